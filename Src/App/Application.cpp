@@ -1,0 +1,207 @@
+#include "App/Application.h"
+
+#include "App/CommandLine.h"
+#include "App/MusicPlayer.h"
+#include "Engine/Core/DebugLog.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/Misc.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SystemInfo.h"
+#include "Engine/Core/TickClock.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/Shell/MouseCursor.h"
+#include "Engine/Shell/ScrollLock.h"
+#include "Engine/Shell/SoundSystem.h"
+#include "Engine/Shell/World.h"
+#include "Interface/DevMenu.h"
+#include "Interface/FrontEndScreens.h"
+#include "Interface/Hotkeys.h"
+#include "Network/MultiplayerSession.h"
+#include "Platform/Os/Clock.h"
+#include "World/GameSetup.h"
+#include "World/ParticleSystem.h"
+#include "World/ScenarioEventTables.h"
+
+#include <cstdio>
+#include <cstring>
+
+Application* gptApplication = nullptr;
+int32_t giShowMode = 0;
+
+namespace {
+
+int32_t AppFrameSlot()
+{
+    return gptApplication ? gptApplication->Frame() : 0;
+}
+
+int32_t AppEventFilterSlot(UIEvent& event)
+{
+    return gptApplication ? gptApplication->HandleEvent(event) : 1;
+}
+
+void AutoConfigureSlot()
+{
+    if (gptApplication)
+        gptApplication->AutoConfigureGraphics();
+}
+
+void ShowDevMenuSlot()
+{
+    if (gptDevMenu)
+        gptDevMenu->Show();
+}
+
+void HideDevMenuSlot()
+{
+    if (gptDevMenu)
+        gptDevMenu->Hide();
+}
+
+void LoadingPumpSlot() {}
+
+void WaitMs(int32_t milliseconds)
+{
+    const int32_t start = GetTickMs();
+    while (GetTickMs() - start < milliseconds)
+        OsSleep(1);
+}
+
+void ShutdownMultiplayer()
+{
+    if (gptMultiplayerSession) {
+        gptMultiplayerSession->Shutdown();
+        DestroyObject(gptMultiplayerSession);
+    }
+}
+
+} // namespace
+
+void Application::StartUp()
+{
+    quit = 0;
+    screenWindow = nullptr;
+    currentScreen = 0;
+    loadingPumpDisabled = 0;
+    editorMode = 0;
+    fileKind = 0;
+    modalCounter = 0;
+    pausedBeforeModal = 0;
+
+    gpfnAppFrame = AppFrameSlot;
+    gpfnAppEventFilter = AppEventFilterSlot;
+    gpfnShowDevMenu = ShowDevMenuSlot;
+    gpfnHideDevMenu = HideDevMenuSlot;
+
+    gptDevMenu = CreateObject<DevMenu>();
+    LoadSettings(0);
+    SetCameraMode(settings.CameraMode());
+
+    CreateObject<World>(); // publishes itself in gptWorld
+    if (gptWorld) {
+        if (settings.SkipIntro()) {
+            gptWorld->Startup(-1, -1);
+        } else {
+            ++gptWorld->introCounter;
+            gptWorld->Startup(640, 480);
+        }
+        gptWorld->drawInterface = !settings.HideInterface();
+    }
+
+    Hotkeys::Init(1);
+    FillScenarioEventDisplayNames();
+    ApplyDetailSettings(-1, 1);
+    if (gptDevMenu)
+        gptDevMenu->RefreshChecks(0);
+    BuildDaylightTable();
+    musicPlayer = CreateObject<MusicPlayer>();
+
+    if (settings.SkipIntro()) {
+        if (gptMouseCursor)
+            gptMouseCursor->SetKind(1, 0, 0);
+        SetScreen(2, 0);
+        if (musicPlayer && musicPlayer->TrackCount() > 0)
+            musicPlayer->startPlaying = 1;
+        if (gptSoundSystem)
+            gptSoundSystem->StartMusicFade(0);
+        WaitMs(600);
+        if (gptSoundSystem)
+            gptSoundSystem->SetSpeakerType(0, 0);
+        WaitMs(600);
+    } else {
+        if (gptWorld)
+            --gptWorld->introCounter;
+        giSetupPendingPage = 1;
+        SetScreen(3, 0);
+    }
+
+    ParticleSystem::Init();
+    gpfnLoadingPump = LoadingPumpSlot;
+}
+
+void Application::ShutDown()
+{
+    SetScreen(0, 1);
+    RunDemoExitScreen();
+    ParticleSystem::Shutdown();
+    DestroyObject(musicPlayer);
+    ShutdownMultiplayer();
+    StopLanListener();
+    Hotkeys::Shutdown();
+    if (gptWorld) {
+        gptWorld->Shutdown();
+        DestroyObject(gptWorld);
+    }
+    if (gptDevMenu) {
+        gptDevMenu->Hide();
+        DestroyObject(gptDevMenu);
+    }
+    gpfnLoadingPump = nullptr;
+    gpfnAppFrame = nullptr;
+    gpfnAppEventFilter = nullptr;
+    gpfnShowDevMenu = nullptr;
+    gpfnHideDevMenu = nullptr;
+}
+
+void Application::Run()
+{
+    StartUp();
+    while (!quit && Frame()) {
+    }
+    ShutDown();
+}
+
+int32_t ProgramEntry(const char* commandLine, int32_t showMode)
+{
+    giShowMode = showMode;
+    InitTickMs();
+    CollectSystemInfo();
+    SeedFreeRandom();
+    ParseCommandLine(commandLine, gCommandLine);
+    SetLoggingEnabled(gCommandLine.enableLogging);
+    EnableLeakTracking();
+    std::snprintf(gszWindowTitle, sizeof gszWindowTitle, "%s", "Velmora Demo");
+    giWindowIcon = 130;
+    SaveScrollLockState();
+    gpfnRestoreScrollLockState = RestoreScrollLockState;
+
+    gptApplication = CreateObject<Application>();
+    if (gptApplication)
+        gpfnAutoConfigure = AutoConfigureSlot;
+
+    gptGameSetup = CreateObject<GameSetup>();
+    if (gptGameSetup)
+        std::memset(gptGameSetup, 0, sizeof *gptGameSetup);
+
+    if (gptApplication)
+        gptApplication->Run();
+
+    DestroyObject(gptApplication);
+    gpfnAutoConfigure = nullptr;
+    DestroyObject(gptGameSetup);
+    ShutdownMultiplayer();
+
+    ShutdownLeakTracking();
+    RestoreScrollLockState();
+    return 0;
+}

@@ -1,0 +1,190 @@
+// One iteration of the main loop, and the dispatch of events to the application, the window
+// manager and the game world.
+#include "App/Application.h"
+
+#include "App/CommandLine.h"
+#include "App/EventDispatch.h"
+#include "App/HotkeyActions.h"
+#include "App/InputPhase.h"
+#include "App/MusicPlayer.h"
+#include "App/Version.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Render/ParticleManager.h"
+#include "Engine/Render/RendererStatistics.h"
+#include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/SoundSystem.h"
+#include "Engine/Shell/World.h"
+#include "Engine/UI/WindowManager.h"
+#include "Interface/DevMenu.h"
+#include "Interface/GameWindow.h"
+#include "Interface/Hotkeys.h"
+#include "Network/MultiplayerSession.h"
+#include "World/GameCamera.h"
+#include "World/GameSession.h"
+#include "World/ParticleSystem.h"
+
+namespace {
+
+int32_t ApplicationStage(UIEvent& event, void* context)
+{
+    return static_cast<Application*>(context)->HandleEvent(event);
+}
+
+int32_t WindowManagerStage(UIEvent& event, void*)
+{
+    if (!gptWindowManager)
+        return 1;
+    if (gptGameSession && !gptGameSession->IsLocalInputAllowed())
+        return 1;
+    return gptWindowManager->SendEvent(event);
+}
+
+int32_t GameWorldStage(UIEvent& event, void*)
+{
+    if (!gptGameSession || event.code != kEventOpenGamePanel)
+        return 1;
+    if (gptGameWindow)
+        gptGameWindow->SetMode(event.value, -1);
+    return 0;
+}
+
+constexpr DispatchHandler kDispatchStages[] = {ApplicationStage, WindowManagerStage, GameWorldStage};
+
+int32_t DispatchFromInput(UIEvent& event, void* context)
+{
+    return static_cast<Application*>(context)->DispatchEvent(event);
+}
+
+} // namespace
+
+int32_t Application::DispatchEvent(UIEvent& event)
+{
+    return RunEventDispatch(event, kDispatchStages, 3, this, &quit);
+}
+
+int32_t Application::SendEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+{
+    UIEvent event;
+    event.code = code;
+    event.id = id;
+    event.value = value;
+    event.value2 = value2;
+    event.data = data;
+    return DispatchEvent(event);
+}
+
+void Application::PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+{
+    if (gptInputManager)
+        gptInputManager->PostEvent(code, id, value, value2, data);
+}
+
+int32_t Application::HandleEvent(UIEvent& event)
+{
+    if (gptWindowManager) {
+        const bool isKey = event.code == kEventKeyDown || event.code == kEventKeyUp;
+        if (!isKey || gptWindowManager->IsKeyboardFree()) {
+            const int32_t preview = gptWindowManager->PreviewEvent(event);
+            if (preview != 1)
+                return preview;
+        }
+    }
+    switch (event.code) {
+    case kEventIdle:
+        if (gptWindowManager) {
+            if (gbOverlaySystemReport)
+                gptWindowManager->ShowInfoText(GetSystemReportText());
+            if (gbOverlayRendererStats)
+                gptWindowManager->ShowInfoText(GetRendererStatisticsText(0));
+            if (gbOverlayRendererStats2)
+                gptWindowManager->ShowInfoText(GetRendererStatisticsText(1));
+        }
+        return 1;
+    case kEventMenuCommand:
+        if (gptDevMenu)
+            gptDevMenu->Command(event.value);
+        return 0;
+    case kEventKeyDown:
+    case kEventKeyUp:
+        if (!gptWindowManager || gptWindowManager->IsKeyboardFree())
+            return Hotkeys::Dispatch(event);
+        return 1;
+    case kEventSwitchScreen:
+        SetScreen(event.value, 1);
+        return 0;
+    case kEventQuit:
+        quit = 1;
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+void Application::RunInputPhase()
+{
+    if (!gptInputManager)
+        return;
+    ::RunInputPhase(*gptInputManager, DispatchFromInput, this);
+}
+
+int32_t Application::Frame()
+{
+    if (gCommandLine.goToLobby && !gCommandLine.lobbySwitchPosted) {
+        gCommandLine.lobbySwitchPosted = 1;
+        if (gptInputManager)
+            gptInputManager->PostEvent(kEventSwitchScreen, 0, 5, 0, 0);
+    }
+
+    RunInputPhase();
+
+    int32_t result = 1;
+    if (gptGameSession)
+        result = gptGameSession->FrameStep();
+    if (musicPlayer) {
+        if (gptGameSession) {
+            musicPlayer->inGame = 1;
+        } else if (musicPlayer->inGame) {
+            if (gptSoundSystem)
+                gptSoundSystem->StartMusicFade(1);
+            musicPlayer->inGame = 0;
+        }
+    }
+
+    if (gptWorld && !gptWorld->GetCurrentCamera())
+        gptWorld->SetCurrentCamera(gptGameCamera);
+    if (musicPlayer)
+        musicPlayer->Tick();
+    if (gptSoundSystem)
+        gptSoundSystem->Tick();
+    ParticleSystem::UpdateAll();
+    if (gptParticleManager)
+        gptParticleManager->UpdateAll(0);
+
+    if (gptMultiplayerSession && gptMultiplayerSession->Tick() == 0) {
+        gptMultiplayerSession->Shutdown();
+        DestroyObject(gptMultiplayerSession);
+    }
+
+    Render();
+
+    if (savedGameLoaded)
+        savedGameLoaded = 0; // the scene's refresh requests come with the scene
+
+    return result;
+}
+
+void Application::Render()
+{
+    ++renderNesting;
+    if (gptGameSession && gptWorld)
+        gptWorld->RequestSceneDraw();
+    if (gptWindowManager) {
+        if (!settings.HideInterface())
+            gptWindowManager->Draw();
+        if (gptMultiplayerSession)
+            gptMultiplayerSession->DrawLatencyOverlay();
+    }
+    if (gptWorld)
+        gptWorld->PresentFrame();
+    --renderNesting;
+}

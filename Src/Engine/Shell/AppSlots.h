@@ -1,0 +1,14 @@
+#pragma once
+// Process-wide function slots through which the engine reaches the application without depending
+// on it. An empty slot is not called.
+
+#include <cstdint>
+
+struct UIEvent;
+
+extern void (*gpfnAutoConfigure)();                  // graphics auto-configuration
+extern int32_t (*gpfnAppFrame)();                    // one main-loop iteration (every modal loop runs it)
+extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event handler
+extern void (*gpfnShowDevMenu)();
+extern void (*gpfnHideDevMenu)();
+extern void (*gpfnLoadingPump)();                    // keeps the loading screen alive during long steps

@@ -1,0 +1,62 @@
+#pragma once
+// The record of input events and of window and control messages alike: twelve words, copied by
+// value. On 64-bit the data word and the producing control hold native pointers; two events are
+// equal when every field is equal.
+
+#include <cstdint>
+
+class Control;
+
+struct UIEvent {
+    int32_t code = 0;      // UIEventCode
+    int32_t id = 0;        // control id of a control message
+    int32_t value = 0;     // virtual key, command id, wheel steps, screen number, panel mode
+    int32_t value2 = 0;    // character of a key event
+    intptr_t data = 0;     // a number or a pointer
+    int32_t spare = 0;
+    float geometryX = 0;   // x or width of geometry messages
+    float geometryY = 0;   // y or height
+    uint32_t flags = 0;    // modifier and button flags at the time of the event
+    float pointerX = 0;    // 0..1 of the screen width
+    float pointerY = 0;    // 0..1 of the screen height
+    Control* control = nullptr; // the producing control (filled by the window manager)
+
+    friend bool operator==(const UIEvent&, const UIEvent&) = default;
+};
+
+// Modifier and button flags.
+enum : uint32_t {
+    kFlagRightShift = 0x1,
+    kFlagLeftShift = 0x2,
+    kFlagCtrl = 0x4,
+    kFlagAlt = 0x20,
+    kFlagLeftButton = 0x400,
+    kFlagRightButton = 0x800,
+    kFlagMiddleButton = 0x2000,
+};
+
+// Event codes produced or handled by the application shell.
+enum UIEventCode : int32_t {
+    kEventIdle = 0,
+    kEventMenuCommand = 1,
+    kEventPointerMoved = 2,
+    kEventKeyDown = 3,
+    kEventKeyUp = 4,
+    kEventWheel = 5,
+    kEventLeftDown = 6,
+    kEventLeftUp = 7,
+    kEventRightDown = 8,
+    kEventRightUp = 9,
+    kEventMiddleDown = 10,
+    kEventMiddleUp = 11,
+    kEventLeftDoubleClick = 30,
+    kEventRightDoubleClick = 32,
+    kEventMiddleDoubleClick = 34,
+    kEventDisplayOpened = 172,
+    kEventCloseModal = 201,
+    kEventControlPressed = 202,
+    kEventControlClicked = 203,
+    kEventSwitchScreen = 204,
+    kEventQuit = 205,
+    kEventOpenGamePanel = 1000,
+};

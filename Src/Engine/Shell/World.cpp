@@ -1,0 +1,47 @@
+// Stand-in for the engine main object: it opens the main window and the input queue only. The
+// engine start-up proper (settings, display modes, packs, scene, sound, window manager) replaces it.
+#include "Engine/Shell/World.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/Shell/InputManager.h"
+#include "Platform/Window/MainWindow.h"
+
+World* gptWorld = nullptr;
+char gszWindowTitle[256] = "Fennic 3D Engine";
+int32_t giWindowIcon = 0;
+
+World::World()
+{
+    gptWorld = this;
+}
+
+World::~World()
+{
+    if (gptWorld == this)
+        gptWorld = nullptr;
+}
+
+int32_t World::Startup(int32_t width, int32_t height)
+{
+    mWidth = width > 0 ? width : 1024;
+    mHeight = height > 0 ? height : 768;
+    gptInputManager = CreateObject<InputManager>();
+    PlatformWindowOpen({gszWindowTitle, mWidth, mHeight, false});
+    mStarted = 1;
+    return 1;
+}
+
+void World::Shutdown()
+{
+    if (!mStarted)
+        return;
+    PlatformWindowClose();
+    DestroyObject(gptInputManager);
+    mStarted = 0;
+}
+
+void World::PresentFrame()
+{
+    mSceneDrawRequested = 0;
+    PlatformWindowPresent();
+}

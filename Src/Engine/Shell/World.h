@@ -1,0 +1,47 @@
+#pragma once
+// The engine main object: main window, display modes, engine settings, scene, terrain of the loaded
+// world, input, key-state table, camera pointer and the 2D draw queue.
+
+#include <cstdint>
+
+class OrbitCamera;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Starts the engine; width and height -1 take the engine settings' display size.
+    int32_t Startup(int32_t width, int32_t height);
+    void Shutdown();
+
+    void PresentFrame();
+    void RequestSceneDraw() { mSceneDrawRequested = 1; }
+    int32_t IsFullscreen() const { return mFullscreen; }
+
+    OrbitCamera* GetCurrentCamera() const { return mCurrentCamera; }
+    void SetCurrentCamera(OrbitCamera* camera) { mCurrentCamera = camera; }
+
+    int32_t GetDisplayWidth() const { return mWidth; }
+    int32_t GetDisplayHeight() const { return mHeight; }
+
+    int32_t introCounter = 0;   // raised while the intro video is shown
+    int32_t drawInterface = 1;  // the interface is drawn
+    int32_t fatalError = 0;     // set by FatalError: controls count as hidden and disabled
+
+private:
+    OrbitCamera* mCurrentCamera = nullptr;
+    int32_t mSceneDrawRequested = 0;
+    int32_t mFullscreen = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mStarted = 0;
+};
+
+extern World* gptWorld;
+
+// The window title buffer of the engine and its icon resource number, set by the program entry.
+extern char gszWindowTitle[256];
+extern int32_t giWindowIcon;

@@ -1,0 +1,24 @@
+// Stand-in for the window manager: no windows yet, so every event passes through. The UI framework
+// replaces it.
+#include "Engine/UI/WindowManager.h"
+
+WindowManager* gptWindowManager = nullptr;
+
+int32_t WindowManager::SendEvent(UIEvent&)
+{
+    return 1;
+}
+
+int32_t WindowManager::PreviewEvent(UIEvent&)
+{
+    return 1;
+}
+
+bool WindowManager::IsKeyboardFree() const
+{
+    return true;
+}
+
+void WindowManager::Draw() {}
+
+void WindowManager::ShowInfoText(const char*) {}

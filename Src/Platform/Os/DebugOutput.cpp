@@ -1,0 +1,11 @@
+#include "Platform/Os/DebugOutput.h"
+
+#include <cstdio>
+
+void OsDebugOutput(const char* text)
+{
+    if (!text)
+        return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}

@@ -1,0 +1,51 @@
+// The program started as a process: it runs its main loop headless and shuts down in order when it
+// is asked to quit.
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Starts velmora in the folder with the given arguments, lets it run, asks it to quit the way the
+// window system does (SIGTERM arrives as the quit event) and returns its exit status.
+int RunAndQuit(const std::string& folder, const char* argument, int runMs)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(120);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+        execl(program.c_str(), "velmora", argument, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
+{
+    TempFolder folder(false);
+    const int status = RunAndQuit(folder.Path(), "-L", 2500);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

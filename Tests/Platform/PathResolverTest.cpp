@@ -1,0 +1,61 @@
+#include "Platform/Os/PathResolver.h"
+
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PathResolverTest, MatchesEachComponentIgnoringCase)
+{
+    TempFolder folder;
+    folder.Write("Data/2D/Frame.TGA", "x");
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Data\\2D\\Frame.TGA", "Data/2D/Frame.TGA"},
+        {"data\\2d\\frame.tga", "Data/2D/Frame.TGA"},
+        {".\\DATA\\2D\\FRAME.tga", "Data/2D/Frame.TGA"},
+        {"data/2d/./frame.tga", "Data/2D/Frame.TGA"},
+        {"data\\3d\\..\\2d\\frame.tga", "Data/2D/Frame.TGA"},
+        {"data\\\\2d\\frame.tga", "Data/2D/Frame.TGA"},
+        // A missing part keeps its spelling, so the file can be created there.
+        {"data\\2d\\New.tga", "Data/2D/New.tga"},
+        {"data\\log\\kvx_debug.txt", "Data/log/kvx_debug.txt"},
+        {"", "."},
+        {".\\", "."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
+}
+
+TEST(PathResolverTest, SeveralCaseVariantsResolveToTheSmallestName)
+{
+    TempFolder folder;
+    folder.Write("maps/b.txt", "1");
+    folder.Write("Maps/a.txt", "2");
+    EXPECT_EQ(OsResolvePath("MAPS\\a.txt"), "Maps/a.txt");
+    EXPECT_EQ(OsResolvePath("mAps\\b.txt"), "Maps/b.txt") << "the folder choice comes first";
+}
+
+TEST(PathResolverTest, AbsoluteNamesResolveBelowTheRoot)
+{
+    TempFolder folder(false);
+    folder.Write("Sub/File.Bin", "x");
+    EXPECT_EQ(OsResolvePath((folder.Path() + "\\sub\\file.bin").c_str()), folder.Path() + "/Sub/File.Bin");
+}
+
+TEST(PathResolverTest, CreateFoldersReusesExistingSpelling)
+{
+    TempFolder folder;
+    folder.Write("Data/keep.txt", "x");
+    EXPECT_TRUE(OsCreateFolders("data\\log"));
+    EXPECT_TRUE(folder.Exists("Data/log"));
+    EXPECT_FALSE(folder.Exists("data"));
+    EXPECT_TRUE(OsCreateFolders("data\\log")); // already there
+    EXPECT_FALSE(OsCreateFolders("data\\keep.txt\\sub")) << "a file is in the way";
+}
+
+} // namespace
