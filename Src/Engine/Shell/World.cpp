@@ -3,6 +3,7 @@
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/InputManager.h"
 #include "Platform/Window/MainWindow.h"
@@ -38,6 +39,7 @@ void World::Shutdown()
         return;
     PlatformWindowClose();
     DestroyObject(gptInputManager);
+    UnloadLanguage();
     CloseAllStreams();
     mStarted = 0;
 }
