@@ -94,7 +94,7 @@ void Parser::ParseLine(const char* line, int32_t length, int32_t lineNumber)
 
     std::memcpy(mLine, line, size_t(length));
     mLine[length] = 0;
-    FormatNumber(mLineNumber, sizeof mLineNumber, 8, double(lineNumber), 0, 0, 0);
+    FormatNumber(mLineNumber, sizeof mLineNumber, 8, double(lineNumber), 10, 0, 0);
 
     if (!IsDigit(bytes[i])) {
         LogError("Invalid text on line %s - '%s'");
