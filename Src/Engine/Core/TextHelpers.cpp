@@ -23,6 +23,20 @@ bool MatchesAt(const char* text, const char* pattern, size_t length, bool exact)
     return true;
 }
 
+// Compares ignoring case, within at most `limit` bytes (a text that fills its field unterminated).
+int32_t CompareBounded(const char* a, const char* b, size_t limit)
+{
+    for (size_t i = 0; i < limit; ++i) {
+        const uint8_t x = FoldAscii(uint8_t(a[i]));
+        const uint8_t y = FoldAscii(uint8_t(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (!x)
+            return 0;
+    }
+    return 0;
+}
+
 inline bool IsWhite(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
@@ -215,7 +229,7 @@ void SortRecordsByText(void* records, int32_t count, int32_t recordSize, int32_t
         for (int32_t i = 0; i < end; ++i) {
             char* a = base + intptr_t(i) * recordSize;
             char* b = a + recordSize;
-            if (CompareTextIgnoringCase(a + textOffset, b + textOffset) > 0) {
+            if (CompareBounded(a + textOffset, b + textOffset, size_t(recordSize - textOffset)) > 0) {
                 std::memcpy(swap, a, size_t(recordSize));
                 std::memcpy(a, b, size_t(recordSize));
                 std::memcpy(b, swap, size_t(recordSize));
