@@ -5,7 +5,6 @@
 #include "Engine/Core/TextHelpers.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -48,6 +47,7 @@ static_assert(std::size(kDataNames) == 195);
 
 constexpr int32_t kHeartlandText = 4007;
 constexpr const char* kHeartland = "Heartland, USA";
+static_assert(std::size(kDataNames) + kScenarioMapTitleCount + 1 == kNameTableSize);
 
 struct NameEntry {
     const char* name;
@@ -87,8 +87,9 @@ void BuildNameIndex()
         all[n++] = {kScenarioMapTitles[i], kFirstScenarioMapTitle + i};
     all[n++] = {kHeartland, kHeartlandText};
 
-    std::stable_sort(all, all + n,
-                     [](const NameEntry& a, const NameEntry& b) { return LetterOf(a.name) < LetterOf(b.name); });
+    std::stable_sort(all, all + n, [](const NameEntry& a, const NameEntry& b) {
+        return LetterOf(a.name) < LetterOf(b.name);
+    });
     for (NameLetterRange& range : gLetterIndex)
         range = {-1, -2};
     for (int32_t i = 0; i < n; ++i) {

@@ -29,7 +29,8 @@ TEST(MathHelpersTest, GridDistanceWithAndWithoutTheTable)
         if (pass == 1)
             BuildGridDistanceTable();
         for (const Case& c : cases)
-            EXPECT_EQ(GetGridDistance(c.ax, c.ay, c.bx, c.by), c.distance) << c.bx << "," << c.by << " pass " << pass;
+            EXPECT_EQ(GetGridDistance(c.ax, c.ay, c.bx, c.by), c.distance)
+                << c.bx << "," << c.by << " pass " << pass;
     }
     FreeGridDistanceTable();
 }
