@@ -3,6 +3,7 @@
 // replaces it.
 #include "Engine/Shell/World.h"
 
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Shell/InputManager.h"
@@ -41,6 +42,7 @@ void World::Shutdown()
     PlatformWindowClose();
     DestroyObject(gptPackSystem); // reports the resources still held
     DestroyObject(gptInputManager);
+    CloseAllStreams();
     mStarted = 0;
 }
 
