@@ -128,10 +128,20 @@ const char* Find(const Correction* begin, const Correction* end, int32_t number)
     return c != end && c->number == number ? c->text : nullptr;
 }
 
+// The messages with which the core services end the program.
 constexpr Correction kFallbacks[] = {
     {7, "File error opening '%1'"},
+    {65, "Internal error: a pointer list still holds items after clearing."},
+    {66, "Internal error: a pointer list lost count of its items."},
     {68, "Velmora Demo - Fatal Error"},
     {69, "Fatal error."},
+    {92, "Unknown kind of texture file: '%1'"},
+    {95, "Texture not found: '%1'"},
+    {96, "The pack file '%1' cannot be opened or is damaged."},
+    {97, "The pack file '%1' is of a version that is too old."},
+    {98, "Data file not found: '%1'"},
+    {99, "Cannot open the file '%1' (current folder '%2')."},
+    {100, "A data file ended before all of it was read."},
     {3867, "File error opening '%1'"},
 };
 

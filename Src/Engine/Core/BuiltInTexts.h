@@ -14,6 +14,7 @@ extern const char* const kScenarioMapTitles[kScenarioMapTitleCount];
 // when the language file's text stands.
 const char* GetBuiltInCorrection(int32_t language, int32_t number);
 
-// The English text of a message the fatal-error path and the file streams show, used when the
-// language file has none (it may not be loaded yet, or be the missing file itself); else null.
+// The English text of a message with which the core services end the program (the fatal-error box,
+// file and pack errors), used when the language file has none: it may not be loaded yet, or be the
+// missing file itself, and a fatal end must not show an empty box. Else null.
 const char* GetBuiltInFallback(int32_t number);

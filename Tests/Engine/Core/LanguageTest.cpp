@@ -104,7 +104,7 @@ TEST_F(LanguageTest, BeforeAnyFileTheFatalMessagesStillReadSensibly)
     EXPECT_STRNE(GetText(68), "");
     EXPECT_STRNE(GetText(69), "");
     EXPECT_STREQ(GetText(3973), "After_");
-    EXPECT_STREQ(GetText(100), "");
+    EXPECT_STREQ(GetText(101), "");
 }
 
 TEST_F(LanguageTest, InterfaceLanguageComesFromText1470)
