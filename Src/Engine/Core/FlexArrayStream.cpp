@@ -34,6 +34,22 @@ bool ReadExact(int32_t slot, void* destination, int64_t count, int64_t& total)
     return got == count;
 }
 
+// Reads exactly `count` bytes into `out`, which grows a chunk at a time as the bytes arrive, so a
+// count that the stream cannot back allocates no more than the stream holds.
+bool ReadGrowing(int32_t slot, std::vector<uint8_t>& out, int64_t count, int64_t& total)
+{
+    constexpr int64_t kChunk = 64 * 1024;
+    out.clear();
+    while (int64_t(out.size()) < count) {
+        const int64_t at = int64_t(out.size());
+        const int64_t chunk = count - at < kChunk ? count - at : kChunk;
+        out.resize(size_t(at + chunk));
+        if (!ReadExact(slot, out.data() + at, chunk, total))
+            return false;
+    }
+    return true;
+}
+
 bool ReadInt(int32_t slot, int32_t& value, int64_t& total)
 {
     return ReadExact(slot, &value, 4, total);
@@ -148,13 +164,35 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
     } else if (fileRecordSize != recordSize) {
         return fail("the record size differs");
     }
-    if (header[2] < 0 || header[3] < 0)
-        return fail("negative initial capacity or growth step");
+    // Later growth goes by these two: they are bounded like the capacity.
+    if (header[2] < 0 || header[3] < 0 || header[2] > kFlexMaxCapacity || header[3] > kFlexMaxCapacity)
+        return fail("initial capacity or growth step out of bounds");
     if (capacity < 0 || capacity > kFlexMaxCapacity ||
         int64_t(capacity) * recordSize > kFlexMaxStorageBytes)
         return fail("capacity out of bounds");
     if (count < 0 || (count > 0 && count >= capacity))
         return fail("count out of bounds");
+
+    // The orders' nodes and the bitmap are read before anything is allocated for the capacity, in
+    // chunks that grow only with what the stream really holds: a damaged capacity costs no more
+    // memory than the stream's own bytes.
+    std::vector<uint8_t> nodes[kFlexOrderCount];
+    int32_t heads[kFlexOrderCount] = {};
+    int32_t tails[kFlexOrderCount] = {};
+    for (int32_t order = 0; order < kFlexOrderCount; ++order) {
+        int32_t present = 0;
+        if (!ReadInt(slot, present, total) || !ReadInt(slot, heads[order], total) ||
+            !ReadInt(slot, tails[order], total))
+            return fail("the stream ends in the orders");
+        if ((present ? 1 : 0) != mPresent[order])
+            return fail("the kept orders differ");
+        if (order > 0 && present &&
+            !ReadGrowing(slot, nodes[order], int64_t(capacity) * int64_t(sizeof(FlexIndexNode)), total))
+            return fail("the stream ends in the nodes");
+    }
+    std::vector<uint8_t> bitmap;
+    if (!ReadGrowing(slot, bitmap, capacity > 0 ? (int64_t(capacity) + 8) / 8 : 1, total))
+        return fail("the stream ends in the bitmap");
 
     mInitialCapacity = header[2];
     mGrowthStep = header[3];
@@ -162,32 +200,17 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
     if (mCapacity != capacity)
         return fail("no memory for the capacity");
     mKeyCounter = header[6];
-
-    for (int32_t order = 0; order < kFlexOrderCount; ++order) {
-        int32_t present = 0;
-        int32_t head = 0;
-        int32_t tail = 0;
-        if (!ReadInt(slot, present, total) || !ReadInt(slot, head, total) || !ReadInt(slot, tail, total))
-            return fail("the stream ends in the orders");
-        if ((present ? 1 : 0) != mPresent[order])
-            return fail("the kept orders differ");
-        if (order == 0 || !present)
+    for (int32_t order = 1; order < kFlexOrderCount; ++order) {
+        if (!mPresent[order])
             continue;
-        mHeads[order] = head;
-        mTails[order] = tail;
-        if (!ReadExact(slot, mNodes[order], int64_t(capacity) * int64_t(sizeof(FlexIndexNode)), total))
-            return fail("the stream ends in the nodes");
+        mHeads[order] = heads[order];
+        mTails[order] = tails[order];
+        if (!nodes[order].empty())
+            std::memcpy(mNodes[order], nodes[order].data(), nodes[order].size());
     }
-
     const int64_t bitmapBytes = (int64_t(capacity) + 8) / 8;
-    if (capacity == 0) {
-        uint8_t ignored;
-        if (!ReadExact(slot, &ignored, 1, total))
-            return fail("the stream ends in the bitmap");
-    } else if (!ReadExact(slot, mFreeBits, bitmapBytes, total)) {
-        return fail("the stream ends in the bitmap");
-    }
     if (capacity > 0) {
+        std::memcpy(mFreeBits, bitmap.data(), size_t(bitmapBytes));
         // Id 0 and the bits past the capacity always read as free.
         mFreeBits[0] |= 1;
         for (int64_t bit = capacity; bit < bitmapBytes * 8; ++bit)

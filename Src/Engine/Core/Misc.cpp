@@ -9,6 +9,7 @@
 
 void (*gpfnApplyCursorVisibility)(int32_t visible) = nullptr;
 void (*gpfnRestoreScrollLockState)() = nullptr;
+void (*gpfnFatalErrorHook)(const char* message) = nullptr;
 
 namespace {
 int32_t gFatalErrorActive = 0;
@@ -38,6 +39,10 @@ void FatalError(const char* message)
 {
     if (gFatalErrorActive)
         return;
+    if (gpfnFatalErrorHook) {
+        gpfnFatalErrorHook(message ? message : GetText(69));
+        return;
+    }
     gFatalErrorActive = 1;
 
     ShowMouseCursor(1);

@@ -9,6 +9,12 @@
 // code 1. Runs once: a fatal error raised while one is being handled returns to its caller.
 void FatalError(const char* message);
 
+// Test hook, set only by fuzz targets and tests: while set, FatalError hands its message (or text
+// 69) to the hook and returns to its caller instead of ending the program, as a nested fatal error
+// does. Every caller of FatalError copes with that return, so a reader's refusal of damaged input
+// can be watched from inside one process.
+extern void (*gpfnFatalErrorHook)(const char* message);
+
 // True once FatalError has begun; from then on every control counts as hidden and disabled.
 int32_t IsFatalErrorActive();
 

@@ -91,6 +91,25 @@ TEST(FatalErrorTest, LongMessagesAreCutTo767Characters)
     EXPECT_EQ(log.find(std::string(768, 'm')), std::string::npos);
 }
 
+std::string gHookedMessages;
+
+void RecordFatalError(const char* message)
+{
+    gHookedMessages += std::string(message) + "|";
+}
+
+TEST(FatalErrorTest, TheTestHookSeesEveryMessageAndTheCallerGoesOn)
+{
+    gHookedMessages.clear();
+    gpfnFatalErrorHook = RecordFatalError;
+    FatalError("first");
+    FatalError(nullptr);
+    FatalError("second");
+    gpfnFatalErrorHook = nullptr;
+    EXPECT_EQ(gHookedMessages, "first|Fatal error.|second|");
+    EXPECT_EQ(IsFatalErrorActive(), 0) << "a hooked fatal error leaves the program running normally";
+}
+
 TEST(CursorVisibilityTest, CounterStaysAtZeroOrOne)
 {
     // Starts shown; show again stays at 1, hide goes to 0, a second hide is put back to 1.

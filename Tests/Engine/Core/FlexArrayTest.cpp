@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocation hooks (its runtime exports them; g++ ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -377,6 +384,8 @@ TEST_F(FlexArrayStreamTest, DamagedSavedFormsAreRefusedAndLeaveAnEmptyCollection
         {"variable instead of fixed", 0, 0},
         {"another record size", 4, 8},
         {"negative growth step", 12, -2},
+        {"growth step past the largest capacity", 12, kFlexMaxCapacity + 1},
+        {"initial capacity past the largest capacity", 8, kFlexMaxCapacity + 1},
         {"huge capacity", 16, 0x7FFFFFFF},
         {"capacity past the storage limit", 16, kFlexMaxCapacity + 1},
         {"negative capacity", 16, -1},
@@ -426,6 +435,45 @@ TEST_F(FlexArrayStreamTest, DamagedSavedFormsAreRefusedAndLeaveAnEmptyCollection
     EXPECT_EQ(LoadForm(*loaded, lax), int32_t(form.size()));
     EXPECT_EQ(loaded->Count(), 3);
     EXPECT_EQ(SaveForm(*loaded), form);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The largest single heap block asked for while the watch is on (every allocation of the process).
+std::atomic<bool> gWatchingAllocations{false};
+std::atomic<size_t> gLargestAllocation{0};
+
+void WatchAllocation(const volatile void*, size_t size)
+{
+    if (gWatchingAllocations && size > gLargestAllocation)
+        gLargestAllocation = size;
+}
+
+void IgnoreFree(const volatile void*) {}
+#endif
+
+TEST_F(FlexArrayStreamTest, ACapacityTheStreamCannotBackIsRefusedWithoutAllocatingForIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(WatchAllocation, IgnoreFree);
+    ASSERT_NE(installed, 0);
+    Collection c(MakeNumbers(4, 2));
+    Add(*c, 10, 5);
+    const std::string form = SaveForm(*c);
+    // The header claims the largest capacity; the nodes and the bitmap for it are not there.
+    std::string damaged = form;
+    const int32_t capacity = kFlexMaxCapacity;
+    std::memcpy(damaged.data() + 16, &capacity, 4);
+
+    Collection loaded(MakeNumbers(4, 2));
+    gLargestAllocation = 0;
+    gWatchingAllocations = true;
+    const int32_t result = LoadForm(*loaded, damaged);
+    gWatchingAllocations = false;
+    EXPECT_EQ(result, -1);
+    EXPECT_LT(gLargestAllocation.load(), size_t(1) << 20) << "megabytes allocated for a form of a few bytes";
+#else
+    GTEST_SKIP() << "needs the allocator hooks of AddressSanitizer";
+#endif
 }
 
 TEST_F(FlexArrayStreamTest, EveryTruncatedSavedFormIsRefused)

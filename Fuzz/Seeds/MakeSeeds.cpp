@@ -1,0 +1,105 @@
+// Writes the seed corpora into <folder>/<target>/, or with --check, fails when a committed seed
+// differs from what the writers make today (or is missing).
+//
+//     fuzz_seeds Fuzz/corpus            (make fuzz-seeds)
+//     fuzz_seeds --check Fuzz/corpus    (ctest)
+#include "Seeds/Seeds.h"
+
+#include "Engine/Core/FileStream.h"
+
+#include "Support/TempFolder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Target {
+    const char* name;
+    SeedSet (*make)();
+};
+
+// Every fuzz target with its seeds; a new reader adds its line here.
+const Target kTargets[] = {
+    {"StreamStrings", StreamStringsSeeds},
+    {"LanguageFile", LanguageFileSeeds},
+    {"FlexArrayLoad", FlexArrayLoadSeeds},
+    {"PackDirectory", PackDirectorySeeds},
+    {"UnpackBlock", UnpackBlockSeeds},
+    {"BlockRoundTrip", BlockRoundTripSeeds},
+    {"SectionedTextFile", SectionedTextFileSeeds},
+};
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+} // namespace
+
+std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write)
+{
+    const int32_t slot = OpenStream("seed.bin", kStreamWriteMemory, 4096, 0);
+    if (slot < 0)
+        return {};
+    write(slot);
+    const FileSlot& s = gFileSlots[slot];
+    std::string bytes(reinterpret_cast<const char*>(s.buffer), size_t(s.dataLength));
+    ReleaseMemoryFile(slot);
+    return bytes;
+}
+
+std::string WithInt(std::string bytes, size_t offset, int32_t value)
+{
+    if (offset + 4 <= bytes.size())
+        std::memcpy(bytes.data() + offset, &value, 4);
+    return bytes;
+}
+
+std::string Truncated(const std::string& bytes, size_t length)
+{
+    return bytes.substr(0, length < bytes.size() ? length : bytes.size());
+}
+
+int main(int argc, char** argv)
+{
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: %s [--check] <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = fs::absolute(argv[argc - 1]);
+    int failures = 0;
+    {
+        TempFolder scratch; // the writers work in a game folder of their own
+        for (const Target& target : kTargets) {
+            const fs::path folder = root / target.name;
+            if (!check)
+                fs::create_directories(folder);
+            for (const auto& [name, bytes] : target.make()) {
+                const fs::path path = folder / name;
+                if (check) {
+                    if (!fs::exists(path) || ReadWhole(path) != bytes) {
+                        std::fprintf(stderr, "seed out of date: %s (run make fuzz-seeds)\n", path.c_str());
+                        ++failures;
+                    }
+                    continue;
+                }
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out.write(bytes.data(), std::streamsize(bytes.size()));
+                if (!out)
+                    ++failures;
+            }
+        }
+        CloseAllStreams();
+    }
+    return failures ? 1 : 0;
+}

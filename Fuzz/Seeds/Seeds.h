@@ -1,0 +1,27 @@
+#pragma once
+// The seed corpora of the fuzz targets, made by the project's own writers and test builders: for
+// each target a list of named files, valid ones and the damaged forms the tests use.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using SeedSet = std::vector<std::pair<std::string, std::string>>;
+
+// One function per target, named after the target's file.
+SeedSet StreamStringsSeeds();
+SeedSet LanguageFileSeeds();
+SeedSet FlexArrayLoadSeeds();
+SeedSet PackDirectorySeeds();
+SeedSet UnpackBlockSeeds();
+SeedSet BlockRoundTripSeeds();
+SeedSet SectionedTextFileSeeds();
+
+// The bytes a writer puts into a file through a numbered stream in memory mode.
+std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);
+
+// The bytes with an int32 replaced at `offset`, or with the first `length` bytes only.
+std::string WithInt(std::string bytes, size_t offset, int32_t value);
+std::string Truncated(const std::string& bytes, size_t length);
