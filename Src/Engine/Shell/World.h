@@ -2,6 +2,8 @@
 // The engine main object: main window, display modes, engine settings, scene, terrain of the loaded
 // world, input, key-state table, camera pointer and the 2D draw queue.
 
+#include "Engine/Shell/EngineSettings.h"
+
 #include <cstdint>
 
 class OrbitCamera;
@@ -24,6 +26,9 @@ public:
     OrbitCamera* GetCurrentCamera() const { return mCurrentCamera; }
     void SetCurrentCamera(OrbitCamera* camera) { mCurrentCamera = camera; }
 
+    EngineSettings& Settings() { return mSettings; }
+    const EngineSettings& Settings() const { return mSettings; }
+
     int32_t GetDisplayWidth() const { return mWidth; }
     int32_t GetDisplayHeight() const { return mHeight; }
 
@@ -38,6 +43,7 @@ private:
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     int32_t mStarted = 0;
+    EngineSettings mSettings;
 };
 
 extern World* gptWorld;
