@@ -6,6 +6,7 @@
 #include "Platform/Audio/AudioSamples.h"
 #include "Platform/Audio/AudioStreams.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -13,33 +14,33 @@ namespace {
 constexpr int32_t kStreamBufferBytes = 0x80000;
 constexpr float kStreamLevel = 0.32f;
 
-int32_t gStreamTable[kStreamTableSize] = {};
-AudioStreamEndFn gEndCallback = nullptr;
+// Written by the main thread and by the stream callback on the audio layer's worker thread.
+std::atomic<int32_t> gStreamTable[kStreamTableSize] = {};
+std::atomic<AudioStreamEndFn> gEndCallback{nullptr};
+
+void ForgetHandle(int32_t handle)
+{
+    for (std::atomic<int32_t>& slot : gStreamTable) {
+        int32_t expected = handle;
+        slot.compare_exchange_strong(expected, 0);
+    }
+}
 
 // On the audio layer's worker thread.
 void StreamEnded(int32_t handle)
 {
     RaiseSoundCallbackBusy();
-    for (int32_t& slot : gStreamTable)
-        if (slot == handle)
-            slot = 0;
-    if (gEndCallback)
-        gEndCallback(handle);
+    ForgetHandle(handle);
+    if (AudioStreamEndFn callback = gEndCallback.load())
+        callback(handle);
     LowerSoundCallbackBusy();
-}
-
-void ForgetHandle(int32_t handle)
-{
-    for (int32_t& slot : gStreamTable)
-        if (slot == handle)
-            slot = 0;
 }
 
 } // namespace
 
 int32_t GetStreamTableEntry(int32_t slot)
 {
-    return slot >= 0 && slot < kStreamTableSize ? gStreamTable[slot] : 0;
+    return slot >= 0 && slot < kStreamTableSize ? gStreamTable[slot].load() : 0;
 }
 
 int32_t AudioStream::Open(const char* name, int32_t driver, AudioStreamEndFn endCallback)
@@ -60,11 +61,10 @@ int32_t AudioStream::Open(const char* name, int32_t driver, AudioStreamEndFn end
         return 0;
     }
     AudioSetStreamVolume(handle, volume * kStreamLevel);
-    for (int32_t& slot : gStreamTable) {
-        if (slot == 0) {
-            slot = handle;
+    for (std::atomic<int32_t>& slot : gStreamTable) {
+        int32_t expected = 0;
+        if (slot.compare_exchange_strong(expected, handle))
             break;
-        }
     }
     if (endCallback) {
         gEndCallback = endCallback;
@@ -83,8 +83,8 @@ void AudioStream::Stop(int32_t notifyValue)
         ForgetHandle(handle);
         handle = 0;
     }
-    if (gEndCallback && notifyValue != 0)
-        gEndCallback(notifyValue);
+    if (AudioStreamEndFn callback = gEndCallback.load(); callback && notifyValue != 0)
+        callback(notifyValue);
 }
 
 void AudioStream::Close()
