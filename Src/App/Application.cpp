@@ -148,9 +148,10 @@ void Application::ShutDown()
     ShutdownMultiplayer();
     StopLanListener();
     Hotkeys::Shutdown();
-    if (gptWorld) {
-        gptWorld->Shutdown();
-        DestroyObject(gptWorld);
+    if (World* world = gptWorld) {
+        world->Shutdown(); // clears gptWorld
+        DestroyObject(world);
+        gptWorld = nullptr;
     }
     if (gptDevMenu) {
         gptDevMenu->Hide();
@@ -178,6 +179,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     CollectSystemInfo();
     SeedFreeRandom();
     ParseCommandLine(commandLine, gCommandLine);
+    giEngineSettingsPreset = gCommandLine.engineSettingsPreset;
     SetLoggingEnabled(gCommandLine.enableLogging);
     EnableLeakTracking();
     std::snprintf(gszWindowTitle, sizeof gszWindowTitle, "%s", "Velmora Demo");

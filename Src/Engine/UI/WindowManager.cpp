@@ -22,3 +22,5 @@ bool WindowManager::IsKeyboardFree() const
 void WindowManager::Draw() {}
 
 void WindowManager::ShowInfoText(const char*) {}
+
+void WindowManager::ReloadImageBags() {}

@@ -16,6 +16,8 @@ public:
     bool IsKeyboardFree() const;
     void Draw();
     void ShowInfoText(const char* text);
+    // Reloads every registered image bag (after a texture-memory override changed).
+    void ReloadImageBags();
 };
 
 extern WindowManager* gptWindowManager;
