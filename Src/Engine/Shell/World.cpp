@@ -1,6 +1,7 @@
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/DebugLog.h"
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/PtrList.h"
@@ -88,6 +89,7 @@ int32_t World::Startup(int32_t width, int32_t height)
     mStarted = 1;
     frameRateMonitor = 0;
 
+    InitFileSlots();
     StartLogFile();
     LoadSettings();
 
@@ -167,6 +169,7 @@ void World::Shutdown()
     DestroyObject(gptParticleManager);
     FreeAndNull(mDisplayModes);
     mDisplayModeCount = 0;
+    CloseAllStreams();
     if (gptWorld == this)
         gptWorld = nullptr;
 }
