@@ -124,6 +124,10 @@ void Application::StartUp()
             gptWorld->Startup(640, 480);
         }
         gptWorld->drawInterface = !settings.HideInterface();
+        if (engineSettingsRewritePending) {
+            gptWorld->SaveSettings();
+            engineSettingsRewritePending = 0;
+        }
     }
 
     Hotkeys::Init(1);

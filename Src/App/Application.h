@@ -31,9 +31,23 @@ public:
     // Screens 0..7; a switch to the current screen does nothing.
     void SetScreen(int32_t screen, int32_t destroyWorld);
 
-    // "data\configuration\game.cfg": read, or defaults written.
+    // "data\configuration\game.cfg": read, or defaults written. With the engine flag the engine
+    // settings first.
     void LoadSettings(int32_t withEngineSettings);
-    void ApplyDetailSettings(int32_t channel, int32_t pendingOnly);
+    // Writes "game.cfg" (with the engine flag "engine.cfg" first); false when it could not be written.
+    bool SaveSettings(int32_t withEngineSettings);
+    // The defaults of kind 0 (normal), 1 or 2 (developer kinds).
+    void ResetSettings(int32_t kind);
+
+    // Detail channels 0..16 (see DetailLevels.h).
+    int32_t GetDetailLevel(int32_t channel) const;
+    int32_t GetDetailChannel(int32_t channel) const;
+    void SetDetailLevel(int32_t channel, int32_t level, int32_t apply);
+    // Channel -2 all, -1 only the pending ones, or one channel; applied when a world map exists,
+    // else marked pending. With `apply` a changed terrain factor rebuilds the terrain.
+    void ApplyDetailSettings(int32_t channel, int32_t apply);
+    void ApplyDefaultDetailPreset();
+    // Chooses detail preset, resolution, gamma, cursor and texture class from the hardware.
     void AutoConfigureGraphics();
     void SetCameraMode(int32_t mode);
     void BuildDaylightTable();
@@ -54,7 +68,13 @@ public:
     int32_t loadingSavedGame = 0;
     int32_t savedGameLoaded = 0;
 
+    // "engine.cfg" is to be rewritten once the World has started (game.cfg was outdated).
+    int32_t engineSettingsRewritePending = 0;
+
 private:
+    void SetDetailPreset(int32_t preset);
+    void ApplyDetailChannel(int32_t channel, int32_t apply);
+    void RefreshMapOverview();
     void RunInputPhase();
     void StartUp();
     void ShutDown();

@@ -82,6 +82,9 @@ void World::Reset()
     drawInterface = 1;
     introCounter = 0;
     fatalError = 0;
+    shadowMapSize = 0;
+    hasTextureCompression = 0;
+    hasShaders = 0;
 }
 
 int32_t World::Startup(int32_t width, int32_t height)

@@ -111,6 +111,10 @@ public:
     int32_t drawInterface = 1;        // the interface is drawn
     int32_t introCounter = 0;         // above 0 while the intro runs; antialiasing stays off
     int32_t fatalError = 0;           // set by FatalError: controls count as hidden and disabled
+    int32_t shadowMapSize = 0;        // 0 off, else the size of the shadow maps (detail channel 10)
+    // Renderer capabilities, filled by the renderer when it sets the device up.
+    int32_t hasTextureCompression = 0;
+    int32_t hasShaders = 0;
 
 private:
     // Clears every field: no services, no pointers, started flag 0.

@@ -24,3 +24,14 @@ void WindowManager::Draw() {}
 void WindowManager::ShowInfoText(const char*) {}
 
 void WindowManager::ReloadImageBags() {}
+
+int32_t WindowManager::PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+{
+    UIEvent event;
+    event.code = code;
+    event.id = id;
+    event.value = value;
+    event.value2 = value2;
+    event.data = data;
+    return SendEvent(event);
+}

@@ -16,6 +16,8 @@ public:
     bool IsKeyboardFree() const;
     void Draw();
     void ShowInfoText(const char* text);
+    // Builds an event and sends it through SendEvent at once.
+    int32_t PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data);
     // Reloads every registered image bag (after a texture-memory override changed).
     void ReloadImageBags();
 };
