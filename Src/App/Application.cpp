@@ -61,7 +61,11 @@ void HideDevMenuSlot()
         gptDevMenu->Hide();
 }
 
-void LoadingPumpSlot() {}
+void LoadingPumpSlot()
+{
+    if (gptApplication)
+        gptApplication->PumpLoading(0, 0);
+}
 
 void WaitMs(int32_t milliseconds)
 {

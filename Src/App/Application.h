@@ -28,8 +28,20 @@ public:
     void PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data);
     void Render();
 
-    // Screens 0..7; a switch to the current screen does nothing.
+    // Screens 0..7; a switch to the current screen does nothing. Entering screen 1 without a game
+    // builds one behind the loading screen.
     void SetScreen(int32_t screen, int32_t destroyWorld);
+    // Modal windows: the first pauses a running single-player game, the last resumes it.
+    void EnterModal();
+    void LeaveModal();
+    // Keeps the loading screen alive during a long step: optionally counts one loading step; at
+    // most every 15 ms (always when forced) pumps messages, moves the bar and draws.
+    int32_t PumpLoading(int32_t countStep, int32_t force);
+    void SetEditorMode(int32_t on);
+    // The file requesters offer "*.smp" editor maps rather than saved games.
+    int32_t UsesMapFiles() const;
+    // "data\tutorial", "maps" or "saved games" by the file kind and the editor mode.
+    const char* GetGameFolder() const;
 
     // "data\configuration\game.cfg": read, or defaults written. With the engine flag the engine
     // settings first.
@@ -81,6 +93,12 @@ private:
 };
 
 extern Application* gptApplication;
+
+// The loading steps the bar expects for a build of the setup's game kind (3: a file opened).
+float ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode);
+
+// GetTickMs of the last loading pump, 0 before the first.
+extern int32_t giLoadingPumpLastTime;
 
 // The program entry: prepares the process, runs the application and tears it down. Returns 0.
 int32_t ProgramEntry(const char* commandLine, int32_t showMode);
