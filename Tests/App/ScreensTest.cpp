@@ -150,6 +150,29 @@ TEST_F(ScreensTest, EnteringTheGameBuildsItBehindTheLoadingScreen)
     EXPECT_EQ(gptWindowManager->WindowCount(), 1);
 }
 
+TEST_F(ScreensTest, ABuildThatSwitchesScreensItselfEndsInTheGame)
+{
+    // Loading a saved game switches to 4 and then to 1 from inside the build.
+    static int32_t pumps;
+    pumps = 0;
+    gpfnLoadingPump = [] {
+        if (++pumps == 10) {
+            gptApplication->SetScreen(4, 0);
+            gptApplication->SetScreen(1, 0);
+        }
+        gptApplication->PumpLoading(0, 0);
+    };
+    app.SetScreen(2, 0);
+    app.SetScreen(1, 1);
+    EXPECT_EQ(app.currentScreen, 1);
+    EXPECT_EQ(Layout(), "Game.win");
+    EXPECT_EQ(app.screenWindow, gptGameWindow);
+    EXPECT_EQ(gptWindowManager->WindowCount(), 3);
+    EXPECT_TRUE(gptWindowManager->HasWindow(gptGameWindow));
+    EXPECT_EQ(gptLoadScreenWindow, nullptr);
+    EXPECT_EQ(gptMouseCursor->GetBusyDepth(), 0);
+}
+
 TEST_F(ScreensTest, AnExistingGameOpensTheGameWindowAtOnce)
 {
     app.SetScreen(4, 0);
