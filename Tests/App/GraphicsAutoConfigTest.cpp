@@ -4,6 +4,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/SystemInfo.h"
 #include "Engine/Shell/World.h"
+#include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ protected:
         gCommandLine = CommandLineOptions{};
         giEngineSettingsPreset = 0;
         SetDisplayAdapterName("");
+        WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
         world = CreateObject<World>();
         world->Startup(-1, -1);
         app.ResetSettings(0);

@@ -1,5 +1,6 @@
 // The program started as a process: it runs its main loop headless and shuts down in order when it
 // is asked to quit.
+#include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ int RunAndQuit(const std::string& folder, const char* argument, int runMs)
 TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
 {
     TempFolder folder(false);
+    WriteLanguageFile(folder, {{1470, "Issue Bonds"}, {3867, "File error opening '%1'"}});
     const int status = RunAndQuit(folder.Path(), "-L", 2500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -62,6 +64,7 @@ int32_t IntAt(const std::string& bytes, size_t offset)
 TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
 {
     TempFolder folder(false);
+    WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
     const int status = RunAndQuit(folder.Path(), "-L", 1500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     const std::string game = folder.Read("data/configuration/game.cfg");
@@ -78,6 +81,7 @@ TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
 TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
 {
     TempFolder folder(false);
+    WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
     std::string game(1169, '\0'), engine(1080, '\0');
     const int32_t gameVersion = 1065, engineVersion = 1051, width = 800, skipIntro = 1;
     std::memcpy(game.data(), &gameVersion, 4);
@@ -96,6 +100,38 @@ TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
     EXPECT_EQ(IntAt(newGame, 4 + 132), 3);
     EXPECT_EQ(IntAt(newEngine, 4 + 0), 640) << "the windowed silent preset";
     EXPECT_EQ(newEngine[4 + 12], 0);
+}
+
+// The language file is the one file the program cannot start without; its message must not be an
+// empty text of that same missing file.
+TEST(ProgramRunTest, MissingLanguageFileEndsTheProgramWithABuiltInMessage)
+{
+    TempFolder folder(false);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 2);
+        alarm(30); // a program that does not end fails the test instead of hanging it
+        if (chdir(folder.Path().c_str()) != 0)
+            _exit(120);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+        execl(program.c_str(), "velmora", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(output.find("Fatal Error: File error opening 'data\\language\\KVX.lng'"), std::string::npos)
+        << output;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/PtrList.h"
@@ -95,6 +96,7 @@ int32_t World::Startup(int32_t width, int32_t height)
     InitFileSlots();
     StartLogFile();
     LoadSettings();
+    LoadLanguage(); // loads only once
 
     EnumerateDisplayModes();
     std::memset(mFrameTimes, 0, sizeof mFrameTimes);
@@ -172,6 +174,7 @@ void World::Shutdown()
     DestroyObject(gptParticleManager);
     FreeAndNull(mDisplayModes);
     mDisplayModeCount = 0;
+    UnloadLanguage();
     CloseAllStreams();
     if (gptWorld == this)
         gptWorld = nullptr;

@@ -8,6 +8,7 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Clock.h"
+#include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,11 @@ uint32_t FakeTicks()
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override { giEngineSettingsPreset = 0; }
+    void SetUp() override
+    {
+        giEngineSettingsPreset = 0;
+        WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+    }
     void TearDown() override { giEngineSettingsPreset = 0; }
     TempFolder folder;
 };
