@@ -1,0 +1,198 @@
+// The English language file of the sample game folder: it is well formed, holds every text number
+// the program's sources ask for, fills exactly the placeholders the callers provide, and carries the
+// texts by which the program recognises the language and its number separators.
+#include "LanguageFileScan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kContentFile = VELMORA_SOURCE_DIR "/Content/data/language/KVX.lng";
+const char* const kGameFolderFile = VELMORA_GAME_DIR "/data/language/KVX.lng";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+const LanguageFileScan& English()
+{
+    static const LanguageFileScan scan = ScanLanguageFile(ReadBytes(kContentFile));
+    return scan;
+}
+
+std::string TextOf(int32_t number)
+{
+    const auto found = English().texts.find(number);
+    return found == English().texts.end() ? std::string() : found->second.text;
+}
+
+TEST(LanguageFileTest, IsWellFormedAndAssembledIntoTheGameFolder)
+{
+    const std::string bytes = ReadBytes(kContentFile);
+    ASSERT_FALSE(bytes.empty()) << kContentFile;
+    for (const std::string& error : English().errors)
+        ADD_FAILURE() << error;
+    EXPECT_GT(English().texts.size(), 0u);
+    EXPECT_EQ(ReadBytes(kGameFolderFile), bytes) << "the game folder holds another language file";
+}
+
+// Text 1 is the line break whatever the file says; everything else must come from the file.
+TEST(LanguageFileTest, HoldsEveryTextNumberTheSourcesAskFor)
+{
+    std::map<int32_t, std::string> askedBy;
+    for (const auto& entry : fs::recursive_directory_iterator(VELMORA_SOURCE_DIR "/Src")) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+            continue;
+        for (int32_t number : CollectTextNumbers(ReadBytes(entry.path().string())))
+            askedBy.emplace(number, fs::relative(entry.path(), VELMORA_SOURCE_DIR).string());
+    }
+    ASSERT_FALSE(askedBy.empty()) << "the scan found no text number in Src/";
+    for (const auto& [number, file] : askedBy) {
+        if (number == 1)
+            continue;
+        EXPECT_TRUE(English().texts.count(number)) << "text " << number << " (asked for in " << file
+                                                    << ") is not in the language file";
+    }
+}
+
+// What each caller fills in; every text not listed here must not hold a placeholder, or it would
+// show an empty gap where the caller has nothing to give.
+TEST(LanguageFileTest, UsesExactlyThePlaceholdersTheCallersFill)
+{
+    const std::map<int32_t, std::string> filled = {
+        {7, "1"},       {25, "1"},    {95, "1"},       {98, "1"},    {99, "12"},     {167, "123"},
+        {169, "12"},    {170, "123"}, {171, "12"},     {172, "1"},   {210, "12"},    {211, "12"},
+        {213, "1"},     {267, "1"},   {268, "1"},      {269, "12"},  {273, "1"},     {276, "1"},
+        {286, "1"},     {307, "1"},   {333, "1"},      {340, "123"}, {351, "123"},   {357, "1"},
+        {384, "1"},     {408, "123"}, {420, "12"},     {424, "12"},  {425, "1"},     {426, "12"},
+        {429, "12"},    {430, "1234"}, {448, "1"},     {449, "12"},  {752, "1"},     {753, "12345678"},
+        {754, "12345678"}, {755, "123"}, {759, "1"},   {762, "1"},   {2908, "1"},    {2921, "123"},
+        {2951, "1"},    {3694, "1"},  {3699, "12"},    {3701, "12"}, {3867, "1"},    {3917, "1"},
+        {3924, "1"},
+    };
+    for (const auto& [number, text] : English().texts) {
+        const auto expected = filled.find(number);
+        EXPECT_EQ(PlaceholdersOf(text.text), expected == filled.end() ? "" : expected->second)
+            << "text " << number << " on line " << text.line << ": \"" << text.text << "\"";
+    }
+    for (const auto& [number, placeholders] : filled)
+        EXPECT_TRUE(English().texts.count(number)) << "text " << number << " is missing";
+}
+
+// The program reads these texts to decide how it works, not only to show them.
+TEST(LanguageFileTest, CarriesTheTextsThatSetUpTheLanguage)
+{
+    struct Case {
+        int32_t number;
+        const char* why;
+        bool (*holds)(const std::string&);
+    };
+    const Case cases[] = {
+        {1470, "names the English interface by containing Issue Bonds",
+         [](const std::string& t) { return t.find("Issue Bonds") != std::string::npos; }},
+        {643, "gives the comma as thousands character", [](const std::string& t) { return t == ","; }},
+        {644, "gives the point as decimal character", [](const std::string& t) { return t == "."; }},
+        {2701, "is shorter than 2 characters, else the file is read as double-byte text",
+         [](const std::string& t) { return t.size() < 2; }},
+        {4005, "is empty, else it replaces the version text 3924",
+         [](const std::string& t) { return t.empty(); }},
+        {3924, "holds the version number", [](const std::string& t) { return t.find("%1") != std::string::npos; }},
+        {641, "is the thousands suffix", [](const std::string& t) { return !t.empty(); }},
+        {642, "is the millions suffix", [](const std::string& t) { return !t.empty(); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(English().texts.count(c.number)) << "text " << c.number << " is missing";
+        EXPECT_TRUE(c.holds(TextOf(c.number))) << "text " << c.number << " \"" << TextOf(c.number)
+                                               << "\" " << c.why;
+    }
+}
+
+// Month m has the short name 39 + m and the long name 51 + m; each short name begins the long one.
+TEST(LanguageFileTest, MonthNamesPairUp)
+{
+    for (int32_t month = 1; month <= 12; ++month) {
+        const std::string shortName = TextOf(39 + month);
+        const std::string longName = TextOf(51 + month);
+        ASSERT_FALSE(shortName.empty()) << "month " << month;
+        EXPECT_EQ(longName.compare(0, shortName.size(), shortName), 0)
+            << "month " << month << ": " << shortName << " / " << longName;
+    }
+}
+
+TEST(LanguageFileTest, CollectsTheCallFormsOfTheSources)
+{
+    struct Case {
+        const char* source;
+        std::set<int32_t> numbers;
+    };
+    const Case cases[] = {
+        {"GetText(3924)", {3924}},
+        {"FormatText(t, n, GetText( 753 ), a)", {753}},
+        {"return GetText(flag ? 11 : 12);", {11, 12}},
+        {"GetText(HasText(4005) ? 4005 : 3924)", {3924, 4005}},
+        {"GetText(39 + month)", {39}},
+        {"GetText(x * 2); GetText(table[3]); GetText(number);", {}},
+        {"control->GetText(0); edit.GetText(5); MyGetText(6); GetTextWidth(7)", {}},
+        {"const char* GetText(int32_t number)", {}},
+        {"GetText(0x10); GetText(12u); GetText(1.5)", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CollectTextNumbers(c.source), c.numbers) << c.source;
+}
+
+TEST(LanguageFileTest, ScanFindsTheFaultsOfALine)
+{
+    struct Case {
+        const char* line;
+        bool faulty;
+    };
+    const Case cases[] = {
+        {"12 \"Hello\"", false},
+        {"12\"Hello\"; with a comment", false},
+        {"  ; a comment", false},
+        {"// a comment", false},
+        {"", false},
+        {"abc", true},
+        {"15000 \"Too high\"", true},
+        {"0 \"Too low\"", true},
+        {"12 Hello", true},
+        {"12 \"Hello", true},
+        {"12 \"Hello\" world", true},
+        {"5 \"a [b] c\"", true},
+        {"5 \"caf\xC3\xA9\"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!ScanLanguageFile(c.line).errors.empty(), c.faulty) << c.line;
+
+    const LanguageFileScan twice = ScanLanguageFile("3 \"one\"\r\n3 \"two\"\r\n");
+    ASSERT_EQ(twice.errors.size(), 1u);
+    EXPECT_NE(twice.errors[0].find("line 2"), std::string::npos) << twice.errors[0];
+}
+
+TEST(LanguageFileTest, PlaceholdersOfATextAreFound)
+{
+    struct Case {
+        const char* text;
+        const char* placeholders;
+    };
+    const Case cases[] = {
+        {"%2 of %1", "12"}, {"%1%%", "1"}, {"100%", ""}, {"%s and %3", "3s"}, {"%10", "?"}, {"%9", "?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceholdersOf(c.text), c.placeholders) << c.text;
+}
+
+} // namespace
