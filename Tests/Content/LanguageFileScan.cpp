@@ -3,6 +3,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -169,4 +172,26 @@ std::string PlaceholdersOf(const std::string& text)
         i += twoDigits ? 2 : 1;
     }
     return std::string(found.begin(), found.end());
+}
+
+std::map<int32_t, std::string> CollectTextNumbersBelow(const std::string& folder, const std::string& base)
+{
+    namespace fs = std::filesystem;
+    std::map<int32_t, std::string> askedBy;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+            continue;
+        for (int32_t number : CollectTextNumbers(ReadFileBytes(entry.path().string())))
+            askedBy.emplace(number, fs::relative(entry.path(), base).string());
+    }
+    return askedBy;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }

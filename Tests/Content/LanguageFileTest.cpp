@@ -1,34 +1,22 @@
-// The English language file of the sample game folder: it is well formed, holds every text number
-// the program's sources ask for, fills exactly the placeholders the callers provide, and carries the
-// texts by which the program recognises the language and its number separators.
+// The English language file of the sample game folder, read by a strict scanner of our own: it is
+// well formed, fills exactly the placeholders the callers provide, and carries the texts by which the
+// program recognises the language and its number separators. LanguageLoadTest reads it through the
+// program's own loader.
+#include "CallerPlaceholders.h"
 #include "LanguageFileScan.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kContentFile = VELMORA_SOURCE_DIR "/Content/data/language/KVX.lng";
 const char* const kGameFolderFile = VELMORA_GAME_DIR "/data/language/KVX.lng";
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 const LanguageFileScan& English()
 {
-    static const LanguageFileScan scan = ScanLanguageFile(ReadBytes(kContentFile));
+    static const LanguageFileScan scan = ScanLanguageFile(ReadFileBytes(kContentFile));
     return scan;
 }
 
@@ -40,25 +28,18 @@ std::string TextOf(int32_t number)
 
 TEST(LanguageFileTest, IsWellFormedAndAssembledIntoTheGameFolder)
 {
-    const std::string bytes = ReadBytes(kContentFile);
+    const std::string bytes = ReadFileBytes(kContentFile);
     ASSERT_FALSE(bytes.empty()) << kContentFile;
     for (const std::string& error : English().errors)
         ADD_FAILURE() << error;
     EXPECT_GT(English().texts.size(), 0u);
-    EXPECT_EQ(ReadBytes(kGameFolderFile), bytes) << "the game folder holds another language file";
+    EXPECT_EQ(ReadFileBytes(kGameFolderFile), bytes) << "the game folder holds another language file";
 }
 
 // Text 1 is the line break whatever the file says; everything else must come from the file.
 TEST(LanguageFileTest, HoldsEveryTextNumberTheSourcesAskFor)
 {
-    std::map<int32_t, std::string> askedBy;
-    for (const auto& entry : fs::recursive_directory_iterator(VELMORA_SOURCE_DIR "/Src")) {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
-            continue;
-        for (int32_t number : CollectTextNumbers(ReadBytes(entry.path().string())))
-            askedBy.emplace(number, fs::relative(entry.path(), VELMORA_SOURCE_DIR).string());
-    }
+    const auto askedBy = CollectTextNumbersBelow(VELMORA_SOURCE_DIR "/Src", VELMORA_SOURCE_DIR);
     ASSERT_FALSE(askedBy.empty()) << "the scan found no text number in Src/";
     for (const auto& [number, file] : askedBy) {
         if (number == 1)
@@ -68,21 +49,11 @@ TEST(LanguageFileTest, HoldsEveryTextNumberTheSourcesAskFor)
     }
 }
 
-// What each caller fills in; every text not listed here must not hold a placeholder, or it would
-// show an empty gap where the caller has nothing to give.
+// Every text not listed as filled must not hold a placeholder, or it would show an empty gap where
+// the caller has nothing to give.
 TEST(LanguageFileTest, UsesExactlyThePlaceholdersTheCallersFill)
 {
-    const std::map<int32_t, std::string> filled = {
-        {7, "1"},       {25, "1"},    {95, "1"},       {98, "1"},    {99, "12"},     {167, "123"},
-        {169, "12"},    {170, "123"}, {171, "12"},     {172, "1"},   {210, "12"},    {211, "12"},
-        {213, "1"},     {267, "1"},   {268, "1"},      {269, "12"},  {273, "1"},     {276, "1"},
-        {286, "1"},     {307, "1"},   {333, "1"},      {340, "123"}, {351, "123"},   {357, "1"},
-        {384, "1"},     {408, "123"}, {420, "12"},     {424, "12"},  {425, "1"},     {426, "12"},
-        {429, "12"},    {430, "1234"}, {448, "1"},     {449, "12"},  {752, "1"},     {753, "12345678"},
-        {754, "12345678"}, {755, "123"}, {759, "1"},   {762, "1"},   {2908, "1"},    {2921, "123"},
-        {2951, "1"},    {3694, "1"},  {3699, "12"},    {3701, "12"}, {3867, "1"},    {3917, "1"},
-        {3924, "1"},
-    };
+    const std::map<int32_t, std::string>& filled = PlaceholdersFilledByCallers();
     for (const auto& [number, text] : English().texts) {
         const auto expected = filled.find(number);
         EXPECT_EQ(PlaceholdersOf(text.text), expected == filled.end() ? "" : expected->second)
