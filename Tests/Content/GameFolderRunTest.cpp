@@ -1,5 +1,5 @@
-// The program started as a process in the assembled game folder of this build: it finds its
-// content, runs its main loop headless and quits cleanly when asked to.
+// The program started as a process in the assembled game folder of this build: it reads its
+// language file without an error, runs its main loop headless and quits cleanly when asked to.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,9 +47,19 @@ TEST(GameFolderRunTest, StartsInTheAssembledGameFolderAndQuitsCleanly)
 {
     ASSERT_TRUE(fs::is_regular_file(VELMORA_GAME_DIR "/data/language/KVX.lng"))
         << "the game folder " VELMORA_GAME_DIR " holds no language file";
+    const fs::path languageLog = VELMORA_GAME_DIR "/data/log/language_debug.txt";
+    fs::remove(languageLog);
+
     const int status = RunInGameFolderAndQuit(2500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // With -L the loader logs every faulty line of the language file, each naming its line.
+    std::ifstream in(languageLog, std::ios::binary);
+    ASSERT_TRUE(in) << "the program wrote no " << languageLog;
+    std::ostringstream log;
+    log << in.rdbuf();
+    EXPECT_EQ(log.str().find(" on line "), std::string::npos) << log.str();
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // The functions that take a text number as their first argument. A function added later that
 // takes a text number literal belongs here, so the test keeps seeing every number asked for.
-const char* const kTextNumberCalls[] = {"GetText", "HasText"};
+const char* const kTextNumberCalls[] = {"GetText", "HasText", "PackFatal"};
 
 bool IsBlank(unsigned char c)
 {
@@ -109,7 +109,7 @@ std::set<int32_t> CollectTextNumbers(const std::string& source)
                 ++p;
             if (p >= source.size() || source[p] != '(')
                 continue;
-            // Walk the argument list; `previous` is the last non-space character at depth 0.
+            // Walk the first argument; `previous` is the last non-space character at depth 0.
             int depth = 0;
             char previous = '(';
             for (++p; p < source.size(); ++p) {
@@ -118,7 +118,7 @@ std::set<int32_t> CollectTextNumbers(const std::string& source)
                     continue;
                 if (c == '(' || c == '[') {
                     ++depth;
-                } else if (c == ')' || c == ']') {
+                } else if (c == ')' || c == ']' || (c == ',' && depth == 0)) {
                     if (depth == 0)
                         break;
                     --depth;
@@ -135,7 +135,7 @@ std::set<int32_t> CollectTextNumbers(const std::string& source)
                     const bool decimal = literal.find_first_not_of("0123456789") == std::string::npos;
                     if (decimal && literal.size() <= 5 &&
                         (previous == '(' || previous == '?' || previous == ':') &&
-                        (next == ')' || next == '?' || next == ':' || next == '+'))
+                        (next == ')' || next == ',' || next == '?' || next == ':' || next == '+'))
                         numbers.insert(std::atoi(literal.c_str()));
                     p = q - 1;
                     previous = '0';

@@ -24,11 +24,12 @@ struct LanguageFileScan {
 // brackets or curly braces (the loader would replace them); the file holds no byte above 0x7F.
 LanguageFileScan ScanLanguageFile(const std::string& bytes);
 
-// The text numbers that a C++ source asks for: the literal arguments of the calls named in
-// kTextNumberCalls (LanguageFileScan.cpp). A literal counts when it stands at the start of the
-// argument or after "?" or ":" at the argument's own level, and is followed by ")", "?", ":" or
-// "+", so GetText(3924), GetText(flag ? 11 : 12), GetText(HasText(4005) ? 4005 : 3924) and
-// GetText(39 + month) are all seen, while GetText(x * 2) or GetText(table[3]) are not.
+// The text numbers that a C++ source asks for: the literals in the first argument of the calls
+// named in kTextNumberCalls (LanguageFileScan.cpp: GetText, HasText, PackFatal). A literal counts
+// when it stands at the start of the argument or after "?" or ":" at the argument's own level, and
+// is followed by ")", ",", "?", ":" or "+", so GetText(3924), GetText(flag ? 11 : 12),
+// GetText(HasText(4005) ? 4005 : 3924), GetText(39 + month) and PackFatal(96, path) are all seen,
+// while GetText(x * 2), GetText(table[3]) or the 7 of PackFatal(96, 7) are not.
 // Calls written as members (".GetText(", "->GetText(") belong to other classes and are skipped.
 std::set<int32_t> CollectTextNumbers(const std::string& source);
 
