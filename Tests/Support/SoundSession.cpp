@@ -41,6 +41,7 @@ void SoundSession::Start(float musicVolume)
 {
     gptPackSystem = CreateObject<PackSystem>();
     CreateObject<World>(); // publishes itself in gptWorld
+    gptWorld->ResetSettings(0);
     gptWorld->Settings().musicVolume = musicVolume;
     CreateObject<SoundSystem>(-1); // publishes itself in gptSoundSystem
     gptSoundSystem->SetSamplePrefix("kvx_");
