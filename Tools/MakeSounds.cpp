@@ -213,6 +213,16 @@ void Blues(Samples& left, Samples& right, double bpm, int root, bool minor, uint
     const size_t length = std::max(left.size(), right.size()) + kRate / 2;
     left.resize(length, 0.0f);
     right.resize(length, 0.0f);
+    // The music plays at a quarter of the stream's level or less: use the whole range.
+    float peak = 0.0f;
+    for (size_t i = 0; i < length; ++i)
+        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    if (peak > 0.0f) {
+        for (size_t i = 0; i < length; ++i) {
+            left[i] *= 0.9f / peak;
+            right[i] *= 0.9f / peak;
+        }
+    }
 }
 
 } // namespace

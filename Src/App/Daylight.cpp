@@ -1,6 +1,7 @@
 #include "App/Daylight.h"
 
 #include "App/Application.h"
+#include "World/GameSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,27 @@ float DarknessFactorAt(float hours, float minutes, float seconds)
 }
 
 void Application::BuildDaylightTable() {}
+
+int32_t Application::IsWeatherOverridden() const
+{
+    return settings.weatherFrozen;
+}
+
+void Application::SetWeatherOverride(int32_t on, int32_t level)
+{
+    settings.weatherFrozen = on;
+    settings.frozenWeatherLevel = level;
+    if (gptGameSession)
+        gptGameSession->UpdateWeatherLight();
+}
+
+void Application::SetTimeOverride(int32_t on, int32_t hour)
+{
+    settings.timeOfDayFrozen = on;
+    settings.frozenHour = hour;
+    if (gptGameSession)
+        gptGameSession->RefreshClock();
+}
 
 float GetMinutesSinceDawn()
 {

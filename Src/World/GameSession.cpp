@@ -47,6 +47,10 @@ void GameSession::SetSpeed(int32_t speed)
         mLastSpeed = speed;
 }
 
+void GameSession::UpdateWeatherLight() {}
+
+void GameSession::RefreshClock() {}
+
 void GameSession::TogglePause()
 {
     if (mSpeed == 0) {

@@ -28,6 +28,10 @@ public:
     void TogglePause();
     // The local player's company, null when it has none.
     Company* GetCurrentCompany() const;
+    // Re-evaluates the weather light; sets the clock again to its own minutes (after the light
+    // settings changed).
+    void UpdateWeatherLight();
+    void RefreshClock();
     // The game is a scenario of the campaign.
     int32_t IsCampaignScenario() const { return campaignScenario; }
 
