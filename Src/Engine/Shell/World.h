@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class Ground;
 class OrbitCamera;
+class Scene;
 
 class World {
 public:
@@ -24,6 +26,14 @@ public:
     OrbitCamera* GetCurrentCamera() const { return mCurrentCamera; }
     void SetCurrentCamera(OrbitCamera* camera) { mCurrentCamera = camera; }
 
+    Scene* GetScene() const { return mScene; }
+    void SetScene(Scene* scene) { mScene = scene; }
+    // The terrain of the loaded world; it registers itself when it is created.
+    Ground* GetGround() const { return mGround; }
+    void SetGround(Ground* ground) { mGround = ground; }
+    // Changes with every new display; cameras and the renderer compare it to notice one.
+    int32_t GetDisplayStamp() const { return mDisplayStamp; }
+
     int32_t GetDisplayWidth() const { return mWidth; }
     int32_t GetDisplayHeight() const { return mHeight; }
 
@@ -33,6 +43,9 @@ public:
 
 private:
     OrbitCamera* mCurrentCamera = nullptr;
+    Scene* mScene = nullptr;
+    Ground* mGround = nullptr;
+    int32_t mDisplayStamp = 0;
     int32_t mSceneDrawRequested = 0;
     int32_t mFullscreen = 0;
     int32_t mWidth = 0;
