@@ -3,6 +3,8 @@
 #include "App/CommandLine.h"
 #include "App/MusicPlayer.h"
 #include "Engine/Core/DebugLog.h"
+#include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/Random.h"
@@ -18,6 +20,7 @@
 #include "Interface/Hotkeys.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Clock.h"
+#include "Platform/Os/PathResolver.h"
 #include "World/GameSetup.h"
 #include "World/ParticleSystem.h"
 #include "World/ScenarioEventTables.h"
@@ -65,6 +68,21 @@ void WaitMs(int32_t milliseconds)
     const int32_t start = GetTickMs();
     while (GetTickMs() - start < milliseconds)
         OsSleep(1);
+}
+
+// The folders the program writes into; a fresh or cleaned game folder may lack them, and a save
+// into a missing folder would fail.
+void CreateProgramFolders()
+{
+    static const char* const kFolders[] = {"data\\configuration", "data\\log", "hotkeys", "ScreenShots",
+                                           "Saved Games"};
+    for (const char* folder : kFolders) {
+        if (!OsCreateFolders(folder)) {
+            char text[300];
+            FormatText(text, sizeof text, "Cannot create the folder '%1'", folder);
+            LogLine(text);
+        }
+    }
 }
 
 void ShutdownMultiplayer()
@@ -185,9 +203,12 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     SaveScrollLockState();
     gpfnRestoreScrollLockState = RestoreScrollLockState;
 
+    CreateProgramFolders();
     gptApplication = CreateObject<Application>();
-    if (gptApplication)
+    if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
+        InitFileSlots();
+    }
 
     gptGameSetup = CreateObject<GameSetup>();
     if (gptGameSetup)

@@ -46,6 +46,8 @@ TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
     const int status = RunAndQuit(folder.Path(), "-L", 2500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* made : {"data/configuration", "data/log", "hotkeys", "ScreenShots", "Saved Games"})
+        EXPECT_TRUE(folder.Exists(made)) << made;
 }
 
 } // namespace

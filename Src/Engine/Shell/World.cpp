@@ -2,6 +2,7 @@
 // engine start-up proper (settings, display modes, packs, scene, sound, window manager) replaces it.
 #include "Engine/Shell/World.h"
 
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/InputManager.h"
 #include "Platform/Window/MainWindow.h"
@@ -37,6 +38,7 @@ void World::Shutdown()
         return;
     PlatformWindowClose();
     DestroyObject(gptInputManager);
+    CloseAllStreams();
     mStarted = 0;
 }
 
