@@ -1,5 +1,6 @@
 #include "Engine/Scene/ModelInstance.h"
 
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/LightGlow.h"
 #include "Engine/Render/ParticleEmitter.h"
@@ -683,4 +684,20 @@ void ModelInstance::TakeSavedFlags(const uint8_t bytes[2])
         mFlags |= kFlagLabelWithObject;
         AddToLabelList();
     }
+}
+
+void ModelInstance::SaveFlags(int32_t slot) const
+{
+    uint8_t bytes[2];
+    FillSavedFlags(bytes);
+    WriteStream(slot, bytes, 2);
+}
+
+bool ModelInstance::LoadFlags(int32_t slot)
+{
+    uint8_t bytes[2];
+    if (ReadStream(slot, bytes, 2) != 2)
+        return false;
+    TakeSavedFlags(bytes);
+    return true;
 }

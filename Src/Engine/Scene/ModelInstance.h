@@ -127,6 +127,10 @@ public:
     void SetEmittersEnabled(int32_t on);
     bool WasDrawnRecently() const;
 
+    // The saved form of the flags through a stream: bit 0x20 and bit 0x40, one byte each.
+    void SaveFlags(int32_t slot) const;
+    // Reads the two bytes; false (nothing taken) when the stream has fewer.
+    bool LoadFlags(int32_t slot);
     // The saved form of the flags: bit 0x20 and bit 0x40, one byte each (0 or 1).
     void FillSavedFlags(uint8_t bytes[2]) const;
     // Takes the saved flags; a second byte 0 (the object was always labelled) enters the label list
