@@ -128,7 +128,7 @@ bool ReadMesh(ModelMesh& mesh, ByteCursor& in, const float origin[3])
     mesh.pointCount = int32_t(pointCount);
     float radiusSq = 0.0f;
     for (uint32_t i = 0; i < pointCount; ++i) {
-        float p[3];
+        float p[3] = {0.0f, 0.0f, 0.0f};
         in.TakeTriple(p);
         for (int axis = 0; axis < 3; ++axis) {
             p[axis] -= origin[axis];
@@ -216,7 +216,7 @@ bool ReadPointSet(ModelPointSet& set, ByteCursor& in)
     }
     set.pointCount = int32_t(pointCount);
     for (uint32_t i = 0; i < pointCount; ++i) {
-        float p[3];
+        float p[3] = {0.0f, 0.0f, 0.0f};
         in.TakeTriple(p);
         set.points[i] = {p[0], p[1], p[2]};
     }
