@@ -101,7 +101,8 @@ public:
     int8_t* GetFlowZMap() { return mFlowZ; }
     uint8_t* GetGroundTypeMap() { return mGroundType; }
     uint8_t* GetVertexFlagMap() { return mVertexFlags; }
-    uint8_t* GetDetailMap(int32_t layer) { return mDetail[uint8_t(layer) & 3]; }
+    // Layers 0..3; only the low byte of the number counts, and other layers do not exist.
+    uint8_t* GetDetailMap(int32_t layer) { return uint8_t(layer) < 4 ? mDetail[uint8_t(layer)] : nullptr; }
     uint8_t* GetLodBiasMap() { return mLodBias; }
     float* GetCellCoordTable() { return mCellCoords; }
     float* GetTexCoordTableU() { return mTexCoordU; }

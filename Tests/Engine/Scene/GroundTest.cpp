@@ -37,6 +37,9 @@ TEST_F(GroundTest, CreateMakesTheArraysAndRegistersWithTheWorld)
     EXPECT_EQ(ground.GetVertexFlagMap()[last], 1);
     EXPECT_EQ(ground.GetVertexRecords()[last].bytes[2], 0);
     EXPECT_EQ(Height(33, 33), 0.0f);
+    ASSERT_NE(ground.GetDetailMap(2), nullptr);
+    EXPECT_EQ(ground.GetDetailMap(0x102), ground.GetDetailMap(2)); // the low byte of the layer counts
+    EXPECT_EQ(ground.GetDetailMap(4), nullptr);
     EXPECT_EQ(ground.GetChunkColumns(), 2);
     EXPECT_EQ(ground.GetChunkRows(), 2);
     EXPECT_NE(ground.GetChunkShore(1, 1), nullptr);
