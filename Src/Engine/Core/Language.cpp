@@ -18,6 +18,13 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {66, "Internal error: a pointer list lost count of its items."},
     {68, "Velmora Demo - Fatal Error"},
     {69, "Fatal error."},
+    {92, "Unknown kind of texture file: '%1'"},
+    {95, "Texture not found: '%1'"},
+    {96, "The pack file '%1' cannot be opened or is damaged."},
+    {97, "The pack file '%1' is of a version that is too old."},
+    {98, "Data file not found: '%1'"},
+    {99, "Cannot open the file '%1' (current folder '%2')."},
+    {100, "A data file ended before all of it was read."},
     {3867, "File error opening '%1'"},
 };
 

@@ -1,9 +1,11 @@
-// Stand-in for the engine main object: it opens the main window and the input queue only. The
-// engine start-up proper (settings, display modes, packs, scene, sound, window manager) replaces it.
+// Stand-in for the engine main object: it opens the pack system, the main window and the input
+// queue only. The engine start-up proper (settings, display modes, scene, sound, window manager)
+// replaces it.
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Shell/InputManager.h"
 #include "Platform/Window/MainWindow.h"
 
@@ -26,6 +28,7 @@ int32_t World::Startup(int32_t width, int32_t height)
 {
     mWidth = width > 0 ? width : 1024;
     mHeight = height > 0 ? height : 768;
+    gptPackSystem = CreateObject<PackSystem>(); // scans the data directories, opens the packs
     gptInputManager = CreateObject<InputManager>();
     PlatformWindowOpen({gszWindowTitle, mWidth, mHeight, false});
     mStarted = 1;
@@ -37,6 +40,7 @@ void World::Shutdown()
     if (!mStarted)
         return;
     PlatformWindowClose();
+    DestroyObject(gptPackSystem); // reports the resources still held
     DestroyObject(gptInputManager);
     CloseAllStreams();
     mStarted = 0;
