@@ -60,8 +60,6 @@ struct ModelGroup {
 
 class Model {
 public:
-    static constexpr uint32_t kResourceType = 1;
-
     Model() = default;
     // Reads the model from its pack entry.
     explicit Model(int32_t packEntry);
@@ -85,6 +83,9 @@ public:
 
 // Every loaded mesh; made with the first mesh and destroyed when the last one leaves.
 extern PtrList* gptMeshList;
+
+// Lets the resource cache make models (type 1) by reading them from the packs.
+void RegisterModelResource();
 
 // The renderer's device resources were rebuilt: every mesh forgets its facing key and renderer keys.
 void InvalidateMeshCaches();

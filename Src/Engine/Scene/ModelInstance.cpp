@@ -2,13 +2,13 @@
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Render/LightGlow.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneResources.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
 #include "Platform/Gfx/MatrixMath.h"
@@ -166,8 +166,8 @@ void ModelInstance::Init(Ground* ground, const char* modelFile, const char* text
     mGround = ground;
     mX = mY = mZ = 0.0f;
     if (modelFile) {
-        mModel = AcquireModel(modelFile);
-        mTexture = textureName ? AcquireTexture(textureName) : nullptr;
+        mModel = gptPackSystem ? gptPackSystem->GetModel(modelFile) : nullptr;
+        mTexture = textureName && gptPackSystem ? gptPackSystem->GetTexture(textureName, 0, 0, 127) : nullptr;
         if (mModel && mModel->groupCount > 0) {
             mGroups = mModel->groups;
             mCurrentMesh = mGroups[0].meshes && mGroups[0].elementCount > 0 ? &mGroups[0].meshes[0] : nullptr;
@@ -235,14 +235,12 @@ void ModelInstance::Release()
         UnlinkFromChunk();
         mGround = nullptr;
     }
-    if (mModel) {
-        ReleaseSceneResource(mModel);
-        mModel = nullptr;
+    if (gptPackSystem) {
+        gptPackSystem->ReleaseResource(mModel);
+        gptPackSystem->ReleaseResource(mTexture);
     }
-    if (mTexture) {
-        ReleaseSceneResource(mTexture);
-        mTexture = nullptr;
-    }
+    mModel = nullptr;
+    mTexture = nullptr;
     mGroups = nullptr;
     mCurrentMesh = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Scene/Model.h"
 #include "Engine/Shell/InputManager.h"
 #include "Platform/Window/MainWindow.h"
 
@@ -29,6 +30,7 @@ int32_t World::Startup(int32_t width, int32_t height)
     mWidth = width > 0 ? width : 1024;
     mHeight = height > 0 ? height : 768;
     gptPackSystem = CreateObject<PackSystem>(); // scans the data directories, opens the packs
+    RegisterModelResource();
     gptInputManager = CreateObject<InputManager>();
     PlatformWindowOpen({gszWindowTitle, mWidth, mHeight, false});
     mStarted = 1;
