@@ -208,6 +208,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
         InitFileSlots();
+        LoadLanguage();
     }
 
     gptGameSetup = CreateObject<GameSetup>();

@@ -29,7 +29,7 @@ const char* YesNo(int32_t flag)
 
 void Plain(char (&buffer)[32], double value)
 {
-    FormatNumber(buffer, sizeof buffer, 1, value, 0, 0, 0);
+    FormatNumber(buffer, sizeof buffer, 8, value, 10, 0, 0);
 }
 
 } // namespace

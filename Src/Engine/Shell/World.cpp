@@ -4,6 +4,7 @@
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Scene/Model.h"
@@ -44,6 +45,7 @@ void World::Shutdown()
     PlatformWindowClose();
     DestroyObject(gptPackSystem); // reports the resources still held
     DestroyObject(gptInputManager);
+    UnloadLanguage();
     CloseAllStreams();
     mStarted = 0;
 }
