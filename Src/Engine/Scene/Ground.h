@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Font;
 class ModelInstance;
 class ShorelineObject;
 class SoundEmitter;
@@ -193,6 +194,9 @@ public:
 
     // Label sizes by the distance from the current camera's eye to the point (x, 0, z).
     void GetLabelScale(int32_t x, int32_t z, float& scale) const;
+    // The font and scales of a text label: a negative fixed scale multiplies the distance scale, a
+    // positive one replaces it; below 0.3667 the engine's second (small) font is taken at full size.
+    void GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font, float& iconScale) const;
 
     // Texture slots and the groups in them.
     Texture* GetTextureSlot(int32_t slot) const { return slot >= 0 && slot < kTextureSlots ? mTextures[slot] : nullptr; }

@@ -340,3 +340,26 @@ void Ground::GetLabelScale(int32_t x, int32_t z, float& scale) const
     float ratio = 300.0f / EyeDistance(x, z);
     scale = (ratio + std::sqrt(ratio)) * 0.375f;
 }
+
+void Ground::GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font,
+                          float& iconScale) const
+{
+    float s = std::sqrt(300.0f / EyeDistance(x, z));
+    if (fixedScale < 0.0f)
+        s *= -fixedScale;
+    else if (fixedScale > 0.0f)
+        s = fixedScale;
+    if (s < 0.25f)
+        s = 0.25f;
+    if (s > 1.25f)
+        s = 1.25f;
+    if (double(s) < 0.36666666666666664) {
+        font = gptWorld ? gptWorld->GetFont(1) : nullptr;
+        iconScale = 0.36666667f;
+        textScale = 1.0f;
+        return;
+    }
+    font = gptWorld ? gptWorld->GetFont(0) : nullptr;
+    iconScale = s;
+    textScale = s;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class Font;
 class Ground;
 class OrbitCamera;
 class Scene;
@@ -31,6 +32,8 @@ public:
     // The terrain of the loaded world; it registers itself when it is created.
     Ground* GetGround() const { return mGround; }
     void SetGround(Ground* ground) { mGround = ground; }
+    // The engine's three fonts (pack fonts 4, 1 and 2); none while the stand-in has no fonts.
+    Font* GetFont(int32_t slot) const { return slot >= 0 && slot < 3 ? mFonts[slot] : nullptr; }
     // Changes with every new display; cameras and the renderer compare it to notice one.
     int32_t GetDisplayStamp() const { return mDisplayStamp; }
 
@@ -46,6 +49,7 @@ private:
     Scene* mScene = nullptr;
     Ground* mGround = nullptr;
     int32_t mDisplayStamp = 0;
+    Font* mFonts[3] = {};
     int32_t mSceneDrawRequested = 0;
     int32_t mFullscreen = 0;
     int32_t mWidth = 0;

@@ -368,4 +368,34 @@ TEST_F(GroundTest, LabelScaleShrinksWithTheDistanceFromTheEye)
     world.SetCurrentCamera(nullptr);
 }
 
+TEST_F(GroundTest, LabelFontClampsTheScaleAndFallsBackToTheSmallFont)
+{
+    OrbitCamera camera;
+    world.SetCurrentCamera(&camera);
+    struct Case {
+        const char* what;
+        float eyeY, fixed;
+        float text, icon;
+        bool small;
+    };
+    const Case cases[] = {
+        {"fixed 2.0 is held to 1.25", 300, 2.0f, 1.25f, 1.25f, false},
+        {"fixed -0.5 at 300 halves the scale 1", 300, -0.5f, 0.5f, 0.5f, false},
+        {"far away: 0.17 held to 0.25, small font", 10000, 0, 1.0f, 0.36666667f, true},
+        {"close: sqrt(300 / 30)", 30, 0, 1.25f, 1.25f, false},
+        {"0.6 at 833.33", 833.33333f, 0, 0.6f, 0.6f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.SetEye(0, c.eyeY, 0);
+        float text = 0, icon = 0;
+        Font* font = reinterpret_cast<Font*>(&camera); // overwritten by the call
+        ground.GetLabelFont(0, 0, c.fixed, text, font, icon);
+        EXPECT_NEAR(text, c.text, 1e-4f);
+        EXPECT_NEAR(icon, c.icon, 1e-6f);
+        EXPECT_EQ(font, world.GetFont(c.small ? 1 : 0));
+    }
+    world.SetCurrentCamera(nullptr);
+}
+
 } // namespace
