@@ -1,6 +1,7 @@
 // The terrain's lifecycle, its per-vertex arrays and its plain accessors.
 #include "Engine/Scene/Ground.h"
 
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
@@ -153,6 +154,7 @@ void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
         Build(1);
     Pump();
     CreateWaterTexture();
+    giLoadProgressCounter += 2;
     Pump();
     LoadColorMap(colorMapName, 0);
     Pump();

@@ -184,6 +184,8 @@ public:
     ShorelineObject* GetChunkShore(int32_t cx, int32_t cy);
     TreeChunk* GetChunkTrees(int32_t cx, int32_t cy);
     TreeChunk** GetTreeChunkTable() { return mChunkTrees; }
+    // Requantises every tree of the chunks that overlap the cell rectangle.
+    void RefreshTreeHeights(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
     // The 64 × 64 chunk flags at (cell y >> 4) + (cell x >> 4) × 64: bit 0x80 chunk holds a vertex of
     // ground type 0, bit 0 audible chunk (the sound system's).
@@ -205,7 +207,7 @@ public:
     // Written directly by the game settings (preset value × 125) and read by the renderer.
     int32_t secondObjectRange = 64;
 
-private:
+protected:
     int32_t ChunkIndex(int32_t cx, int32_t cy) const;
     int32_t VertexIndex(int32_t i, int32_t j) const;
     const GroundVertexInfo* VertexRecord(int32_t i, int32_t j) const;

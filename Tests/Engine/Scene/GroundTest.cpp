@@ -1,8 +1,10 @@
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/TrackSectionBase.h"
+#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
 
@@ -47,6 +49,20 @@ TEST_F(GroundTest, CreateMakesTheArraysAndRegistersWithTheWorld)
     EXPECT_FLOAT_EQ(ground.GetCellCoordTable()[65], 65 * 92.0f);
     EXPECT_FLOAT_EQ(ground.GetTexCoordTableU()[8], 1.0f); // 32 / 4 quarters of 8 cells
     EXPECT_FLOAT_EQ(ground.GetTexCoordTableU()[2], 0.25f);
+}
+
+TEST(GroundLifecycleTest, CreationAdvancesTheLoadingStepsAndPumps)
+{
+    static int pumps = 0;
+    pumps = 0;
+    gpfnLoadingPump = [] { ++pumps; };
+    World world;
+    Ground ground;
+    int32_t steps = giLoadProgressCounter;
+    ground.Create(33, 33, nullptr);
+    gpfnLoadingPump = nullptr;
+    EXPECT_EQ(giLoadProgressCounter, steps + 2);
+    EXPECT_GT(pumps, 10);
 }
 
 TEST(GroundLifecycleTest, DestroyingTheTerrainUnregistersIt)

@@ -1,0 +1,36 @@
+// Stand-in for the screen windows of the player interface: each is an empty window named after its
+// layout; the load screen has its progress bar. The front-end screens proper replace them.
+#include "Interface/ScreenWindows.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/UI/Control.h"
+
+LoadScreenWindow* gptLoadScreenWindow = nullptr;
+int32_t CampaignWindow::startedFlag = 0;
+
+SetupWindow::SetupWindow() : Window("Setup.win") {}
+
+VideoWindow::VideoWindow() : Window("Video.win") {}
+
+LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
+{
+    AddControl(CreateObject<Control>(kProgressBarId));
+    gptLoadScreenWindow = this;
+}
+
+LoadScreenWindow::~LoadScreenWindow()
+{
+    if (gptLoadScreenWindow == this)
+        gptLoadScreenWindow = nullptr;
+}
+
+bool IsLoadScreenOpen()
+{
+    return gptLoadScreenWindow != nullptr;
+}
+
+LobbyWindow::LobbyWindow() : Window("Multiplayer.win") {}
+
+CreditsWindow::CreditsWindow() : Window("Credits.win") {}
+
+CampaignWindow::CampaignWindow() : Window("Campaign.win") {}
