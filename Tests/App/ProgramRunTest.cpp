@@ -70,7 +70,7 @@ TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
     const std::string game = folder.Read("data/configuration/game.cfg");
     const std::string engine = folder.Read("data/configuration/engine.cfg");
     ASSERT_EQ(game.size(), 1169u);
-    ASSERT_EQ(engine.size(), 1080u);
+    ASSERT_EQ(engine.size(), 980u);
     EXPECT_EQ(IntAt(game, 0), 1065);
     EXPECT_EQ(IntAt(game, 4 + 60), 6) << "detail preset 6";
     EXPECT_EQ(IntAt(engine, 0), 1051);
@@ -82,7 +82,7 @@ TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
-    std::string game(1169, '\0'), engine(1080, '\0');
+    std::string game(1169, '\0'), engine(980, '\0');
     const int32_t gameVersion = 1065, engineVersion = 1051, width = 800, skipIntro = 1;
     std::memcpy(game.data(), &gameVersion, 4);
     std::memcpy(game.data() + 4 + 56, &skipIntro, 4);

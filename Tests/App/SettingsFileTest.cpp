@@ -95,13 +95,13 @@ TEST_F(SettingsFileTest, AnOutdatedFileRewritesTheEngineSettingsOfARunningWorld)
     world->LoadSettings();
     // Trailer bytes are not kept: a rewrite puts zeros there.
     std::string engine = folder.Read(kEngineFile);
-    ASSERT_EQ(engine.size(), 1080u);
-    engine[1079] = 7;
+    ASSERT_EQ(engine.size(), 980u);
+    engine[979] = 7;
     folder.Write(kEngineFile, engine);
     folder.Write(kGameFile, FileOf(defaults, 1064));
 
     app.LoadSettings(1);
-    EXPECT_EQ(folder.Read(kEngineFile)[1079], 0) << "engine.cfg was rewritten";
+    EXPECT_EQ(folder.Read(kEngineFile)[979], 0) << "engine.cfg was rewritten";
     EXPECT_EQ(app.engineSettingsRewritePending, 0);
     DestroyObject(world);
 }

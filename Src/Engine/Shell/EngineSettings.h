@@ -108,9 +108,9 @@ static_assert(offsetof(EngineSettings, textureClass) == 172);
 static_assert(offsetof(EngineSettings, cardQuirk) == 184);
 static_assert(offsetof(EngineSettings, unused188) == 188);
 
-// "engine.cfg": int32 version, the block, then zero bytes up to 1,080 bytes in all (592 of them).
+// "engine.cfg": int32 version, the block, then 492 zero bytes (980 bytes in all).
 constexpr int32_t kEngineSettingsVersion = 1051;
-constexpr int32_t kEngineSettingsTrailer = 592;
+constexpr int32_t kEngineSettingsTrailer = 492;
 constexpr const char* kEngineSettingsFile = "data\\configuration\\engine.cfg";
 
 // The engine settings preset of the command line (-S): 0 none, 1..4 the small presets, 9 the normal

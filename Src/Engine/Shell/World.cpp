@@ -10,6 +10,7 @@
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Scene/Ground.h"
+#include "Engine/Scene/Model.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/MouseDevice.h"
@@ -69,6 +70,7 @@ void World::Reset()
     mFonts[0] = mFonts[1] = mFonts[2] = nullptr;
     mStarted = 0;
     mCurrentDisplayMode = 0;
+    mDisplayStamp = 0;
     mFullscreen = 0;
     mAverageFrameTime = 0;
     mFrameTimeLastTick = 0;
@@ -112,6 +114,7 @@ int32_t World::Startup(int32_t width, int32_t height)
     mFullscreen = mSettings.fullscreen;
 
     gptPackSystem = CreateObject<PackSystem>();
+    RegisterModelResource();
     gptInputManager = CreateObject<InputManager>();
     mKeyTable = static_cast<uint8_t*>(AllocateMemory(kKeyTableBytes));
     if (mKeyTable)

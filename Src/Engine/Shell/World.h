@@ -48,6 +48,8 @@ public:
     int32_t GetDisplayWidth() const { return mDisplayWidth; }
     int32_t GetDisplayHeight() const { return mDisplayHeight; }
     int32_t GetCurrentDisplayMode() const { return mCurrentDisplayMode; }
+    // Changes with every new display; cameras and the renderer compare it to notice one.
+    int32_t GetDisplayStamp() const { return mDisplayStamp; }
 
     Scene* GetScene() const { return mScene; }
     void SetScene(Scene* scene) { mScene = scene; }
@@ -141,6 +143,7 @@ private:
     Font* mFonts[3];
     int32_t mStarted;
     int32_t mCurrentDisplayMode;
+    int32_t mDisplayStamp;
     uint8_t mFullscreen;
     float mAverageFrameTime;
     uint32_t mFrameTimeLastTick;

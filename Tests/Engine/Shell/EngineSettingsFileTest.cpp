@@ -55,7 +55,7 @@ TEST_F(EngineSettingsFileTest, AFirstStartWritesTheDefaults)
     world.LoadSettings();
     EXPECT_TRUE(HoldsDefaults());
     const std::string file = folder.Read(kFile);
-    ASSERT_EQ(file.size(), 1080u);
+    ASSERT_EQ(file.size(), 980u);
     EXPECT_EQ(IntAt(file, 0), 1051);
     EXPECT_EQ(IntAt(file, 4 + 0), 1024);
     EXPECT_EQ(IntAt(file, 4 + 56), -1);
@@ -85,7 +85,7 @@ TEST_F(EngineSettingsFileTest, AnotherVersionOrATruncatedFileIsReplaced)
         FileOf(stored, 1050),
         good.substr(0, 2),
         good.substr(0, 4 + 300),
-        good.substr(0, 1079),
+        good.substr(0, good.size() - 1),
         std::string(),
     };
     for (const std::string& bytes : cases) {
