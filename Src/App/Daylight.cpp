@@ -1,6 +1,8 @@
 #include "App/Daylight.h"
 
 #include "App/Application.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
 #include "World/GameSession.h"
 
 #include <algorithm>
@@ -144,7 +146,20 @@ float DarknessFactorAt(float hours, float minutes, float seconds)
     return std::clamp(d, 0.0f, 1.0f);
 }
 
-void Application::BuildDaylightTable() {}
+void Application::BuildDaylightTable()
+{
+    Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    if (!scene)
+        return;
+    const int32_t keySet = settings.brighterNights ? 1 : 0;
+    for (int32_t i = 0; i < kDaylightSteps; ++i) {
+        const DaylightStep step = ComputeDaylightStep(keySet, i);
+        scene->SetLightEntry1(i, step.entry1[0], step.entry1[1]);
+        scene->SetLightEntry0(i, step.entry0[0], step.entry0[1]);
+        scene->SetLightEntry2(i, step.entry2);
+    }
+    scene->UpdateLighting();
+}
 
 int32_t Application::IsWeatherOverridden() const
 {
@@ -169,10 +184,20 @@ void Application::SetTimeOverride(int32_t on, int32_t hour)
 
 float GetMinutesSinceDawn()
 {
-    return 0.0f;
+    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    if (!scene)
+        return 0.0f;
+    float hours, minutes, seconds;
+    scene->GetTimeOfDay(hours, minutes, seconds);
+    return MinutesSinceDawnAt(hours, minutes, seconds);
 }
 
 float GetDarknessFactor()
 {
-    return 0.0f;
+    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    if (!scene)
+        return 0.0f;
+    float hours, minutes, seconds;
+    scene->GetTimeOfDay(hours, minutes, seconds);
+    return DarknessFactorAt(hours, minutes, seconds);
 }

@@ -1,5 +1,10 @@
 #include "App/Daylight.h"
 
+#include "App/Application.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +81,33 @@ TEST(DaylightTest, MinutesSinceDawnAndDarknessOverTheDay)
             << c.hours << ":" << c.minutes;
         EXPECT_NEAR(DarknessFactorAt(c.hours, c.minutes, c.seconds), c.darkness, 1e-4) << c.hours << ":" << c.minutes;
     }
+}
+
+TEST(DaylightTest, TheTableGoesIntoTheSceneByTheChosenKeySet)
+{
+    World world;
+    Scene scene;
+    Application application;
+    EXPECT_EQ(GetDarknessFactor(), 0.0f); // no scene
+    application.BuildDaylightTable();
+    world.SetScene(&scene);
+    for (int32_t set = 0; set < 2; ++set) {
+        application.settings.brighterNights = set;
+        application.BuildDaylightTable();
+        EXPECT_EQ(scene.lightingUpdates, set + 1);
+        for (int32_t step : {0, 71, 143}) {
+            const DaylightStep expected = ComputeDaylightStep(set, step);
+            EXPECT_EQ(scene.lightTable0[step][0], expected.entry0[0]);
+            EXPECT_EQ(scene.lightTable0[step][1], expected.entry0[1]);
+            EXPECT_EQ(scene.lightTable1[step][0], expected.entry1[0]);
+            EXPECT_EQ(scene.lightTable1[step][1], expected.entry1[1]);
+            EXPECT_EQ(scene.lightTable2[step], expected.entry2);
+        }
+    }
+    scene.timeOfDay = 5 * 3600 + 15 * 60;
+    EXPECT_NEAR(GetMinutesSinceDawn(), 0.0f, 0.01f);
+    EXPECT_NEAR(GetDarknessFactor(), 0.6f, 1e-4f);
+    world.SetScene(nullptr);
 }
 
 } // namespace
