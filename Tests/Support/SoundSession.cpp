@@ -26,15 +26,15 @@ void SoundSession::WriteSound(const std::string& name, const std::string& bytes)
     mFolder.Write("Data/Sound/kvx_" + name, bytes);
 }
 
-void SoundSession::WriteTone(const std::string& name, int32_t milliseconds)
+void SoundSession::WriteTone(const std::string& name, int32_t milliseconds, double hz, double amplitude)
 {
-    WriteSound(name, MakeWavPcm16(SineFrames(22050 * milliseconds / 1000, 1, 440.0, 22050, 8000.0), 1, 22050));
+    WriteSound(name, MakeWavPcm16(SineFrames(22050 * milliseconds / 1000, 1, hz, 22050, amplitude), 1, 22050));
 }
 
-void SoundSession::WriteMusic(const std::string& name, int32_t milliseconds)
+void SoundSession::WriteMusic(const std::string& name, int32_t milliseconds, double hz, double amplitude)
 {
     mFolder.Write("data/music/" + name,
-                  MakeMp3(SineFrames(22050 * milliseconds / 1000, 2, 330.0, 22050, 8000.0), 2, 22050));
+                  MakeMp3(SineFrames(22050 * milliseconds / 1000, 2, hz, 22050, amplitude), 2, 22050));
 }
 
 void SoundSession::Start(float musicVolume)

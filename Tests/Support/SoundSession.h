@@ -18,9 +18,10 @@ public:
 
     // Before Start: a sound file, found by the name given (the file gets the prefix).
     void WriteSound(const std::string& name, const std::string& bytes);
-    // A mono 16-bit tone of that length.
-    void WriteTone(const std::string& name, int32_t milliseconds);
-    void WriteMusic(const std::string& name, int32_t milliseconds);
+    // A mono 16-bit tone of that length (and pitch).
+    void WriteTone(const std::string& name, int32_t milliseconds, double hz = 440.0, double amplitude = 8000.0);
+    // An mp3 track of a stereo tone.
+    void WriteMusic(const std::string& name, int32_t milliseconds, double hz = 330.0, double amplitude = 8000.0);
     // Makes the pack system, the World and the sound system.
     void Start(float musicVolume = 1.0f);
     // Destroys the sound system before the rest; with `fade`, from full volume.
