@@ -3,6 +3,11 @@
 
 MultiplayerSession* gptMultiplayerSession = nullptr;
 
+int32_t MultiplayerSession::Send(const GameMessage&)
+{
+    return 0;
+}
+
 int32_t MultiplayerSession::Tick()
 {
     return 1;

@@ -1,12 +1,31 @@
-// Stand-in for the window manager: no windows yet, so every event passes through. The UI framework
-// replaces it.
+// Stand-in for the window manager: it lists the windows added to it but draws nothing and offers
+// them no events, so every event passes through. The UI framework replaces it.
 #include "Engine/UI/WindowManager.h"
 
 WindowManager* gptWindowManager = nullptr;
 
+WindowManager::WindowManager() = default;
+
+WindowManager::~WindowManager()
+{
+    if (gptWindowManager == this)
+        gptWindowManager = nullptr;
+}
+
 int32_t WindowManager::SendEvent(UIEvent&)
 {
     return 1;
+}
+
+int32_t WindowManager::PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+{
+    UIEvent event;
+    event.code = code;
+    event.id = id;
+    event.value = value;
+    event.value2 = value2;
+    event.data = data;
+    return SendEvent(event);
 }
 
 int32_t WindowManager::PreviewEvent(UIEvent&)
@@ -19,6 +38,39 @@ bool WindowManager::IsKeyboardFree() const
     return true;
 }
 
-void WindowManager::Draw() {}
+void WindowManager::Draw()
+{
+    ++mDrawCount;
+}
 
 void WindowManager::ShowInfoText(const char*) {}
+
+void WindowManager::ReloadImageBags() {}
+
+void WindowManager::AddWindow(Window* window, int32_t)
+{
+    if (!window || HasWindow(window) || mWindowCount == kMaxWindows)
+        return;
+    mWindows[mWindowCount++] = window;
+}
+
+void WindowManager::RemoveWindow(Window* window)
+{
+    for (int32_t i = 0; i < mWindowCount; ++i) {
+        if (mWindows[i] == window) {
+            for (int32_t j = i + 1; j < mWindowCount; ++j)
+                mWindows[j - 1] = mWindows[j];
+            mWindows[--mWindowCount] = nullptr;
+            return;
+        }
+    }
+}
+
+bool WindowManager::HasWindow(const Window* window) const
+{
+    for (int32_t i = 0; i < mWindowCount; ++i) {
+        if (mWindows[i] == window)
+            return true;
+    }
+    return false;
+}

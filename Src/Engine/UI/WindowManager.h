@@ -5,17 +5,47 @@
 
 #include <cstdint>
 
+class Window;
+
 class WindowManager {
 public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
     // Offers the event to the capture window, then the windows from the top layer down.
     // 0 consumed, 1 not consumed.
     int32_t SendEvent(UIEvent& event);
+    // Builds an event and sends it through SendEvent at once.
+    int32_t PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data);
     // The windows' preview of an event before the application handles it; 1 passes it on.
     int32_t PreviewEvent(UIEvent& event);
     // True while no text field holds the keyboard.
     bool IsKeyboardFree() const;
     void Draw();
     void ShowInfoText(const char* text);
+    // Reloads every registered image bag (after a texture-memory override changed).
+    void ReloadImageBags();
+
+    // Inserts the window by its layer and shows it when `show` is set; the caller keeps owning it.
+    void AddWindow(Window* window, int32_t show);
+    // Unlinks the window; the caller then destroys it.
+    void RemoveWindow(Window* window);
+    bool HasWindow(const Window* window) const;
+    int32_t WindowCount() const { return mWindowCount; }
+    // The share 0..1 of the interface texture memory that image bags may use.
+    void SetUiScale(float share) { mUiScale = share; }
+    float GetUiScale() const { return mUiScale; }
+    // Frames drawn so far.
+    int32_t DrawCount() const { return mDrawCount; }
+
+private:
+    static constexpr int32_t kMaxWindows = 32;
+    Window* mWindows[kMaxWindows] = {};
+    int32_t mWindowCount = 0;
+    float mUiScale = 0.95f;
+    int32_t mDrawCount = 0;
 };
 
 extern WindowManager* gptWindowManager;
