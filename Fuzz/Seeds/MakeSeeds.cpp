@@ -1,5 +1,6 @@
 // Writes the seed corpora into <folder>/<target>/, or with --check, fails when a committed seed
-// differs from what the writers make today (or is missing).
+// differs from what the writers make today, is missing, or was not made here at all (a fuzzer run
+// given the source corpus as its first folder writes its finds into it).
 //
 //     fuzz_seeds Fuzz/corpus            (make fuzz-seeds)
 //     fuzz_seeds --check Fuzz/corpus    (ctest)
@@ -33,6 +34,9 @@ const Target kTargets[] = {
     {"UnpackBlock", UnpackBlockSeeds},
     {"BlockRoundTrip", BlockRoundTripSeeds},
     {"SectionedTextFile", SectionedTextFileSeeds},
+    {"GameSettingsFile", GameSettingsFileSeeds},
+    {"EngineSettingsFile", EngineSettingsFileSeeds},
+    {"ModelFile", ModelFileSeeds},
 };
 
 std::string ReadWhole(const fs::path& path)
@@ -84,7 +88,8 @@ int main(int argc, char** argv)
             const fs::path folder = root / target.name;
             if (!check)
                 fs::create_directories(folder);
-            for (const auto& [name, bytes] : target.make()) {
+            const SeedSet seeds = target.make();
+            for (const auto& [name, bytes] : seeds) {
                 const fs::path path = folder / name;
                 if (check) {
                     if (!fs::exists(path) || ReadWhole(path) != bytes) {
@@ -97,6 +102,18 @@ int main(int argc, char** argv)
                 out.write(bytes.data(), std::streamsize(bytes.size()));
                 if (!out)
                     ++failures;
+            }
+            if (!check || !fs::is_directory(folder))
+                continue;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                bool known = false;
+                for (const auto& seed : seeds)
+                    known = known || seed.first == name;
+                if (!known) {
+                    std::fprintf(stderr, "not a seed of the writers: %s\n", entry.path().c_str());
+                    ++failures;
+                }
             }
         }
         CloseAllStreams();

@@ -18,6 +18,9 @@ SeedSet PackDirectorySeeds();
 SeedSet UnpackBlockSeeds();
 SeedSet BlockRoundTripSeeds();
 SeedSet SectionedTextFileSeeds();
+SeedSet GameSettingsFileSeeds();
+SeedSet EngineSettingsFileSeeds();
+SeedSet ModelFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

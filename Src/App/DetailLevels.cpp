@@ -38,7 +38,7 @@ constexpr int32_t kChannelGroupDistances = 1;
 constexpr int32_t kChannelGroupTerrain = 2;
 
 // The map size the factor assumes without a world map.
-constexpr double kDefaultCellCount = 262144.0;
+[[maybe_unused]] constexpr double kDefaultCellCount = 262144.0;
 
 int32_t LevelIndex(int32_t level)
 {

@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t kScreenNone = 0;
 constexpr int32_t kScreenGame = 1;
 constexpr int32_t kScreenLoading = 4;
-constexpr int32_t kScreenCampaign = 7;
+[[maybe_unused]] constexpr int32_t kScreenCampaign = 7;
 
 constexpr float kFrontEndUiShare = 0.95f;
 constexpr float kGameUiShare = 0.25f;

@@ -20,7 +20,7 @@ public:
     int32_t GetFirstCellY() const { return mFirstCellY; }
 
 private:
-    Ground* mGround;
+    [[maybe_unused]] Ground* mGround; // kept for the shoreline code
     int32_t mFirstCellX;
     int32_t mFirstCellY;
 };
