@@ -37,6 +37,8 @@ const Target kTargets[] = {
     {"GameSettingsFile", GameSettingsFileSeeds},
     {"EngineSettingsFile", EngineSettingsFileSeeds},
     {"ModelFile", ModelFileSeeds},
+    {"WavFile", WavFileSeeds},
+    {"StreamDecoder", StreamDecoderSeeds},
 };
 
 std::string ReadWhole(const fs::path& path)

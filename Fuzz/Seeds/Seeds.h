@@ -21,6 +21,8 @@ SeedSet SectionedTextFileSeeds();
 SeedSet GameSettingsFileSeeds();
 SeedSet EngineSettingsFileSeeds();
 SeedSet ModelFileSeeds();
+SeedSet WavFileSeeds();
+SeedSet StreamDecoderSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

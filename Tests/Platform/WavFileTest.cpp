@@ -131,6 +131,34 @@ TEST(WavFileTest, MsAdpcmBlockWithAnUnknownPredictorDecodesToNothing)
     EXPECT_TRUE(out.empty());
 }
 
+TEST(WavFileTest, MsAdpcmThatRunsOutOfRangeSaturatesInsteadOfOverflowing)
+{
+    // A step that triples with every nibble 8, and a predictor whose two products of 16-bit
+    // extremes together pass 32 bits.
+    const std::string extreme = Le16(18) + Le16(1) + Le16(-32768) + Le16(-32768);
+    struct Case {
+        const char* name;
+        std::string extra;
+        std::string header; // predictor, step, newer sample, older sample
+        char nibbles;
+        int16_t expected; // from the third sample on, for `count` samples
+        size_t count;
+    };
+    const Case cases[] = {
+        {"growing step", MsAdpcmExtra(18, 7), std::string(1, '\0') + Le16(32767) + Le16(0) + Le16(0), '\x88', -32768, 16},
+        {"extreme predictor", extreme, std::string(1, '\0') + Le16(16) + Le16(-32768) + Le16(-32768), '\0', 32767, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string block = c.header + std::string(8, c.nibbles);
+        const std::string image = MakeWavFromChunks(WavFormatBody(2, 1, 22050, 15, 4, c.extra), block);
+        AudioWavInfo info;
+        const std::vector<int16_t> decoded = DecodeAll(image, info);
+        ASSERT_EQ(decoded.size(), 18u) << c.name;
+        for (size_t i = 2; i < 2 + c.count; ++i)
+            EXPECT_EQ(decoded[i], c.expected) << c.name << " sample " << i;
+    }
+}
+
 struct DamagedCase {
     const char* name;
     std::string image;

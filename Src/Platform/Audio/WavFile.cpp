@@ -20,9 +20,9 @@ uint32_t U32(const uint8_t* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-int16_t Clamp16(int32_t value)
+int16_t Clamp16(int64_t value)
 {
-    return int16_t(std::clamp(value, -32768, 32767));
+    return int16_t(std::clamp<int64_t>(value, -32768, 32767));
 }
 
 const int32_t kImaStepTable[89] = {
@@ -38,6 +38,8 @@ const int32_t kImaIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 
 
 const int32_t kMsAdaptTable[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                    768, 614, 512, 409, 307, 230, 230, 230};
+
+constexpr int64_t kMsMaxDelta = 1 << 24;
 
 const int16_t kMsDefaultCoefficients[7][2] = {{256, 0},  {512, -256}, {0, 0},    {192, 64},
                                               {240, 0},  {460, -208}, {392, -232}};
@@ -108,12 +110,15 @@ struct MsChannel {
     int16_t Step(int32_t nibble)
     {
         const int32_t signedNibble = (nibble & 8) ? nibble - 16 : nibble;
-        int32_t predicted = (s1 * c1 + s2 * c2) >> 8;
-        predicted += signedNibble * delta;
+        // In 64 bits: two products of 16-bit extremes already overflow 32 bits.
+        int64_t predicted = (int64_t(s1) * c1 + int64_t(s2) * c2) >> 8;
+        predicted += int64_t(signedNibble) * delta;
         const int16_t sample = Clamp16(predicted);
         s2 = s1;
         s1 = sample;
-        delta = std::max<int32_t>((kMsAdaptTable[nibble] * delta) >> 8, 16);
+        // Damaged data can grow the step by a factor of 3 a sample; it stops where every output
+        // saturates anyway, far above what an encoder writes, instead of overflowing.
+        delta = int32_t(std::clamp<int64_t>((int64_t(kMsAdaptTable[nibble]) * delta) >> 8, 16, kMsMaxDelta));
         return sample;
     }
 };
