@@ -3,7 +3,19 @@
 
 #include "Engine/Scene/OrbitCamera.h"
 
+#include <cstdint>
+
 class GameCamera : public OrbitCamera {
+public:
+    // The per-frame camera work: shaking, then the controls and the view update.
+    void UpdateShake() {}
+    void Update() {}
+    bool IsShaking() const { return shaking != 0; }
+    // The light of the day changed enough to be redone.
+    void RefreshLighting() { ++lightingRefreshes; }
+
+    int32_t shaking = 0;
+    int32_t lightingRefreshes = 0;
 };
 
 extern GameCamera* gptGameCamera;
