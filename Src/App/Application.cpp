@@ -61,7 +61,11 @@ void HideDevMenuSlot()
         gptDevMenu->Hide();
 }
 
-void LoadingPumpSlot() {}
+void LoadingPumpSlot()
+{
+    if (gptApplication)
+        gptApplication->PumpLoading(0, 0);
+}
 
 void WaitMs(int32_t milliseconds)
 {
@@ -124,6 +128,10 @@ void Application::StartUp()
             gptWorld->Startup(640, 480);
         }
         gptWorld->drawInterface = !settings.HideInterface();
+        if (engineSettingsRewritePending) {
+            gptWorld->SaveSettings();
+            engineSettingsRewritePending = 0;
+        }
     }
 
     Hotkeys::Init(1);
@@ -144,7 +152,7 @@ void Application::StartUp()
             gptSoundSystem->StartMusicFade(0);
         WaitMs(600);
         if (gptSoundSystem)
-            gptSoundSystem->SetSpeakerType(0, 0);
+            gptSoundSystem->SetSpeakerType(gptWorld ? gptWorld->Settings().speakerType : 99, 0);
         WaitMs(600);
     } else {
         if (gptWorld)
@@ -166,9 +174,10 @@ void Application::ShutDown()
     ShutdownMultiplayer();
     StopLanListener();
     Hotkeys::Shutdown();
-    if (gptWorld) {
-        gptWorld->Shutdown();
-        DestroyObject(gptWorld);
+    if (World* world = gptWorld) {
+        world->Shutdown(); // clears gptWorld
+        DestroyObject(world);
+        gptWorld = nullptr;
     }
     if (gptDevMenu) {
         gptDevMenu->Hide();
@@ -196,6 +205,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     CollectSystemInfo();
     SeedFreeRandom();
     ParseCommandLine(commandLine, gCommandLine);
+    giEngineSettingsPreset = gCommandLine.engineSettingsPreset;
     SetLoggingEnabled(gCommandLine.enableLogging);
     EnableLeakTracking();
     std::snprintf(gszWindowTitle, sizeof gszWindowTitle, "%s", "Velmora Demo");

@@ -1,13 +1,59 @@
-// Stand-in: the game window comes with the player interface. This one keeps its mode and the last
-// control message it was sent.
+// Stand-in for the game window and its companion windows: empty windows named after their layouts;
+// the game window only keeps its mode and the last control message it was sent. The player
+// interface replaces them.
 #include "Interface/GameWindow.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/UI/WindowManager.h"
 
 GameWindow* gptGameWindow = nullptr;
 int32_t gbTutorialRunning = 0;
 
+namespace {
+
+Window* gpGameMessageWindow = nullptr;
+Window* gpUppermostWindow = nullptr;
+
+void OpenOnce(Window*& window, const char* layout)
+{
+    if (window)
+        return;
+    window = CreateObject<Window>(layout);
+    if (window && gptWindowManager)
+        gptWindowManager->AddWindow(window, 1);
+}
+
+void Close(Window*& window)
+{
+    if (!window)
+        return;
+    if (gptWindowManager)
+        gptWindowManager->RemoveWindow(window);
+    DestroyObject(window);
+}
+
+} // namespace
+
+GameWindow::GameWindow() : Window("Game.win")
+{
+    gptGameWindow = this;
+}
+
+GameWindow::~GameWindow()
+{
+    if (gptGameWindow == this)
+        gptGameWindow = nullptr;
+}
+
 void GameWindow::SetMode(int32_t mode, int32_t)
 {
     mMode = mode;
+}
+
+void GameWindow::LeaveEditorModes()
+{
+    if (mMode == 0 || (mMode >= 13 && mMode <= 23) || mMode == 26)
+        mMode = 0;
 }
 
 int32_t GameWindow::SendControl(int32_t code, int32_t id, int32_t, int32_t, intptr_t)
@@ -24,4 +70,34 @@ void GameWindow::RefreshDateField() {}
 bool GameWindow::IsViewVisible() const
 {
     return true;
+}
+
+void OpenGameMessageWindow()
+{
+    OpenOnce(gpGameMessageWindow, "GameMessage.win");
+}
+
+void CloseGameMessageWindow()
+{
+    Close(gpGameMessageWindow);
+}
+
+bool IsGameMessageWindowOpen()
+{
+    return gpGameMessageWindow != nullptr;
+}
+
+void OpenUppermostWindow()
+{
+    OpenOnce(gpUppermostWindow, "GameUppermost.win");
+}
+
+void CloseUppermostWindow()
+{
+    Close(gpUppermostWindow);
+}
+
+bool IsUppermostWindowOpen()
+{
+    return gpUppermostWindow != nullptr;
 }

@@ -48,3 +48,15 @@ const TickerMessage* MessageTicker::GetNewest()
     }
     return newest;
 }
+
+const char* MessageTicker::LastText()
+{
+    const TickerMessage* newest = GetNewest();
+    return newest ? newest->text : "";
+}
+
+int32_t MessageTicker::LastKind()
+{
+    const TickerMessage* newest = GetNewest();
+    return newest ? newest->kind : 0;
+}

@@ -29,6 +29,10 @@ public:
     void Post(const char* text, int32_t kind, int32_t objectId, int32_t extra);
     // The newest message, or null.
     const TickerMessage* GetNewest();
+    // The newest message's text and kind, and how many were posted.
+    const char* LastText();
+    int32_t LastKind();
+    int32_t PostCount() const { return mSequence; }
 
 private:
     int32_t mSequence = 0;

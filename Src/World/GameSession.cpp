@@ -172,6 +172,7 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
     gptMessageHistory = CreateObject<MessageHistory>();
     gptMessageTicker = CreateObject<MessageTicker>();
     gpdAirplaneDB = CreateObject<AirplaneDB>();
+    CountPendingLoadSteps();
 
     int32_t freshMap = 0;
     int32_t loadResult = 0;

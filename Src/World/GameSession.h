@@ -192,6 +192,7 @@ public:
     int32_t LoadGameFile(const char* name, int32_t mode, int32_t* result);
     int32_t ReadGameFileHeader(const char* name, SGameHeader* header);
     void PrepareNewMap(int32_t freshMap);
+    void CountPendingLoadSteps();
 
     // 0 while the game is being built; 1 once Create has finished.
     int32_t ready = 0;

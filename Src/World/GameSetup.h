@@ -13,6 +13,8 @@ struct GameSetup {
     // file, 4 new editor map, 6 open a file of the maps folder, 7 second tutorial.
     int32_t GetGameKind() const { return Read<int32_t>(1); }
     void SetGameKind(int32_t kind) { Write<int32_t>(1, kind); }
+    // The setup holds the company choice back: entering the game does not open the company list.
+    int32_t HoldsCompanyChoiceBack() const;
     int32_t GetStartYear() const { return Read<uint16_t>(119); }
     void SetStartYear(int32_t year) { Write<uint16_t>(119, uint16_t(year)); }
     int32_t IsSandbox() const { return bytes[130]; }

@@ -1,5 +1,5 @@
-// Stand-in: the world map holds only its size and its databases; the grid, the terrain and the
-// map steps come with the world map.
+// Stand-in for the world map: it keeps its size, its databases and the values the detail settings
+// give it; the grid, the terrain to rebuild and the map steps come with the world map proper.
 #include "World/WorldMap.h"
 
 #include "Economy/BuildingDB.h"
@@ -19,12 +19,17 @@ WorldMap* gptGameMap = nullptr;
 
 WorldMap::WorldMap(int32_t cellsX, int32_t cellsY) : mCellsX(cellsX), mCellsY(cellsY)
 {
+    mSizeX = cellsX;
+    mSizeY = cellsY;
+    gptGameMap = this;
     CreateDatabases();
 }
 
 WorldMap::~WorldMap()
 {
     DestroyDatabases();
+    if (gptGameMap == this)
+        gptGameMap = nullptr;
 }
 
 void WorldMap::CreateDatabases()
@@ -57,6 +62,30 @@ void WorldMap::DestroyDatabases()
     DestroyObject(gpdBuildingDB);
     DestroyObject(gpdCityDB);
 }
+
+void WorldMap::SetDistanceValue(int32_t index, float value)
+{
+    mDistanceValues[index == 0 ? 0 : 1] = value;
+}
+
+float WorldMap::GetDistanceValue(int32_t index) const
+{
+    return mDistanceValues[index == 0 ? 0 : 1];
+}
+
+void WorldMap::SetTerrainValue(int32_t channel, int32_t value)
+{
+    mTerrainValues[channel == 6 ? 0 : 1] = value;
+}
+
+int32_t WorldMap::GetTerrainValue(int32_t channel) const
+{
+    return mTerrainValues[channel == 6 ? 0 : 1];
+}
+
+void WorldMap::RebuildTerrain() {}
+
+void WorldMap::RefreshEditedGroundTextures() {}
 
 void WorldMap::QuarterDayStep() {}
 

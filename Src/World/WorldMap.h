@@ -1,19 +1,35 @@
 #pragma once
-// The world map of a running game (gptGameMap): the game grid over the terrain. It owns the
-// map-level databases (cities, buildings, micro loads, stations, rail cars, track, track lines,
-// territories, scenario events) and the game camera, and makes and frees them with itself.
+// The world map of a running game (gptGameMap): the game grid over the terrain, with its cells,
+// zones and the map-level values that the detail settings set. It owns the map-level databases
+// (cities, buildings, micro loads, stations, rail cars, track, track lines, territories, scenario
+// events) and the game camera, and makes and frees them with itself.
+
+#include "Engine/Scene/Ground.h"
 
 #include <cstdint>
 
-class WorldMap {
+class WorldMap : public Ground {
 public:
     WorldMap(int32_t cellsX, int32_t cellsY);
-    ~WorldMap();
-    WorldMap(const WorldMap&) = delete;
-    WorldMap& operator=(const WorldMap&) = delete;
+    ~WorldMap() override;
 
     int32_t GetCellsX() const { return mCellsX; }
     int32_t GetCellsY() const { return mCellsY; }
+    // A measure of how rough the heights are (1 for flat ground).
+    float GetTerrainRoughness() const { return mRoughness; }
+
+    // The world-map distance values 0 and 10 (detail channels 4 and 5).
+    void SetDistanceValue(int32_t index, float value);
+    float GetDistanceValue(int32_t index) const;
+    // The terrain values of detail channels 6 and 9.
+    void SetTerrainValue(int32_t channel, int32_t value);
+    int32_t GetTerrainValue(int32_t channel) const;
+    // The terrain detail factor of detail channel 3; a rebuild makes the terrain anew with it.
+    float GetTerrainDetailFactor() const { return mTerrainDetailFactor; }
+    void SetTerrainDetailFactor(float factor) { mTerrainDetailFactor = factor; }
+    void RebuildTerrain();
+    // Ground textures of the zones edited in the map editor are refreshed.
+    void RefreshEditedGroundTextures();
 
     // The periodic steps that the clock runs.
     void QuarterDayStep();
@@ -22,12 +38,18 @@ public:
     // Redraws the map overlay of the whole map.
     void DrawOverlay();
 
-private:
+    int32_t treeThinningLevel = 0; // 0..4, detail channel 13
+
+protected:
     void CreateDatabases();
     void DestroyDatabases();
 
     int32_t mCellsX;
     int32_t mCellsY;
+    float mRoughness = 1.0f;
+    float mDistanceValues[2] = {};
+    int32_t mTerrainValues[2] = {};
+    float mTerrainDetailFactor = 0;
 };
 
 extern WorldMap* gptGameMap;

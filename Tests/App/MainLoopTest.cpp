@@ -4,6 +4,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -98,10 +99,13 @@ protected:
     void SetUp() override
     {
         gptInputManager = CreateObject<InputManager>();
+        gptWindowManager = CreateObject<WindowManager>();
         gCommandLine = CommandLineOptions{};
     }
     void TearDown() override
     {
+        app.SetScreen(0, 1);
+        DestroyObject(gptWindowManager);
         DestroyObject(gptInputManager);
         gCommandLine = CommandLineOptions{};
     }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,55 @@ TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (const char* made : {"data/configuration", "data/log", "hotkeys", "ScreenShots", "Saved Games"})
         EXPECT_TRUE(folder.Exists(made)) << made;
+}
+
+int32_t IntAt(const std::string& bytes, size_t offset)
+{
+    int32_t value = 0;
+    if (bytes.size() >= offset + 4)
+        std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
+{
+    TempFolder folder(false);
+    WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+    const int status = RunAndQuit(folder.Path(), "-L", 1500);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    const std::string game = folder.Read("data/configuration/game.cfg");
+    const std::string engine = folder.Read("data/configuration/engine.cfg");
+    ASSERT_EQ(game.size(), 1169u);
+    ASSERT_EQ(engine.size(), 980u);
+    EXPECT_EQ(IntAt(game, 0), 1065);
+    EXPECT_EQ(IntAt(game, 4 + 60), 6) << "detail preset 6";
+    EXPECT_EQ(IntAt(engine, 0), 1051);
+    EXPECT_EQ(IntAt(engine, 4 + 0), 1024);
+    EXPECT_EQ(IntAt(engine, 4 + 4), 768);
+}
+
+TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
+{
+    TempFolder folder(false);
+    WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+    std::string game(1169, '\0'), engine(980, '\0');
+    const int32_t gameVersion = 1065, engineVersion = 1051, width = 800, skipIntro = 1;
+    std::memcpy(game.data(), &gameVersion, 4);
+    std::memcpy(game.data() + 4 + 56, &skipIntro, 4);
+    std::memcpy(engine.data(), &engineVersion, 4);
+    std::memcpy(engine.data() + 4, &width, 4);
+    folder.Write("data/configuration/game.cfg", game);
+    folder.Write("data/configuration/engine.cfg", engine);
+
+    const int status = RunAndQuit(folder.Path(), "-S4", 1500);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string newGame = folder.Read("data/configuration/game.cfg");
+    const std::string newEngine = folder.Read("data/configuration/engine.cfg");
+    EXPECT_EQ(IntAt(newGame, 4 + 56), 0) << "game.cfg holds the defaults";
+    EXPECT_EQ(IntAt(newGame, 4 + 132), 3);
+    EXPECT_EQ(IntAt(newEngine, 4 + 0), 640) << "the windowed silent preset";
+    EXPECT_EQ(newEngine[4 + 12], 0);
 }
 
 // The language file is the one file the program cannot start without; its message must not be an

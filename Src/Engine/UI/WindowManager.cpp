@@ -1,10 +1,19 @@
-// Stand-in for the window manager: no windows yet, so every event passes through; the status line
-// only keeps its text. The UI framework replaces it.
+// Stand-in for the window manager: it lists the windows added to it but draws nothing and offers
+// them no events, so every event passes through; the status line only keeps its text. The UI
+// framework replaces it.
 #include "Engine/UI/WindowManager.h"
 
 #include "Engine/Core/TextHelpers.h"
 
 WindowManager* gptWindowManager = nullptr;
+
+WindowManager::WindowManager() = default;
+
+WindowManager::~WindowManager()
+{
+    if (gptWindowManager == this)
+        gptWindowManager = nullptr;
+}
 
 int32_t WindowManager::SendEvent(UIEvent&)
 {
@@ -32,9 +41,42 @@ bool WindowManager::IsKeyboardFree() const
     return true;
 }
 
-void WindowManager::Draw() {}
+void WindowManager::Draw()
+{
+    ++mDrawCount;
+}
 
 void WindowManager::ShowInfoText(const char*) {}
+
+void WindowManager::ReloadImageBags() {}
+
+void WindowManager::AddWindow(Window* window, int32_t)
+{
+    if (!window || HasWindow(window) || mWindowCount == kMaxWindows)
+        return;
+    mWindows[mWindowCount++] = window;
+}
+
+void WindowManager::RemoveWindow(Window* window)
+{
+    for (int32_t i = 0; i < mWindowCount; ++i) {
+        if (mWindows[i] == window) {
+            for (int32_t j = i + 1; j < mWindowCount; ++j)
+                mWindows[j - 1] = mWindows[j];
+            mWindows[--mWindowCount] = nullptr;
+            return;
+        }
+    }
+}
+
+bool WindowManager::HasWindow(const Window* window) const
+{
+    for (int32_t i = 0; i < mWindowCount; ++i) {
+        if (mWindows[i] == window)
+            return true;
+    }
+    return false;
+}
 
 void WindowManager::SetStatusText(const char* text, int32_t)
 {

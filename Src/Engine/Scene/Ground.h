@@ -1,0 +1,305 @@
+#pragma once
+// The engine's terrain: a grid of square cells of 92 world units with one height per vertex, the
+// per-vertex layers used by drawing, water and editing, the per-chunk lists through which world
+// objects, track sections, sound emitters, ground quads, shoreline strips and trees are found, and
+// the terrain's textures. One terrain exists at a time; it registers itself with the World.
+//
+// Vertex (i, j) of a level-0 array has index i + j × (sizeX + 1). A chunk is 16 × 16 cells; the
+// chunk grid has (sizeX − 1) >> 4 columns and (sizeY − 1) >> 4 rows (map sizes are 16k + 1).
+
+#include "Engine/Core/PtrList.h"
+#include "Engine/Scene/GroundVertexInfo.h"
+
+#include <cstdint>
+
+class Font;
+class ModelInstance;
+class ShorelineObject;
+class SoundEmitter;
+class Texture;
+class TrackSectionBase;
+struct TreeChunk;
+
+// A flat coloured four-corner patch draped on the ground (territory borders). Corners are
+// (x, y, z); with a lift the corners follow the ground at that height above it.
+struct GroundQuad {
+    float corners[4][3];
+    uint8_t lift;
+};
+
+class Ground {
+public:
+    static constexpr float kCellSize = 92.0f;
+    static constexpr float kInverseCellSize = 0.010869565f;
+    static constexpr int32_t kMaxCells = 1024;
+    static constexpr int32_t kTextureSlots = 256;
+    static constexpr int32_t kWeatherSoundSlots = 27;
+    static constexpr int32_t kChunkFlagCount = 4096;
+    static constexpr int32_t kLodFactorCount = 20;
+    static constexpr int32_t kLevels = 5;
+    static constexpr int32_t kMaxTreeModels = 300;
+
+    // The cell of a world coordinate: the coordinate × (1/92) truncated toward zero. Values beyond
+    // the int32 range (and NaN) give a far-away negative or positive cell instead of undefined
+    // behaviour.
+    static int32_t CellOf(float coordinate);
+    // The chunk of a world coordinate: its cell shifted right by 4 (arithmetic).
+    static int32_t ChunkOf(float coordinate) { return CellOf(coordinate) >> 4; }
+
+    Ground();
+    virtual ~Ground();
+    Ground(const Ground&) = delete;
+    Ground& operator=(const Ground&) = delete;
+
+    // Called after the trees of a cell block changed; the base does nothing.
+    virtual void OnCellsChanged(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // The chunk-local position of tree n of a cell and, when `model` is not null, its model and
+    // quadrant flags. The base places tree n at 13n units from the cell corner on both axes and
+    // takes tree model n + 5. Returns 1.
+    virtual int32_t GetTreeInstance(int32_t cellX, int32_t cellY, int32_t n, int32_t treeType, float* x, float* z,
+                                    ModelInstance** model, uint8_t* flag);
+    // Reallocates the arrays for a new size (nothing when the size is the current one). Derived
+    // data and chunk tables are not rebuilt.
+    virtual void Resize(int32_t sizeX, int32_t sizeY);
+    // The world map draws its overlay information here; the base does nothing.
+    virtual void GetOverlayText(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+
+    // A complete flat terrain of sizeX × sizeY cells at height 0, with its textures and sounds.
+    void Create(int32_t sizeX, int32_t sizeY, const char* colorMapName);
+    // Releases everything the terrain holds, including every object still in a chunk list.
+    void Clear();
+    void Reset();
+    // The level-0 heights (zero), detail layers, ground type (2), vertex flags (1) and vertex
+    // records (zero). Sizes outside 0 .. 1024 cells allocate nothing.
+    void AllocateArrays(int32_t sizeX, int32_t sizeY);
+    // Frees the per-vertex arrays and destroys whatever the chunk tables still list.
+    void FreeArrays();
+    // Derives normals, levels of detail, water flags and flow from the heights and makes the
+    // arrays and chunk tables that are still missing. Nothing when the flag is 0.
+    void Build(uint8_t flag);
+    void AllocateLodLevels();
+    void ComputeFlow(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    int32_t IsCreated() const { return mCreated; }
+
+    // Height of the ground at a world point: planar on the two triangles of the cell (split by the
+    // diagonal from its corner (0, 0) to (1, 1)); positions outside the grid are clamped onto it.
+    float GetHeightAt(float x, float z) const;
+    // Normal (a, b, c) and d of the plane through three points (x, y, z), b being the y component.
+    static void PlaneThroughPoints(const float p0[3], const float p1[3], const float p2[3], float& a, float& b,
+                                   float& c, float& d);
+    // y of the plane through three points at (x, z).
+    static float PlaneHeightAt(const float p0[3], const float p1[3], const float p2[3], float x, float z);
+
+    int32_t GetSizeX() const { return mSizeX; }
+    int32_t GetSizeY() const { return mSizeY; }
+    int32_t GetRowStride() const { return mRowStride; }
+    int32_t GetInstanceSerial() const { return mInstanceSerial; }
+    float** GetHeightField() { return mHeights; }
+    float** GetNormalLevels() { return mNormals; }
+    uint16_t* GetLodHeights(int32_t level) { return level >= 0 && level < kLevels ? mLodErrors[level] : nullptr; }
+    GroundVertexInfo* GetVertexRecords() { return mVertexRecords; }
+    int8_t* GetFlowXMap() { return mFlowX; }
+    int8_t* GetFlowZMap() { return mFlowZ; }
+    uint8_t* GetGroundTypeMap() { return mGroundType; }
+    uint8_t* GetVertexFlagMap() { return mVertexFlags; }
+    // Layers 0..3; only the low byte of the number counts, and other layers do not exist.
+    uint8_t* GetDetailMap(int32_t layer) { return uint8_t(layer) < 4 ? mDetail[uint8_t(layer)] : nullptr; }
+    uint8_t* GetLodBiasMap() { return mLodBias; }
+    float* GetCellCoordTable() { return mCellCoords; }
+    float* GetTexCoordTableU() { return mTexCoordU; }
+    float* GetTexCoordTableV() { return mTexCoordV; }
+    int32_t GetBaseGroundType() const { return mFirstGroundTextureSlot; }
+    void SetLevelShift(int32_t shift) { mLevelShift = shift; }
+    int32_t GetLevelShift() const { return mLevelShift; }
+
+    // Water predicates of vertex (column i, row j); false outside the grid.
+    bool IsWaterVertex(int32_t i, int32_t j) const;      // codes 1, 3, 4, 5
+    bool IsPlainWaterVertex(int32_t i, int32_t j) const; // codes 1, 4
+    bool IsRiverVertex(int32_t i, int32_t j) const;      // codes 2, 4, 5
+    bool IsLevelWaterVertex(int32_t i, int32_t j) const; // codes 3, 5
+    int32_t GetVertexWetBit(int32_t i, int32_t j) const;
+    // The vertex's record for direct reading and writing; null outside the grid.
+    GroundVertexInfo* GetVertexInfo(int32_t i, int32_t j);
+
+    // Drawing parameters read by the renderer.
+    void SetObjectDrawDistance(int32_t cells) { mObjectDrawDistance = cells; }
+    int32_t GetObjectDrawDistance() const { return mObjectDrawDistance; }
+    void SetTerrainDrawDistance(int32_t cells) { mTerrainDrawDistance = cells; }
+    int32_t GetTerrainDrawDistance() const { return mTerrainDrawDistance; }
+    void SetNearDrawRange(int32_t range) { mNearDrawRange = range; }
+    int32_t GetNearDrawRange() const { return mNearDrawRange; }
+    void SetSubPassDrawDistance(int32_t cells) { mSubPassDrawDistance = cells; }
+    int32_t GetSubPassDrawDistance() const { return mSubPassDrawDistance; }
+    void SetLodErrorScale(float scale) { mLodErrorScale = scale; }
+    float GetLodErrorScale() const { return mLodErrorScale; }
+    // Index 0..19; other indexes are ignored (and read as 1.0).
+    void SetLodFactor(int32_t index, float factor);
+    float GetLodFactor(int32_t index) const;
+    void SetWaterTargetSize(int32_t pixels);
+    int32_t GetWaterTargetSize() const { return mWaterTargetSize; }
+    const float* GetRendererFloats() const { return mRendererFloats; }
+
+    // The map overlay grid of the world map's overlays.
+    void SetOverlayGrid(int32_t originX, int32_t originY, int32_t sizeX, int32_t sizeY, int32_t stepX, int32_t stepY,
+                        int32_t limit);
+    void ClearOverlayGrid() { mOverlayGridOn = 0; }
+    uint8_t IsOverlayGridOn() const { return mOverlayGridOn; }
+    const int32_t* GetOverlayGrid() const { return mOverlayGrid; }
+
+    // Tree models (world objects without terrain) registered by the tree types.
+    int32_t AddTreeModel(ModelInstance* model, int32_t letter, float value);
+    void DestroyTreeModels();
+    int32_t GetTreeModelCount() const { return mTreeModelCount; }
+    ModelInstance* GetTreeModel(int32_t index) const;
+
+    // Chunk lists. Every add returns the node that the caller keeps and hands back, with the same
+    // chunk, to the remove. Chunks outside the chunk grid hold nothing: an add there returns null,
+    // a remove does nothing and a lookup gives an empty list.
+    bool IsChunkInGrid(int32_t cx, int32_t cy) const { return ChunkIndex(cx, cy) >= 0; }
+    int32_t GetChunkColumns() const { return mSizeX > 0 ? (mSizeX - 1) >> 4 : 0; }
+    int32_t GetChunkRows() const { return mSizeY > 0 ? (mSizeY - 1) >> 4 : 0; }
+
+    PtrList::Node* AddChunkObject(ModelInstance* object, int32_t cx, int32_t cy);
+    void RemoveChunkObject(PtrList::Node* node, int32_t cx, int32_t cy);
+    PtrList* GetChunkObjects(int32_t cx, int32_t cy);
+    PtrList::Node* AddLabelObject(ModelInstance* object);
+    void RemoveLabelObject(PtrList::Node* node);
+    PtrList* GetLabelList() { return mLabelList; }
+
+    PtrList::Node* AddChunkTrack(TrackSectionBase* section, int32_t cx, int32_t cy);
+    void RemoveChunkTrack(PtrList::Node* node, int32_t cx, int32_t cy);
+    PtrList* GetChunkTracks(int32_t cx, int32_t cy);
+
+    PtrList::Node* AddChunkSound(SoundEmitter* emitter, int32_t cx, int32_t cy);
+    void RemoveChunkSound(PtrList::Node* node, int32_t cx, int32_t cy);
+    PtrList* GetChunkSounds(int32_t cx, int32_t cy);
+
+    void AddGroundQuad(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2,
+                       float x3, float y3, float z3, uint8_t lift);
+    // Lifted quads of the chunks overlapping the cell rectangle follow the ground again.
+    void RedrapeGroundQuads(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void FreeGroundQuads();
+    PtrList* GetChunkQuads(int32_t cx, int32_t cy);
+
+    ShorelineObject* GetChunkShore(int32_t cx, int32_t cy);
+    TreeChunk* GetChunkTrees(int32_t cx, int32_t cy);
+    TreeChunk** GetTreeChunkTable() { return mChunkTrees; }
+    // Requantises every tree of the chunks that overlap the cell rectangle.
+    void RefreshTreeHeights(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+    // The 64 × 64 chunk flags at (cell y >> 4) + (cell x >> 4) × 64: bit 0x80 chunk holds a vertex of
+    // ground type 0, bit 0 audible chunk (the sound system's).
+    uint8_t* GetChunkFlags() { return mChunkFlags; }
+    static int32_t ChunkFlagIndex(int32_t cellX, int32_t cellY) { return (cellY >> 4) + (cellX >> 4) * 64; }
+    // Marks the chunks holding water of ground type 0, then runs the flow pass over the map.
+    void ScanWaterChunks();
+
+    // Label sizes by the distance from the current camera's eye to the point (x, 0, z).
+    void GetLabelScale(int32_t x, int32_t z, float& scale) const;
+    // The font and scales of a text label: a negative fixed scale multiplies the distance scale, a
+    // positive one replaces it; below 0.3667 the engine's second (small) font is taken at full size.
+    void GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font, float& iconScale) const;
+
+    // Texture slots and the groups in them.
+    Texture* GetTextureSlot(int32_t slot) const { return slot >= 0 && slot < kTextureSlots ? mTextures[slot] : nullptr; }
+    int32_t GetTextureSlotCount() const { return mTextureSlotCount; }
+
+    // Written directly by the game settings (preset value × 125) and read by the renderer.
+    int32_t secondObjectRange = 64;
+
+protected:
+    int32_t ChunkIndex(int32_t cx, int32_t cy) const;
+    int32_t VertexIndex(int32_t i, int32_t j) const;
+    const GroundVertexInfo* VertexRecord(int32_t i, int32_t j) const;
+    void MakeChunkLists();
+    void DestroyChunkTables();
+    void DrapeQuad(GroundQuad* quad) const;
+
+    // Terrain textures and weather sounds.
+    int32_t LoadTextureSlot(const char* name);
+    void CreateWaterTexture();
+    void LoadColorMap(const char* name, int32_t useFullSize);
+    void LoadWaterTextures();
+    void CreateWaterTarget(int32_t size);
+    int32_t LoadRaindrops();
+    void CreateWeatherSounds();
+    void ReleaseWeatherSounds();
+    void ReleaseTextures();
+    void FreeOverlayTexture();
+
+    int32_t mTextureSlotCount = 0;
+    Texture* mTextures[kTextureSlots];
+    int32_t mWeatherSoundCount = 0;
+    SoundEmitter* mWeatherSounds[kWeatherSoundSlots];
+    Texture* mOverlayTexture = nullptr;
+    uint8_t mChunkFlags[kChunkFlagCount];
+    float mLodErrorScale = 1.0f;
+    float mLodFactors[kLodFactorCount];
+    int32_t mObjectDrawDistance = 96;
+    int32_t mNearDrawRange = 7;
+    int32_t mTerrainDrawDistance = 96;
+    int32_t mSubPassDrawDistance = 24;
+    int32_t mWaterTargetSize = 512;
+    int32_t mCreated = 0;
+
+    int32_t mFirstGroundTextureSlot = 0;
+    int32_t mWaterTargetSlot = 0;
+    int32_t mFirstColorMapSlot = -1;
+    int32_t mFirstRaindropSlot = 0;
+    int32_t mRaindropCount = 0;
+    int32_t mFirstOceanSlot = 0;
+    int32_t mOceanFrameCount = 0;
+    int32_t mOceanFrameIndex = 0;
+    int32_t mShorelineTextureSlot = 0;
+    int32_t mRiverTextureSlot = 0;
+    int32_t mColorMapTileWidth = 0;
+    int32_t mColorMapTileHeight = 0;
+
+    uint32_t* mColorMapLockBuffer = nullptr;
+    uint8_t mColorMapLocked = 0;
+    int32_t mColorMapLockRect[4] = {};
+
+    uint8_t mOverlayMode = 1;
+    uint8_t mOverlayShown = 0;
+    int32_t mOverlayWidth = 0;
+    int32_t mOverlayHeight = 0;
+    int32_t mOverlayRect[4] = {};
+    uint8_t mOverlayGridOn = 0;
+    int32_t mOverlayGrid[7] = {};
+
+    int32_t mLodArraysAllocated = 0;
+    int32_t mSizeY = 0;
+    int32_t mSizeX = 0;
+    int32_t mRowStride = 0;
+    int32_t mLevelShift = 0;
+
+    float* mCellCoords = nullptr;
+    float* mTexCoordU = nullptr;
+    float* mTexCoordV = nullptr;
+    float* mNormals[kLevels] = {};
+    float* mHeights[kLevels] = {};
+    uint16_t* mLodErrors[kLevels] = {};
+    uint8_t* mLodBias = nullptr;
+    uint8_t* mDetail[4] = {};
+    float mRendererFloats[5] = {};
+    uint8_t* mGroundType = nullptr;
+    uint8_t* mVertexFlags = nullptr;
+    GroundVertexInfo* mVertexRecords = nullptr;
+    int8_t* mFlowX = nullptr;
+    int8_t* mFlowZ = nullptr;
+    void** mShorelineElements = nullptr;
+
+    PtrList* mLabelList = nullptr;
+    int32_t mChunkCount = 0; // entries of each chunk table
+    PtrList* mChunkObjects = nullptr;
+    PtrList* mChunkTracks = nullptr;
+    PtrList* mChunkSounds = nullptr;
+    PtrList* mChunkQuads = nullptr;
+    ShorelineObject** mChunkShores = nullptr;
+    TreeChunk** mChunkTrees = nullptr;
+    PtrList mEmptyList; // what a lookup outside the chunk grid gives
+
+    int32_t mTreeModelCount = 0;
+    ModelInstance* mTreeModels[kMaxTreeModels];
+    int32_t mInstanceSerial = 0;
+};

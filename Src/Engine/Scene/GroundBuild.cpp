@@ -1,0 +1,109 @@
+// Stand-in: the terrain build makes every array and chunk table that is still missing, fills the
+// coordinate tables, marks the water chunks and makes the shoreline objects; the derived data
+// (vertex normals, level-of-detail errors and levels, the water flow field and the shoreline
+// strips) is not computed yet and stays zero.
+#include "Engine/Scene/Ground.h"
+
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/Misc.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Scene/ShorelineObject.h"
+#include "Engine/Scene/TreeChunk.h"
+#include "Engine/Shell/AppSlots.h"
+
+#include <cstring>
+
+namespace {
+
+void Pump()
+{
+    if (gpfnLoadingPump)
+        gpfnLoadingPump();
+}
+
+template <typename T>
+void MakeMissing(T*& array, int64_t count, int fill = 0)
+{
+    if (array || count <= 0 || count * int64_t(sizeof(T)) > INT32_MAX)
+        return;
+    array = static_cast<T*>(AllocateMemory(int32_t(count * int64_t(sizeof(T)))));
+    if (array)
+        std::memset(static_cast<void*>(array), fill, size_t(count) * sizeof(T));
+}
+
+} // namespace
+
+void Ground::Build(uint8_t flag)
+{
+    if (!flag)
+        return;
+    mLevelShift = 0;
+    if (!mHeights[0]) {
+        FatalError(GetText(165));
+        return;
+    }
+    int64_t vertices = int64_t(mSizeX + 1) * (mSizeY + 1);
+    int32_t largest = mSizeX > mSizeY ? mSizeX : mSizeY;
+
+    MakeMissing(mNormals[0], vertices * 3);
+    MakeMissing(mLodErrors[0], vertices);
+    MakeMissing(mLodBias, vertices);
+    Pump();
+    for (uint8_t*& layer : mDetail) {
+        if (layer)
+            continue;
+        MakeMissing(layer, vertices);
+        if (layer)
+            for (int64_t i = 0; i < vertices; ++i) {
+                // One step of the free (cosmetic) generator, its low byte.
+                uint32_t state = uint32_t(GetFreeRandomState()) * 1664525u + 1013904223u;
+                SetFreeRandomState(int32_t(state));
+                layer[i] = uint8_t(state);
+            }
+    }
+    Pump();
+    MakeMissing(mShorelineElements, vertices);
+    MakeMissing(mGroundType, vertices, 2);
+    MakeMissing(mVertexFlags, vertices, 1);
+    MakeMissing(mVertexRecords, vertices);
+    MakeMissing(mFlowX, vertices);
+    MakeMissing(mFlowZ, vertices);
+    Pump();
+    MakeChunkLists();
+    if (mChunkCount > 0)
+        MakeMissing(mChunkTrees, mChunkCount);
+    MakeMissing(mTexCoordU, int64_t(2) * largest);
+    MakeMissing(mTexCoordV, int64_t(2) * largest);
+    MakeMissing(mCellCoords, int64_t(2) * largest);
+
+    if (!mNormals[0] || !mLodBias || !mLodErrors[0] || !mTexCoordU || !mTexCoordV || !mGroundType || !mCellCoords ||
+        !mVertexFlags || !mVertexRecords) {
+        FatalError(GetText(166));
+        return;
+    }
+
+    // Texture coordinates run over the map in integer quarters; cell coordinates are i × 92.
+    int32_t quarterX = mSizeX / 4, quarterY = mSizeY / 4;
+    for (int32_t i = 0; i <= quarterX && i < 2 * largest; ++i)
+        mTexCoordU[i] = quarterX ? float(i) / float(quarterX) : 0.0f;
+    for (int32_t i = 0; i <= quarterY && i < 2 * largest; ++i)
+        mTexCoordV[i] = quarterY ? float(i) / float(quarterY) : 0.0f;
+    for (int32_t i = 0; i < 2 * largest; ++i)
+        mCellCoords[i] = float(i * 92);
+
+    ScanWaterChunks();
+
+    if (!mChunkShores && mChunkCount > 0) {
+        MakeMissing(mChunkShores, mChunkCount);
+        int32_t columns = GetChunkColumns();
+        for (int32_t cx = 0; mChunkShores && cx < columns; ++cx) {
+            Pump();
+            for (int32_t cy = 0; cy < GetChunkRows(); ++cy)
+                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(this, cx * 16, cy * 16);
+        }
+    }
+    AllocateLodLevels();
+}
+
+void Ground::ComputeFlow(int32_t, int32_t, int32_t, int32_t) {}

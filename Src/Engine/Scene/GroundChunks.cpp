@@ -1,0 +1,365 @@
+// The terrain's per-chunk lists (world objects, track sections, sound emitters, ground quads,
+// shoreline objects, tree chunks), the always-labelled list, the chunk flags and the label sizes.
+#include "Engine/Scene/Ground.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/Scene/ModelInstance.h"
+#include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Scene/ShorelineObject.h"
+#include "Engine/Scene/TrackSectionBase.h"
+#include "Engine/Scene/TreeChunk.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/Shell/SoundEmitter.h"
+#include "Engine/Shell/World.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void Pump()
+{
+    if (gpfnLoadingPump)
+        gpfnLoadingPump();
+}
+
+// A zeroed table of one empty list per chunk, the pump once per chunk column.
+PtrList* MakeListTable(int32_t columns, int32_t rows)
+{
+    int32_t count = columns * rows;
+    auto* table = static_cast<PtrList*>(AllocateMemory(count * int32_t(sizeof(PtrList))));
+    if (!table)
+        return nullptr;
+    std::memset(static_cast<void*>(table), 0, size_t(count) * sizeof(PtrList));
+    for (int32_t cx = 0; cx < columns; ++cx) {
+        Pump();
+        for (int32_t cy = 0; cy < rows; ++cy)
+            new (&table[cx + cy * columns]) PtrList();
+    }
+    return table;
+}
+
+// Destroys every item still listed through `destroy`, which is expected to take the item out of
+// the list itself (a world object's release does); an item it leaves behind is taken out here.
+template <typename Destroy>
+void DestroyListed(PtrList& list, Destroy destroy)
+{
+    while (void* item = list.First()) {
+        destroy(item);
+        if (list.First() == item)
+            list.PopFront();
+    }
+}
+
+void FreeListTable(PtrList*& table, int32_t count)
+{
+    if (!table)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        table[i].~PtrList();
+    FreeAndNull(table);
+}
+
+} // namespace
+
+int32_t Ground::ChunkIndex(int32_t cx, int32_t cy) const
+{
+    int32_t columns = GetChunkColumns();
+    if (cx < 0 || cy < 0 || cx >= columns || cy >= GetChunkRows())
+        return -1;
+    int32_t index = cx + cy * columns;
+    return index < mChunkCount ? index : -1;
+}
+
+void Ground::MakeChunkLists()
+{
+    int32_t columns = GetChunkColumns();
+    int32_t rows = GetChunkRows();
+    if (columns <= 0 || rows <= 0)
+        return;
+    int32_t count = columns * rows;
+    if (mChunkCount != count) {
+        // Tables made for another size cannot be indexed with this one.
+        DestroyChunkTables();
+    }
+    mChunkCount = count;
+    if (!mChunkTracks)
+        mChunkTracks = MakeListTable(columns, rows);
+    if (!mChunkQuads)
+        mChunkQuads = MakeListTable(columns, rows);
+    if (!mChunkSounds)
+        mChunkSounds = MakeListTable(columns, rows);
+    if (!mChunkObjects)
+        mChunkObjects = MakeListTable(columns, rows);
+}
+
+void Ground::DestroyChunkTables()
+{
+    int32_t count = mChunkCount;
+    if (mChunkObjects) {
+        for (int32_t i = 0; i < count; ++i)
+            DestroyListed(mChunkObjects[i], [](void* item) {
+                auto* object = static_cast<ModelInstance*>(item);
+                DestroyObject(object);
+            });
+        FreeListTable(mChunkObjects, count);
+    }
+    if (mChunkTracks) {
+        for (int32_t i = 0; i < count; ++i)
+            DestroyListed(mChunkTracks[i], [](void* item) {
+                auto* section = static_cast<TrackSectionBase*>(item);
+                DestroyObject(section);
+            });
+        FreeListTable(mChunkTracks, count);
+    }
+    if (mChunkSounds) {
+        for (int32_t i = 0; i < count; ++i)
+            DestroyListed(mChunkSounds[i], [](void* item) {
+                auto* emitter = static_cast<SoundEmitter*>(item);
+                emitter->Release();
+                DestroyObject(emitter);
+            });
+        FreeListTable(mChunkSounds, count);
+    }
+    if (mChunkQuads) {
+        for (int32_t i = 0; i < count; ++i)
+            DestroyListed(mChunkQuads[i], [](void* item) { ReleaseMemory(item); });
+        FreeListTable(mChunkQuads, count);
+    }
+    if (mChunkShores) {
+        for (int32_t i = 0; i < count; ++i)
+            DestroyObject(mChunkShores[i]);
+        FreeAndNull(mChunkShores);
+    }
+    if (mChunkTrees) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (mChunkTrees[i]) {
+                mChunkTrees[i]->FreeBlocks();
+                FreeAndNull(mChunkTrees[i]);
+            }
+        }
+        FreeAndNull(mChunkTrees);
+    }
+    mChunkCount = 0;
+}
+
+PtrList::Node* Ground::AddChunkObject(ModelInstance* object, int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkObjects ? mChunkObjects[index].Append(object) : nullptr;
+}
+
+void Ground::RemoveChunkObject(PtrList::Node* node, int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    if (node && index >= 0 && mChunkObjects)
+        mChunkObjects[index].RemoveNode(node);
+}
+
+PtrList* Ground::GetChunkObjects(int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkObjects ? &mChunkObjects[index] : &mEmptyList;
+}
+
+PtrList::Node* Ground::AddLabelObject(ModelInstance* object)
+{
+    return mLabelList ? mLabelList->Append(object) : nullptr;
+}
+
+void Ground::RemoveLabelObject(PtrList::Node* node)
+{
+    if (node && mLabelList)
+        mLabelList->RemoveNode(node);
+}
+
+PtrList::Node* Ground::AddChunkTrack(TrackSectionBase* section, int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkTracks ? mChunkTracks[index].Append(section) : nullptr;
+}
+
+void Ground::RemoveChunkTrack(PtrList::Node* node, int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    if (node && index >= 0 && mChunkTracks)
+        mChunkTracks[index].RemoveNode(node);
+}
+
+PtrList* Ground::GetChunkTracks(int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkTracks ? &mChunkTracks[index] : &mEmptyList;
+}
+
+PtrList::Node* Ground::AddChunkSound(SoundEmitter* emitter, int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkSounds ? mChunkSounds[index].Append(emitter) : nullptr;
+}
+
+void Ground::RemoveChunkSound(PtrList::Node* node, int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    if (node && index >= 0 && mChunkSounds)
+        mChunkSounds[index].RemoveNode(node);
+}
+
+PtrList* Ground::GetChunkSounds(int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkSounds ? &mChunkSounds[index] : &mEmptyList;
+}
+
+void Ground::DrapeQuad(GroundQuad* quad) const
+{
+    for (float* corner : quad->corners)
+        corner[1] = GetHeightAt(corner[0], corner[2]) + float(quad->lift);
+}
+
+namespace {
+
+// The chunk of a quad's centre from the sum of its four corner coordinates: the sum truncated,
+// shifted right by 2, divided by 92 and shifted right by 4.
+int32_t QuadChunk(float sum)
+{
+    int32_t total;
+    if (!(sum > -2147483520.0f))
+        total = INT32_MIN;
+    else if (sum >= 2147483520.0f)
+        total = INT32_MAX;
+    else
+        total = int32_t(sum);
+    return ((total >> 2) / 92) >> 4;
+}
+
+} // namespace
+
+void Ground::AddGroundQuad(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2,
+                           float x3, float y3, float z3, uint8_t lift)
+{
+    int32_t index = ChunkIndex(QuadChunk(x0 + x1 + x2 + x3), QuadChunk(z0 + z1 + z2 + z3));
+    if (index < 0 || !mChunkQuads)
+        return;
+    auto* quad = static_cast<GroundQuad*>(AllocateMemory(int32_t(sizeof(GroundQuad))));
+    if (!quad)
+        return;
+    const float corners[4][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}};
+    std::memcpy(quad->corners, corners, sizeof corners);
+    quad->lift = lift;
+    if (lift)
+        DrapeQuad(quad);
+    if (!mChunkQuads[index].Append(quad))
+        ReleaseMemory(quad);
+}
+
+void Ground::RedrapeGroundQuads(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (!mChunkQuads)
+        return;
+    int32_t lastColumn = (x1 < mSizeX - 2 ? x1 : mSizeX - 2) >> 4;
+    int32_t lastRow = (y1 < mSizeY - 2 ? y1 : mSizeY - 2) >> 4;
+    for (int32_t cx = (x0 > 0 ? x0 : 0) >> 4; cx <= lastColumn; ++cx) {
+        for (int32_t cy = (y0 > 0 ? y0 : 0) >> 4; cy <= lastRow; ++cy) {
+            int32_t index = ChunkIndex(cx, cy);
+            if (index < 0)
+                continue;
+            for (PtrList::Node* node = mChunkQuads[index].HeadNode(); node; node = node->next) {
+                auto* quad = static_cast<GroundQuad*>(node->item);
+                if (quad->lift)
+                    DrapeQuad(quad);
+            }
+        }
+    }
+}
+
+void Ground::FreeGroundQuads()
+{
+    if (!mChunkQuads)
+        return;
+    for (int32_t i = 0; i < mChunkCount; ++i) {
+        while (void* quad = mChunkQuads[i].PopFront())
+            ReleaseMemory(quad);
+    }
+}
+
+PtrList* Ground::GetChunkQuads(int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkQuads ? &mChunkQuads[index] : &mEmptyList;
+}
+
+ShorelineObject* Ground::GetChunkShore(int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkShores ? mChunkShores[index] : nullptr;
+}
+
+TreeChunk* Ground::GetChunkTrees(int32_t cx, int32_t cy)
+{
+    int32_t index = ChunkIndex(cx, cy);
+    return index >= 0 && mChunkTrees ? mChunkTrees[index] : nullptr;
+}
+
+void Ground::ScanWaterChunks()
+{
+    std::memset(mChunkFlags, 0, sizeof mChunkFlags);
+    if (mGroundType) {
+        for (int32_t j = 0; j < mSizeY; ++j) {
+            Pump();
+            for (int32_t i = 0; i < mSizeX; ++i) {
+                int32_t flag = ChunkFlagIndex(i, j);
+                // Maps are at most 1,024 cells on a side, which the 64 × 64 flags cover.
+                if (mGroundType[i + j * mRowStride] == 0 && flag < kChunkFlagCount)
+                    mChunkFlags[flag] |= 0x80;
+            }
+        }
+    }
+    ComputeFlow(0, 0, mSizeX - 1, mSizeY - 1);
+}
+
+namespace {
+
+// Distance from the current camera's eye to the point (x, 0, z), at least 1.
+float EyeDistance(int32_t x, int32_t z)
+{
+    float ex = 0.0f, ey = 0.0f, ez = 0.0f;
+    if (gptWorld && gptWorld->GetCurrentCamera())
+        gptWorld->GetCurrentCamera()->GetEye(ex, ey, ez);
+    float dz = float(z) - ez;
+    float dx = float(x) - ex;
+    float d = std::sqrt(dz * dz + dx * dx + ey * ey);
+    return d < 1.0f ? 1.0f : d;
+}
+
+} // namespace
+
+void Ground::GetLabelScale(int32_t x, int32_t z, float& scale) const
+{
+    float ratio = 300.0f / EyeDistance(x, z);
+    scale = (ratio + std::sqrt(ratio)) * 0.375f;
+}
+
+void Ground::GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font,
+                          float& iconScale) const
+{
+    float s = std::sqrt(300.0f / EyeDistance(x, z));
+    if (fixedScale < 0.0f)
+        s *= -fixedScale;
+    else if (fixedScale > 0.0f)
+        s = fixedScale;
+    if (s < 0.25f)
+        s = 0.25f;
+    if (s > 1.25f)
+        s = 1.25f;
+    if (double(s) < 0.36666666666666664) {
+        font = gptWorld ? gptWorld->GetFont(1) : nullptr;
+        iconScale = 0.36666667f;
+        textScale = 1.0f;
+        return;
+    }
+    font = gptWorld ? gptWorld->GetFont(0) : nullptr;
+    iconScale = s;
+    textScale = s;
+}
