@@ -13,12 +13,14 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/Scene/ModelInstance.h"
 #include "Interface/GameWindow.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/MessageTicker.h"
 #include "Rail/CarDB.h"
 #include "World/AirplaneDB.h"
 #include "World/EventDB.h"
+#include "World/GameCamera.h"
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
 
@@ -33,6 +35,7 @@ constexpr int32_t kModeMapOverlay = 9;
 constexpr int32_t kModeStockBuy = 11;
 constexpr int32_t kTickerCityBonus = 10;
 constexpr int32_t kFinanceOtherIncome = 4;
+constexpr float kFollowDistance = 200.0f;
 
 bool ClassPresent(const char* className)
 {
@@ -62,9 +65,43 @@ void AddNews(const char* headline, const char* text)
 
 } // namespace
 
+void GameSession::FocusCameraOn(ModelInstance* object)
+{
+    if (!object || !gptGameCamera)
+        return;
+    // Station buildings (120 .. 650) are told apart when the game objects exist; until then they
+    // take the range of every other object.
+    if (object->IsRailVehicle())
+        gptGameCamera->FocusOnObject(object, 0.0f, 150.0f);
+    else if (object->IsCity())
+        gptGameCamera->FocusOnObject(object, 1200.0f, 1000.0f);
+    else
+        gptGameCamera->FocusOnObject(object, 120.0f, 250.0f);
+}
+
+ModelInstance* GameSession::FollowObject(int32_t on, ModelInstance* object)
+{
+    block.selectedKind = 0;
+    block.selectedId = 0;
+    if (!gptGameCamera || !IsUppermostWindowOpen())
+        return nullptr;
+    if (!on) {
+        if (gptGameCamera->GetFollowObject())
+            gptGameCamera->SetFollowObject(nullptr);
+        return nullptr;
+    }
+    if (!object || gptGameCamera->GetFollowObject() == object)
+        return object;
+    gptGameCamera->SetFollowObject(object);
+    if (gptGameCamera->GetDistance() > kFollowDistance)
+        gptGameCamera->SetDistance(kFollowDistance);
+    return object;
+}
+
 int32_t GameSession::SelectObject(int32_t, int32_t kind, int32_t id)
 {
-    // Following the selected object with the camera comes with the game camera's controls.
+    // Following the selected record comes when the rail cars, buildings and flying objects are
+    // world objects; the selection itself is kept.
     block.selectedKind = kind;
     block.selectedId = id;
     return 1;

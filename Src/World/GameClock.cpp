@@ -3,6 +3,8 @@
 #include "World/GameSession.h"
 
 #include "Engine/Core/TickClock.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Interface/GameWindow.h"
 #include "Interface/InGameWindows.h"
@@ -53,6 +55,14 @@ void ForEachTrain(void (Train::*step)())
 }
 
 } // namespace
+
+void SplitHour(float hour, int32_t& hours, int32_t& minutes, int32_t& seconds)
+{
+    hours = int32_t(hour);
+    const float rest = (hour - float(hours)) * 60.0f;
+    minutes = int32_t(rest);
+    seconds = int32_t((rest - float(minutes)) * 60.0f);
+}
 
 float DayLightCurve(float sunHour)
 {
@@ -338,6 +348,14 @@ void GameSession::SetClock(int32_t m)
     else if (ReadGameOption(GameOption::kFixedLightingHour) && IsSandbox())
         light = float(ReadGameOption(GameOption::kFixedLightingHourValue)) + 1.0f / 60.0f;
     mLightHour = light;
+
+    if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr) {
+        int32_t hours, minutes, seconds;
+        SplitHour(light, hours, minutes, seconds);
+        scene->SetLightTime(hours, minutes, seconds);
+        SplitHour(mSunHour, hours, minutes, seconds);
+        scene->SetSunTime(hours, minutes, seconds);
+    }
 
     if (std::fabs(light - mLastLightHour) >= 0.15f) {
         mLastLightHour = light;

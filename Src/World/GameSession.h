@@ -50,6 +50,8 @@ extern const float kGameSpeedFactors[kMaxGameSpeed + 1];
 
 // The light hour of a sun hour: night hours pass faster in light time.
 float DayLightCurve(float sunHour);
+// Whole hours, minutes and seconds of an hour value, each part truncated.
+void SplitHour(float hour, int32_t& hours, int32_t& minutes, int32_t& seconds);
 
 class GameSession {
 public:
@@ -175,6 +177,10 @@ public:
 
     // Selection, views, announcements, bonuses and margin calls.
     int32_t SelectObject(int32_t on, int32_t kind, int32_t id);
+    // Focuses the game camera once on the object, at a distance range by its kind.
+    void FocusCameraOn(ModelInstance* object);
+    // Makes the camera follow the object (on) or stop following; the object followed, or null.
+    ModelInstance* FollowObject(int32_t on, ModelInstance* object);
     void RefreshCompanyWindows();
     void RefreshOwnerViews(int32_t companyId);
     void RefreshAfterOwnerChange(int32_t unused, int32_t companyId);

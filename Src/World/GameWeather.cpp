@@ -3,6 +3,8 @@
 #include "World/GameSession.h"
 
 #include "Engine/Core/Random.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
 #include "Interface/GameWindow.h"
 #include "World/GameOptions.h"
 
@@ -41,17 +43,26 @@ void GameSession::ScheduleWeather(int32_t startNow)
     }
     const int32_t length = days * 1440;
 
+    // The scene's time of day; without a scene the light time it would have been given.
     RefreshClock();
-    const int32_t hours = int32_t(mSunHour);
-    const int32_t minutes = int32_t((mSunHour - float(hours)) * 60.0f);
-    const int32_t seconds = int32_t(((mSunHour - float(hours)) * 60.0f - float(minutes)) * 60.0f);
+    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    float hours, minutes, seconds;
+    if (scene) {
+        scene->GetTimeOfDay(hours, minutes, seconds);
+    } else {
+        int32_t h, m, s;
+        SplitHour(mLightHour, h, m, s);
+        hours = float(h);
+        minutes = float(m);
+        seconds = float(s);
+    }
     double offset = start - (hours + minutes / 60.0 + seconds / 3600.0);
     if (GetSyncRandom(0, 100) < 50)
         offset += 24.0;
 
     const double ramp = length * 0.28;
     if (startNow) {
-        const int32_t intensity = mWeatherIntensity;
+        const int32_t intensity = scene ? scene->GetWeatherIntensity() : mWeatherIntensity;
         if (level < intensity)
             level = intensity;
         offset = -(intensity < level ? ramp * intensity / level : ramp) / kMinutesPerSunHour;
@@ -94,14 +105,25 @@ void GameSession::UpdateWeatherLight()
         }
     }
     mWeatherIntensity = intensity < 0 ? 0 : (intensity > 255 ? 255 : intensity);
+    if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+        scene->SetWeatherIntensity(mWeatherIntensity);
 }
+
+namespace {
+int32_t SceneWeatherIntensity()
+{
+    if (const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+        return scene->GetWeatherIntensity();
+    return gptGameSession ? gptGameSession->GetWeatherIntensity() : 0;
+}
+} // namespace
 
 bool IsHeavyWeather()
 {
-    return gptGameSession && gptGameSession->GetWeatherIntensity() > 128;
+    return SceneWeatherIntensity() > 128;
 }
 
 bool IsClearWeather()
 {
-    return !gptGameSession || gptGameSession->GetWeatherIntensity() == 0;
+    return SceneWeatherIntensity() == 0;
 }

@@ -10,6 +10,9 @@
 #include "Editor/MapEditor.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Scene/ModelInstance.h"
+#include "Engine/Shell/World.h"
 #include "Interface/GameWindow.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
@@ -428,6 +431,85 @@ TEST_F(GameSessionTest, AConversionWithOnlyOneCargoTypeEnds)
     session.NormalizePortRecords();
     EXPECT_EQ(+session.block.ports[0].entriesInUse, 1);
     EXPECT_STREQ(+session.block.ports[0].trades[0].cargoA, "Coal");
+}
+
+} // namespace
+
+namespace {
+
+class RailVehicle : public ModelInstance {
+public:
+    int32_t IsRailVehicle() override { return 1; }
+};
+
+class CityObject : public ModelInstance {
+public:
+    int32_t IsCity() override { return 1; }
+};
+
+TEST_F(GameSessionTest, FollowingMovesTheCameraInAndSelectingKeepsTheSelection)
+{
+    ModelInstance object;
+    session.block.selectedKind = 2;
+    EXPECT_EQ(session.FollowObject(1, &object), nullptr); // without the upper bar
+    EXPECT_EQ(+session.block.selectedKind, 0);
+
+    OpenUppermostWindow();
+    gptGameCamera->SetDistance(500.0f);
+    EXPECT_EQ(session.FollowObject(1, &object), &object);
+    EXPECT_EQ(gptGameCamera->GetFollowObject(), &object);
+    EXPECT_FLOAT_EQ(gptGameCamera->GetDistance(), 200.0f);
+    gptGameCamera->SetDistance(150.0f);
+    EXPECT_EQ(session.FollowObject(1, &object), &object);
+    EXPECT_FLOAT_EQ(gptGameCamera->GetDistance(), 150.0f); // nearer stays
+    EXPECT_EQ(session.FollowObject(0, nullptr), nullptr);
+    EXPECT_EQ(gptGameCamera->GetFollowObject(), nullptr);
+    CloseUppermostWindow();
+
+    session.SelectObject(1, 2, 4711); // a building that does not exist
+    EXPECT_EQ(+session.block.selectedKind, 2);
+    EXPECT_EQ(+session.block.selectedId, 4711);
+    EXPECT_EQ(gptGameCamera->GetFollowObject(), nullptr);
+}
+
+TEST_F(GameSessionTest, TheCameraFocusesByTheKindOfObject)
+{
+    RailVehicle car;
+    CityObject city;
+    ModelInstance other;
+    struct Case {
+        ModelInstance* object;
+        float nearDistance, farDistance;
+    };
+    for (const Case c : {Case{&car, 0, 150}, Case{&city, 1200, 1000}, Case{&other, 120, 250}}) {
+        session.FocusCameraOn(c.object);
+        EXPECT_EQ(gptGameCamera->focusedObject, c.object);
+        EXPECT_FLOAT_EQ(gptGameCamera->focusNear, c.nearDistance);
+        EXPECT_FLOAT_EQ(gptGameCamera->focusFar, c.farDistance);
+    }
+}
+
+TEST_F(GameSessionTest, TheClockHandsTheLightAndSunTimeAndTheWeatherToTheScene)
+{
+    World* world = CreateObject<World>();
+    Scene scene;
+    world->SetScene(&scene);
+    gptWorld = world;
+    session.SetClock(GetGameMinutes(1880, 3, 1, 0, 0));
+    int32_t hours, minutes, seconds;
+    SplitHour(session.GetLightHour(), hours, minutes, seconds);
+    EXPECT_EQ(scene.timeOfDay, hours * 3600 + minutes * 60 + seconds);
+    SplitHour(session.GetSunHour(), hours, minutes, seconds);
+    EXPECT_EQ(scene.sunTime, hours * 3600 + minutes * 60 + seconds);
+
+    fixture.SetOption(GameOption::kWeatherFrozen, 1);
+    fixture.SetOption(GameOption::kWeatherFrozenValue, 5);
+    session.UpdateWeatherLight();
+    EXPECT_EQ(scene.GetWeatherIntensity(), 160);
+    EXPECT_TRUE(IsHeavyWeather());
+    world->SetScene(nullptr);
+    gptWorld = nullptr;
+    DestroyObject(world);
 }
 
 } // namespace

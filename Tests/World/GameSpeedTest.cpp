@@ -224,12 +224,14 @@ int32_t FindLateSpellSeed()
 
 TEST_F(GameSpeedTest, ASpellDrawnAtElevenForHalfPastTenStartsTwentyThreeAndAHalfSunHoursLater)
 {
-    // Sun time 23:00: the sun offset brings the hour there.
+    // Time of day 23:00: the sun offset brings the sun to the hour whose light hour that is.
     session.block.sunOffset = 0.0f;
     session.RefreshClock();
-    session.block.sunOffset = 23.0f + 0.0001f - session.GetSunHour();
+    const float sunHour = 24.0f - 1.0f / 2.2f + 0.0001f;
+    session.block.sunOffset = std::fmod(sunHour - session.GetSunHour() + 24.0f, 24.0f);
     session.RefreshClock();
-    ASSERT_NEAR(session.GetSunHour(), 23.0, 1e-3);
+    ASSERT_NEAR(session.GetLightHour(), 23.0, 1e-3);
+    ASSERT_GE(session.GetLightHour(), 23.0f);
 
     const int32_t seed = FindLateSpellSeed();
     ASSERT_NE(seed, 0);
