@@ -7,7 +7,6 @@
 #include "Economy/CompanyDB.h"
 #include "Economy/LocomotiveTypeDB.h"
 #include "Economy/PlayerDB.h"
-#include "Economy/RecordNames.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"

@@ -513,3 +513,16 @@ TEST_F(GameSessionTest, TheClockHandsTheLightAndSunTimeAndTheWeatherToTheScene)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameSessionTest, TheEngineDoesNotKeepTheGameCameraOfAFreedGame)
+{
+    World* world = CreateObject<World>();
+    world->SetCurrentCamera(gptGameCamera);
+    session.Destroy();
+    EXPECT_EQ(world->GetCurrentCamera(), nullptr);
+    DestroyObject(world);
+}
+
+} // namespace
