@@ -18,6 +18,7 @@
 #include "Interface/InGameWindows.h"
 #include "Interface/MessageTicker.h"
 #include "Rail/CarDB.h"
+#include "Rail/TrackDB.h"
 #include "World/AirplaneDB.h"
 #include "World/EventDB.h"
 #include "World/GameCamera.h"
@@ -33,6 +34,7 @@ constexpr int32_t kModeStationList = 4;
 constexpr int32_t kModeCompanyList = 7;
 constexpr int32_t kModeMapOverlay = 9;
 constexpr int32_t kModeStockBuy = 11;
+constexpr int32_t kModeCameraView = 25;
 constexpr int32_t kTickerCityBonus = 10;
 constexpr int32_t kFinanceOtherIncome = 4;
 constexpr float kFollowDistance = 200.0f;
@@ -105,6 +107,39 @@ int32_t GameSession::SelectObject(int32_t, int32_t kind, int32_t id)
     block.selectedKind = kind;
     block.selectedId = id;
     return 1;
+}
+
+void GameSession::RefreshWorldObjects()
+{
+    // Map labels, cities and particle objects get their neutral colour with the game objects.
+    if (gpdTrackDB) {
+        for (int32_t id = 1; id < gpdTrackDB->Capacity(); ++id) {
+            if (TrackPiece* piece = gpdTrackDB->GetPiece(id)) {
+                piece->UpdateTint();
+                piece->ClearObjectTints(0, 0, 0);
+            }
+        }
+    }
+    if (gpdBuildingDB) {
+        for (int32_t id = 1; id < gpdBuildingDB->Capacity(); ++id) {
+            if (Building* building = gpdBuildingDB->GetBuilding(id))
+                building->RefreshTint();
+        }
+    }
+}
+
+void SetCameraViewMode(int32_t mode, int32_t)
+{
+    // The view buttons of the upper bar are marked when its controls exist.
+    if (gptGameWindow)
+        gptGameWindow->SetMode(kModeCameraView, -1);
+    if (gptGameCamera)
+        gptGameCamera->viewMode = mode;
+}
+
+bool IsCameraViewMode()
+{
+    return gptGameWindow && gptGameWindow->GetMode() == kModeCameraView;
 }
 
 void GameSession::RefreshCompanyWindows()

@@ -22,6 +22,7 @@ public:
     }
 
     int32_t shaking = 0;
+    int32_t viewMode = 0;
     int32_t lightingRefreshes = 0;
     ModelInstance* focusedObject = nullptr;
     float focusNear = 0.0f;

@@ -181,6 +181,8 @@ public:
     void FocusCameraOn(ModelInstance* object);
     // Makes the camera follow the object (on) or stop following; the object followed, or null.
     ModelInstance* FollowObject(int32_t on, ModelInstance* object);
+    // Every track piece and building takes its tint by the display mode again.
+    void RefreshWorldObjects();
     void RefreshCompanyWindows();
     void RefreshOwnerViews(int32_t companyId);
     void RefreshAfterOwnerChange(int32_t unused, int32_t companyId);
@@ -274,6 +276,10 @@ extern int32_t giValidationHoldCount;
 // The scene's weather intensity is above 128, or 0.
 bool IsHeavyWeather();
 bool IsClearWeather();
+
+// The game window's camera-view mode (25) with the game camera in the mode.
+void SetCameraViewMode(int32_t mode, int32_t flag);
+bool IsCameraViewMode();
 
 // True while the map editor is open.
 bool IsMapEditorActive();

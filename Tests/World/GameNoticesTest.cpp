@@ -78,8 +78,9 @@ TEST_P(GameNoticeKindTest, EachKindHasItsBoxAndIsKeptOrNot)
     session.ShowPendingNotices();
     EXPECT_EQ(dialog.shownCount, c.dialogs);
     EXPECT_EQ(gNoticeWindowsStandIn.lastKind, c.noticeWindow);
-    if (c.noticeWindow)
+    if (c.noticeWindow) {
         EXPECT_EQ(gNoticeWindowsStandIn.lastValue, 9);
+    }
     EXPECT_EQ(session.GetLastNotice() != nullptr, c.kept);
     EXPECT_EQ(session.GetNoticeQueue(), nullptr);
 }

@@ -14,6 +14,8 @@
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/World.h"
 #include "Interface/GameWindow.h"
+#include "Network/MultiplayerSession.h"
+#include "Network/NetTransport.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
 #include "World/GameCamera.h"
@@ -523,6 +525,43 @@ TEST_F(GameSessionTest, TheEngineDoesNotKeepTheGameCameraOfAFreedGame)
     session.Destroy();
     EXPECT_EQ(world->GetCurrentCamera(), nullptr);
     DestroyObject(world);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameSessionTest, ANetworkPlayersNameGoesToItsPlayerAndItIsToldItsIndex)
+{
+    MultiplayerSession* multiplayer = CreateObject<MultiplayerSession>();
+    NetTransport* transport = CreateObject<NetTransport>();
+    multiplayer->transport = transport;
+    transport->playerCount = 2;
+    std::strcpy(transport->players[1].name, "Remote");
+    gptMultiplayerSession = multiplayer;
+    fixture.AddPlayer(0, 1);
+    fixture.AddPlayer(0, 1);
+
+    EXPECT_EQ(session.AssignNetworkPlayerName(1, 1), 1);
+    EXPECT_STREQ(gpdPlayerDB->GetPlayer(2)->name, "Remote");
+    EXPECT_EQ(multiplayer->lastMessageId, kMessagePlayerIndex);
+    multiplayer->lastMessageId = 0;
+    EXPECT_EQ(session.AssignNetworkPlayerName(0, 2), 0); // no such network player
+    EXPECT_EQ(session.AssignNetworkPlayerName(0, -1), 0);
+    EXPECT_EQ(multiplayer->lastMessageId, 0);
+
+    gptMultiplayerSession = nullptr;
+    DestroyObject(multiplayer);
+    DestroyObject(transport);
+}
+
+TEST_F(GameSessionTest, TheCameraViewModeIsAModeOfTheGameWindow)
+{
+    GameWindow window;
+    EXPECT_FALSE(IsCameraViewMode());
+    SetCameraViewMode(1, 0);
+    EXPECT_TRUE(IsCameraViewMode());
+    EXPECT_EQ(gptGameCamera->viewMode, 1);
 }
 
 } // namespace

@@ -112,8 +112,9 @@ TEST_P(GameAutosaveTest, TheSettingPicksTheMonthsThatSave)
     fixture.SetOption(GameOption::kAutosave, c.setting);
     EndMonth(c.year, c.month);
     EXPECT_EQ(gSavedGamesStandIn.saveCount, c.saved ? 1 : 0);
-    if (c.saved)
+    if (c.saved) {
         EXPECT_EQ(gSavedGamesStandIn.lastFlags, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
