@@ -210,37 +210,32 @@ void GameSession::RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_
     }
 }
 
+namespace {
+
+// The modal windows that the end of a game closes, one a frame, in this order.
+struct ModalCloser {
+    bool (*isOpen)();
+    void (*close)();
+};
+
+const ModalCloser kEndOfGameClosers[] = {
+    {IsMessageDialogOpen, RequestDialogClose}, {IsLedgerOpen, CloseLedger},
+    {IsNewspaperOpen, CloseNewspaper},         {IsSettingsWindowOpen, CloseSettingsWindow},
+    {IsFileOptionsOpen, CloseFileOptions},     {IsCargoWindowOpen, CloseCargoWindow},
+    {IsTrainBuyOpen, CloseTrainBuy},
+};
+
+} // namespace
+
 void GameSession::CloseOneModalOrEnd()
 {
     ++mEndOfGameFrames;
     if (mEndOfGameFrames < kEndOfGameFrames) {
-        if (IsMessageDialogOpen()) {
-            RequestDialogClose();
-            return;
-        }
-        if (IsLedgerOpen()) {
-            CloseLedger();
-            return;
-        }
-        if (IsNewspaperOpen()) {
-            CloseNewspaper();
-            return;
-        }
-        if (IsSettingsWindowOpen()) {
-            CloseSettingsWindow();
-            return;
-        }
-        if (IsFileOptionsOpen()) {
-            CloseFileOptions();
-            return;
-        }
-        if (IsCargoWindowOpen()) {
-            CloseCargoWindow();
-            return;
-        }
-        if (IsTrainBuyOpen()) {
-            CloseTrainBuy();
-            return;
+        for (const ModalCloser& closer : kEndOfGameClosers) {
+            if (closer.isOpen()) {
+                closer.close();
+                return;
+            }
         }
     }
     mEndOfGameFrames = 0;
