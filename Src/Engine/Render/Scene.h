@@ -2,8 +2,8 @@
 // Stand-in: the 3D scene keeps only the values that the scene model, the sound system and the
 // day-light table read and write (the frame stamp, the redraw requests and interval, the orbit
 // camera's height ceiling, the object under the pointer, the active sound emitters and nearby
-// objects with the sound range, the time of day and its light tables); drawing, applying the
-// lighting and picking come with the renderer.
+// objects with the sound range, the time of day, the sun time, the weather intensity and the
+// light tables); drawing, applying the lighting and picking come with the renderer.
 
 #include "Engine/Core/PtrList.h"
 
@@ -44,6 +44,18 @@ public:
     void UpdateLighting() { ++lightingUpdates; }
     // The brightness of the day-light table at a 10-minute slot.
     float GetDayLightValue(int32_t slot) const { return lightTable0[Step(slot)][0]; }
+    // The light time drives the time of day of the lighting; the sun time places the sun.
+    void SetLightTime(int32_t hours, int32_t minutes, int32_t seconds)
+    {
+        timeOfDay = hours * 3600 + minutes * 60 + seconds;
+    }
+    void SetSunTime(int32_t hours, int32_t minutes, int32_t seconds)
+    {
+        sunTime = hours * 3600 + minutes * 60 + seconds;
+    }
+    // The rain and light of the weather, 0..255.
+    void SetWeatherIntensity(int32_t intensity) { weatherIntensity = intensity; }
+    int32_t GetWeatherIntensity() const { return weatherIntensity; }
     void GetTimeOfDay(float& hours, float& minutes, float& seconds) const
     {
         hours = float(timeOfDay / 3600);
@@ -60,6 +72,8 @@ public:
     PtrList nearbyObjects{1, 100};     // world objects of the audible square
     int32_t soundRange = 32;           // cells: the radius of the audible square
     int32_t timeOfDay = 0;             // seconds of the day that drive the lighting
+    int32_t sunTime = 0;               // seconds of the sun's day
+    int32_t weatherIntensity = 0;
     float lightTable0[kLightSteps][2] = {};
     float lightTable1[kLightSteps][2] = {};
     float lightTable2[kLightSteps] = {};
