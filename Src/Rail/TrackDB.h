@@ -32,8 +32,8 @@ public:
     void VerifyCellIndex();
 
 private:
-    int32_t mCellsX;
-    int32_t mCellsY;
+    [[maybe_unused]] int32_t mCellsX; // for the per-cell index
+    [[maybe_unused]] int32_t mCellsY;
 };
 
 extern TrackDB* gpdTrackDB;
