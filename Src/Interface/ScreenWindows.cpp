@@ -3,6 +3,7 @@
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
 
 LoadScreenWindow* gptLoadScreenWindow = nullptr;
@@ -16,12 +17,15 @@ LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
 {
     AddControl(CreateObject<Control>(kProgressBarId));
     gptLoadScreenWindow = this;
+    gbLoadingScreenOpen = 1;
 }
 
 LoadScreenWindow::~LoadScreenWindow()
 {
-    if (gptLoadScreenWindow == this)
+    if (gptLoadScreenWindow == this) {
         gptLoadScreenWindow = nullptr;
+        gbLoadingScreenOpen = 0;
+    }
 }
 
 bool IsLoadScreenOpen()

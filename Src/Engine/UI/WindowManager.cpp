@@ -40,6 +40,8 @@ bool WindowManager::IsKeyboardFree() const
 
 void WindowManager::Draw()
 {
+    if (hideWindows)
+        return;
     ++mDrawCount;
 }
 

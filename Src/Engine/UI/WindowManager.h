@@ -40,6 +40,9 @@ public:
     // Frames drawn so far.
     int32_t DrawCount() const { return mDrawCount; }
 
+    // While set, Draw draws no windows (screenshots without the interface).
+    uint8_t hideWindows = 0;
+
 private:
     static constexpr int32_t kMaxWindows = 32;
     Window* mWindows[kMaxWindows] = {};
