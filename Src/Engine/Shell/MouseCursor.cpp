@@ -119,9 +119,9 @@ void MouseCursor::ApplySystemCursor(int32_t kind)
                       int(Kind(kind).cursorFile));
         CursorImage image;
         PlatformCursor* cursor = nullptr;
-        if (LoadCursorFile(name, image) == CursorFileError::None)
+        if (LoadCursorFile(name, image) == CursorFileError::None) {
+            // A system without pointer pictures (headless) makes none; the file still counts.
             cursor = PlatformCreateCursor(image.argb.data(), image.width, image.height, image.hotX, image.hotY);
-        if (cursor) {
             mCursorSources[set][kind] = kFromFile;
         } else {
             // A file that does not load shows the standard arrow.

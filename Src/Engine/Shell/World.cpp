@@ -44,6 +44,7 @@ World::World()
 
 World::~World()
 {
+    FreeAndNull(mDisplayModes); // listed without a start-up
     if (gptWorld == this)
         gptWorld = nullptr;
 }
