@@ -152,7 +152,7 @@ void Application::StartUp()
             gptSoundSystem->StartMusicFade(0);
         WaitMs(600);
         if (gptSoundSystem)
-            gptSoundSystem->SetSpeakerType(0, 0);
+            gptSoundSystem->SetSpeakerType(gptWorld ? gptWorld->Settings().speakerType : 99, 0);
         WaitMs(600);
     } else {
         if (gptWorld)

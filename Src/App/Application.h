@@ -63,6 +63,10 @@ public:
     void AutoConfigureGraphics();
     void SetCameraMode(int32_t mode);
     void BuildDaylightTable();
+    // The developer settings that freeze the weather (level 0..255) and the time of day (hour 0..23).
+    int32_t IsWeatherOverridden() const;
+    void SetWeatherOverride(int32_t on, int32_t level);
+    void SetTimeOverride(int32_t on, int32_t hour);
 
     int32_t modalCounter = 0;
     int32_t pausedBeforeModal = 0;

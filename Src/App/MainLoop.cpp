@@ -41,11 +41,7 @@ int32_t WindowManagerStage(UIEvent& event, void*)
 
 int32_t GameWorldStage(UIEvent& event, void*)
 {
-    if (!gptGameSession || event.code != kEventOpenGamePanel)
-        return 1;
-    if (gptGameWindow)
-        gptGameWindow->SetMode(event.value, -1);
-    return 0;
+    return gptGameSession ? gptGameSession->HandleEvent(event) : 1;
 }
 
 constexpr DispatchHandler kDispatchStages[] = {ApplicationStage, WindowManagerStage, GameWorldStage};

@@ -1,5 +1,6 @@
 // Stand-in for the game window and its companion windows: empty windows named after their layouts;
-// the game window only keeps its mode. The player interface replaces them.
+// the game window only keeps its mode and the last control message it was sent. The player
+// interface replaces them.
 #include "Interface/GameWindow.h"
 
 #include "Engine/Core/Memory.h"
@@ -53,6 +54,22 @@ void GameWindow::LeaveEditorModes()
 {
     if (mMode == 0 || (mMode >= 13 && mMode <= 23) || mMode == 26)
         mMode = 0;
+}
+
+int32_t GameWindow::SendControl(int32_t code, int32_t id, int32_t, int32_t, intptr_t)
+{
+    lastControlCode = code;
+    lastControlId = id;
+    return 1;
+}
+
+void GameWindow::RefreshStatusField() {}
+
+void GameWindow::RefreshDateField() {}
+
+bool GameWindow::IsViewVisible() const
+{
+    return true;
 }
 
 void OpenGameMessageWindow()

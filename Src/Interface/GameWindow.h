@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// Controls of the game window that the game state addresses.
+constexpr int32_t kControlGameView = 2006;
+constexpr int32_t kControlSpeedButtons = 2060; // + speed
+// Control commands: 101 mark pressed or shown, 135 released or hidden, 116 mark a button.
+constexpr int32_t kCommandPress = 101;
+constexpr int32_t kCommandRelease = 135;
+constexpr int32_t kCommandMarkButton = 116;
+
 class GameWindow : public Window {
 public:
     GameWindow();
@@ -15,6 +23,17 @@ public:
     int32_t GetMode() const { return mMode; }
     // Modes 0, 13..23 and 26 (the editor tools) go back to mode 0.
     void LeaveEditorModes();
+    // Sends a control message to the window's control of that id; the dispatch result.
+    int32_t SendControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data);
+    // The clock or cash of the status field, and the date field.
+    void RefreshStatusField();
+    void RefreshDateField();
+    // The 3D view control exists and is visible.
+    bool IsViewVisible() const;
+
+    // The last control message, kept by the stand-in.
+    int32_t lastControlCode = 0;
+    int32_t lastControlId = 0;
 
 private:
     int32_t mMode = 0;

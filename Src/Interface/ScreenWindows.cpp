@@ -3,6 +3,7 @@
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
 
@@ -11,7 +12,13 @@ int32_t CampaignWindow::startedFlag = 0;
 
 SetupWindow::SetupWindow() : Window("Setup.win") {}
 
-VideoWindow::VideoWindow() : Window("Video.win") {}
+// There is no intro movie yet: the intro ends at once and hands over to the setup screen, as it
+// does when a movie ends.
+VideoWindow::VideoWindow() : Window("Video.win")
+{
+    if (gptInputManager)
+        gptInputManager->PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
+}
 
 LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
 {

@@ -1,42 +1,287 @@
 #pragma once
-// The current game: clock and speed, current company and player, scenario modifiers, briefings and
-// pending notices; it owns the world map, the game camera and every database.
+// The current game (gptGameSession): clock and speed, current company and player, economy state and
+// interest rate, the weather spell, the scenario's modifiers, flags and port records, the briefings,
+// the pending notices and the scenario area. It owns, through their global pointers, the type
+// collections, the flying objects, trains, companies, players, the news history, the message ticker
+// and the world map (which owns the map-level databases and the game camera).
+//
+// The session block is stored byte for byte in saved games and editor maps. Main thread only.
+
+#include "Engine/Core/GameDate.h"
+#include "Engine/Shell/UIEvent.h"
+#include "World/GameHeader.h"
+#include "World/GameSessionBlock.h"
 
 #include <cstdint>
 
-class Company;
+class Font;
+class ImageBag;
+class ModelInstance;
+class flexarray;
+struct Company;
+struct Player;
+
+// A message queued until the interface is free.
+struct PendingNotice {
+    PendingNotice* next;
+    char* text;
+    int32_t kind;
+    int32_t showWhileBusy;
+    int32_t parameters[4];
+};
+
+// Kinds of pending notices.
+constexpr int32_t kNoticeMessage = 0;
+constexpr int32_t kNoticeTrainName = 3;
+constexpr int32_t kNoticeMessageAlt = 4;
+constexpr int32_t kNoticeDialog = 5;
+constexpr int32_t kNoticeTrain = 6;
+constexpr int32_t kNoticeCity = 7;
+constexpr int32_t kNoticeBuilding = 8;
+
+// The periodic steps of the clock, as reported to a tick trace.
+enum class GameTick : int32_t { QuarterDay, Day, Week, Month, Year };
+using GameTickTrace = void (*)(void* context, GameTick tick, const GameDate& date);
+
+// Game speeds: 0 paused .. 5, or .. 9 with the extra-fast speeds.
+constexpr int32_t kMaxGameSpeed = 9;
+constexpr int32_t kMaxNormalGameSpeed = 5;
+extern const float kGameSpeedFactors[kMaxGameSpeed + 1];
+
+// The light hour of a sun hour: night hours pass faster in light time.
+float DayLightCurve(float sunHour);
+// Whole hours, minutes and seconds of an hour value, each part truncated.
+void SplitHour(float hour, int32_t& hours, int32_t& minutes, int32_t& seconds);
 
 class GameSession {
 public:
-    // Builds a game: with the first flag it loads the file the setup names, with the second it
-    // makes a new map. Feeds the loading bar while it works.
+    static constexpr int32_t kBriefingSize = 3001;
+    static constexpr int32_t kLockStepChunk = 60;
+    static constexpr int32_t kMaxFrameMs = 500;
+    static constexpr int32_t kBuildingAvailabilityRecord = 34;
+    static constexpr int32_t kLocomotiveAvailabilityRecord = 65;
+
+    // Clears the pointers; the owner then calls Create.
+    GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Lifecycle.
     void Create(int32_t loadStartFile, int32_t newMap);
-    // Tears the game down; the owner then frees the object.
     void Destroy();
+    void ResetDefaults(int32_t readTutorialHeader);
+    int32_t IsReady() const { return ready; }
 
-    // One frame of the game; 0 asks the program to end.
-    int32_t FrameStep();
-    // False in a multiplayer game that is not running yet: the windows then see no input.
-    bool IsLocalInputAllowed() const;
-    // True while a multiplayer session exists.
-    bool IsMultiplayer() const;
-
-    // Game speed 0 (paused) .. 9.
-    int32_t GetSpeed() const { return mSpeed; }
-    void SetSpeed(int32_t speed);
-    // Pauses a running game, or resumes a paused one at the speed it had.
-    void TogglePause();
-    // The local player's company, null when it has none.
+    // Current company and player.
+    int32_t GetCurrentCompanyId() const { return block.currentCompany; }
+    void SetCurrentCompanyId(int32_t id) { block.currentCompany = id; }
     Company* GetCurrentCompany() const;
-    // The game is a scenario of the campaign.
-    int32_t IsCampaignScenario() const { return campaignScenario; }
+    int32_t GetCurrentPlayerId() const { return block.currentPlayer; }
+    Player* GetCurrentPlayer() const;
+    // Takes the player and the company that player chairs.
+    void SetCurrentPlayer(int32_t id);
 
-    int32_t campaignScenario = 0;
+    bool IsMultiplayer() const;
+    // True in single player, or once a multiplayer game has started.
+    bool IsLocalInputAllowed() const;
+    // A multiplayer session exists and its game has started: the clock runs in lock-step.
+    bool IsLockStep() const;
+    bool IsSandbox() const;
+    bool IsCampaign() const;
+    int32_t IsCampaignScenario() const { return IsCampaign() ? 1 : 0; }
+    int32_t GetScenarioFlag(int32_t index) const;
+
+    // Economy.
+    float GetInterestRate() const;
+    void SetEconomyState(int32_t state);
+    void UpdateEconomyCycle(int32_t forcedState);
+
+    // Scenario modifiers: the product of (1 + p / 100) over the session's, company's, player's and
+    // territory's entries (each at least -99, the result at least 0.01), and their plain sum. An id
+    // of 0 leaves that table out; a company without a player brings its chairman's table.
+    float GetModifierFactor(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const;
+    int32_t GetModifierSum(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const;
+    void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add);
+    float GetCargoProductionFactor(int32_t cargoSlot) const;
+
+    // Scenario availability of building classes and locomotive models, by name.
+    int32_t GetBuildingAvailability(const char* name) const;
+    int32_t GetLocomotiveAvailability(const char* name) const;
+    void SetBuildingAvailability(const char* name, int32_t value);
+    void SetLocomotiveAvailability(const char* name, int32_t value);
+    void MarkIndustryClassesAvailable();
+
+    void ValidateDatabases();
+    float GetSpeedScalePercent() const;
+    Font* GetSmallFont() const { return fonts[3]; }
+    // Event 1000 opens a panel of the game window; every other event passes (1).
+    int32_t HandleEvent(UIEvent& event);
+    int32_t AssignNetworkPlayerName(int32_t playerIndex, int32_t networkIndex);
+
+    // Yearly and reset-time values.
+    void RollYearTotals();
+    void UpdateEraSpeeds();
+    void UpdateEraFactor();
+    void UpdateSpeedScale();
+    void NormalizePortRecords();
+
+    // The clock.
+    int32_t FrameStep();
+    void AdvanceTime(int32_t minutes, int32_t nested);
+    void AdvanceMinutes(int32_t minutes);
+    void SetClock(int32_t minutes);
+    void RefreshClock() { SetClock(block.minutes); }
+    void DayTick();
+    void WeekTick();
+    void MonthTick();
+    void YearTick();
+    int32_t GetMinutes() const { return block.minutes; }
+    const GameDate& GetDate() const { return block.date; }
+    const GameDate& GetStartDate() const { return block.startDate; }
+    // Sun and light time of the last clock setting, in hours.
+    float GetSunHour() const { return mSunHour; }
+    float GetLightHour() const { return mLightHour; }
+    // Reports every periodic step to the function (null: none), for logs and tests.
+    void SetTickTrace(GameTickTrace trace, void* context);
+    int32_t GetChunksTotal() const { return mChunksTotal; }
+    int32_t GetChunksThisFrame() const { return mChunksThisFrame; }
+
+    // Speed, weather, permissions and typed codes.
+    int32_t GetSpeed() const { return block.speed; }
+    int32_t GetLastSpeed() const { return block.lastSpeed; }
+    int32_t SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t show);
+    int32_t ChangeGameSpeed(int32_t delta);
+    int32_t TogglePause(int32_t show = 1);
+    int32_t CanOpenCompanyList();
+    int32_t CanLayTrack();
+    int32_t CanBuyTrain();
+    int32_t CanTradeStock();
+    int32_t CanBuildStation();
+    void ScheduleWeather(int32_t startNow);
+    void UpdateWeatherLight();
+    int32_t GetWeatherIntensity() const { return mWeatherIntensity; }
+    void EnterCheatCode();
+    // Runs the code table row that matches the typed text; 0 when none matches.
+    int32_t ApplyCheatCode(const char* typed);
+
+    // Notices and news.
+    void PostNotice(const char* text, int32_t kind, int32_t showWhileBusy, int32_t p1, int32_t p2,
+                    int32_t p3, int32_t p4);
+    void ShowPendingNotices();
+    int32_t ShowNotice(PendingNotice* notice);
+    void RepeatLastNotice();
+    int32_t IsInterfaceBusy();
+    void ShowTrainNotice(int32_t trainId, const char* text);
+    const PendingNotice* GetNoticeQueue() const { return mNoticeQueue; }
+    const PendingNotice* GetLastNotice() const { return mLastNotice; }
+
+    // Selection, views, announcements, bonuses and margin calls.
+    int32_t SelectObject(int32_t on, int32_t kind, int32_t id);
+    // Focuses the game camera once on the object, at a distance range by its kind.
+    void FocusCameraOn(ModelInstance* object);
+    // Makes the camera follow the object (on) or stop following; the object followed, or null.
+    ModelInstance* FollowObject(int32_t on, ModelInstance* object);
+    // Every track piece and building takes its tint by the display mode again.
+    void RefreshWorldObjects();
+    void RefreshCompanyWindows();
+    void RefreshOwnerViews(int32_t companyId);
+    void RefreshAfterOwnerChange(int32_t unused, int32_t companyId);
+    void AnnounceHistoricEvents();
+    void AwardCityBonuses();
+    int32_t ProcessMarginCalls();
+    int32_t MatchesScenarioSignature(int32_t n) const;
+
+    // The end of the game.
+    void SetOutcome(int32_t outcome);
+    void EndGame();
+
+    // Saved games and the new-game start.
+    int32_t SaveGameFile(const char* name, int32_t flags);
+    int32_t LoadGameFile(const char* name, int32_t mode, int32_t* result);
+    int32_t ReadGameFileHeader(const char* name, SGameHeader* header);
+    void PrepareNewMap(int32_t freshMap);
+    void CountPendingLoadSteps();
+
+    // 0 while the game is being built; 1 once Create has finished.
+    int32_t ready = 0;
+    SGameSessionBlock block;
+    char singleplayerBriefing[kBriefingSize];
+    char multiplayerBriefing[kBriefingSize];
+    ModelInstance* hoverObject = nullptr;
     int32_t multiplayerStarted = 0;
+    flexarray* buildingAvailability = nullptr;
+    flexarray* locomotiveAvailability = nullptr;
+    int32_t reservedWord = 0;
+    SScenarioArea scenarioArea;
+    ImageBag* imageBags[5] = {};
+    Font* fonts[4] = {};
+    int32_t fileVersion = 0;
+    int32_t preStart = 0;
+    int32_t growthInProgress = 0;
+    // Set by the end of a campaign until its closing screen has run.
+    int32_t endOfCampaignPending = 0;
 
 private:
-    int32_t mSpeed = 0;
-    int32_t mLastSpeed = 1;
+    bool AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLimit);
+    void RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_t now);
+    void CloseOneModalOrEnd();
+    void ShowUnreadNews();
+    void ShowDueLedger();
+    void Trace(GameTick tick);
+    void FreeNotice(PendingNotice*& notice);
+    void FreeAllNotices();
+    void ReleaseResources();
+    float ModifierTableFactor(int32_t entry) const;
+
+    PendingNotice* mNoticeQueue = nullptr;
+    PendingNotice* mLastNotice = nullptr;
+    int32_t mShowingNotices = 0;
+    uint32_t mBusyUntil = 0;
+    int32_t mBusySet = 0;
+
+    // Clock.
+    uint32_t mLastTick = 0;
+    int32_t mClockStarted = 0;
+    int32_t mWaiting = 0;
+    float mMinuteFraction = 0.0f;
+    int32_t mAdvanceDepth = 0;
+    float mLastLightHour = 0.0f;
+    uint32_t mWaitStart = 0;
+    uint32_t mLastCatchUp = 0;
+    int32_t mChunkSize = kLockStepChunk;
+    int32_t mChunksThisFrame = 0;
+    int32_t mChunksTotal = 0;
+    int32_t mEndOfGameFrames = 0;
+    float mSunHour = 0.0f;
+    float mLightHour = 0.0f;
+    GameTickTrace mTickTrace = nullptr;
+    void* mTickTraceContext = nullptr;
+
+    // Speed and weather.
+    int32_t mSpeedChangeInFlight = 0;
+    int32_t mSavedCursorKind = 0;
+    int32_t mCursorSaved = 0;
+    int32_t mWeatherIntensity = 0;
+
+    // Margin calls.
+    int32_t mMarginCallsRunning = 0;
+    int32_t mMarginCallsAgain = 0;
 };
 
 extern GameSession* gptGameSession;
+
+// Raised while a building is placed: the database checks wait for it to fall back to 0.
+extern int32_t giValidationHoldCount;
+
+// The scene's weather intensity is above 128, or 0.
+bool IsHeavyWeather();
+bool IsClearWeather();
+
+// The game window's camera-view mode (25) with the game camera in the mode.
+void SetCameraViewMode(int32_t mode, int32_t flag);
+bool IsCameraViewMode();
+
+// True while the map editor is open.
+bool IsMapEditorActive();
+// The number of players whose human flag is set.
+int32_t CountHumanPlayers();

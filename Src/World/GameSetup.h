@@ -11,15 +11,35 @@ struct GameSetup {
 
     // The game kind at offset 1: 0 none, 1 first tutorial, 2 map from a picture, 3 and 5 open a
     // file, 4 new editor map, 6 open a file of the maps folder, 7 second tutorial.
-    int32_t GetGameKind() const
-    {
-        int32_t kind;
-        std::memcpy(&kind, bytes + 1, sizeof kind);
-        return kind;
-    }
-    void SetGameKind(int32_t kind) { std::memcpy(bytes + 1, &kind, sizeof kind); }
+    int32_t GetGameKind() const { return Read<int32_t>(1); }
+    void SetGameKind(int32_t kind) { Write<int32_t>(1, kind); }
     // The setup holds the company choice back: entering the game does not open the company list.
     int32_t HoldsCompanyChoiceBack() const;
+    int32_t GetStartYear() const { return Read<uint16_t>(119); }
+    void SetStartYear(int32_t year) { Write<uint16_t>(119, uint16_t(year)); }
+    int32_t IsSandbox() const { return bytes[130]; }
+    int32_t GetCampaignPosition() const { return bytes[196]; }
+    int32_t IsCampaign() const { return bytes[197]; }
+    // The name of the file to open (at most 50 characters), zero-terminated into `name`.
+    void CopyFileName(char (&name)[51]) const
+    {
+        std::memcpy(name, bytes + 17, 50);
+        name[50] = 0;
+    }
+
+private:
+    template <typename T>
+    T Read(int32_t offset) const
+    {
+        T value;
+        std::memcpy(&value, bytes + offset, sizeof value);
+        return value;
+    }
+    template <typename T>
+    void Write(int32_t offset, T value)
+    {
+        std::memcpy(bytes + offset, &value, sizeof value);
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(GameSetup) == 264);

@@ -1,6 +1,19 @@
-// Stand-in for the world map: it keeps the values the detail settings give it and has no grid,
-// no databases and no terrain to rebuild. The world map proper replaces it.
+// Stand-in for the world map: it keeps its size, its databases and the values the detail settings
+// give it; the grid, the terrain to rebuild and the map steps come with the world map proper.
 #include "World/WorldMap.h"
+
+#include "Economy/BuildingDB.h"
+#include "Economy/CityDB.h"
+#include "Economy/MicroLoadDB.h"
+#include "Economy/StationDB.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Shell/World.h"
+#include "Rail/CarDB.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrackLineDB.h"
+#include "World/EventDB.h"
+#include "World/GameCamera.h"
+#include "World/TerritoryDB.h"
 
 WorldMap* gptGameMap = nullptr;
 
@@ -9,12 +22,45 @@ WorldMap::WorldMap(int32_t cellsX, int32_t cellsY) : mCellsX(cellsX), mCellsY(ce
     mSizeX = cellsX;
     mSizeY = cellsY;
     gptGameMap = this;
+    CreateDatabases();
 }
 
 WorldMap::~WorldMap()
 {
+    DestroyDatabases();
     if (gptGameMap == this)
         gptGameMap = nullptr;
+}
+
+void WorldMap::CreateDatabases()
+{
+    gpdCityDB = CreateObject<CityDB>();
+    gpdBuildingDB = CreateObject<BuildingDB>();
+    gpdMicroLoadDB = CreateObject<MicroLoadDB>();
+    gpdStationDB = CreateObject<StationDB>();
+    gpdCarDB = CreateObject<CarDB>();
+    gpdTrackDB = CreateObject<TrackDB>(mCellsX, mCellsY);
+    gpdTrackLineDB = CreateObject<TrackLineDB>();
+    gpdTerritoryDB = CreateObject<TerritoryDB>();
+    gpdEventDB = CreateObject<EventDB>();
+    gptGameCamera = CreateObject<GameCamera>();
+}
+
+void WorldMap::DestroyDatabases()
+{
+    // The engine must not keep drawing through a camera that is gone.
+    if (gptWorld && gptGameCamera && gptWorld->GetCurrentCamera() == gptGameCamera)
+        gptWorld->SetCurrentCamera(nullptr);
+    DestroyObject(gptGameCamera);
+    DestroyObject(gpdEventDB);
+    DestroyObject(gpdTerritoryDB);
+    DestroyObject(gpdTrackLineDB);
+    DestroyObject(gpdTrackDB);
+    DestroyObject(gpdCarDB);
+    DestroyObject(gpdStationDB);
+    DestroyObject(gpdMicroLoadDB);
+    DestroyObject(gpdBuildingDB);
+    DestroyObject(gpdCityDB);
 }
 
 void WorldMap::SetDistanceValue(int32_t index, float value)
@@ -40,3 +86,11 @@ int32_t WorldMap::GetTerrainValue(int32_t channel) const
 void WorldMap::RebuildTerrain() {}
 
 void WorldMap::RefreshEditedGroundTextures() {}
+
+void WorldMap::QuarterDayStep() {}
+
+void WorldMap::DailyStep() {}
+
+void WorldMap::YearTick() {}
+
+void WorldMap::DrawOverlay() {}

@@ -1,6 +1,8 @@
 #pragma once
-// The world map: the game grid over the terrain, with its cells, zones and the map-level values
-// that the detail settings set.
+// The world map of a running game (gptGameMap): the game grid over the terrain, with its cells,
+// zones and the map-level values that the detail settings set. It owns the map-level databases
+// (cities, buildings, micro loads, stations, rail cars, track, track lines, territories, scenario
+// events) and the game camera, and makes and frees them with itself.
 
 #include "Engine/Scene/Ground.h"
 
@@ -29,9 +31,19 @@ public:
     // Ground textures of the zones edited in the map editor are refreshed.
     void RefreshEditedGroundTextures();
 
+    // The periodic steps that the clock runs.
+    void QuarterDayStep();
+    void DailyStep();
+    void YearTick();
+    // Redraws the map overlay of the whole map.
+    void DrawOverlay();
+
     int32_t treeThinningLevel = 0; // 0..4, detail channel 13
 
 protected:
+    void CreateDatabases();
+    void DestroyDatabases();
+
     int32_t mCellsX;
     int32_t mCellsY;
     float mRoughness = 1.0f;

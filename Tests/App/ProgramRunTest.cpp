@@ -3,50 +3,21 @@
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 
+#include "Support/ProgramProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
-
-// Starts velmora in the folder with the given arguments, lets it run, asks it to quit the way the
-// window system does (SIGTERM arrives as the quit event) and returns its exit status.
-int RunAndQuit(const std::string& folder, const char* argument, int runMs)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(120);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
-        execl(program.c_str(), "velmora", argument, static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
 
 TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{1470, "Issue Bonds"}, {3867, "File error opening '%1'"}});
-    const int status = RunAndQuit(folder.Path(), "-L", 2500);
+    const int status = RunProgramAndQuit(folder.Path(), "-L", 2500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (const char* made : {"data/configuration", "data/log", "hotkeys", "ScreenShots", "Saved Games"})
@@ -65,7 +36,7 @@ TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
-    const int status = RunAndQuit(folder.Path(), "-L", 1500);
+    const int status = RunProgramAndQuit(folder.Path(), "-L", 1500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     const std::string game = folder.Read("data/configuration/game.cfg");
     const std::string engine = folder.Read("data/configuration/engine.cfg");
@@ -91,7 +62,7 @@ TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
     folder.Write("data/configuration/game.cfg", game);
     folder.Write("data/configuration/engine.cfg", engine);
 
-    const int status = RunAndQuit(folder.Path(), "-S4", 1500);
+    const int status = RunProgramAndQuit(folder.Path(), "-S4", 1500);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string newGame = folder.Read("data/configuration/game.cfg");

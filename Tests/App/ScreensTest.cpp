@@ -285,7 +285,7 @@ TEST_F(ScreensTest, ThePumpRestsOnScreenZero)
 TEST_F(ScreensTest, ModalWindowsPauseASinglePlayerGame)
 {
     gptGameSession = CreateObject<GameSession>();
-    gptGameSession->SetSpeed(3);
+    gptGameSession->SetGameSpeed(3, 0, 0);
     app.EnterModal();
     EXPECT_EQ(gptGameSession->GetSpeed(), 0);
     app.EnterModal();
@@ -295,7 +295,7 @@ TEST_F(ScreensTest, ModalWindowsPauseASinglePlayerGame)
     EXPECT_EQ(gptGameSession->GetSpeed(), 3);
     EXPECT_EQ(app.modalCounter, 0);
 
-    gptGameSession->SetSpeed(0);
+    gptGameSession->SetGameSpeed(0, 0, 0);
     app.EnterModal();
     app.LeaveModal();
     EXPECT_EQ(gptGameSession->GetSpeed(), 0) << "a game paused before stays paused";
@@ -305,7 +305,7 @@ TEST_F(ScreensTest, ModalWindowsNeverPauseAMultiplayerGame)
 {
     gptGameSession = CreateObject<GameSession>();
     gptMultiplayerSession = CreateObject<MultiplayerSession>();
-    gptGameSession->SetSpeed(2);
+    gptGameSession->SetGameSpeed(2, 0, 0);
     app.EnterModal();
     EXPECT_EQ(gptGameSession->GetSpeed(), 2);
     EXPECT_EQ(app.modalCounter, 0);

@@ -1,6 +1,9 @@
 // Stand-in for the window manager: it lists the windows added to it but draws nothing and offers
-// them no events, so every event passes through. The UI framework replaces it.
+// them no events, so every event passes through; the status line only keeps its text. The UI
+// framework replaces it.
 #include "Engine/UI/WindowManager.h"
+
+#include "Engine/Core/TextHelpers.h"
 
 WindowManager* gptWindowManager = nullptr;
 
@@ -75,4 +78,9 @@ bool WindowManager::HasWindow(const Window* window) const
             return true;
     }
     return false;
+}
+
+void WindowManager::SetStatusText(const char* text, int32_t)
+{
+    CopyTextBounded(mStatusText, text, int32_t(sizeof mStatusText) - 1);
 }

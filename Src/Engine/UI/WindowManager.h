@@ -39,6 +39,21 @@ public:
     float GetUiScale() const { return mUiScale; }
     // Frames drawn so far.
     int32_t DrawCount() const { return mDrawCount; }
+    // The status line's text for the time (0: it stays).
+    void SetStatusText(const char* text, int32_t timeoutMs);
+    const char* GetStatusText() const { return mStatusText; }
+    // While the capture count is above 0, hot keys and window previews skip key events.
+    void CaptureKeyboard() { ++mKeyboardCaptures; }
+    void ReleaseKeyboard()
+    {
+        if (mKeyboardCaptures > 0)
+            --mKeyboardCaptures;
+    }
+    int32_t GetKeyboardCaptures() const { return mKeyboardCaptures; }
+    // The depth of the running modal loops.
+    int32_t GetModalDepth() const { return modalDepth; }
+
+    int32_t modalDepth = 0;
 
     // While set, Draw draws no windows (screenshots without the interface).
     uint8_t hideWindows = 0;
@@ -49,6 +64,8 @@ private:
     int32_t mWindowCount = 0;
     float mUiScale = 0.95f;
     int32_t mDrawCount = 0;
+    char mStatusText[256] = {};
+    int32_t mKeyboardCaptures = 0;
 };
 
 extern WindowManager* gptWindowManager;

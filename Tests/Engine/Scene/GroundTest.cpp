@@ -307,6 +307,7 @@ struct CountedSection : TrackSectionBase {
 };
 
 struct CountedEmitter : SoundEmitter {
+    CountedEmitter() : SoundEmitter("", nullptr, 0, 0, 0, 0, 1, 0) {}
     ~CountedEmitter() override { ++gDestroyed; }
 };
 

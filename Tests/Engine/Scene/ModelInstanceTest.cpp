@@ -275,7 +275,7 @@ struct CountedChild : ModelInstance {
 };
 
 struct CountedSound : SoundEmitter {
-    explicit CountedSound(int* counter) : mCounter(counter) {}
+    explicit CountedSound(int* counter) : SoundEmitter("", nullptr, 0, 0, 0, 0, 1, 0), mCounter(counter) {}
     ~CountedSound() override { ++*mCounter; }
     int* mCounter;
 };
@@ -334,7 +334,7 @@ TEST_F(ModelInstanceTest, AttachmentsFollowTheObject)
 {
     ModelInstance* object = Make();
     object->SetPosition(300, 20, 400);
-    auto* sound = CreateObject<SoundEmitter>();
+    auto* sound = CreateObject<SoundEmitter>("engine.wav", &ground, 0.0f, 0.0f, 0.0f, -1, 1, 0.0f);
     object->AttachSound(sound);
     EXPECT_EQ(sound->GetOwner(), object);
     float x, y, z;

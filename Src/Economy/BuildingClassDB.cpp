@@ -1,0 +1,34 @@
+// Stand-in: the collection and its name search are final; no class file is read yet, and the
+// derived data, availability and port classes come with the economy.
+#include "Economy/BuildingClassDB.h"
+
+#include "Economy/RecordNames.h"
+
+BuildingClassDB* gptBuildingClassDB = nullptr;
+
+BuildingClassDB::BuildingClassDB() : flexarray(1, kRecordSize, 10, 5, 1, 0, 0) {}
+
+int32_t BuildingClassDB::FindIdByName(const char* name)
+{
+    if (!name)
+        return 0;
+    for (int32_t n = 0; n < Count(); ++n) {
+        const int32_t id = IdAt(n, 0);
+        const BuildingClass* type = GetClass(id);
+        if (type && NameEquals(type->name, name))
+            return id;
+    }
+    return 0;
+}
+
+void BuildingClassDB::RefreshAllClasses() {}
+
+int32_t BuildingClassDB::UpdateAvailability()
+{
+    return Count();
+}
+
+int32_t BuildingClassDB::RebuildPortClasses()
+{
+    return 0;
+}

@@ -1,0 +1,32 @@
+// Stand-in: the collection and the class count are final; buildings neither produce nor roll their
+// years until the economy is built.
+#include "Economy/BuildingDB.h"
+
+BuildingDB* gpdBuildingDB = nullptr;
+
+void Building::RollYear() {}
+
+void Building::RefreshTint() {}
+
+BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
+
+Building* BuildingDB::GetBuilding(int32_t id) const
+{
+    return GetLength(id) >= kRecordSize ? static_cast<Building*>(GetById(id)) : nullptr;
+}
+
+int32_t BuildingDB::CountOfClass(int32_t classId)
+{
+    int32_t count = 0;
+    for (int32_t n = 0; n < Count(); ++n) {
+        const int32_t id = IdAt(n, 0);
+        const Building* building = GetBuilding(id);
+        if (building && building->buildingClassId == classId)
+            ++count;
+    }
+    return count;
+}
+
+void BuildingDB::WeekTick() {}
+
+void BuildingDB::Validate() {}

@@ -1,0 +1,46 @@
+#pragma once
+// The placed buildings (gpdBuildingDB): variable records, each a whole 993-byte building held on
+// the heap by the collection; no sorted order. Owned by the world map.
+
+#include "Engine/Core/FlexArray.h"
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct Building {
+    uint8_t objectPart[630];
+    int32_t ownerCompany; // 0 none
+    uint8_t economyPart[46];
+    int32_t stationId; // station buildings; 0 none
+    uint8_t productionPart[288];
+    int32_t buildingTypeId;
+    int32_t buildingClassId;
+    uint8_t buildState; // 0 site, 1 built
+    uint8_t rest[12];
+
+    // Adds the five yearly values to their totals and shifts the ten-year histories.
+    void RollYear();
+    // The normal tint back, or the served-station tint while that view is on.
+    void RefreshTint();
+};
+#pragma pack(pop)
+static_assert(sizeof(Building) == 993);
+
+class BuildingDB : public flexarray {
+public:
+    static constexpr int32_t kRecordSize = 993;
+
+    BuildingDB();
+
+    // The building of that id, or null (also for a record too short to be one).
+    Building* GetBuilding(int32_t id) const;
+    // The number of buildings of the building class.
+    int32_t CountOfClass(int32_t classId);
+
+    // A quarter of the buildings run their production step, by the week of the month.
+    void WeekTick();
+    // The consistency check of every building while its debug option is on.
+    void Validate();
+};
+
+extern BuildingDB* gpdBuildingDB;

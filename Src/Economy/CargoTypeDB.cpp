@@ -1,0 +1,26 @@
+// Stand-in: the collection and its name search are final; no cargo file is read yet and the
+// periodic steps do nothing until the economy is built.
+#include "Economy/CargoTypeDB.h"
+
+#include "Economy/RecordNames.h"
+
+CargoTypeDB* gpdCargoTypeDB = nullptr;
+
+CargoTypeDB::CargoTypeDB() : flexarray(1, kRecordSize, 10, 5, 1, 0, 0) {}
+
+int32_t CargoTypeDB::FindIdByName(const char* name)
+{
+    if (!name)
+        return 0;
+    for (int32_t n = 0; n < Count(); ++n) {
+        const int32_t id = IdAt(n, 0);
+        const CargoType* type = GetType(id);
+        if (type && NameEquals(type->name, name))
+            return id;
+    }
+    return 0;
+}
+
+void CargoTypeDB::RefreshAvailability() {}
+
+void CargoTypeDB::UpdateZoneAverages(int32_t) {}

@@ -1,0 +1,54 @@
+#pragma once
+// The cities (gpdCityDB): variable records, each a 905-byte city held on the heap; no sorted order.
+// Owned by the world map.
+
+#include "Engine/Core/FlexArray.h"
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct City {
+    uint8_t objectPart[570];
+    int32_t id;
+    int32_t kind; // 0 real city, 1 placeholder
+    uint8_t zonePart[52];
+    int32_t pendingBonus; // money; 0 none
+    uint8_t statisticsPart[219];
+    uint8_t bonusFlags; // 1 bonus paid, 2 the "not connected" notice was posted
+    char name[40];
+    uint8_t reserved894;
+    uint8_t buildingList[4];
+    uint16_t firstBuilding;
+    uint8_t rest[4];
+
+    // A station that reaches the city's zone passes the filters (owned by the company when one is
+    // given, active, a train station, and linked by track to a station serving another city).
+    bool IsServed(int32_t requireActive, int32_t requireTrainStation, int32_t requireLink, int32_t company);
+    // The first station reaching the city's zone that passes the filters, or 0.
+    int32_t FindServingStation(int32_t requireActive, int32_t requireTrainStation);
+    // Rolls the yearly statistics and recomputes the size values.
+    void YearTick();
+};
+#pragma pack(pop)
+static_assert(sizeof(City) == 905);
+
+constexpr uint8_t kCityBonusPaid = 1;
+constexpr uint8_t kCityBonusNoticePosted = 2;
+
+class CityDB : public flexarray {
+public:
+    static constexpr int32_t kRecordSize = 905;
+
+    CityDB();
+
+    City* GetCity(int32_t id) const;
+
+    // The city events of the month (bonus offers).
+    void MonthTick();
+    // One growth step of every city.
+    void GrowAll(float yearFraction, int32_t flag);
+    // Every city's yearly step, then the city statistics and ranking.
+    void YearTick();
+};
+
+extern CityDB* gpdCityDB;

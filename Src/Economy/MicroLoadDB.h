@@ -1,0 +1,21 @@
+#pragma once
+// The cargo loads in transit (gpdMicroLoadDB): fixed 25-byte records; no sorted order. Owned by the
+// world map.
+
+#include "Engine/Core/FlexArray.h"
+
+#include <cstdint>
+
+class MicroLoadDB : public flexarray {
+public:
+    static constexpr int32_t kRecordSize = 25;
+
+    MicroLoadDB();
+
+    // Removes the finished loads; the others advance.
+    void WeekTick();
+    // Zeroes the special cargo levels of every zone and re-attaches every load.
+    void RebuildSpecialCargoLevels();
+};
+
+extern MicroLoadDB* gpdMicroLoadDB;

@@ -1,0 +1,64 @@
+#pragma once
+// The in-game windows that the game state opens, closes and refreshes: newspaper, ledger, settings,
+// file options, cargo, train purchase, the lists of the game window's panels and the tool panels.
+
+#include <cstdint>
+
+struct NewsItem;
+
+// Shows the item modally in the newspaper window (when no newspaper is open).
+void ShowNewspaper(NewsItem* item);
+bool IsNewspaperOpen();
+void CloseNewspaper();
+
+namespace LedgerWindow {
+// Opens the company ledger modally on the page and returns when it is closed.
+void Open(int32_t page);
+}
+bool IsLedgerOpen();
+void CloseLedger();
+
+bool IsSettingsWindowOpen();
+void CloseSettingsWindow();
+bool IsFileOptionsOpen();
+void CloseFileOptions();
+bool IsCargoWindowOpen();
+void CloseCargoWindow();
+
+// Opens the train purchase window modally to replace the train.
+void ShowTrainBuy(int32_t trainId);
+bool IsTrainBuyOpen();
+void CloseTrainBuy();
+
+void RefreshGameMessageWindow();
+void RefreshCompanyList();
+void RefreshStockBuyWindow();
+void RefreshStationList();
+void RefreshTrainList(int32_t leaveOutTrainId);
+void CloseTutorialWindow();
+
+// Take back the provisional track and station ghosts around a lock-step week, and put them back.
+void SuspendToolPreviews();
+void ResumeToolPreviews();
+
+// A drag-build of the track-laying panel, or the left button held over it.
+bool TrackLayPanelIsDragging();
+// The station-placing window is placing a station.
+bool StationPlaceWindowIsPlacing();
+
+// Which of these windows the stand-in counts as open, and what it was asked.
+struct InGameWindowsStandIn {
+    int32_t newspaperOpen = 0;
+    int32_t ledgerOpen = 0;
+    int32_t settingsOpen = 0;
+    int32_t fileOptionsOpen = 0;
+    int32_t cargoOpen = 0;
+    int32_t trainBuyOpen = 0;
+    int32_t trackLayDragging = 0;
+    int32_t stationPlacing = 0;
+    int32_t newspapersShown = 0;
+    int32_t ledgersOpened = 0;
+    int32_t trainBuysShown = 0;
+    int32_t lastTrainBuyId = 0;
+};
+extern InGameWindowsStandIn gInGameWindowsStandIn;

@@ -1,0 +1,30 @@
+// Stand-in: the collection is final; trains neither run nor book costs until the track and trains
+// are built.
+#include "Rail/TrainDB.h"
+
+TrainDB* gpdTrainDB = nullptr;
+
+int32_t Train::GetLocomotiveTypeId() const
+{
+    return 0;
+}
+
+void Train::WeekTick() {}
+
+void Train::UpdateMonthlyAverages() {}
+
+void Train::YearTick() {}
+
+void Train::RollYear() {}
+
+void Train::PlaceCarsForDrawing() {}
+
+void Train::CatchFire(int32_t) {}
+
+void Train::ReplaceLocomotive(int32_t, int32_t) {}
+
+TrainDB::TrainDB() : flexarray(1, kRecordSize, 50, 20, 1, 0, 0) {}
+
+void TrainDB::UpdateAll(float) {}
+
+void TrainDB::Validate() {}

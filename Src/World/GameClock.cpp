@@ -1,0 +1,362 @@
+// The game clock: the frame step turns real time into game minutes at the chosen speed, paces a
+// multiplayer game in lock-step chunks and advances the clock quarter day by quarter day.
+#include "World/GameSession.h"
+
+#include "Engine/Core/TickClock.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Interface/GameWindow.h"
+#include "Interface/InGameWindows.h"
+#include "Network/MultiplayerSession.h"
+#include "Network/NetTransport.h"
+#include "Rail/TrainDB.h"
+#include "World/AirplaneDB.h"
+#include "World/GameCamera.h"
+#include "World/GameOptions.h"
+#include "World/MessageHistory.h"
+#include "World/WorldMap.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kEndOfGameFrames = 50;
+constexpr uint32_t kClientWaitMs = 250;
+constexpr uint32_t kCatchUpIntervalMs = 100;
+constexpr int32_t kCatchUpBehind = 2880;
+constexpr int32_t kCatchUpMinutes = 1440;
+
+// The target lies in a later quarter day than the current date.
+bool IsLaterQuarter(const GameDate& target, const GameDate& current)
+{
+    if (target.year != current.year)
+        return target.year > current.year;
+    if (target.month != current.month)
+        return target.month > current.month;
+    if (target.day != current.day)
+        return target.day > current.day;
+    return target.quarter > current.quarter;
+}
+
+bool SameQuarter(const GameDate& a, const GameDate& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.quarter == b.quarter;
+}
+
+void ForEachTrain(void (Train::*step)())
+{
+    if (!gpdTrainDB)
+        return;
+    for (int32_t id = 1; id < gpdTrainDB->Capacity(); ++id) {
+        if (Train* train = gpdTrainDB->GetTrain(id))
+            (train->*step)();
+    }
+}
+
+} // namespace
+
+void SplitHour(float hour, int32_t& hours, int32_t& minutes, int32_t& seconds)
+{
+    hours = int32_t(hour);
+    const float rest = (hour - float(hours)) * 60.0f;
+    minutes = int32_t(rest);
+    seconds = int32_t((rest - float(minutes)) * 60.0f);
+}
+
+float DayLightCurve(float sunHour)
+{
+    const double e = std::fmod(double(sunHour), 24.0);
+    const double k = gptGameSession && gptGameSession->GetScenarioFlag(kFlagQuietWorld) ? 1.0 : 2.2;
+    if (e < 12.0) {
+        if (e * k < 3.9999999999999996)
+            return float(e * k);
+        const double g = 4.0 / k;
+        return float(8.0 / (12.0 - g) * (e - g) + 4.0);
+    }
+    const double d = 24.0 - e;
+    double l;
+    if (d * k < 3.5666666666666664) {
+        l = d * k;
+    } else {
+        const double g = 3.5666666666666664 / k;
+        l = 8.433333333333334 / (12.0 - g) * (d - g) + 3.5666666666666664;
+    }
+    return float(24.0 - l);
+}
+
+int32_t GameSession::FrameStep()
+{
+    if (!ready)
+        return 1;
+
+    if (gptGameCamera)
+        gptGameCamera->UpdateShake();
+    if (gptGameWindow) {
+        gptGameWindow->RefreshStatusField();
+        gptGameWindow->RefreshDateField();
+    }
+
+    const uint32_t now = uint32_t(GetTickMs());
+    uint32_t elapsed = mClockStarted ? now - mLastTick : 0;
+    mClockStarted = 1;
+    mLastTick = now;
+    if (elapsed >= uint32_t(kMaxFrameMs))
+        elapsed = kMaxFrameMs;
+
+    const int32_t current = block.speed;
+    const int32_t speed = current < 0 ? 0 : (current > kMaxGameSpeed ? kMaxGameSpeed : current);
+    float factor = kGameSpeedFactors[speed];
+    if (block.flags[kFlagDampedSpeeds] && speed > 3)
+        factor = 0.4f * kGameSpeedFactors[3] + 0.6f * factor;
+    float minutes = factor * float(elapsed) * 2.0f;
+    if (ReadGameOption(GameOption::kSuperSlowMotion))
+        minutes *= 0.1f;
+
+    int32_t releaseLimit = 0;
+    const bool allowed = AdvanceAllowed(minutes, now, releaseLimit);
+
+    if (block.speed > 0)
+        minutes += mMinuteFraction;
+    const int32_t whole = int32_t(minutes);
+    mMinuteFraction = minutes - float(whole);
+
+    if (allowed) {
+        if (!IsLockStep()) {
+            if (minutes != 0.0f)
+                AdvanceTime(whole, 0);
+        } else {
+            RunLockStepChunks(whole, releaseLimit, now);
+        }
+    }
+
+    ForEachTrain(&Train::PlaceCarsForDrawing);
+    RefreshGameMessageWindow();
+
+    if (block.outcome != 0 && !block.outcomeHandled)
+        CloseOneModalOrEnd();
+    ShowPendingNotices();
+    ShowUnreadNews();
+    ShowDueLedger();
+    if (gptGameCamera)
+        gptGameCamera->Update();
+    return 1;
+}
+
+bool GameSession::AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLimit)
+{
+    if (!IsLockStep())
+        return true;
+    MultiplayerSession& multiplayer = *gptMultiplayerSession;
+    if (multiplayer.IsHost()) {
+        if (multiplayer.IsGameHeld())
+            return false;
+        const GameDate target =
+            GameDate::AddMinutes(block.date, int32_t(minutes) + block.pendingLockStepMinutes);
+        if (target.day == block.date.day)
+            return true;
+        return multiplayer.CanHostAdvanceDay();
+    }
+
+    NetTransport* transport = multiplayer.GetTransport();
+    const NetPlayer* first = transport ? transport->GetFirstPlayer() : nullptr;
+    releaseLimit = first ? first->releaseLimit : 0;
+    if (mWaiting) {
+        if (now - mWaitStart > kClientWaitMs)
+            mWaiting = 0;
+        return false;
+    }
+    if (block.minutes > releaseLimit) {
+        mWaiting = 1;
+        mWaitStart = now;
+        return false;
+    }
+    if (int64_t(releaseLimit) - block.minutes > kCatchUpBehind && now - mLastCatchUp > kCatchUpIntervalMs) {
+        block.pendingLockStepMinutes += kCatchUpMinutes;
+        mLastCatchUp = now;
+    }
+    return true;
+}
+
+void GameSession::RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_t now)
+{
+    const bool host = gptMultiplayerSession->IsHost();
+    mChunksThisFrame = 0;
+    int32_t total = block.pendingLockStepMinutes + whole;
+    if (total < mChunkSize) {
+        block.pendingLockStepMinutes = total;
+        return;
+    }
+    for (;;) {
+        const int32_t chunk = mChunkSize;
+        if (!host && int64_t(block.minutes) + chunk > releaseLimit) {
+            mWaiting = 1;
+            mWaitStart = now;
+            block.pendingLockStepMinutes = 0;
+            return;
+        }
+        AdvanceTime(chunk, 0);
+        ++mChunksThisFrame;
+        ++mChunksTotal;
+        if (mChunkSize != chunk) {
+            block.pendingLockStepMinutes = total - chunk;
+            return;
+        }
+        total -= chunk;
+        if (total < chunk) {
+            block.pendingLockStepMinutes = total;
+            return;
+        }
+    }
+}
+
+namespace {
+
+// The modal windows that the end of a game closes, one a frame, in this order.
+struct ModalCloser {
+    bool (*isOpen)();
+    void (*close)();
+};
+
+const ModalCloser kEndOfGameClosers[] = {
+    {IsMessageDialogOpen, RequestDialogClose}, {IsLedgerOpen, CloseLedger},
+    {IsNewspaperOpen, CloseNewspaper},         {IsSettingsWindowOpen, CloseSettingsWindow},
+    {IsFileOptionsOpen, CloseFileOptions},     {IsCargoWindowOpen, CloseCargoWindow},
+    {IsTrainBuyOpen, CloseTrainBuy},
+};
+
+} // namespace
+
+void GameSession::CloseOneModalOrEnd()
+{
+    ++mEndOfGameFrames;
+    if (mEndOfGameFrames < kEndOfGameFrames) {
+        for (const ModalCloser& closer : kEndOfGameClosers) {
+            if (closer.isOpen()) {
+                closer.close();
+                return;
+            }
+        }
+    }
+    mEndOfGameFrames = 0;
+    EndGame();
+}
+
+void GameSession::ShowUnreadNews()
+{
+    if (IsNewspaperOpen() || !gptMessageHistory)
+        return;
+    if (IsInterfaceBusy() && !gptMessageHistory->HasUnread())
+        return;
+    if (NewsItem* item = gptMessageHistory->GetOldest(0))
+        ShowNewspaper(item);
+}
+
+void GameSession::ShowDueLedger()
+{
+    if (IsNewspaperOpen() || IsLedgerOpen() || endOfCampaignPending || !block.ledgerDue)
+        return;
+    if (IsInterfaceBusy() && !(gptMessageHistory && gptMessageHistory->HasUnread()))
+        return;
+    block.ledgerDue = 0;
+    if (IsLedgerOpen())
+        return;
+    // Only a pause made here is undone afterwards: a game the player had paused stays paused.
+    const bool pausedHere = !IsMultiplayer() && block.speed > 0;
+    if (pausedHere)
+        TogglePause(0);
+    LedgerWindow::Open(0);
+    if (pausedHere && block.speed == 0)
+        TogglePause(0);
+}
+
+void GameSession::AdvanceTime(int32_t n, int32_t nested)
+{
+    if (!nested && mAdvanceDepth != 0)
+        return;
+    ++mAdvanceDepth;
+    const GameDate target = GameDate::AddMinutes(block.date, n);
+    if (IsLaterQuarter(target, block.date)) {
+        const GameDate endOfDay = GameDate::Make(block.date.year, block.date.month, block.date.day, 23, 59);
+        const int32_t r = GameDate::MinutesBetween(endOfDay, block.date) % 360;
+        AdvanceTime(r, 1);
+        Trace(GameTick::QuarterDay);
+        if (gptGameMap)
+            gptGameMap->QuarterDayStep();
+        if (block.date.quarter == 4)
+            DayTick();
+        else
+            SetClock(block.minutes + 1);
+        n -= r + 1;
+        while (n > 0 && !SameQuarter(block.date, target)) {
+            AdvanceTime(359, 1);
+            Trace(GameTick::QuarterDay);
+            if (gptGameMap)
+                gptGameMap->QuarterDayStep();
+            if (block.date.quarter == 4)
+                DayTick();
+            else
+                SetClock(block.minutes + 1);
+            n -= 360;
+        }
+    }
+    if (n > 0)
+        AdvanceMinutes(n);
+    --mAdvanceDepth;
+}
+
+void GameSession::AdvanceMinutes(int32_t n)
+{
+    const float x = float(n);
+    if (gpdTrainDB)
+        gpdTrainDB->UpdateAll(x);
+    if (gpdAirplaneDB) {
+        gpdAirplaneDB->SpawnAirplanes(x);
+        gpdAirplaneDB->SpawnGooseFlock(x, 0);
+        gpdAirplaneDB->Update(x);
+    }
+    SetClock(block.minutes + n);
+    UpdateWeatherLight();
+}
+
+void GameSession::SetClock(int32_t m)
+{
+    const int32_t oldYear = block.date.year;
+    block.minutes = m;
+    block.date = GameDate::FromMinutes(m);
+
+    // One hour of sun time per game month: a full sun cycle takes two game years.
+    double t = double(m) / 40320.0 - 6.0;
+    while (t < 0.0)
+        t += 24000.0;
+    double h = std::fmod(t + 24000.0 + double(block.sunOffset), 24.0) + 1.0 / 180.0;
+    if (block.startDate.year % 2 == 0)
+        h += 12.0;
+    h = std::fmod(h, 24.0);
+    if (h < 0.0)
+        h += 24.0;
+    mSunHour = float(h);
+
+    float light = DayLightCurve(mSunHour);
+    if (ReadGameOption(GameOption::kFrozenTimeOfDay))
+        light = float(ReadGameOption(GameOption::kFrozenHour)) + 1.0f / 60.0f;
+    else if (ReadGameOption(GameOption::kFixedLightingHour) && IsSandbox())
+        light = float(ReadGameOption(GameOption::kFixedLightingHourValue)) + 1.0f / 60.0f;
+    mLightHour = light;
+
+    if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr) {
+        int32_t hours, minutes, seconds;
+        SplitHour(light, hours, minutes, seconds);
+        scene->SetLightTime(hours, minutes, seconds);
+        SplitHour(mSunHour, hours, minutes, seconds);
+        scene->SetSunTime(hours, minutes, seconds);
+    }
+
+    if (std::fabs(light - mLastLightHour) >= 0.15f) {
+        mLastLightHour = light;
+        if (gptGameCamera)
+            gptGameCamera->RefreshLighting();
+    }
+    if (block.date.year != oldYear)
+        UpdateEraSpeeds();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The options of the game settings block that the game session reads, by their byte offset.
+
+#include <cstdint>
+
+namespace GameOption {
+constexpr int32_t kNoBuildingGeneration = 32;
+constexpr int32_t kAutosave = 132;
+constexpr int32_t kNoYearEndReport = 136;
+constexpr int32_t kSuperSlowMotion = 160;
+constexpr int32_t kFrozenTimeOfDay = 180;
+constexpr int32_t kFrozenHour = 184;
+constexpr int32_t kNoEconomyChanges = 256;
+constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
+constexpr int32_t kWeatherFrozen = 367;
+constexpr int32_t kWeatherFrozenValue = 371;
+constexpr int32_t kFixedLightingHour = 451;
+constexpr int32_t kFixedLightingHourValue = 455;
+constexpr int32_t kSandboxWeather = 459;
+constexpr int32_t kSandboxWeatherValue = 463;
+constexpr int32_t kSandboxNoGrowth = 475;
+constexpr int32_t kEconomyDialog = 523;
+constexpr int32_t kExtraFastSpeeds = 600;
+} // namespace GameOption
+
+// The int32 option at the offset of the application's settings block; 0 without an application.
+int32_t ReadGameOption(int32_t offset);

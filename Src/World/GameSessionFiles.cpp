@@ -1,0 +1,49 @@
+// Stand-in: saved games, editor maps, the new-map preparation and the win or lose screens come with
+// their own parts. Loading and header reading find nothing; a save is only counted; the end of the
+// game is marked as handled without showing anything. The loading steps of the type files and the
+// world that are not read yet are counted, so the loading bar fills as it will.
+#include "World/GameSession.h"
+
+#include "Engine/Core/FileStream.h"
+#include "Engine/Shell/AppSlots.h"
+
+#include "World/SavedGamesStandIn.h"
+
+SavedGamesStandIn gSavedGamesStandIn;
+
+int32_t GameSession::SaveGameFile(const char*, int32_t flags)
+{
+    ++gSavedGamesStandIn.saveCount;
+    gSavedGamesStandIn.lastFlags = flags;
+    gSavedGamesStandIn.lastSaveYear = block.date.year;
+    return 0;
+}
+
+int32_t GameSession::LoadGameFile(const char*, int32_t, int32_t* result)
+{
+    if (result)
+        *result = 0;
+    return 0;
+}
+
+int32_t GameSession::ReadGameFileHeader(const char*, SGameHeader*)
+{
+    return 0;
+}
+
+void GameSession::PrepareNewMap(int32_t) {}
+
+void GameSession::EndGame()
+{
+    block.outcomeHandled = 1;
+}
+
+void GameSession::CountPendingLoadSteps()
+{
+    // A new game counts 212 loading steps; the session's own build counts one of them.
+    for (int32_t step = 1; step < 212; ++step) {
+        ++giLoadProgressCounter;
+        if (gpfnLoadingPump)
+            gpfnLoadingPump();
+    }
+}

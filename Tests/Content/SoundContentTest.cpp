@@ -1,0 +1,53 @@
+// The sample game folder brings a playable file for every interface sound and the music tracks.
+#include "Engine/Shell/UiSounds.h"
+#include "Platform/Audio/StreamDecoder.h"
+#include "Platform/Audio/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGame = VELMORA_GAME_DIR;
+
+TEST(SoundContentTest, EveryInterfaceSoundIsAPlayableWav)
+{
+    for (int32_t n = 2; n <= 64; ++n) {
+        const std::string name = GetUiSoundFile(n);
+        if (name == "xxx.wav")
+            continue; // the table's placeholder
+        std::ifstream in(kGame + "/data/sound/kvx_" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        AudioWavInfo info;
+        const char* reason = nullptr;
+        ASSERT_EQ(ReadWavInfo(bytes.data(), int32_t(bytes.size()), info, &reason), 1) << name << ": " << reason;
+        EXPECT_GT(info.frames, 0) << name;
+    }
+}
+
+TEST(SoundContentTest, TheMusicFolderHoldsTheFrontEndTrackAndOthers)
+{
+    int32_t tracks = 0;
+    bool haveDefault = false;
+    for (const auto& entry : std::filesystem::directory_iterator(kGame + "/data/music")) {
+        if (entry.path().extension() != ".mp3")
+            continue;
+        ++tracks;
+        haveDefault = haveDefault || entry.path().filename() == "Shuffle Train Blues.mp3";
+        std::string reason;
+        std::unique_ptr<StreamDecoder> decoder = OpenStreamDecoder(entry.path().string(), &reason);
+        ASSERT_NE(decoder, nullptr) << entry.path() << ": " << reason;
+        std::vector<int16_t> frames(4096 * 2);
+        EXPECT_GT(decoder->Read(frames.data(), 4096), 0) << entry.path();
+    }
+    EXPECT_TRUE(haveDefault);
+    EXPECT_GE(tracks, 3);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "Support/SessionFixture.h"
+
+#include "App/Application.h"
+#include "Economy/CompanyDB.h"
+#include "Economy/PlayerDB.h"
+#include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/TickClock.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Interface/InGameWindows.h"
+#include "Interface/NoticeWindows.h"
+#include "Platform/Os/Clock.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrainDB.h"
+#include "World/GameSession.h"
+#include "World/SavedGamesStandIn.h"
+#include "World/TerritoryDB.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint32_t gInjectedNow = 0;
+
+uint32_t InjectedTicks()
+{
+    return gInjectedNow;
+}
+
+void ResetStandIns()
+{
+    gMessageDialogStandIn = MessageDialogStandIn();
+    gInGameWindowsStandIn = InGameWindowsStandIn();
+    gNoticeWindowsStandIn = NoticeWindowsStandIn();
+    gSavedGamesStandIn = SavedGamesStandIn();
+}
+
+} // namespace
+
+SessionFixture::SessionFixture(const LanguageEntries& texts)
+{
+    ResetStandIns();
+    WriteLanguageFile(mFolder, texts);
+    UnloadLanguage();
+    LoadLanguage();
+    gInjectedNow = 1000;
+    OsSetTickSource(InjectedTicks);
+    ResetTickMsForTesting();
+    SetSyncRandomSeed(7);
+
+    mApplication = CreateObject<Application>();
+    gptApplication = mApplication;
+    mSession = CreateObject<GameSession>();
+    gptGameSession = mSession;
+    mSession->Create(0, 1);
+}
+
+SessionFixture::~SessionFixture()
+{
+    if (gptGameSession) {
+        gptGameSession->Destroy();
+        DestroyObject(gptGameSession);
+    }
+    gptApplication = nullptr;
+    DestroyObject(mApplication);
+    OsSetTickSource(nullptr);
+    ResetTickMsForTesting();
+    UnloadLanguage();
+    CloseAllStreams();
+    ResetStandIns();
+}
+
+void SessionFixture::SetNow(uint32_t ms)
+{
+    gInjectedNow = ms;
+}
+
+uint32_t SessionFixture::Now() const
+{
+    return gInjectedNow;
+}
+
+void SessionFixture::RunFrames(uint32_t frameMs, uint32_t totalMs)
+{
+    for (uint32_t passed = 0; passed < totalMs; passed += frameMs) {
+        AdvanceMs(frameMs);
+        mSession->FrameStep();
+    }
+}
+
+void SessionFixture::SetOption(int32_t offset, int32_t value)
+{
+    mApplication->settings.SetInt(offset, value);
+}
+
+int32_t SessionFixture::AddCompany(int32_t chairman)
+{
+    const int32_t id = gpdCompanyDB->AddRecord(nullptr, 0, 0, 0);
+    Company* company = gpdCompanyDB->GetCompany(id);
+    std::memset(company, 0, sizeof *company);
+    company->id = id;
+    company->active = 1;
+    company->chairman = chairman;
+    company->modifierStamp = 1;
+    return id;
+}
+
+int32_t SessionFixture::AddPlayer(int32_t companyId, int32_t human)
+{
+    const int32_t id = gpdPlayerDB->AddRecord(nullptr, 0, 0, 0);
+    Player* player = gpdPlayerDB->GetPlayer(id);
+    std::memset(player, 0, sizeof *player);
+    player->id = id;
+    player->active = 1;
+    player->cash = 100000.0;
+    player->companyId = companyId;
+    player->human = human;
+    player->modifierStamp = 1;
+    return id;
+}
+
+int32_t SessionFixture::AddTerritory()
+{
+    std::vector<uint8_t> bytes(TerritoryDB::kRecordSize, 0);
+    const int32_t id = gpdTerritoryDB->AddRecord(bytes.data(), TerritoryDB::kRecordSize, 0, 0);
+    Territory* territory = gpdTerritoryDB->GetTerritory(id);
+    territory->id = id;
+    territory->modifierStamp = 1;
+    return id;
+}
+
+int32_t SessionFixture::AddTrain(int32_t ownerCompany)
+{
+    const int32_t id = gpdTrainDB->AddRecord(nullptr, 0, 0, 0);
+    Train* train = gpdTrainDB->GetTrain(id);
+    std::memset(train, 0, sizeof *train);
+    train->headCar = -1;
+    train->ownerCompany = ownerCompany;
+    return id;
+}
+
+int32_t SessionFixture::AddTrackPiece()
+{
+    std::vector<uint8_t> bytes(TrackDB::kRecordSize, 0);
+    return gpdTrackDB->AddRecord(bytes.data(), TrackDB::kRecordSize, 0, 0);
+}

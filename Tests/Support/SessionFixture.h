@@ -1,0 +1,45 @@
+#pragma once
+// A running game session for tests: a temporary game folder with a small language file, an
+// application for the settings block, an injected millisecond clock and a session built on a new
+// 33 x 33 map. Everything is torn down, and the interface stand-ins reset, at the end.
+
+#include "Support/LanguageFixture.h"
+#include "Support/TempFolder.h"
+
+#include <cstdint>
+
+class Application;
+class GameSession;
+
+class SessionFixture {
+public:
+    explicit SessionFixture(const LanguageEntries& texts = {});
+    ~SessionFixture();
+    SessionFixture(const SessionFixture&) = delete;
+    SessionFixture& operator=(const SessionFixture&) = delete;
+
+    GameSession& Session() const { return *mSession; }
+    Application& App() const { return *mApplication; }
+
+    // The injected clock.
+    void SetNow(uint32_t ms);
+    void AdvanceMs(uint32_t ms) { SetNow(Now() + ms); }
+    uint32_t Now() const;
+    // Frame steps of `frameMs` each until `totalMs` have passed.
+    void RunFrames(uint32_t frameMs, uint32_t totalMs);
+
+    // An int32 option of the game settings block.
+    void SetOption(int32_t offset, int32_t value);
+
+    // Records added to the session's collections; their ids.
+    int32_t AddCompany(int32_t chairman);
+    int32_t AddPlayer(int32_t companyId, int32_t human);
+    int32_t AddTerritory();
+    int32_t AddTrain(int32_t ownerCompany);
+    int32_t AddTrackPiece();
+
+private:
+    TempFolder mFolder;
+    Application* mApplication = nullptr;
+    GameSession* mSession = nullptr;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Builders of sound fixtures: WAV images (PCM, IMA ADPCM, raw headers for damaged files), mp3 files
+// encoded with LAME, and the reader of the WAV files that OpenAL Soft's wave driver writes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Interleaved 16-bit frames of a sine tone; channel c gets amplitude × gains[c] (1 for missing).
+std::vector<int16_t> SineFrames(int32_t frames, int32_t channels, double hz, int32_t rate, double amplitude,
+                                std::vector<double> gains = {});
+
+// A canonical 44-byte-header PCM WAV image.
+std::string MakeWavPcm16(const std::vector<int16_t>& interleaved, int32_t channels, int32_t rate);
+std::string MakeWavPcm8(const std::vector<uint8_t>& interleaved, int32_t channels, int32_t rate);
+// IMA ADPCM (format 0x11) with the given block size, encoded from the frames.
+std::string MakeWavImaAdpcm(const std::vector<int16_t>& interleaved, int32_t channels, int32_t rate,
+                            int32_t blockAlign);
+
+// A RIFF WAVE image from its pieces: a format chunk body and a data chunk body. Lengths are the
+// real ones unless given (-1).
+std::string MakeWavFromChunks(const std::string& formatBody, const std::string& dataBody,
+                              int64_t formatLength = -1, int64_t dataLength = -1);
+// A format chunk body: tag, channels, rate, bytes per second, block align, bits, then the extra
+// bytes (with their 16-bit length in front when any are given).
+std::string WavFormatBody(int32_t tag, int32_t channels, int32_t rate, int32_t blockAlign, int32_t bits,
+                          const std::string& extra = std::string(), bool withExtraLength = false);
+
+// Little-endian pieces.
+std::string Le16(int32_t value);
+std::string Le32(int64_t value);
+
+// An mp3 file image of the frames (LAME, constant bit rate).
+std::string MakeMp3(const std::vector<int16_t>& interleaved, int32_t channels, int32_t rate);
+
+// A WAV file as the wave driver writes it.
+struct CapturedWave {
+    int32_t rate = 0;
+    int32_t channels = 0;
+    int32_t bits = 0;
+    std::vector<int16_t> samples; // interleaved, converted to 16 bits
+    bool ok = false;
+
+    int32_t Frames() const { return channels ? int32_t(samples.size()) / channels : 0; }
+    // Root mean square of one channel over frames [first, first + count).
+    double Rms(int32_t channel, int32_t first, int32_t count) const;
+};
+CapturedWave ReadCapturedWave(const std::string& hostPath);
+
+// Runs this test program again in a child process with only the named test and the extra
+// environment ("NAME=value"); returns the child's exit status (-1 when it could not run).
+int32_t RunTestInChild(const std::string& testName, const std::vector<std::string>& environment);

@@ -1,0 +1,274 @@
+// Writes the sample game folder's sounds: the interface sounds as 16-bit mono WAV files in
+// "data/sound/" (with the "kvx_" prefix the engine looks them up by) and a few music tracks as mp3
+// files in "data/music/". Everything is synthesised here; nothing is read.
+//
+//     make_sounds <game folder>
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+using Samples = std::vector<float>; // -1..1
+
+bool WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out)
+            return false;
+    }
+    fs::rename(temporary, path);
+    return true;
+}
+
+std::string Le(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+int16_t ToPcm(float value)
+{
+    return int16_t(std::lround(std::clamp(value, -1.0f, 1.0f) * 32000.0f));
+}
+
+std::string Wav(const Samples& mono)
+{
+    std::string data;
+    for (float v : mono)
+        data += Le(uint16_t(ToPcm(v)), 2);
+    std::string format = Le(1, 2) + Le(1, 2) + Le(kRate, 4) + Le(kRate * 2, 4) + Le(2, 2) + Le(16, 2);
+    std::string body = "WAVEfmt " + Le(uint32_t(format.size()), 4) + format + "data" + Le(uint32_t(data.size()), 4) + data;
+    return "RIFF" + Le(uint32_t(body.size()), 4) + body;
+}
+
+std::string Mp3(const Samples& left, const Samples& right)
+{
+    std::vector<short> l(left.size());
+    std::vector<short> r(right.size());
+    for (size_t i = 0; i < left.size(); ++i) {
+        l[i] = ToPcm(left[i]);
+        r[i] = ToPcm(right[i]);
+    }
+    lame_global_flags* lame = lame_init();
+    lame_set_in_samplerate(lame, kRate);
+    lame_set_out_samplerate(lame, kRate);
+    lame_set_num_channels(lame, 2);
+    lame_set_mode(lame, JOINT_STEREO);
+    lame_set_brate(lame, 64);
+    lame_set_quality(lame, 5);
+    std::string out;
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        return out;
+    }
+    std::vector<unsigned char> buffer(l.size() * 5 / 4 + 7200);
+    int n = lame_encode_buffer(lame, l.data(), r.data(), int(l.size()), buffer.data(), int(buffer.size()));
+    if (n > 0)
+        out.append(reinterpret_cast<char*>(buffer.data()), size_t(n));
+    n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
+    if (n > 0)
+        out.append(reinterpret_cast<char*>(buffer.data()), size_t(n));
+    lame_close(lame);
+    return out;
+}
+
+// A tone of that pitch with a quick attack and an exponential decay.
+void AddTone(Samples& out, double start, double seconds, double hz, double level, double decay, double bright = 0.0)
+{
+    const size_t first = size_t(start * kRate);
+    const size_t count = size_t(seconds * kRate);
+    if (out.size() < first + count)
+        out.resize(first + count, 0.0f);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        const double attack = std::min(1.0, t / 0.004);
+        const double envelope = attack * std::exp(-t * decay) * std::min(1.0, (seconds - t) / 0.01);
+        const double phase = 2.0 * kPi * hz * t;
+        const double wave = std::sin(phase) + bright * 0.5 * std::sin(2.0 * phase) + bright * 0.25 * std::sin(3.0 * phase);
+        out[first + i] += float(level * envelope * wave);
+    }
+}
+
+void AddNoise(Samples& out, double start, double seconds, double level, double decay, uint32_t seed, double smooth)
+{
+    const size_t first = size_t(start * kRate);
+    const size_t count = size_t(seconds * kRate);
+    if (out.size() < first + count)
+        out.resize(first + count, 0.0f);
+    double filtered = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double white = double(int32_t(seed)) / 2147483648.0;
+        filtered += (white - filtered) * smooth;
+        const double t = double(i) / kRate;
+        const double envelope = std::min(1.0, t / 0.01) * std::exp(-t * decay) * std::min(1.0, (seconds - t) / 0.02);
+        out[first + i] += float(level * envelope * filtered);
+    }
+}
+
+uint32_t NameSeed(const std::string& name)
+{
+    uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
+}
+
+// The interface sounds: a family of clicks, blips and chimes, told apart by name.
+Samples InterfaceSound(const std::string& name)
+{
+    Samples s;
+    const uint32_t seed = NameSeed(name);
+    const double pitch = 600.0 + double(seed % 600);
+    const bool up = name.find("Up") != std::string::npos;
+    if (name.rfind("But", 0) == 0 || name == "radio_button.wav" || name == "checkbox.wav") {
+        AddNoise(s, 0.0, 0.03, 0.5, 120.0, seed, 0.6);
+        AddTone(s, 0.0, 0.06, up ? pitch * 0.75 : pitch, 0.35, 60.0, 0.5);
+    } else if (name.rfind("ching", 0) == 0) {
+        AddTone(s, 0.0, 0.5, 1318.5, 0.3, 7.0, 0.3);
+        AddTone(s, 0.07, 0.5, 1760.0 + double(seed % 200), 0.3, 6.0, 0.3);
+    } else if (name == "error.wav") {
+        AddTone(s, 0.0, 0.15, 180.0, 0.4, 4.0, 1.0);
+        AddTone(s, 0.18, 0.2, 150.0, 0.4, 4.0, 1.0);
+    } else if (name == "Fan.wav") {
+        AddNoise(s, 0.0, 1.5, 0.3, 0.0, seed, 0.1);
+    } else if (name == "eve_earthquake_01.wav") {
+        AddNoise(s, 0.0, 2.5, 0.8, 1.2, seed, 0.02);
+        AddTone(s, 0.0, 2.5, 38.0, 0.3, 1.2);
+    } else if (name.find("book") != std::string::npos || name.find("newspaper") != std::string::npos) {
+        AddNoise(s, 0.0, 0.25, 0.35, 14.0, seed, 0.3);
+    } else if (name.find("Select") == 0) {
+        AddTone(s, 0.0, 0.12, pitch, 0.3, 25.0, 0.2);
+        AddTone(s, 0.05, 0.12, pitch * 1.5, 0.25, 25.0, 0.2);
+    } else {
+        AddTone(s, 0.0, 0.2, pitch, 0.35, 15.0, 0.4);
+    }
+    return s;
+}
+
+struct Note {
+    double beat;
+    double beats;
+    int semitone; // from A 440
+};
+
+double Hz(int semitone)
+{
+    return 440.0 * std::pow(2.0, semitone / 12.0);
+}
+
+// A 12-bar blues with a shuffle feel: walking bass, chord stabs and a little lead line.
+void Blues(Samples& left, Samples& right, double bpm, int root, bool minor, uint32_t seed, int choruses)
+{
+    const double beat = 60.0 / bpm;
+    const int bars[12] = {0, 0, 0, 0, 5, 5, 0, 0, 7, 5, 0, 7};
+    const int walk[4] = {0, 4, 7, 9};
+    for (int chorus = 0; chorus < choruses; ++chorus) {
+        for (int bar = 0; bar < 12; ++bar) {
+            const double barStart = (chorus * 12 + bar) * 4 * beat;
+            const int chord = root + bars[bar];
+            for (int b = 0; b < 4; ++b) {
+                // Shuffle: a long note and a short one per beat.
+                const double t = barStart + b * beat;
+                AddTone(left, t, beat * 0.62, Hz(chord - 24 + walk[b]), 0.30, 3.0, 0.6);
+                AddTone(right, t, beat * 0.62, Hz(chord - 24 + walk[b]), 0.30, 3.0, 0.6);
+                AddNoise(right, t, 0.05, b % 2 ? 0.25 : 0.12, 60.0, seed + uint32_t(b), 0.9);
+                if (b % 2 == 1) {
+                    for (int interval : {0, minor ? 3 : 4, 7, 10})
+                        AddTone(left, t + beat * 0.66, beat * 0.3, Hz(chord - 12 + interval), 0.07, 6.0, 0.8);
+                }
+            }
+            seed = seed * 1103515245u + 12345u;
+            if (chorus > 0 && (seed >> 16) % 3 != 0) {
+                const int scale[6] = {0, 3, 5, 6, 7, 10};
+                for (int n = 0; n < 3; ++n) {
+                    seed = seed * 1103515245u + 12345u;
+                    const int note = chord + scale[(seed >> 16) % 6];
+                    AddTone(left, barStart + n * beat * 1.33, beat, Hz(note), 0.10, 2.5, 0.3);
+                    AddTone(right, barStart + n * beat * 1.33 + 0.01, beat, Hz(note), 0.08, 2.5, 0.3);
+                }
+            }
+        }
+    }
+    const size_t length = std::max(left.size(), right.size()) + kRate / 2;
+    left.resize(length, 0.0f);
+    right.resize(length, 0.0f);
+    // The music plays at a quarter of the stream's level or less: use the whole range.
+    float peak = 0.0f;
+    for (size_t i = 0; i < length; ++i)
+        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    if (peak > 0.0f) {
+        for (size_t i = 0; i < length; ++i) {
+            left[i] *= 0.9f / peak;
+            right[i] *= 0.9f / peak;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_sounds <game folder>\n");
+        return 2;
+    }
+    const fs::path game = argv[1];
+    const char* const interfaceSounds[] = {
+        "ButArrowDown.wav", "ButArrowUp.wav", "ButSmallRectDown.wav", "ButSmallDown.wav", "ButSmallUp.wav",
+        "ButSmallSetupDown.wav", "ButSmallSetupUp.wav", "ButMediumGameDown.wav", "ButMediumGameUp.wav",
+        "ButDefaultDialogDown.wav", "ButDefaultDialogUp.wav", "ButMediumSetupDown.wav", "ButMediumSetupUp.wav",
+        "ButBigSetupDown.wav", "ButBigSetupUp.wav", "ButMinimizeDown.wav", "ButMinimizeUp.wav",
+        "ButMaximizeDown.wav", "ButMaximizeUp.wav", "game_time.wav", "SelectSmall.wav", "Select.wav",
+        "SelectLarge.wav", "SelectVeryLarge.wav", "radio_button.wav", "checkbox.wav", "lampchain.wav",
+        "newspaper_01.wav", "int_newspaper_close.wav", "int_test.wav", "laytrack3.wav", "build2.wav",
+        "error.wav", "int_book_open.wav", "int_book_close.wav", "int_book_turn_section.wav",
+        "int_book_turn_page.wav", "int_book_resort_column.wav", "int_stock_buy.wav", "int_stock_sell.wav",
+        "int_add_station.wav", "int_bulldoze.wav", "ching1.wav", "ching2.wav", "ching3.wav", "ching4.wav",
+        "int_screenshot.wav", "Fan.wav", "eve_earthquake_01.wav",
+    };
+    bool ok = true;
+    for (const char* name : interfaceSounds)
+        ok = WriteFile(game / "data" / "sound" / (std::string("kvx_") + name), Wav(InterfaceSound(name))) && ok;
+
+    struct Track {
+        const char* name;
+        double bpm;
+        int root;
+        bool minor;
+        int choruses;
+    } tracks[] = {
+        {"Shuffle Train Blues.mp3", 112.0, -5, false, 2},
+        {"Night Freight.mp3", 84.0, -7, true, 2},
+        {"Morning Whistle.mp3", 126.0, -2, false, 2},
+    };
+    for (const Track& track : tracks) {
+        Samples left, right;
+        Blues(left, right, track.bpm, track.root, track.minor, NameSeed(track.name), track.choruses);
+        const std::string mp3 = Mp3(left, right);
+        ok = !mp3.empty() && WriteFile(game / "data" / "music" / track.name, mp3) && ok;
+    }
+    if (!ok)
+        std::fprintf(stderr, "make_sounds: could not write every file below %s\n", game.string().c_str());
+    return ok ? 0 : 1;
+}
