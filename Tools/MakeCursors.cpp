@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -152,8 +153,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/data/cursors";
-    mkdir((std::string(argv[1]) + "/data").c_str(), 0755);
-    mkdir(folder.c_str(), 0755);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
     for (int32_t file = 0; file < kFileCount; ++file) {
         char name[64];
         for (int32_t colour = 0; colour <= 1; ++colour) {
