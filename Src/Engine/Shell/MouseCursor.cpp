@@ -203,44 +203,36 @@ void MouseCursor::UseSoftwareCursor()
     }
 }
 
-void MouseCursor::UseWindowsCursor()
+// The two cursor modes that the system draws: the plain system cursor, or the one captured by the
+// window. The kind is kept and shown again by the periodic re-application.
+void MouseCursor::UseSystemDrawnCursor(int32_t windowsMode)
 {
-    if (mWindowsMode)
-        return;
     if (gptWorld && gptWorld->IsFullscreen())
         PlatformCapturePointer(true);
     NotifyCamera();
     const int32_t kind = mKind;
     SetKind(0, 0, 1);
     mEngineDrawn = 0;
-    mWindowsMode = 1;
+    mWindowsMode = windowsMode;
     if (EngineSettings* settings = Settings()) {
-        settings->capturedCursor = 0;
-        settings->engineCursor = 0;
-    }
-    mKind = kind; // shown again by the periodic re-application
-    if (mInside)
-        ShowMouseCursor(1);
-}
-
-void MouseCursor::UseCapturedCursor()
-{
-    if (!mEngineDrawn && !mWindowsMode)
-        return;
-    if (gptWorld && gptWorld->IsFullscreen())
-        PlatformCapturePointer(true);
-    NotifyCamera();
-    const int32_t kind = mKind;
-    SetKind(0, 0, 1);
-    mEngineDrawn = 0;
-    mWindowsMode = 0;
-    if (EngineSettings* settings = Settings()) {
-        settings->capturedCursor = 1;
+        settings->capturedCursor = windowsMode ? 0 : 1;
         settings->engineCursor = 0;
     }
     mKind = kind;
     if (mInside)
         ShowMouseCursor(1);
+}
+
+void MouseCursor::UseWindowsCursor()
+{
+    if (!mWindowsMode)
+        UseSystemDrawnCursor(1);
+}
+
+void MouseCursor::UseCapturedCursor()
+{
+    if (mEngineDrawn || mWindowsMode)
+        UseSystemDrawnCursor(0);
 }
 
 void MouseCursor::LeaveWindowsMode()

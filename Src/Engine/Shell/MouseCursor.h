@@ -71,6 +71,7 @@ public:
     CursorSource GetCursorSource(int32_t set, int32_t kind) const;
 
 private:
+    void UseSystemDrawnCursor(int32_t windowsMode);
     void ApplySystemCursor(int32_t kind);
     void NotifyCamera();
 
