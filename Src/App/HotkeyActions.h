@@ -1,5 +1,6 @@
 #pragma once
-// The application's hot-key actions and the switches of the developer overlays.
+// The application's hot-key actions, which the key bindings run when their keys are pressed, and
+// the switches of the developer overlays. Every action returns 0.
 
 #include <cstdint>
 
@@ -7,3 +8,36 @@
 extern int32_t gbOverlaySystemReport;
 extern int32_t gbOverlayRendererStats;
 extern int32_t gbOverlayRendererStats2;
+
+int32_t HotKeyOpenOptions();
+int32_t HotKeyToggleFullscreen();
+int32_t HotKeyResolutionDown();
+int32_t HotKeyResolutionUp();
+int32_t HotKeyCycleCursorMode();
+int32_t HotKeyScreenshot();
+int32_t HotKeyTiledScreenshot();
+int32_t HotKeyToggleSystemReport();
+int32_t HotKeyToggleRendererStats();
+int32_t HotKeyToggleRendererStats2();
+int32_t HotKeyLodOverrideDown();
+int32_t HotKeyLodOverrideUp();
+int32_t HotKeyDetailDown();
+int32_t HotKeyDetailUp();
+
+// The default key of an action as the key bindings register it: modifier bits 1 Shift, 2 Alt,
+// 4 Ctrl; developer actions run only while the settings' developer hot keys are on.
+struct HotkeyActionRow {
+    int32_t (*handler)();
+    int32_t virtualKey;
+    int32_t modifiers;
+    int32_t nameText;
+    int32_t developer;
+};
+constexpr int32_t kHotkeyActionCount = 14;
+const HotkeyActionRow& GetHotkeyAction(int32_t index);
+
+// The standard size one step up (+1) or down (-1) from a width, skipping 512 x 384, and
+// stepping on while it exceeds the limit (at most 50 steps). Index into kStandardSizes.
+int32_t StepResolution(int32_t width, int32_t step, int32_t limitWidth, int32_t limitHeight);
+// The camera modes 0..2 keep the Scroll Lock light on, 3 and 4 off.
+int32_t ScrollLightForCameraMode(int32_t mode);

@@ -60,12 +60,7 @@ int32_t Application::DispatchEvent(UIEvent& event)
 
 int32_t Application::SendEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
 {
-    UIEvent event;
-    event.code = code;
-    event.id = id;
-    event.value = value;
-    event.value2 = value2;
-    event.data = data;
+    UIEvent event = UIEvent::Make(code, id, value, value2, data);
     return DispatchEvent(event);
 }
 

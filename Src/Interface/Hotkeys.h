@@ -10,6 +10,8 @@ namespace Hotkeys {
 void Init(int32_t readFile);
 // Runs the action bound to a key event; 0 when an action ran, 1 otherwise.
 int32_t Dispatch(const UIEvent& event);
+// The virtual key bound to the named action, 0 when the action is unknown.
+int32_t GetKey(const char* actionName);
 // Writes the bindings file and frees the tables.
 void Shutdown();
 } // namespace Hotkeys

@@ -45,6 +45,11 @@ bool IsSettingsWindowOpen()
     return gInGameWindowsStandIn.settingsOpen != 0;
 }
 
+void OpenSettingsWindow()
+{
+    gInGameWindowsStandIn.settingsOpen = 1;
+}
+
 void CloseSettingsWindow()
 {
     gInGameWindowsStandIn.settingsOpen = 0;

@@ -19,6 +19,8 @@ bool IsLedgerOpen();
 void CloseLedger();
 
 bool IsSettingsWindowOpen();
+// Opens the options window "SettingsWindow.win".
+void OpenSettingsWindow();
 void CloseSettingsWindow();
 bool IsFileOptionsOpen();
 void CloseFileOptions();

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
 
 LoadScreenWindow* gptLoadScreenWindow = nullptr;
@@ -23,12 +24,15 @@ LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
 {
     AddControl(CreateObject<Control>(kProgressBarId));
     gptLoadScreenWindow = this;
+    gbLoadingScreenOpen = 1;
 }
 
 LoadScreenWindow::~LoadScreenWindow()
 {
-    if (gptLoadScreenWindow == this)
+    if (gptLoadScreenWindow == this) {
         gptLoadScreenWindow = nullptr;
+        gbLoadingScreenOpen = 0;
+    }
 }
 
 bool IsLoadScreenOpen()

@@ -11,6 +11,8 @@ public:
     void UpdateShake() {}
     void Update() {}
     bool IsShaking() const { return shaking != 0; }
+    // After a change of the camera mode: the next update takes it up.
+    void NudgeVelocities() { ++nudges; }
     // The light of the day changed enough to be redone.
     void RefreshLighting() { ++lightingRefreshes; }
     // Moves the camera once to look at the object from within the distance range.
@@ -22,6 +24,7 @@ public:
     }
 
     int32_t shaking = 0;
+    int32_t nudges = 0;
     int32_t viewMode = 0;
     int32_t lightingRefreshes = 0;
     ModelInstance* focusedObject = nullptr;

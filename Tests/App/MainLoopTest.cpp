@@ -84,8 +84,9 @@ TEST_F(InputPhaseTest, AFloodOfInputEndsThePhaseAfter30Milliseconds)
 TEST(InputQueueTest, FullQueueReplacesItsLastEntry)
 {
     InputManager input;
+    // Key events: pointer moves would merge when taken.
     for (int32_t i = 0; i < 60; ++i)
-        input.PostEvent(2, i, 0, 0, 0);
+        input.PostEvent(3, i, 0, 0, 0);
     EXPECT_EQ(input.Count(), 50);
     UIEvent last;
     for (int32_t i = 0; i < 50; ++i)

@@ -20,6 +20,13 @@ public:
     void RequestRedraw() { fullRedraw = 1; }
     // The 3D view is redrawn only every n frames (n at least 1) unless a redraw is asked for.
     void SetRedrawInterval(int32_t frames) { redrawInterval = frames < 1 ? 1 : frames; }
+    // Shifts the projection for one tile of a tiled screenshot (0, 0: normal) and redraws in full.
+    void SetTileOffset(float x, float y)
+    {
+        tileOffsetX = x;
+        tileOffsetY = y;
+        fullRedraw = 1;
+    }
 
     // The sectors of the square of `radius` cells around the cell (column, row) become audible;
     // their emitters play, the others stop. Called once per frame with the view centre.
@@ -68,6 +75,9 @@ public:
     int32_t redrawInterval = 1;
     float heightCeiling = 33700.0f;    // bounds the orbit camera's eye
     ModelInstance* objectUnderPointer = nullptr;
+    float tileScale = 1.0f;            // 0.3 while a tiled screenshot is taken
+    float tileOffsetX = 0.0f;
+    float tileOffsetY = 0.0f;
     PtrList activeEmitters;            // sound emitters of the audible square
     PtrList nearbyObjects{1, 100};     // world objects of the audible square
     int32_t soundRange = 32;           // cells: the radius of the audible square

@@ -110,6 +110,8 @@ float OrbitCamera::GetHeightFade()
 
 void OrbitCamera::StampInputTime() {}
 
+void OrbitCamera::OnCursorModeChanged() {}
+
 void OrbitCamera::GetEye(float& x, float& y, float& z) const
 {
     x = mEye[0];

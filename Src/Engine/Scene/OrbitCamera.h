@@ -47,6 +47,8 @@ public:
     virtual void UpdateRefreshInterval();
     virtual float GetHeightFade();
     virtual void StampInputTime();
+    // The mouse cursor switched between drawn by the engine and by the system.
+    virtual void OnCursorModeChanged();
 
     void Reset();
     // Places the camera on a terrain (may be null) looking at (x, y, z) from `distance`, with the

@@ -1,16 +1,33 @@
-// Stand-in: the keyboard light is not driven yet; the state is remembered and nothing is changed.
 #include "Engine/Shell/ScrollLock.h"
 
+#include "Engine/Shell/MainWindowProc.h"
+#include "Platform/Window/KeyboardState.h"
+#include "Platform/Window/VideoSystem.h"
+
 namespace {
-int gScrollLockAtStart = 0;
+int32_t gScrollLockAtStart = 0;
+}
+
+void SetScrollLockLight(int32_t on)
+{
+    const bool wanted = on != 0;
+    if (PlatformGetScrollLock() == wanted)
+        return;
+    ++giScrollLockSynthesis;
+    PlatformPushScrollLockKeys();
+    PlatformSetScrollLock(wanted);
+    PumpMessages();
+    --giScrollLockSynthesis;
 }
 
 void SaveScrollLockState()
 {
-    gScrollLockAtStart = 0;
+    // The keyboard's state is known once the window system runs.
+    PlatformStartVideo();
+    gScrollLockAtStart = PlatformGetScrollLock() ? 1 : 0;
 }
 
 void RestoreScrollLockState()
 {
-    (void)gScrollLockAtStart;
+    SetScrollLockLight(gScrollLockAtStart);
 }

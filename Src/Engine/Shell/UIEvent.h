@@ -22,6 +22,18 @@ struct UIEvent {
     Control* control = nullptr; // the producing control (filled by the window manager)
 
     friend bool operator==(const UIEvent&, const UIEvent&) = default;
+
+    // A zeroed event with the five words that posted and sent events carry.
+    static UIEvent Make(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+    {
+        UIEvent event;
+        event.code = code;
+        event.id = id;
+        event.value = value;
+        event.value2 = value2;
+        event.data = data;
+        return event;
+    }
 };
 
 // Modifier and button flags.

@@ -4,13 +4,14 @@
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/Misc.h"
 #include "Engine/Core/PackSystem.h"
-#include "Engine/Core/PtrList.h"
 #include "Engine/Core/SystemInfo.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
+#include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/MouseDevice.h"
@@ -43,6 +44,7 @@ World::World()
 
 World::~World()
 {
+    FreeAndNull(mDisplayModes); // listed without a start-up
     if (gptWorld == this)
         gptWorld = nullptr;
 }
@@ -51,6 +53,7 @@ void World::Reset()
 {
     mRenderer = nullptr;
     mScene = nullptr;
+    mOwnsScene = 0;
     mGround = nullptr;
     mMouseDevice = nullptr;
     mKeyTable = nullptr;
@@ -59,10 +62,17 @@ void World::Reset()
     mDisplayModeCount = 0;
     mDesktopWidth = 0;
     mDesktopHeight = 0;
-    mDisplayWidth = 0;
-    mDisplayHeight = 0;
+    mDesktopBits = 0;
+    mDesktopRefresh = 0;
     mDrawScene = 0;
-    mDrawLists[0] = mDrawLists[1] = nullptr;
+    mDrawQueue = nullptr;
+    mBlendMode = 0;
+    mMainWindow = 0;
+    mWindowShown = 0;
+    mAntialiasingState = 0;
+    mWindowX = 0;
+    mWindowY = 0;
+    mDisplayOpenCount = 0;
     mTextureMemoryAtStart = 0;
     mTextureMemoryNow = 0;
     std::memset(mSine, 0, sizeof mSine);
@@ -88,6 +98,7 @@ void World::Reset()
     shadowMapSize = 0;
     hasTextureCompression = 0;
     hasShaders = 0;
+    rendererCounter = 0;
 }
 
 int32_t World::Startup(int32_t width, int32_t height)
@@ -103,15 +114,17 @@ int32_t World::Startup(int32_t width, int32_t height)
     EnumerateDisplayModes();
     std::memset(mFrameTimes, 0, sizeof mFrameTimes);
     mFrameTimeLastTick = 0;
-    mDrawLists[0] = CreateObject<PtrList>();
-    mDrawLists[1] = CreateObject<PtrList>();
+    mDrawQueue = CreateObject<DrawQueue>();
 
     if (width == -1) {
         width = mSettings.screenWidth;
         height = mSettings.screenHeight;
     }
-    mCurrentDisplayMode = ChooseDisplayMode(width, height, mSettings.colourBits);
-    mFullscreen = mSettings.fullscreen;
+    // The full-screen state is taken before the choice: the choice brings windowed sizes that do
+    // not fit the desktop down, and a full-screen display of the desktop's size must stay as large.
+    mFullscreen = mSettings.fullscreen ? 1 : 0;
+    int32_t bits = mSettings.colourBits;
+    mCurrentDisplayMode = ChooseDisplayMode(width, height, bits);
 
     gptPackSystem = CreateObject<PackSystem>();
     RegisterModelResource();
@@ -140,6 +153,7 @@ int32_t World::Startup(int32_t width, int32_t height)
     }
 
     gptWindowManager = CreateObject<WindowManager>();
+    gpfnApplyCursorVisibility = ApplyCursorVisibility;
     gptMouseCursor = CreateObject<MouseCursor>();
     if (gptPackSystem) {
         for (int32_t i = 0; i < 3; ++i)
@@ -155,8 +169,7 @@ void World::Shutdown()
         return;
     mStarted = 0;
 
-    DestroyObject(mDrawLists[0]);
-    DestroyObject(mDrawLists[1]);
+    DestroyObject(mDrawQueue);
     DestroyObject(mGround);
     CloseDisplay(1);
     for (Font*& font : mFonts) {
@@ -167,6 +180,7 @@ void World::Shutdown()
     DestroyObject(gptWindowManager);
     FreeAndNull(mKeyTable);
     DestroyObject(gptMouseCursor);
+    gpfnApplyCursorVisibility = nullptr;
     if (mMouseDevice) {
         mMouseDevice->Release();
         DestroyObject(mMouseDevice);

@@ -12,9 +12,11 @@ class Font;
 class Ground;
 class MouseDevice;
 class OrbitCamera;
-class PtrList;
 class Renderer;
 class Scene;
+class Texture;
+class DrawQueue;
+struct DrawCommand;
 struct DisplayMode;
 
 class World {
@@ -38,18 +40,80 @@ public:
     EngineSettings& Settings() { return mSettings; }
     const EngineSettings& Settings() const { return mSettings; }
 
-    // Display modes, the main window and the frame (the display layer).
+    // Display modes: the adapter's list (kept modes only), the desktop mode and the choice.
     void EnumerateDisplayModes();
-    int32_t ChooseDisplayMode(int32_t width, int32_t height, int32_t colourBits);
+    int32_t GetDisplayModeCount() const { return mDisplayModeCount; }
+    // Width, height and bits of a listed mode; false for an index outside the list.
+    bool GetDisplayModeSize(int32_t index, int32_t& width, int32_t& height, int32_t& bits) const;
+    // Of the current mode; refresh is 0 while the default-refresh option is on. Outputs may be null.
+    void GetDisplayMode(int32_t& width, int32_t& height, int32_t* bits = nullptr, int32_t* refresh = nullptr,
+                        int32_t* multisample = nullptr) const;
+    const DisplayMode* GetDisplayModes() const { return mDisplayModes; }
+    int32_t GetDesktopWidth() const { return mDesktopWidth; }
+    int32_t GetDesktopHeight() const { return mDesktopHeight; }
+    // Windowed sizes too large for the desktop come down to a standard size.
+    void SnapResolution(int32_t& width, int32_t& height) const;
+    // Index of the chosen mode; the three values are replaced by the mode's.
+    int32_t ChooseDisplayMode(int32_t& width, int32_t& height, int32_t& colourBits);
+
+    // The main window and the display made on it: device frame, mouse device, scene.
+    void CreateMainWindow(int32_t x, int32_t y, int32_t modeIndex, int32_t fullscreen);
     void OpenDisplay(int32_t fullscreen, int32_t modeIndex);
+    // Takes the display down: with `final` the scene too, else only what belongs to the device.
     void CloseDisplay(int32_t final);
+    // Closes (keeping the scene) and opens again; mode -1 keeps the current. Writes engine.cfg.
+    void ReopenDisplay(int32_t fullscreen, int32_t modeIndex);
+    // Re-creates the display when the size, the full-screen state (-1: the current) or the
+    // antialiasing wanted changed; with `store` the size goes into the settings. Writes engine.cfg.
+    void ChangeDisplayMode(int32_t width, int32_t height, int32_t fullscreen, int32_t store);
+    int32_t CanAntialias() const;
+    void SetAntialiasing(int32_t on);
+    void SetDefaultRefreshFlag(int32_t on);
+    // Draws and presents one frame, then empties the 2D lists.
     void PresentFrame();
+    // Offset of the client area inside the window's outer rectangle.
+    void GetWindowOffset(int32_t& x, int32_t& y) const;
+    // The window was moved so that its client area is at (x, y).
+    void OnWindowMoved(int32_t clientX, int32_t clientY);
+    void GetWindowPosition(int32_t& x, int32_t& y) const { x = mWindowX; y = mWindowY; }
+    void SetWindowPosition(int32_t x, int32_t y) { mWindowX = x; mWindowY = y; }
+    int32_t IsWindowShown() const { return mWindowShown; }
+    int32_t HasMainWindow() const { return mMainWindow; }
     int32_t IsFullscreen() const { return mFullscreen; }
-    int32_t GetDisplayWidth() const { return mDisplayWidth; }
-    int32_t GetDisplayHeight() const { return mDisplayHeight; }
+    void SetFullscreenState(int32_t fullscreen) { mFullscreen = uint8_t(fullscreen ? 1 : 0); }
+    int32_t GetDisplayWidth() const;
+    int32_t GetDisplayHeight() const;
     int32_t GetCurrentDisplayMode() const { return mCurrentDisplayMode; }
     // Changes with every new display; cameras and the renderer compare it to notice one.
     int32_t GetDisplayStamp() const { return mDisplayStamp; }
+    // The antialiasing the current display was made with (set when the frame is made).
+    int32_t GetAntialiasingState() const { return mAntialiasingState; }
+
+    // The 2D draw queue (null before start-up). Each Add returns the command, or null when the
+    // queue is full and the command was dropped.
+    DrawQueue* GetDrawQueue() const { return mDrawQueue; }
+    DrawCommand* AddQuad(float x, float y, float width, float height, uint32_t colour, int32_t option,
+                         const Texture* texture, float left, float top, float right, float bottom, int32_t option2);
+    DrawCommand* AddText(const char* text, float x, float y, float width, float height, uint32_t colour,
+                         int32_t option, Font* font, int32_t value);
+    DrawCommand* AddFreeQuad(const float corners[7], const int32_t colours[3], const Texture* texture,
+                             const float texCoords[6], const int32_t further[3]);
+    DrawCommand* PushClipRect(float x, float y, float width, float height);
+    DrawCommand* PopClipRect();
+    void MarkDrawLayer();
+    void ClearDrawLists();
+    int32_t GetDrawCommandCount() const;
+    // The blend mode given to the commands queued from now on (low four bits).
+    void SetBlendMode(uint8_t mode) { mBlendMode = mode; }
+    void SetGamma(float gamma);
+    // Sums over the program's textures: sizes, second size figures and count. Outputs may be null.
+    void GetTextureStatistics(int32_t* sizes, int32_t* secondSizes, int32_t* count) const;
+    int32_t GetRendererCounter() const { return rendererCounter; }
+
+    // Screenshots: only in full screen. The front buffer is the last presented frame.
+    bool CopyFrontBuffer(uint32_t* destination, int32_t x, int32_t y, int32_t rowStep);
+    int32_t TakeScreenshot(int32_t hideInterface);
+    int32_t TakeTiledScreenshot();
 
     Scene* GetScene() const { return mScene; }
     void SetScene(Scene* scene) { mScene = scene; }
@@ -89,7 +153,7 @@ public:
     int32_t GetTotalTextureMemory() const;
     int32_t GetFreeTextureMemory() const;
     int32_t GetInterfaceTextureMemory() const;
-    // What the device reports as available texture memory now (the display layer asks it).
+    // What the device reports as available texture memory now.
     int32_t QueryDeviceTextureMemory() const;
 
     void BuildSinCosTables();
@@ -117,6 +181,7 @@ public:
     // Renderer capabilities, filled by the renderer when it sets the device up.
     int32_t hasTextureCompression = 0;
     int32_t hasShaders = 0;
+    int32_t rendererCounter = 0;      // kept by the renderer
 
 private:
     // Clears every field: no services, no pointers, started flag 0.
@@ -124,6 +189,7 @@ private:
 
     Renderer* mRenderer;
     Scene* mScene;
+    uint8_t mOwnsScene;       // the scene was made by OpenDisplay
     Ground* mGround;
     MouseDevice* mMouseDevice;
     uint8_t* mKeyTable;
@@ -132,10 +198,17 @@ private:
     int32_t mDisplayModeCount;
     int32_t mDesktopWidth;
     int32_t mDesktopHeight;
-    int32_t mDisplayWidth;
-    int32_t mDisplayHeight;
+    int32_t mDesktopBits;
+    int32_t mDesktopRefresh;
     uint8_t mDrawScene;
-    PtrList* mDrawLists[2];
+    DrawQueue* mDrawQueue;
+    uint8_t mBlendMode;
+    uint8_t mMainWindow;      // the main window exists
+    uint8_t mWindowShown;
+    uint8_t mAntialiasingState;
+    int32_t mWindowX;         // outer corner of the window
+    int32_t mWindowY;
+    int32_t mDisplayOpenCount;
     int32_t mTextureMemoryAtStart;
     int32_t mTextureMemoryNow;
     float mSine[360];

@@ -22,12 +22,7 @@ int32_t WindowManager::SendEvent(UIEvent&)
 
 int32_t WindowManager::PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
 {
-    UIEvent event;
-    event.code = code;
-    event.id = id;
-    event.value = value;
-    event.value2 = value2;
-    event.data = data;
+    UIEvent event = UIEvent::Make(code, id, value, value2, data);
     return SendEvent(event);
 }
 
@@ -43,6 +38,8 @@ bool WindowManager::IsKeyboardFree() const
 
 void WindowManager::Draw()
 {
+    if (hideWindows)
+        return;
     ++mDrawCount;
 }
 

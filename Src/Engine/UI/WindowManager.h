@@ -55,6 +55,9 @@ public:
 
     int32_t modalDepth = 0;
 
+    // While set, Draw draws no windows (screenshots without the interface).
+    uint8_t hideWindows = 0;
+
 private:
     static constexpr int32_t kMaxWindows = 32;
     Window* mWindows[kMaxWindows] = {};

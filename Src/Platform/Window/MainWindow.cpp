@@ -1,33 +1,47 @@
 #include "Platform/Window/MainWindow.h"
 
+#include "Platform/Window/VideoSystem.h"
+#include "Platform/Window/WindowEvents.h"
+
 #include <SDL.h>
 
 namespace {
 SDL_Window* gWindow = nullptr;
-bool gHasFocus = false;
-bool gVideoStarted = false;
+bool gFullscreen = false;
+bool gShown = false;
+// Decorations measured on the last window that had them (a new window does not know its own yet).
+int32_t gBorderLeft = 0;
+int32_t gBorderTop = 0;
 } // namespace
 
 bool PlatformWindowOpen(const PlatformWindowDesc& desc)
 {
     if (gWindow)
         return true;
-    if (!gVideoStarted) {
-        // Until the renderer draws with OpenGL, frames are plain surfaces: no graphics driver is
-        // loaded for them.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            return false;
-        gVideoStarted = true;
-    }
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    if (desc.fullscreen)
+    if (!PlatformStartVideo())
+        return false;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    int32_t x = desc.x;
+    int32_t y = desc.y;
+    if (desc.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
-    gWindow = SDL_CreateWindow(desc.title ? desc.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               desc.width, desc.height, flags);
+        x = y = 0;
+    }
+    gWindow = SDL_CreateWindow(desc.title ? desc.title : "", x, y, desc.width, desc.height, flags);
     if (!gWindow)
         return false;
-    gHasFocus = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (desc.fullscreen) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(gWindow, &mode) == 0) {
+            mode.w = desc.width;
+            mode.h = desc.height;
+            mode.refresh_rate = desc.refreshRate;
+            SDL_SetWindowDisplayMode(gWindow, &mode);
+        }
+    }
+    gFullscreen = desc.fullscreen;
+    gShown = false;
+    PlatformResetWindowEvents();
     return true;
 }
 
@@ -37,9 +51,9 @@ void PlatformWindowClose()
         SDL_DestroyWindow(gWindow);
         gWindow = nullptr;
     }
-    // The video subsystem stays up for the life of the process: quitting it unloads the graphics
-    // driver, and re-opening the window (a display mode change) would load it again.
-    gHasFocus = false;
+    gFullscreen = false;
+    gShown = false;
+    PlatformResetWindowEvents();
 }
 
 bool PlatformWindowIsOpen()
@@ -47,53 +61,73 @@ bool PlatformWindowIsOpen()
     return gWindow != nullptr;
 }
 
-bool PlatformWindowHasFocus()
+bool PlatformWindowIsFullscreen()
 {
-    // The offscreen driver never hands out the focus; a headless run counts as in front.
-    if (gWindow && SDL_strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "offscreen") == 0)
-        return true;
-    return gHasFocus;
+    return gWindow && gFullscreen;
 }
 
-void PlatformWindowPresent()
+bool PlatformWindowHasFocus()
+{
+    if (!gWindow)
+        return false;
+    // The offscreen driver never hands out the focus.
+    if (PlatformIsHeadlessVideo())
+        return true;
+    return (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void PlatformWindowTakeFocus()
+{
+    if (gWindow) {
+        SDL_RaiseWindow(gWindow);
+        SDL_SetWindowInputFocus(gWindow);
+    }
+}
+
+void PlatformWindowShow()
 {
     if (!gWindow)
         return;
-    if (SDL_Surface* surface = SDL_GetWindowSurface(gWindow)) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_UpdateWindowSurface(gWindow);
+    SDL_ShowWindow(gWindow);
+    gShown = true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!gFullscreen && SDL_GetWindowBordersSize(gWindow, &top, &left, &bottom, &right) == 0) {
+        gBorderLeft = left;
+        gBorderTop = top;
     }
 }
 
-bool PlatformPollEvent(PlatformEvent& event)
+bool PlatformWindowIsShown()
 {
-    if (!gVideoStarted)
-        return false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:
-            event.kind = PlatformEventKind::Quit;
-            return true;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                gHasFocus = true;
-                event.kind = PlatformEventKind::FocusGained;
-                return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                gHasFocus = false;
-                event.kind = PlatformEventKind::FocusLost;
-                return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                event.kind = PlatformEventKind::Quit;
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
+    return gWindow && gShown;
+}
+
+void PlatformWindowSetIcon(const uint32_t* argb, int32_t width, int32_t height)
+{
+    if (!gWindow || !argb || width <= 0 || height <= 0)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(gWindow, surface);
+    SDL_FreeSurface(surface);
+}
+
+void PlatformWindowGetPosition(int32_t& x, int32_t& y)
+{
+    x = y = 0;
+    if (gWindow)
+        SDL_GetWindowPosition(gWindow, &x, &y);
+}
+
+void PlatformWindowGetBorders(int32_t& left, int32_t& top)
+{
+    left = gBorderLeft;
+    top = gBorderTop;
+}
+
+void* PlatformWindowHandle()
+{
+    return gWindow;
 }

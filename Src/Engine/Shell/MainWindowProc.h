@@ -1,0 +1,21 @@
+#pragma once
+// The window procedure of the main window: the platform's events become input events, focus
+// changes, the window's position, the quit request and the full-screen toggle of a maximize.
+
+#include <cstdint>
+
+struct PlatformEvent;
+
+// Handles one event of the main window.
+void MainWindowProc(const PlatformEvent& event);
+// Takes every pending event of the window system through the window procedure.
+void PumpMessages();
+// The main window exists and is the foreground window.
+bool IsMainWindowForeground();
+// In full screen always; else the system pointer lies within the client area.
+bool IsCursorInClient();
+
+// Set by the application while the loading screen is shown (a maximize then does nothing).
+extern int32_t gbLoadingScreenOpen;
+// Above 0 while the program sends itself Scroll Lock keys; the window procedure swallows them.
+extern int32_t giScrollLockSynthesis;

@@ -1,0 +1,116 @@
+#include "Platform/Gfx/JpegEncoder.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports a fatal error through its error manager; it jumps back here instead of ending
+// the process.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+
+void OnError(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void OnMessage(j_common_ptr) {}
+
+// A destination that grows a vector.
+struct VectorDestination {
+    jpeg_destination_mgr base;
+    std::vector<uint8_t>* out;
+    size_t used;
+};
+
+constexpr size_t kChunk = 64 * 1024;
+
+void InitDestination(j_compress_ptr info)
+{
+    auto* dest = reinterpret_cast<VectorDestination*>(info->dest);
+    dest->out->resize(kChunk);
+    dest->used = 0;
+    dest->base.next_output_byte = dest->out->data();
+    dest->base.free_in_buffer = kChunk;
+}
+
+boolean EmptyBuffer(j_compress_ptr info)
+{
+    auto* dest = reinterpret_cast<VectorDestination*>(info->dest);
+    // libjpeg asks only when the buffer is full.
+    dest->used = dest->out->size();
+    dest->out->resize(dest->used + kChunk);
+    dest->base.next_output_byte = dest->out->data() + dest->used;
+    dest->base.free_in_buffer = kChunk;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info)
+{
+    auto* dest = reinterpret_cast<VectorDestination*>(info->dest);
+    dest->out->resize(dest->out->size() - dest->base.free_in_buffer);
+}
+
+// The longjmp target must not share a frame with objects that have destructors.
+bool Encode(jpeg_compress_struct& info, ErrorManager& errors, const uint32_t* argb, int32_t width,
+            int32_t height, int32_t quality, JSAMPLE* row)
+{
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality < 1 ? 1 : (quality > 100 ? 100 : quality), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const uint32_t* source = argb + size_t(info.next_scanline) * size_t(width);
+        for (int32_t x = 0; x < width; ++x) {
+            row[x * 3 + 0] = JSAMPLE((source[x] >> 16) & 0xFF);
+            row[x * 3 + 1] = JSAMPLE((source[x] >> 8) & 0xFF);
+            row[x * 3 + 2] = JSAMPLE(source[x] & 0xFF);
+        }
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+bool GfxEncodeJpeg(const uint32_t* argb, int32_t width, int32_t height, int32_t quality,
+                   std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!argb || width <= 0 || height <= 0 || width > 65500 || height > 65500)
+        return false;
+    std::vector<JSAMPLE> row(size_t(width) * 3u);
+    jpeg_compress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.output_message = OnMessage;
+    jpeg_create_compress(&info);
+    VectorDestination dest{};
+    dest.out = &out;
+    dest.base.init_destination = InitDestination;
+    dest.base.empty_output_buffer = EmptyBuffer;
+    dest.base.term_destination = TermDestination;
+    info.dest = &dest.base;
+    if (!Encode(info, errors, argb, width, height, quality, row.data())) {
+        out.clear();
+        return false;
+    }
+    return true;
+}

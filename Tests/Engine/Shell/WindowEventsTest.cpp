@@ -1,0 +1,236 @@
+// The window system's events, pushed as SDL events, through the pump and the window procedure.
+#include "Engine/Core/TickClock.h"
+#include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/MainWindowProc.h"
+#include "Engine/Shell/MouseDevice.h"
+#include "Engine/Shell/ScrollLock.h"
+#include "Engine/Shell/World.h"
+#include "Platform/Window/KeyboardState.h"
+#include "Platform/Window/PointerInput.h"
+#include "Support/StartedWorld.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scan, Uint16 modifiers = KMOD_NONE)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scan;
+    e.key.keysym.mod = modifiers;
+    SDL_PushEvent(&e);
+}
+
+void PushMotion(int32_t x, int32_t y, int32_t dx = 0, int32_t dy = 0)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(Uint32 type, Uint8 button, int32_t x, int32_t y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWheel(int32_t notches)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.preciseY = float(notches);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 event)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+std::vector<UIEvent> Pump()
+{
+    PumpMessages();
+    std::vector<UIEvent> events;
+    for (UIEvent e = gptInputManager->PopEvent(); e.code != kEventIdle; e = gptInputManager->PopEvent())
+        events.push_back(e);
+    return events;
+}
+
+class WindowEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(world().GetDisplayWidth(), 800);
+        Pump(); // whatever the new window reported
+    }
+    World& world() { return started.Get(); }
+    StartedWorld started{800, 600, false};
+};
+
+TEST_F(WindowEventsTest, PointerAndWheelBecomeEventsWithFractionsAndFlags)
+{
+    PushMotion(400, 150);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 150);
+    PushWheel(2);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 150);
+    const std::vector<UIEvent> events = Pump();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].code, kEventPointerMoved);
+    EXPECT_FLOAT_EQ(events[0].pointerX, 0.5f);
+    EXPECT_FLOAT_EQ(events[0].pointerY, 0.25f);
+    EXPECT_EQ(events[1].code, kEventLeftDown);
+    EXPECT_EQ(events[1].flags, kFlagLeftButton);
+    EXPECT_EQ(events[2].code, kEventWheel);
+    EXPECT_EQ(events[2].value, 2);
+    EXPECT_EQ(events[2].flags, kFlagLeftButton) << "the button is still held";
+    EXPECT_EQ(events[3].code, kEventLeftUp);
+    EXPECT_EQ(events[3].flags, 0u);
+}
+
+TEST_F(WindowEventsTest, TwoQuickClicksGiveADoubleClick)
+{
+    for (int32_t i = 0; i < 2; ++i) {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50 + i * 2, 60);
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50 + i * 2, 60);
+    }
+    std::vector<int32_t> codes;
+    for (const UIEvent& e : Pump())
+        codes.push_back(e.code);
+    EXPECT_EQ(codes, (std::vector<int32_t>{6, 7, 6, 30, 7}));
+}
+
+TEST_F(WindowEventsTest, KeysCarryTheirVirtualKeyCharacterAndModifiers)
+{
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
+    PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
+    PushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+    const std::vector<UIEvent> events = Pump();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].value, 0x10);
+    EXPECT_EQ(events[1].code, kEventKeyDown);
+    EXPECT_EQ(events[1].value, 0x41);
+    EXPECT_EQ(events[1].value2, 'A');
+    EXPECT_EQ(events[1].flags, kFlagLeftShift);
+    EXPECT_EQ(events[2].code, kEventKeyUp);
+    EXPECT_EQ(events[3].flags, 0u);
+    EXPECT_EQ(events[4].value, 0x7B);
+    EXPECT_EQ(events[4].value2, 0);
+    EXPECT_EQ(world().IsKeyDown(0x7B), 1) << "the World's key table follows";
+    EXPECT_EQ(world().IsKeyDown(0x41), 0);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    EXPECT_EQ(gptInputManager->IsKeyDown(0x7B), 0) << "losing the focus forgets the keys";
+}
+
+TEST_F(WindowEventsTest, ClosingAndAltF4AskToQuitWhileOtherAltKeysAreTheSystems)
+{
+    PushKey(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    const std::vector<UIEvent> events = Pump();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, kEventQuit);
+    EXPECT_EQ(events[1].code, kEventQuit);
+    EXPECT_EQ(world().IsKeyDown(0x58), 0);
+}
+
+TEST_F(WindowEventsTest, MaximizingTogglesFullScreenExceptOnTheLoadingScreen)
+{
+    gbLoadingScreenOpen = 1;
+    PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    Pump();
+    EXPECT_EQ(world().IsFullscreen(), 0);
+    gbLoadingScreenOpen = 0;
+    PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    Pump();
+    EXPECT_EQ(world().IsFullscreen(), 1);
+    EXPECT_EQ(world().GetDisplayWidth(), 800);
+}
+
+TEST_F(WindowEventsTest, TheProgramsOwnScrollLockKeysAreSwallowed)
+{
+    for (int32_t on : {1, 0, 0}) {
+        SetScrollLockLight(on);
+        EXPECT_EQ(PlatformGetScrollLock(), on != 0);
+        EXPECT_TRUE(Pump().empty());
+    }
+    PushKey(SDL_KEYDOWN, SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK);
+    const std::vector<UIEvent> events = Pump();
+    ASSERT_EQ(events.size(), 1u) << "the player's own key arrives";
+    EXPECT_EQ(events[0].value, 0x91);
+}
+
+TEST_F(WindowEventsTest, TheExclusiveMouseTakesOverThePointerInFullScreen)
+{
+    world().ReopenDisplay(1, -1);
+    Pump();
+    MouseDevice* mouse = world().GetMouseDevice();
+    ASSERT_NE(mouse, nullptr);
+    mouse->Acquire();
+    ASSERT_EQ(mouse->IsAcquired(), 1);
+
+    PushMotion(10, 10, 100, -50);
+    EXPECT_TRUE(Pump().empty()) << "the window's own pointer events are not used";
+    mouse->Poll();
+    std::vector<UIEvent> events = Pump();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, kEventPointerMoved);
+    EXPECT_FLOAT_EQ(events[0].pointerX, 0.7f);
+    EXPECT_FLOAT_EQ(events[0].pointerY, 0.4f);
+
+    // Motion in the poll in which the wheel starts: a wheel event and no move.
+    PushMotion(10, 10, 50, 0);
+    PushWheel(1);
+    Pump();
+    mouse->Poll();
+    events = Pump();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, kEventWheel);
+    EXPECT_EQ(events[0].value, 1);
+    float x, y;
+    mouse->GetPosition(x, y);
+    EXPECT_FLOAT_EQ(x, 0.7f);
+
+    // Buttons come through the poll too.
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0);
+    Pump();
+    mouse->Poll();
+    events = Pump();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, kEventRightDown);
+    EXPECT_EQ(mouse->IsRightButtonDown(), 1);
+
+    mouse->Unacquire();
+    EXPECT_FALSE(PlatformIsRelativePointer());
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(PlatformGetPointerPosition(px, py));
+    EXPECT_EQ(px, 560) << "the system pointer goes where the exclusive one was";
+    EXPECT_EQ(py, 240);
+}
+
+} // namespace

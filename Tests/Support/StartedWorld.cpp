@@ -1,0 +1,31 @@
+#include "Support/StartedWorld.h"
+
+#include "Engine/Core/FileStream.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Shell/EngineSettings.h"
+#include "Engine/Shell/World.h"
+
+StartedWorld::StartedWorld(int32_t width, int32_t height, bool fullscreen, const LanguageEntries& texts)
+{
+    giEngineSettingsPreset = 0;
+    WriteLanguageFile(folder, texts.empty() ? LanguageEntries{{3867, "File error opening '%1'"}} : texts);
+    InitFileSlots();
+    {
+        World settings;
+        settings.ResetSettings(0);
+        settings.Settings().screenWidth = width;
+        settings.Settings().screenHeight = height;
+        settings.Settings().fullscreen = fullscreen ? 1 : 0;
+        settings.SaveSettings();
+    }
+    mWorld = CreateObject<World>();
+    mWorld->Startup(-1, -1);
+}
+
+StartedWorld::~StartedWorld()
+{
+    if (mWorld) {
+        mWorld->Shutdown();
+        DestroyObject(mWorld);
+    }
+}
