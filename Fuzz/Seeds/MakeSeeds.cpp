@@ -39,6 +39,7 @@ const Target kTargets[] = {
     {"ModelFile", ModelFileSeeds},
     {"WavFile", WavFileSeeds},
     {"StreamDecoder", StreamDecoderSeeds},
+    {"CursorFile", CursorFileSeeds},
 };
 
 std::string ReadWhole(const fs::path& path)

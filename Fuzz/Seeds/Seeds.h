@@ -23,6 +23,7 @@ SeedSet EngineSettingsFileSeeds();
 SeedSet ModelFileSeeds();
 SeedSet WavFileSeeds();
 SeedSet StreamDecoderSeeds();
+SeedSet CursorFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);
