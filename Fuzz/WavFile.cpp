@@ -1,6 +1,6 @@
 // The WAV reader over a fuzzed image in memory, as samples are loaded from the packs: the header,
-// then every frame at once (as a sample is made) and again in pieces (as a stream plays it). A
-// header that reads must decode to exactly its frames, and the pieces must give the same samples.
+// then every frame at once (as a sample is made) and again in chunks (as a stream plays it). A
+// header that reads must decode to exactly its frames, and the chunks must give the same samples.
 #include "Platform/Audio/WavFile.h"
 
 #include "Support/FuzzSupport.h"
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(frames >= 0 && frames <= info.frames);
     FUZZ_CHECK(whole.size() == size_t(frames) * size_t(info.channels));
 
-    // Pieces of an odd length, so that they start and end inside ADPCM blocks.
-    std::vector<int16_t> pieces;
+    // Chunks of an odd length, so that they start and end inside ADPCM blocks.
+    std::vector<int16_t> chunks;
     for (int32_t first = 0; first < frames;) {
-        const int32_t got = DecodeWavFrames(data, info, first, 777, pieces);
+        const int32_t got = DecodeWavFrames(data, info, first, 777, chunks);
         FUZZ_CHECK(got > 0 && got <= 777);
         first += got;
     }
-    FUZZ_CHECK(pieces == whole);
+    FUZZ_CHECK(chunks == whole);
     return 0;
 }
