@@ -10,15 +10,7 @@ BuildingClassDB::BuildingClassDB() : flexarray(1, kRecordSize, 10, 5, 1, 0, 0) {
 
 int32_t BuildingClassDB::FindIdByName(const char* name)
 {
-    if (!name)
-        return 0;
-    for (int32_t n = 0; n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        const BuildingClass* type = GetClass(id);
-        if (type && NameEquals(type->name, name))
-            return id;
-    }
-    return 0;
+    return FindIdByRecordName<BuildingClass>(*this, name);
 }
 
 void BuildingClassDB::RefreshAllClasses() {}

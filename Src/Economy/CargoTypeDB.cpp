@@ -10,15 +10,7 @@ CargoTypeDB::CargoTypeDB() : flexarray(1, kRecordSize, 10, 5, 1, 0, 0) {}
 
 int32_t CargoTypeDB::FindIdByName(const char* name)
 {
-    if (!name)
-        return 0;
-    for (int32_t n = 0; n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        const CargoType* type = GetType(id);
-        if (type && NameEquals(type->name, name))
-            return id;
-    }
-    return 0;
+    return FindIdByRecordName<CargoType>(*this, name);
 }
 
 void CargoTypeDB::RefreshAvailability() {}

@@ -11,15 +11,6 @@ Player* Company::GetChairman() const
     return gpdPlayerDB && chairman > 0 ? gpdPlayerDB->GetPlayer(chairman) : nullptr;
 }
 
-void Company::SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add)
-{
-    if (stamp == modifierStamp || index < 0 || index >= kScenarioModifierCount)
-        return;
-    modifiers[index] = add ? modifiers[index] + value : value;
-    if (stamp != 0)
-        modifierStamp = stamp;
-}
-
 void Company::AddToStatisticAndCash(int32_t, float, int32_t) {}
 
 void Company::SetTerritoryAccess(int32_t, int32_t) {}

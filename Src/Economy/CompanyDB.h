@@ -23,9 +23,11 @@ struct Company {
 
     // The chairman's player record, or null when the chairman is not a player in use.
     Player* GetChairman() const;
-    // Unless the stamp is the company's last one: entry := value (or entry + value with add); a
-    // non-zero stamp becomes the company's stamp. Indices outside the table change nothing.
-    void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add);
+    // A scenario event's change of the company's modifier table (ApplyModifierChange).
+    void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add)
+    {
+        ApplyModifierChange(*this, index, value, stamp, add);
+    }
     // Adds the amount to the statistic's current year and lifetime, and with `withCash` to cash.
     void AddToStatisticAndCash(int32_t statistic, float amount, int32_t withCash);
     void SetTerritoryAccess(int32_t territory, int32_t value);

@@ -20,15 +20,7 @@ LocomotiveTypeDB::LocomotiveTypeDB() : flexarray(1, kRecordSize, 10, 5, 1, 0, 0)
 
 int32_t LocomotiveTypeDB::FindIdByName(const char* name)
 {
-    if (!name)
-        return 0;
-    for (int32_t n = 0; n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        const LocomotiveType* type = GetType(id);
-        if (type && NameEquals(type->name, name))
-            return id;
-    }
-    return 0;
+    return FindIdByRecordName<LocomotiveType>(*this, name);
 }
 
 void LocomotiveTypeDB::UpdateAvailability() {}

@@ -4,15 +4,6 @@
 
 PlayerDB* gpdPlayerDB = nullptr;
 
-void Player::SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add)
-{
-    if (stamp == modifierStamp || index < 0 || index >= kScenarioModifierCount)
-        return;
-    modifiers[index] = add ? modifiers[index] + value : value;
-    if (stamp != 0)
-        modifierStamp = stamp;
-}
-
 int32_t Player::MarginCall()
 {
     return 0;

@@ -24,8 +24,11 @@ struct Player {
     uint8_t reserved[100];
 
     void AddCash(int32_t amount) { cash += double(amount); }
-    // The same rule as Company::SetModifier on the player's table.
-    void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add);
+    // A scenario event's change of the player's modifier table (ApplyModifierChange).
+    void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add)
+    {
+        ApplyModifierChange(*this, index, value, stamp, add);
+    }
     // The margin call when cash plus margin value is negative; 1 when anything changed.
     int32_t MarginCall();
     void MonthStep();

@@ -3,35 +3,14 @@
 // interface replaces them.
 #include "Interface/GameWindow.h"
 
-#include "Engine/Core/Memory.h"
 #include "Engine/UI/WindowManager.h"
 
 GameWindow* gptGameWindow = nullptr;
 int32_t gbTutorialRunning = 0;
 
 namespace {
-
 Window* gpGameMessageWindow = nullptr;
 Window* gpUppermostWindow = nullptr;
-
-void OpenOnce(Window*& window, const char* layout)
-{
-    if (window)
-        return;
-    window = CreateObject<Window>(layout);
-    if (window && gptWindowManager)
-        gptWindowManager->AddWindow(window, 1);
-}
-
-void Close(Window*& window)
-{
-    if (!window)
-        return;
-    if (gptWindowManager)
-        gptWindowManager->RemoveWindow(window);
-    DestroyObject(window);
-}
-
 } // namespace
 
 GameWindow::GameWindow() : Window("Game.win")
@@ -74,12 +53,12 @@ bool GameWindow::IsViewVisible() const
 
 void OpenGameMessageWindow()
 {
-    OpenOnce(gpGameMessageWindow, "GameMessage.win");
+    OpenLayoutWindow(gpGameMessageWindow, "GameMessage.win");
 }
 
 void CloseGameMessageWindow()
 {
-    Close(gpGameMessageWindow);
+    CloseLayoutWindow(gpGameMessageWindow);
 }
 
 bool IsGameMessageWindowOpen()
@@ -89,12 +68,12 @@ bool IsGameMessageWindowOpen()
 
 void OpenUppermostWindow()
 {
-    OpenOnce(gpUppermostWindow, "GameUppermost.win");
+    OpenLayoutWindow(gpUppermostWindow, "GameUppermost.win");
 }
 
 void CloseUppermostWindow()
 {
-    Close(gpUppermostWindow);
+    CloseLayoutWindow(gpUppermostWindow);
 }
 
 bool IsUppermostWindowOpen()

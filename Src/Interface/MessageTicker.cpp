@@ -10,19 +10,28 @@ MessageTicker* gptMessageTicker = nullptr;
 
 MessageTicker::MessageTicker() : flexarray(1, kRecordSize, 10, 5, 0, 0, 0) {}
 
+int32_t MessageTicker::FindEndId(bool newest)
+{
+    int32_t foundId = 0;
+    int32_t foundSequence = 0;
+    for (int32_t n = 0; n < Count(); ++n) {
+        const int32_t id = IdAt(n, 0);
+        const auto* message = static_cast<const TickerMessage*>(GetById(id));
+        if (!message)
+            continue;
+        const bool beyond = newest ? message->sequence > foundSequence : message->sequence < foundSequence;
+        if (!foundId || beyond) {
+            foundId = id;
+            foundSequence = message->sequence;
+        }
+    }
+    return foundId;
+}
+
 void MessageTicker::Post(const char* text, int32_t kind, int32_t objectId, int32_t extra)
 {
     while (Count() > kLimit) {
-        int32_t oldestId = 0;
-        int32_t oldestSequence = 0;
-        for (int32_t n = 0; n < Count(); ++n) {
-            const int32_t id = IdAt(n, 0);
-            const auto* message = static_cast<const TickerMessage*>(GetById(id));
-            if (message && (!oldestId || message->sequence < oldestSequence)) {
-                oldestId = id;
-                oldestSequence = message->sequence;
-            }
-        }
+        const int32_t oldestId = FindEndId(false);
         if (!oldestId)
             break;
         RemoveRecord(oldestId);
@@ -40,19 +49,7 @@ void MessageTicker::Post(const char* text, int32_t kind, int32_t objectId, int32
 
 const TickerMessage* MessageTicker::GetNewest()
 {
-    const TickerMessage* newest = nullptr;
-    for (int32_t n = 0; n < Count(); ++n) {
-        const auto* message = static_cast<const TickerMessage*>(GetById(IdAt(n, 0)));
-        if (message && (!newest || message->sequence > newest->sequence))
-            newest = message;
-    }
-    return newest;
-}
-
-const char* MessageTicker::LastText()
-{
-    const TickerMessage* newest = GetNewest();
-    return newest ? newest->text : "";
+    return static_cast<const TickerMessage*>(GetById(FindEndId(true)));
 }
 
 int32_t MessageTicker::LastKind()

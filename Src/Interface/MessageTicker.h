@@ -29,12 +29,14 @@ public:
     void Post(const char* text, int32_t kind, int32_t objectId, int32_t extra);
     // The newest message, or null.
     const TickerMessage* GetNewest();
-    // The newest message's text and kind, and how many were posted.
-    const char* LastText();
+    // The newest message's kind, and how many were posted.
     int32_t LastKind();
     int32_t PostCount() const { return mSequence; }
 
 private:
+    // The id of the oldest (or newest) message by sequence number; 0 when there is none.
+    int32_t FindEndId(bool newest);
+
     int32_t mSequence = 0;
 };
 

@@ -6,8 +6,3 @@ CarDB* gpdCarDB = nullptr;
 void RailCar::AgeCargo() {}
 
 CarDB::CarDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
-
-RailCar* CarDB::GetCar(int32_t id) const
-{
-    return GetLength(id) >= kRecordSize ? static_cast<RailCar*>(GetById(id)) : nullptr;
-}

@@ -21,8 +21,6 @@ public:
     static constexpr int32_t kRecordSize = 980;
 
     CarDB();
-
-    RailCar* GetCar(int32_t id) const;
 };
 
 extern CarDB* gpdCarDB;

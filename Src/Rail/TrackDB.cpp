@@ -8,15 +8,7 @@ void TrackPiece::UpdateTint() {}
 
 void TrackPiece::ClearObjectTints(int32_t, int32_t, int32_t) {}
 
-TrackDB::TrackDB(int32_t cellsX, int32_t cellsY)
-    : flexarray(0, kRecordSize, 1000, 500, 0, 0, 0), mCellsX(cellsX), mCellsY(cellsY)
-{
-}
-
-TrackPiece* TrackDB::GetPiece(int32_t id) const
-{
-    return GetLength(id) >= kRecordSize ? static_cast<TrackPiece*>(GetById(id)) : nullptr;
-}
+TrackDB::TrackDB(int32_t, int32_t) : flexarray(0, kRecordSize, 1000, 500, 0, 0, 0) {}
 
 void TrackDB::DecayUsage() {}
 

@@ -25,15 +25,10 @@ public:
     // Empty, with a per-cell index for a map of that many cells.
     TrackDB(int32_t cellsX, int32_t cellsY);
 
-    TrackPiece* GetPiece(int32_t id) const;
     // Every piece's usage value times 0.97 (monthly).
     void DecayUsage();
     // The debug check of the per-cell index while its option is on.
     void VerifyCellIndex();
-
-private:
-    [[maybe_unused]] int32_t mCellsX; // for the per-cell index
-    [[maybe_unused]] int32_t mCellsY;
 };
 
 extern TrackDB* gpdTrackDB;

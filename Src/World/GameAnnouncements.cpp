@@ -17,15 +17,12 @@
 #include "Interface/GameWindow.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/MessageTicker.h"
-#include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
-#include "World/AirplaneDB.h"
 #include "World/EventDB.h"
+#include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
-
-#include <cstring>
 
 namespace {
 
@@ -112,20 +109,11 @@ int32_t GameSession::SelectObject(int32_t, int32_t kind, int32_t id)
 void GameSession::RefreshWorldObjects()
 {
     // Map labels, cities and particle objects get their neutral colour with the game objects.
-    if (gpdTrackDB) {
-        for (int32_t id = 1; id < gpdTrackDB->Capacity(); ++id) {
-            if (TrackPiece* piece = gpdTrackDB->GetPiece(id)) {
-                piece->UpdateTint();
-                piece->ClearObjectTints(0, 0, 0);
-            }
-        }
-    }
-    if (gpdBuildingDB) {
-        for (int32_t id = 1; id < gpdBuildingDB->Capacity(); ++id) {
-            if (Building* building = gpdBuildingDB->GetBuilding(id))
-                building->RefreshTint();
-        }
-    }
+    ForEachRecord<TrackPiece>(gpdTrackDB, [](TrackPiece& piece) {
+        piece.UpdateTint();
+        piece.ClearObjectTints(0, 0, 0);
+    });
+    ForEachRecord<Building>(gpdBuildingDB, [](Building& building) { building.RefreshTint(); });
 }
 
 void SetCameraViewMode(int32_t mode, int32_t)
@@ -236,37 +224,34 @@ void GameSession::AnnounceHistoricEvents()
 
 void GameSession::AwardCityBonuses()
 {
-    if (!gpdCityDB)
-        return;
-    for (int32_t id = 1; id < gpdCityDB->Capacity(); ++id) {
-        City* city = gpdCityDB->GetCity(id);
-        if (!city || city->pendingBonus == 0 || !city->IsServed(1, 1, 0, 0))
-            continue;
-        const Station* station = gpdStationDB ? gpdStationDB->GetStation(city->FindServingStation(1, 1)) : nullptr;
+    ForEachRecord<City>(gpdCityDB, [](City& city) {
+        if (city.pendingBonus == 0 || !city.IsServed(1, 1, 0, 0))
+            return;
+        const Station* station = gpdStationDB ? gpdStationDB->GetStation(city.FindServingStation(1, 1)) : nullptr;
         Company* company = station && gpdCompanyDB ? gpdCompanyDB->GetCompany(station->GetOwner()) : nullptr;
         char companyName[52] = {};
         char cityName[41] = {};
         char money[40] = {};
         if (company)
             CopyTextBounded(companyName, company->name, 50);
-        CopyTextBounded(cityName, city->name, 40);
-        FormatNumber(money, int32_t(sizeof money), 9, double(city->pendingBonus), 12, 0, 0);
+        CopyTextBounded(cityName, city.name, 40);
+        FormatNumber(money, int32_t(sizeof money), 9, double(city.pendingBonus), 12, 0, 0);
         char text[512];
-        if (city->IsServed(1, 1, 1, 0)) {
+        if (city.IsServed(1, 1, 1, 0)) {
             FormatText(text, int32_t(sizeof text), GetText(340), companyName, money, cityName);
             if (gptMessageTicker)
-                gptMessageTicker->Post(text, kTickerCityBonus, city->id, 0);
+                gptMessageTicker->Post(text, kTickerCityBonus, city.id, 0);
             if (company)
-                company->AddToStatisticAndCash(kFinanceOtherIncome, float(city->pendingBonus), 1);
-            city->pendingBonus = 0;
-            city->bonusFlags |= kCityBonusPaid;
-        } else if (!(city->bonusFlags & kCityBonusNoticePosted)) {
-            city->bonusFlags |= kCityBonusNoticePosted;
+                company->AddToStatisticAndCash(kFinanceOtherIncome, float(city.pendingBonus), 1);
+            city.pendingBonus = 0;
+            city.bonusFlags |= kCityBonusPaid;
+        } else if (!(city.bonusFlags & kCityBonusNoticePosted)) {
+            city.bonusFlags |= kCityBonusNoticePosted;
             FormatText(text, int32_t(sizeof text), GetText(2921), companyName, cityName, money);
             if (gptMessageTicker)
-                gptMessageTicker->Post(text, kTickerCityBonus, city->id, 0);
+                gptMessageTicker->Post(text, kTickerCityBonus, city.id, 0);
         }
-    }
+    });
 }
 
 int32_t GameSession::ProcessMarginCalls()
@@ -278,12 +263,7 @@ int32_t GameSession::ProcessMarginCalls()
     mMarginCallsRunning = 1;
     do {
         mMarginCallsAgain = 0;
-        if (gpdPlayerDB) {
-            for (int32_t id = 1; id < gpdPlayerDB->Capacity(); ++id) {
-                if (Player* player = gpdPlayerDB->GetPlayer(id))
-                    player->MarginCall();
-            }
-        }
+        ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MarginCall(); });
     } while (mMarginCallsAgain);
     mMarginCallsRunning = 0;
     return 0;

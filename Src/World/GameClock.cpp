@@ -12,6 +12,7 @@
 #include "Network/NetTransport.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
+#include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
 #include "World/GameOptions.h"
 #include "World/MessageHistory.h"
@@ -42,16 +43,6 @@ bool IsLaterQuarter(const GameDate& target, const GameDate& current)
 bool SameQuarter(const GameDate& a, const GameDate& b)
 {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.quarter == b.quarter;
-}
-
-void ForEachTrain(void (Train::*step)())
-{
-    if (!gpdTrainDB)
-        return;
-    for (int32_t id = 1; id < gpdTrainDB->Capacity(); ++id) {
-        if (Train* train = gpdTrainDB->GetTrain(id))
-            (train->*step)();
-    }
 }
 
 } // namespace
@@ -130,7 +121,7 @@ int32_t GameSession::FrameStep()
         }
     }
 
-    ForEachTrain(&Train::PlaceCarsForDrawing);
+    ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.PlaceCarsForDrawing(); });
     RefreshGameMessageWindow();
 
     if (block.outcome != 0 && !block.outcomeHandled)
@@ -259,8 +250,6 @@ void GameSession::ShowDueLedger()
     if (IsInterfaceBusy() && !(gptMessageHistory && gptMessageHistory->HasUnread()))
         return;
     block.ledgerDue = 0;
-    if (IsLedgerOpen())
-        return;
     // Only a pause made here is undone afterwards: a game the player had paused stays paused.
     const bool pausedHere = !IsMultiplayer() && block.speed > 0;
     if (pausedHere)
@@ -280,29 +269,28 @@ void GameSession::AdvanceTime(int32_t n, int32_t nested)
         const GameDate endOfDay = GameDate::Make(block.date.year, block.date.month, block.date.day, 23, 59);
         const int32_t r = GameDate::MinutesBetween(endOfDay, block.date) % 360;
         AdvanceTime(r, 1);
-        Trace(GameTick::QuarterDay);
-        if (gptGameMap)
-            gptGameMap->QuarterDayStep();
-        if (block.date.quarter == 4)
-            DayTick();
-        else
-            SetClock(block.minutes + 1);
+        EndQuarterDay();
         n -= r + 1;
         while (n > 0 && !SameQuarter(block.date, target)) {
             AdvanceTime(359, 1);
-            Trace(GameTick::QuarterDay);
-            if (gptGameMap)
-                gptGameMap->QuarterDayStep();
-            if (block.date.quarter == 4)
-                DayTick();
-            else
-                SetClock(block.minutes + 1);
+            EndQuarterDay();
             n -= 360;
         }
     }
     if (n > 0)
         AdvanceMinutes(n);
     --mAdvanceDepth;
+}
+
+void GameSession::EndQuarterDay()
+{
+    Trace(GameTick::QuarterDay);
+    if (gptGameMap)
+        gptGameMap->QuarterDayStep();
+    if (block.date.quarter == 4)
+        DayTick();
+    else
+        SetClock(block.minutes + 1);
 }
 
 void GameSession::AdvanceMinutes(int32_t n)

@@ -13,27 +13,11 @@
 #include "Rail/TrainDB.h"
 #include "World/GameCamera.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr uint32_t kBusyHoldMs = 1500;
 constexpr int32_t kModeTrackLaying = 12;
 constexpr int32_t kModeStationPlacing = 6;
-
-char* CopyToHeap(const char* text)
-{
-    const size_t length = text ? std::strlen(text) : 0;
-    if (length >= size_t(INT32_MAX))
-        return nullptr;
-    auto* copy = static_cast<char*>(AllocateMemory(int32_t(length + 1)));
-    if (copy) {
-        if (length)
-            std::memcpy(copy, text, length);
-        copy[length] = 0;
-    }
-    return copy;
-}
 
 } // namespace
 
@@ -44,7 +28,8 @@ void GameSession::PostNotice(const char* text, int32_t kind, int32_t showWhileBu
     if (!notice)
         return;
     notice->next = nullptr;
-    notice->text = CopyToHeap(text);
+    notice->text = nullptr;
+    AssignText(&notice->text, text ? text : "");
     notice->kind = kind;
     notice->showWhileBusy = showWhileBusy;
     notice->parameters[0] = p1;

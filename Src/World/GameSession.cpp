@@ -44,7 +44,6 @@ const float kGameSpeedFactors[kMaxGameSpeed + 1] = {0.0f, 0.16f, 0.52f, 1.0f, 1.
 namespace {
 
 constexpr int32_t kNewMapCells = 33;
-constexpr int32_t kBusyCursor = 6;
 
 // Image bags by field: "CompanyLogo.imb", "TrainIcons.imb", "CityStars.imb", "SolidColors.imb",
 // "CargoCarOverlay.imb".
@@ -56,16 +55,22 @@ void Pump()
         gpfnLoadingPump();
 }
 
-// Availability list entries: a name of `nameSize` bytes followed by an int32 value.
+// Availability list entries: a name field followed by an int32 value.
 flexarray* MakeAvailabilityList(int32_t recordSize)
 {
     return CreateObject<flexarray>(1, recordSize, 2, 2, 0, 0, 0);
 }
 
-uint8_t* FindAvailabilityEntry(flexarray* list, int32_t nameSize, const char* name)
+int32_t NameSizeOf(const flexarray* list)
+{
+    return list->RecordSize() - int32_t(sizeof(int32_t));
+}
+
+uint8_t* FindAvailabilityEntry(flexarray* list, const char* name)
 {
     if (!list || !name || !name[0])
         return nullptr;
+    const int32_t nameSize = NameSizeOf(list);
     char bounded[64];
     for (int32_t n = 0; n < list->Count(); ++n) {
         auto* entry = static_cast<uint8_t*>(list->GetById(list->IdAt(n, 0)));
@@ -73,39 +78,38 @@ uint8_t* FindAvailabilityEntry(flexarray* list, int32_t nameSize, const char* na
             continue;
         std::memcpy(bounded, entry, size_t(nameSize));
         bounded[nameSize] = 0;
-        if (ToUpperChar(uint8_t(bounded[0])) == ToUpperChar(uint8_t(name[0])) &&
-            CompareTextIgnoringCase(bounded, name) == 0)
+        if (CompareTextIgnoringCase(bounded, name) == 0)
             return entry;
     }
     return nullptr;
 }
 
-int32_t ReadAvailability(flexarray* list, int32_t nameSize, const char* name)
+int32_t ReadAvailability(flexarray* list, const char* name)
 {
-    const uint8_t* entry = FindAvailabilityEntry(list, nameSize, name);
+    const uint8_t* entry = FindAvailabilityEntry(list, name);
     if (!entry)
         return 0;
     int32_t value;
-    std::memcpy(&value, entry + nameSize, sizeof value);
+    std::memcpy(&value, entry + NameSizeOf(list), sizeof value);
     return value;
 }
 
 // Sets the entry's value, or adds an entry with the name's first letter upper-cased; false when
 // there is no list or no name.
-bool WriteAvailability(flexarray* list, int32_t nameSize, const char* name, int32_t value)
+bool WriteAvailability(flexarray* list, const char* name, int32_t value)
 {
     if (!list || !name || !name[0])
         return false;
-    uint8_t* entry = FindAvailabilityEntry(list, nameSize, name);
+    uint8_t* entry = FindAvailabilityEntry(list, name);
     if (!entry) {
         entry = static_cast<uint8_t*>(list->GetById(list->AddRecord(nullptr, 0, 0, 0)));
         if (!entry)
             return false;
-        std::memset(entry, 0, size_t(nameSize) + 4);
-        CopyTextBounded(reinterpret_cast<char*>(entry), name, nameSize - 1);
+        std::memset(entry, 0, size_t(list->RecordSize()));
+        CopyTextBounded(reinterpret_cast<char*>(entry), name, NameSizeOf(list) - 1);
         entry[0] = ToUpperChar(entry[0]);
     }
-    std::memcpy(entry + nameSize, &value, sizeof value);
+    std::memcpy(entry + NameSizeOf(list), &value, sizeof value);
     return true;
 }
 
@@ -144,7 +148,7 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
     const int32_t savedCursor = gptMouseCursor ? gptMouseCursor->GetKind() : 0;
     Pump();
     if (gptMouseCursor)
-        gptMouseCursor->SetKind(kBusyCursor, 0, 0);
+        gptMouseCursor->SetKind(MouseCursor::kBusyKind, 0, 0);
     gpdCargoTypeDB = CreateObject<CargoTypeDB>();
     Pump();
     gptBuildingClassDB = CreateObject<BuildingClassDB>();
@@ -434,9 +438,9 @@ bool GameSession::IsSandbox() const
     return gptGameSetup && gptGameSetup->IsSandbox();
 }
 
-bool GameSession::IsCampaign() const
+int32_t GameSession::IsCampaignScenario() const
 {
-    return gptGameSetup && gptGameSetup->IsCampaign();
+    return gptGameSetup && gptGameSetup->IsCampaign() ? 1 : 0;
 }
 
 int32_t GameSession::GetScenarioFlag(int32_t index) const
@@ -446,23 +450,23 @@ int32_t GameSession::GetScenarioFlag(int32_t index) const
 
 int32_t GameSession::GetBuildingAvailability(const char* name) const
 {
-    return ReadAvailability(buildingAvailability, 30, name);
+    return ReadAvailability(buildingAvailability, name);
 }
 
 int32_t GameSession::GetLocomotiveAvailability(const char* name) const
 {
-    return ReadAvailability(locomotiveAvailability, 61, name);
+    return ReadAvailability(locomotiveAvailability, name);
 }
 
 void GameSession::SetBuildingAvailability(const char* name, int32_t value)
 {
-    if (WriteAvailability(buildingAvailability, 30, name, value) && gptBuildingClassDB)
+    if (WriteAvailability(buildingAvailability, name, value) && gptBuildingClassDB)
         gptBuildingClassDB->UpdateAvailability();
 }
 
 void GameSession::SetLocomotiveAvailability(const char* name, int32_t value)
 {
-    if (WriteAvailability(locomotiveAvailability, 61, name, value) && gptLocomotiveTypeDB)
+    if (WriteAvailability(locomotiveAvailability, name, value) && gptLocomotiveTypeDB)
         gptLocomotiveTypeDB->UpdateAvailability();
 }
 
@@ -470,14 +474,18 @@ void GameSession::MarkIndustryClassesAvailable()
 {
     if (!gptBuildingClassDB)
         return;
+    // The classes take their availability once, after every entry is written.
+    bool written = false;
     for (int32_t n = 0; n < gptBuildingClassDB->Count(); ++n) {
         const BuildingClass* type = gptBuildingClassDB->GetClass(gptBuildingClassDB->IdAt(n, 0));
         if (!type || type->category != kBuildingCategoryIndustry)
             continue;
         char name[31];
         CopyTextBounded(name, type->name, 30);
-        SetBuildingAvailability(name, 1);
+        written = WriteAvailability(buildingAvailability, name, 1) || written;
     }
+    if (written)
+        gptBuildingClassDB->UpdateAvailability();
 }
 
 void GameSession::ValidateDatabases()

@@ -87,8 +87,8 @@ public:
     // A multiplayer session exists and its game has started: the clock runs in lock-step.
     bool IsLockStep() const;
     bool IsSandbox() const;
-    bool IsCampaign() const;
-    int32_t IsCampaignScenario() const { return IsCampaign() ? 1 : 0; }
+    // 1 while the game is a campaign scenario.
+    int32_t IsCampaignScenario() const;
     int32_t GetScenarioFlag(int32_t index) const;
 
     // Economy.
@@ -224,6 +224,9 @@ public:
 private:
     bool AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLimit);
     void RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_t now);
+    // The last minute of a quarter day: the world map's quarter-day step, then the day tick after
+    // the fourth quarter, else the minute that starts the next quarter.
+    void EndQuarterDay();
     void CloseOneModalOrEnd();
     void ShowUnreadNews();
     void ShowDueLedger();
@@ -231,7 +234,6 @@ private:
     void FreeNotice(PendingNotice*& notice);
     void FreeAllNotices();
     void ReleaseResources();
-    float ModifierTableFactor(int32_t entry) const;
 
     PendingNotice* mNoticeQueue = nullptr;
     PendingNotice* mLastNotice = nullptr;

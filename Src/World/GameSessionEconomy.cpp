@@ -54,33 +54,47 @@ void EconomyTexts(int32_t newState, bool lower, const char*& headline, const cha
     }
 }
 
-} // namespace
+// The session's, company's, player's and territory's tables at a modifier index.
+constexpr int32_t kModifierTables = 4;
 
-float GameSession::ModifierTableFactor(int32_t entry) const
+// The entries that take part in a modifier, in table order: the session's, then those of the
+// company, the player (the company's chairman when no player is given) and the territory that
+// exist. Their count.
+int32_t CollectModifierEntries(int32_t sessionEntry, int32_t index, int32_t companyId, int32_t playerId,
+                               int32_t territoryId, int32_t (&entries)[kModifierTables])
 {
-    return 1.0f + float(entry < -99 ? -99 : entry) * 0.01f;
-}
-
-float GameSession::GetModifierFactor(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const
-{
-    if (!ValidModifier(index))
-        return 1.0f;
-    float factor = ModifierTableFactor(block.modifiers[index]);
+    int32_t count = 0;
+    entries[count++] = sessionEntry;
     if (companyId != 0 && gpdCompanyDB) {
         if (const Company* company = gpdCompanyDB->GetCompany(companyId)) {
-            factor *= ModifierTableFactor(company->modifiers[index]);
+            entries[count++] = company->modifiers[index];
             if (playerId == 0)
                 playerId = company->chairman;
         }
     }
     if (playerId != 0 && gpdPlayerDB) {
         if (const Player* player = gpdPlayerDB->GetPlayer(playerId))
-            factor *= ModifierTableFactor(player->modifiers[index]);
+            entries[count++] = player->modifiers[index];
     }
     if (territoryId != 0 && gpdTerritoryDB) {
         if (const Territory* territory = gpdTerritoryDB->GetTerritory(territoryId))
-            factor *= ModifierTableFactor(territory->modifiers[index]);
+            entries[count++] = territory->modifiers[index];
     }
+    return count;
+}
+
+} // namespace
+
+float GameSession::GetModifierFactor(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const
+{
+    if (!ValidModifier(index))
+        return 1.0f;
+    int32_t entries[kModifierTables];
+    const int32_t count =
+        CollectModifierEntries(block.modifiers[index], index, companyId, playerId, territoryId, entries);
+    float factor = 1.0f;
+    for (int32_t n = 0; n < count; ++n)
+        factor *= 1.0f + float(entries[n] < -99 ? -99 : entries[n]) * 0.01f;
     return factor < 0.01f ? 0.01f : factor;
 }
 
@@ -88,32 +102,18 @@ int32_t GameSession::GetModifierSum(int32_t index, int32_t companyId, int32_t pl
 {
     if (!ValidModifier(index))
         return 0;
-    int32_t sum = block.modifiers[index];
-    if (companyId != 0 && gpdCompanyDB) {
-        if (const Company* company = gpdCompanyDB->GetCompany(companyId)) {
-            sum += company->modifiers[index];
-            if (playerId == 0)
-                playerId = company->chairman;
-        }
-    }
-    if (playerId != 0 && gpdPlayerDB) {
-        if (const Player* player = gpdPlayerDB->GetPlayer(playerId))
-            sum += player->modifiers[index];
-    }
-    if (territoryId != 0 && gpdTerritoryDB) {
-        if (const Territory* territory = gpdTerritoryDB->GetTerritory(territoryId))
-            sum += territory->modifiers[index];
-    }
+    int32_t entries[kModifierTables];
+    const int32_t count =
+        CollectModifierEntries(block.modifiers[index], index, companyId, playerId, territoryId, entries);
+    int32_t sum = 0;
+    for (int32_t n = 0; n < count; ++n)
+        sum += entries[n];
     return sum;
 }
 
 void GameSession::SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add)
 {
-    if (stamp == block.modifierStamp || !ValidModifier(index))
-        return;
-    block.modifiers[index] = add ? block.modifiers[index] + value : value;
-    if (stamp != 0)
-        block.modifierStamp = stamp;
+    ApplyModifierChange(block, index, value, stamp, add);
 }
 
 float GameSession::GetCargoProductionFactor(int32_t cargoSlot) const

@@ -4,6 +4,7 @@
 // world that are not read yet are counted, so the loading bar fills as it will.
 #include "World/GameSession.h"
 
+#include "App/Application.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Shell/AppSlots.h"
 
@@ -40,8 +41,9 @@ void GameSession::EndGame()
 
 void GameSession::CountPendingLoadSteps()
 {
-    // A new game counts 212 loading steps; the session's own build counts one of them.
-    for (int32_t step = 1; step < 212; ++step) {
+    // The steps of a new game; the session's own build counts one of them.
+    const int32_t steps = int32_t(ExpectedLoadingSteps(0, 0));
+    for (int32_t step = 1; step < steps; ++step) {
         ++giLoadProgressCounter;
         if (gpfnLoadingPump)
             gpfnLoadingPump();

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kBusyCursor = 6;
 constexpr int32_t kSpeedTextMs = 3000;
 
 const char* SpeedName(int32_t speed)
@@ -63,7 +62,7 @@ int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t sho
         if (show && gptMouseCursor) {
             mCursorSaved = 1;
             mSavedCursorKind = gptMouseCursor->GetKind();
-            gptMouseCursor->SetKind(kBusyCursor, 0, 0);
+            gptMouseCursor->SetKind(MouseCursor::kBusyKind, 0, 0);
         }
         const uint8_t message[2] = {uint8_t(speed), uint8_t(show ? 1 : 0)};
         gptMultiplayerSession->SendToHost(kMessageGameSpeed, int32_t(sizeof message), message);

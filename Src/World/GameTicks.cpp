@@ -20,6 +20,7 @@
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/EventDB.h"
+#include "World/ForEachRecord.h"
 #include "World/GameOptions.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
@@ -27,22 +28,6 @@
 namespace {
 
 constexpr int32_t kLedgerAfterOutcomeMinutes = 20160;
-
-// Runs the step on every record of the collection, in id order. Walking the ids keeps the walk
-// sound when a step removes a record.
-template <typename Record, typename Collection, typename Step>
-void ForEach(Collection* collection, Step step)
-{
-    if (!collection)
-        return;
-    for (int32_t id = 1; id < collection->Capacity(); ++id) {
-        if (!collection->IsUsed(id))
-            continue;
-        if (!collection->IsFixed() && collection->GetLength(id) < int32_t(sizeof(Record)))
-            continue;
-        step(*static_cast<Record*>(collection->GetById(id)));
-    }
-}
 
 void FireTrigger(int32_t trigger)
 {
@@ -76,7 +61,7 @@ void GameSession::DayTick()
         WeekTick();
     else
         SetClock(block.minutes + 1);
-    ForEach<RailCar>(gpdCarDB, [](RailCar& car) { car.AgeCargo(); });
+    ForEachRecord<RailCar>(gpdCarDB, [](RailCar& car) { car.AgeCargo(); });
     if (IsLockStep())
         gptMultiplayerSession->ExecuteDueMessages();
     const uint32_t seed =
@@ -101,7 +86,7 @@ void GameSession::WeekTick()
         SetClock(block.minutes + 1);
     if (gpdMicroLoadDB)
         gpdMicroLoadDB->WeekTick();
-    ForEach<Train>(gpdTrainDB, [](Train& train) { train.WeekTick(); });
+    ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.WeekTick(); });
     FireTrigger(kTriggerWeekStart);
     ValidateDatabases();
     if (lockStep && gptMultiplayerSession) {
@@ -116,14 +101,14 @@ void GameSession::MonthTick()
     const int32_t m = block.date.month;
     if (m == 2 || m == 8)
         UpdateEconomyCycle(-1);
-    ForEach<Company>(gpdCompanyDB, [](Company& company) { company.MonthStep(); });
-    ForEach<Player>(gpdPlayerDB, [](Player& player) { player.MonthStep(); });
-    ForEach<Train>(gpdTrainDB, [](Train& train) { train.UpdateMonthlyAverages(); });
+    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.MonthStep(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthStep(); });
+    ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.UpdateMonthlyAverages(); });
     if (gpdCargoTypeDB)
         gpdCargoTypeDB->UpdateZoneAverages(0);
     if (gpdStationDB)
         gpdStationDB->MonthTick();
-    ForEach<Station>(gpdStationDB, [](Station& station) { station.MonthTick(); });
+    ForEachRecord<Station>(gpdStationDB, [](Station& station) { station.MonthTick(); });
     FireTrigger(kTriggerMonthEnd);
     if (m != 2 && m != 3 && m != 8 && m != 12 && gpdCityDB)
         gpdCityDB->MonthTick();
@@ -135,8 +120,8 @@ void GameSession::MonthTick()
         SetClock(block.minutes + 1);
     if (block.date.month == 6 && gptEngineTypeDB)
         gptEngineTypeDB->MidYearStep();
-    ForEach<Company>(gpdCompanyDB, [](Company& company) { company.MonthTick(); });
-    ForEach<Player>(gpdPlayerDB, [](Player& player) { player.MonthTick(); });
+    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.MonthTick(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthTick(); });
     FireTrigger(kTriggerMonthStart);
     ProcessMarginCalls();
 
@@ -167,9 +152,9 @@ void GameSession::MonthTick()
 void GameSession::YearTick()
 {
     Trace(GameTick::Year);
-    ForEach<Company>(gpdCompanyDB, [](Company& company) { company.CloseYear(); });
-    ForEach<Player>(gpdPlayerDB, [](Player& player) { player.YearStep(); });
-    ForEach<Train>(gpdTrainDB, [](Train& train) { train.YearTick(); });
+    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.CloseYear(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.YearStep(); });
+    ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.YearTick(); });
     if (gpdCityDB)
         gpdCityDB->YearTick();
     FireTrigger(kTriggerYearEnd);
@@ -199,13 +184,13 @@ void GameSession::YearTick()
         rate *= 0.75f;
     block.priceFactor *= 1.0f + rate;
 
-    ForEach<Company>(gpdCompanyDB, [](Company& company) { company.YearTick(); });
-    ForEach<Player>(gpdPlayerDB, [](Player& player) { player.YearTick(); });
-    ForEach<Train>(gpdTrainDB, [](Train& train) { train.RollYear(); });
-    ForEach<Building>(gpdBuildingDB, [](Building& building) { building.RollYear(); });
-    ForEach<Station>(gpdStationDB, [](Station& station) { station.RollMonth(); });
-    ForEach<Territory>(gpdTerritoryDB, [](Territory& territory) { territory.YearTick(); });
-    ForEach<City>(gpdCityDB, [](City& city) { city.YearTick(); });
+    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.YearTick(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.YearTick(); });
+    ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.RollYear(); });
+    ForEachRecord<Building>(gpdBuildingDB, [](Building& building) { building.RollYear(); });
+    ForEachRecord<Station>(gpdStationDB, [](Station& station) { station.RollMonth(); });
+    ForEachRecord<Territory>(gpdTerritoryDB, [](Territory& territory) { territory.YearTick(); });
+    ForEachRecord<City>(gpdCityDB, [](City& city) { city.YearTick(); });
     FireTrigger(kTriggerYearStart);
 
     if (gpdCargoTypeDB)

@@ -84,22 +84,22 @@ int32_t MessageHistory::HasUnread()
     return 0;
 }
 
-NewsItem* MessageHistory::FindBySequence(int32_t n)
+NewsItem* MessageHistory::FindSequence(int32_t sequence)
 {
     for (int32_t position = 0; position < Count(); ++position) {
         NewsItem* item = GetItem(IdAt(position, 0));
-        if (item && item->sequence == n - 1)
+        if (item && item->sequence == sequence)
             return item;
     }
     return nullptr;
 }
 
+NewsItem* MessageHistory::FindBySequence(int32_t n)
+{
+    return FindSequence(n - 1);
+}
+
 NewsItem* MessageHistory::FindNext(int32_t n)
 {
-    for (int32_t position = 0; position < Count(); ++position) {
-        NewsItem* item = GetItem(IdAt(position, 0));
-        if (item && item->sequence == n + 1)
-            return item;
-    }
-    return nullptr;
+    return FindSequence(n + 1);
 }

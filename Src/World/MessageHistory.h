@@ -47,6 +47,9 @@ public:
     // The item made just before item n (sequence n - 1), and the one just after (n + 1).
     NewsItem* FindBySequence(int32_t n);
     NewsItem* FindNext(int32_t n);
+
+private:
+    NewsItem* FindSequence(int32_t sequence);
 };
 
 extern MessageHistory* gptMessageHistory;

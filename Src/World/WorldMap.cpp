@@ -17,7 +17,7 @@
 
 WorldMap* gptGameMap = nullptr;
 
-WorldMap::WorldMap(int32_t cellsX, int32_t cellsY) : mCellsX(cellsX), mCellsY(cellsY)
+WorldMap::WorldMap(int32_t cellsX, int32_t cellsY)
 {
     mSizeX = cellsX;
     mSizeY = cellsY;
@@ -39,7 +39,7 @@ void WorldMap::CreateDatabases()
     gpdMicroLoadDB = CreateObject<MicroLoadDB>();
     gpdStationDB = CreateObject<StationDB>();
     gpdCarDB = CreateObject<CarDB>();
-    gpdTrackDB = CreateObject<TrackDB>(mCellsX, mCellsY);
+    gpdTrackDB = CreateObject<TrackDB>(mSizeX, mSizeY);
     gpdTrackLineDB = CreateObject<TrackLineDB>();
     gpdTerritoryDB = CreateObject<TerritoryDB>();
     gpdEventDB = CreateObject<EventDB>();

@@ -13,8 +13,8 @@ public:
     WorldMap(int32_t cellsX, int32_t cellsY);
     ~WorldMap() override;
 
-    int32_t GetCellsX() const { return mCellsX; }
-    int32_t GetCellsY() const { return mCellsY; }
+    int32_t GetCellsX() const { return GetSizeX(); }
+    int32_t GetCellsY() const { return GetSizeY(); }
     // A measure of how rough the heights are (1 for flat ground).
     float GetTerrainRoughness() const { return mRoughness; }
 
@@ -44,8 +44,6 @@ protected:
     void CreateDatabases();
     void DestroyDatabases();
 
-    int32_t mCellsX;
-    int32_t mCellsY;
     float mRoughness = 1.0f;
     float mDistanceValues[2] = {};
     int32_t mTerrainValues[2] = {};

@@ -6,11 +6,13 @@
 #include "Engine/Core/Random.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
+#include "World/GameCamera.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -265,6 +267,27 @@ TEST_F(GameClockTest, TheSunRunsAnHourAGameMonthAndNightPassesFaster)
     EXPECT_NEAR(DayLightCurve(23.0f), 24.0 - 2.2, 1e-5);
     session.block.flags[kFlagQuietWorld] = 1;
     EXPECT_NEAR(DayLightCurve(1.0f), 1.0, 1e-6);
+}
+
+TEST_F(GameClockTest, TheCameraRedoesItsLightingOnceTheLightMovedFifteenHundredthsOfAnHour)
+{
+    SetClockTo(1880, 7, 1, 0, 0);
+    SetClockTo(1880, 1, 1, 0, 0); // six sun hours back: the light is taken here
+    const int32_t refreshes = gptGameCamera->lightingRefreshes;
+    const float light = session.GetLightHour();
+    struct Step {
+        int32_t minutes; // added to the clock
+        bool refresh;
+    };
+    // A sun hour is a game month; here, at six in the evening of the sun, the light moves about
+    // 0.81 hours a sun hour: 7001 minutes make 0.141 light hours, 7501 make 0.151.
+    for (const Step step : {Step{1, false}, Step{7000, false}, Step{500, true}, Step{60, false}}) {
+        const int32_t before = gptGameCamera->lightingRefreshes;
+        session.SetClock(session.GetMinutes() + step.minutes);
+        EXPECT_EQ(gptGameCamera->lightingRefreshes - before, step.refresh ? 1 : 0) << step.minutes;
+    }
+    EXPECT_GT(std::fabs(session.GetLightHour() - light), 0.15f);
+    EXPECT_EQ(gptGameCamera->lightingRefreshes - refreshes, 1);
 }
 
 // A started multiplayer game: the clock runs in chunks of 60 minutes behind the lock-step gate.

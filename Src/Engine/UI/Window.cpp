@@ -3,13 +3,12 @@
 #include "Engine/UI/Window.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/Control.h"
-
-#include <cstdio>
 
 Window::Window(const char* layoutName)
 {
-    std::snprintf(mLayoutName, sizeof mLayoutName, "%s", layoutName ? layoutName : "");
+    CopyTextBounded(mLayoutName, layoutName, int32_t(sizeof mLayoutName) - 1);
 }
 
 Window::~Window()

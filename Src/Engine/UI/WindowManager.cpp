@@ -3,7 +3,9 @@
 // framework replaces it.
 #include "Engine/UI/WindowManager.h"
 
+#include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/UI/Window.h"
 
 WindowManager* gptWindowManager = nullptr;
 
@@ -78,4 +80,22 @@ bool WindowManager::HasWindow(const Window* window) const
 void WindowManager::SetStatusText(const char* text, int32_t)
 {
     CopyTextBounded(mStatusText, text, int32_t(sizeof mStatusText) - 1);
+}
+
+void OpenLayoutWindow(Window*& window, const char* layoutName)
+{
+    if (window)
+        return;
+    window = CreateObject<Window>(layoutName);
+    if (window && gptWindowManager)
+        gptWindowManager->AddWindow(window, 1);
+}
+
+void CloseLayoutWindow(Window*& window)
+{
+    if (!window)
+        return;
+    if (gptWindowManager)
+        gptWindowManager->RemoveWindow(window);
+    DestroyObject(window);
 }
