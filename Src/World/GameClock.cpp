@@ -325,17 +325,26 @@ void GameSession::SetClock(int32_t m)
         h += 24.0;
     mSunHour = float(h);
 
-    float light = DayLightCurve(mSunHour);
-    if (ReadGameOption(GameOption::kFrozenTimeOfDay))
-        light = float(ReadGameOption(GameOption::kFrozenHour)) + 1.0f / 60.0f;
-    else if (ReadGameOption(GameOption::kFixedLightingHour) && IsSandbox())
-        light = float(ReadGameOption(GameOption::kFixedLightingHourValue)) + 1.0f / 60.0f;
+    // A light hour fixed by the settings is that hour and one minute, set as such rather than split
+    // from its float value, which lies a little below the minute.
+    const bool frozen = ReadGameOption(GameOption::kFrozenTimeOfDay) != 0;
+    float light;
+    if (frozen || (ReadGameOption(GameOption::kFixedLightingHour) && IsSandbox())) {
+        const int32_t hour =
+            ReadGameOption(frozen ? GameOption::kFrozenHour : GameOption::kFixedLightingHourValue);
+        light = float(hour) + 1.0f / 60.0f;
+        mLightTime[0] = hour;
+        mLightTime[1] = 1;
+        mLightTime[2] = 0;
+    } else {
+        light = DayLightCurve(mSunHour);
+        SplitHour(light, mLightTime[0], mLightTime[1], mLightTime[2]);
+    }
     mLightHour = light;
 
     if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr) {
+        scene->SetLightTime(mLightTime[0], mLightTime[1], mLightTime[2]);
         int32_t hours, minutes, seconds;
-        SplitHour(light, hours, minutes, seconds);
-        scene->SetLightTime(hours, minutes, seconds);
         SplitHour(mSunHour, hours, minutes, seconds);
         scene->SetSunTime(hours, minutes, seconds);
     }

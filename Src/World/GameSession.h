@@ -256,6 +256,7 @@ private:
     int32_t mEndOfGameFrames = 0;
     float mSunHour = 0.0f;
     float mLightHour = 0.0f;
+    int32_t mLightTime[3] = {}; // the light hour as hours, minutes and seconds
     GameTickTrace mTickTrace = nullptr;
     void* mTickTraceContext = nullptr;
 

@@ -50,11 +50,9 @@ void GameSession::ScheduleWeather(int32_t startNow)
     if (scene) {
         scene->GetTimeOfDay(hours, minutes, seconds);
     } else {
-        int32_t h, m, s;
-        SplitHour(mLightHour, h, m, s);
-        hours = float(h);
-        minutes = float(m);
-        seconds = float(s);
+        hours = float(mLightTime[0]);
+        minutes = float(mLightTime[1]);
+        seconds = float(mLightTime[2]);
     }
     double offset = start - (hours + minutes / 60.0 + seconds / 3600.0);
     if (GetSyncRandom(0, 100) < 50)

@@ -514,6 +514,40 @@ TEST_F(GameSessionTest, TheClockHandsTheLightAndSunTimeAndTheWeatherToTheScene)
     DestroyObject(world);
 }
 
+TEST_F(GameSessionTest, AFixedLightHourReachesTheSceneAsThatHourAndOneMinute)
+{
+    World* world = CreateObject<World>();
+    Scene scene;
+    world->SetScene(&scene);
+    gptWorld = world;
+    GameSetup setup{};
+    gptGameSetup = &setup;
+    struct Case {
+        int32_t frozen, frozenHour, fixedLighting, fixedHour;
+        uint8_t sandbox;
+        int32_t hour; // -1: the light of the day-light curve
+    };
+    for (const Case c : {Case{1, 12, 0, 0, 0, 12}, Case{1, 3, 1, 20, 1, 3}, Case{1, 23, 0, 0, 0, 23},
+                         Case{1, 0, 0, 0, 0, 0}, Case{0, 0, 1, 20, 1, 20}, Case{0, 0, 1, 20, 0, -1}}) {
+        fixture.SetOption(GameOption::kFrozenTimeOfDay, c.frozen);
+        fixture.SetOption(GameOption::kFrozenHour, c.frozenHour);
+        fixture.SetOption(GameOption::kFixedLightingHour, c.fixedLighting);
+        fixture.SetOption(GameOption::kFixedLightingHourValue, c.fixedHour);
+        setup.bytes[130] = c.sandbox;
+        session.SetClock(GetGameMinutes(1880, 3, 1, 0, 0));
+        if (c.hour >= 0) {
+            EXPECT_EQ(scene.timeOfDay, c.hour * 3600 + 60) << c.hour;
+            EXPECT_NEAR(session.GetLightHour(), c.hour + 1.0 / 60.0, 1e-5);
+        } else {
+            EXPECT_FLOAT_EQ(session.GetLightHour(), DayLightCurve(session.GetSunHour()));
+        }
+    }
+    gptGameSetup = nullptr;
+    world->SetScene(nullptr);
+    gptWorld = nullptr;
+    DestroyObject(world);
+}
+
 } // namespace
 
 namespace {
