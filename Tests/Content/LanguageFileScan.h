@@ -37,9 +37,6 @@ std::set<int32_t> CollectTextNumbers(const std::string& source);
 // to `base`) that asks for it.
 std::map<int32_t, std::string> CollectTextNumbersBelow(const std::string& folder, const std::string& base);
 
-// The file's bytes, or an empty string when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
-
 // The placeholders that a text uses, in ascending order: digits 1..8 for %1..%8 and "s" for %s,
 // e.g. "12" for "%2 of %1"; "%%" is not a placeholder. Two-digit placeholders such as %10, and %0
 // or %9, are reported as "?": they all take the eighth argument and are a slip in our texts.

@@ -5,6 +5,8 @@
 #include "CallerPlaceholders.h"
 #include "LanguageFileScan.h"
 
+#include "Support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
