@@ -11,7 +11,7 @@ namespace {
 
 // The functions that take a text number as their first argument. A function added later that
 // takes a text number literal belongs here, so the test keeps seeing every number asked for.
-const char* const kTextNumberCalls[] = {"GetText", "HasText", "PackFatal"};
+const char* const kTextNumberCalls[] = {"GetText", "HasText", "PackFatal", "FatalText"};
 
 bool IsBlank(unsigned char c)
 {
