@@ -1,5 +1,10 @@
 #include "Engine/Shell/EngineSettings.h"
 
+#include "Engine/Core/DebugLog.h"
+#include "Engine/Core/FileStream.h"
+#include "Engine/Shell/World.h"
+#include "Platform/Os/PathResolver.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -157,11 +162,6 @@ void ClampEngineSettings(EngineSettings& s)
     s.textureClass = Clamped(s.textureClass, 0, 2);
 }
 
-#include "Engine/Core/DebugLog.h"
-#include "Engine/Core/FileStream.h"
-#include "Engine/Shell/World.h"
-#include "Platform/Os/PathResolver.h"
-
 void World::ResetSettings(int32_t kind)
 {
     ResetEngineSettings(mSettings, giEngineSettingsPreset, kind);
@@ -170,22 +170,21 @@ void World::ResetSettings(int32_t kind)
 
 void World::LoadSettings()
 {
-    if (giEngineSettingsPreset == 0 && FileLayerExists(kEngineSettingsFile)) {
-        const int32_t slot = OpenStream(kEngineSettingsFile, kStreamReadDisk, 0, 0);
-        if (slot >= 0) {
-            // The whole file must be there: another version, or a truncated file, gives the defaults.
-            int32_t version = 0;
-            EngineSettings block;
-            uint8_t trailer[kEngineSettingsTrailer];
-            const bool complete = ReadStream(slot, &version, 4) == 4 && version == kEngineSettingsVersion &&
-                                  ReadStream(slot, &block, int32_t(sizeof block)) == int32_t(sizeof block) &&
-                                  ReadStream(slot, trailer, kEngineSettingsTrailer) == kEngineSettingsTrailer;
-            CloseStream(slot);
-            if (complete) {
-                mSettings = block;
-                ClampEngineSettings(mSettings);
-                return;
-            }
+    // A missing file opens no slot; a preset on the command line does not read the file.
+    const int32_t slot = giEngineSettingsPreset == 0 ? OpenStream(kEngineSettingsFile, kStreamReadDisk, 0, 0) : -1;
+    if (slot >= 0) {
+        // The whole file must be there: another version, or a truncated file, gives the defaults.
+        int32_t version = 0;
+        EngineSettings block;
+        uint8_t trailer[kEngineSettingsTrailer];
+        const bool complete = ReadStream(slot, &version, 4) == 4 && version == kEngineSettingsVersion &&
+                              ReadStream(slot, &block, int32_t(sizeof block)) == int32_t(sizeof block) &&
+                              ReadStream(slot, trailer, kEngineSettingsTrailer) == kEngineSettingsTrailer;
+        CloseStream(slot);
+        if (complete) {
+            mSettings = block;
+            ClampEngineSettings(mSettings);
+            return;
         }
     }
     ResetSettings(0);
