@@ -1,5 +1,8 @@
 #include "Engine/Shell/EngineSettings.h"
 
+#include "Engine/Core/SettingsBlockFile.h"
+#include "Engine/Shell/World.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -156,9 +159,6 @@ void ClampEngineSettings(EngineSettings& s)
     s.screenshotFormat = Clamped(s.screenshotFormat, 0, 1);
     s.textureClass = Clamped(s.textureClass, 0, 2);
 }
-
-#include "Engine/Core/SettingsBlockFile.h"
-#include "Engine/Shell/World.h"
 
 void World::ResetSettings(int32_t kind)
 {
