@@ -8,7 +8,6 @@
 #include "App/InputPhase.h"
 #include "App/MusicPlayer.h"
 #include "App/Version.h"
-#include "Engine/Core/Memory.h"
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Render/RendererStatistics.h"
 #include "Engine/Shell/InputManager.h"
@@ -122,8 +121,7 @@ int32_t Application::Frame()
 {
     if (gCommandLine.goToLobby && !gCommandLine.lobbySwitchPosted) {
         gCommandLine.lobbySwitchPosted = 1;
-        if (gptInputManager)
-            gptInputManager->PostEvent(kEventSwitchScreen, 0, 5, 0, 0);
+        PostEvent(kEventSwitchScreen, 0, 5, 0, 0);
     }
 
     RunInputPhase();
@@ -151,10 +149,8 @@ int32_t Application::Frame()
     if (gptParticleManager)
         gptParticleManager->UpdateAll(0);
 
-    if (gptMultiplayerSession && gptMultiplayerSession->Tick() == 0) {
-        gptMultiplayerSession->Shutdown();
-        DestroyObject(gptMultiplayerSession);
-    }
+    if (gptMultiplayerSession && gptMultiplayerSession->Tick() == 0)
+        EndMultiplayerSession();
 
     Render();
 
