@@ -9,6 +9,7 @@
 #include "App/MusicPlayer.h"
 #include "App/Version.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Render/RendererStatistics.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/SoundSystem.h"
@@ -154,8 +155,11 @@ int32_t Application::Frame()
 
     Render();
 
-    if (savedGameLoaded)
-        savedGameLoaded = 0; // the scene's refresh requests come with the scene
+    if (savedGameLoaded) {
+        savedGameLoaded = 0;
+        if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+            scene->refreshRequests[0] = scene->refreshRequests[1] = 1;
+    }
 
     return result;
 }
