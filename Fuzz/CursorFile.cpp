@@ -5,11 +5,7 @@
 
 #include "Support/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EnterFuzzFolder();
-    return 0;
-}
+FUZZ_TARGET_READS_FILES()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

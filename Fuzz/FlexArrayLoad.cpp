@@ -73,11 +73,7 @@ void Exercise(flexarray& collection)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EnterFuzzFolder();
-    return 0;
-}
+FUZZ_TARGET_READS_FILES()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

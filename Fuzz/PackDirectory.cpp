@@ -63,11 +63,7 @@ std::string ReadThroughStdio(PackSystem& packs, int32_t id)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EnterFuzzFolder();
-    return 0;
-}
+FUZZ_TARGET_READS_FILES()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

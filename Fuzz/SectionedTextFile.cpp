@@ -44,11 +44,7 @@ void Read(int32_t sectionCapacity, int32_t entryCapacity)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EnterFuzzFolder();
-    return 0;
-}
+FUZZ_TARGET_READS_FILES()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

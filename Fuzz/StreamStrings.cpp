@@ -65,11 +65,7 @@ std::string ReadFile(const char* name, int32_t mode, int32_t skip)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    EnterFuzzFolder();
-    return 0;
-}
+FUZZ_TARGET_READS_FILES()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,8 +2,9 @@
 # copied as they are (cmake/AssembleGameFolder.cmake); generator programs in Tools/ add the binary
 # formats. Content/ is never written, and what the program wrote in the game folder stays.
 #
-# A generator step is added as a custom command that runs its Tools/ program with outputs in
-# VELMORA_GAME_DIR, and its output files are listed as DEPENDS of the game_folder target.
+# A generator step is a custom command that runs its Tools/ program on VELMORA_GAME_DIR and touches
+# a stamp file, with a custom target that game_folder depends on (cmake/SoundContent.cmake,
+# cmake/CursorContent.cmake).
 
 set(VELMORA_GAME_MANIFEST "${CMAKE_BINARY_DIR}/game_folder.manifest")
 

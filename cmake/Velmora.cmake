@@ -32,6 +32,20 @@ function(velmora_link_group)
     endforeach()
 endfunction()
 
+# The fixture builders of Tests/Support/ (without the test main) and the extra sources given, with
+# the build's paths they need; the test programs and the fuzz targets each link one.
+function(velmora_support_library name)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/Support/*.cpp")
+    list(FILTER sources EXCLUDE REGEX "/TestMain\\.cpp$")
+    add_library(${name} STATIC ${sources} ${ARGN})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/Tests")
+    target_link_libraries(${name} PUBLIC velmora_all GTest::gtest)
+    target_compile_definitions(${name} PUBLIC
+        VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}"
+        VELMORA_GAME_DIR="${VELMORA_GAME_DIR}")
+endfunction()
+
 # One GoogleTest executable per subsystem, from every .cpp under its Tests/ folder.
 function(velmora_test_suite name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
@@ -39,7 +53,8 @@ function(velmora_test_suite name dir)
         return()
     endif()
     add_executable(test_${name} ${sources})
-    target_link_libraries(test_${name} PRIVATE velmora_test_support velmora_all GTest::gtest GTest::gmock)
+    target_link_libraries(test_${name} PRIVATE velmora_test_support velmora_sanitizer_defaults velmora_all
+                                               GTest::gtest GTest::gmock)
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

@@ -8,13 +8,12 @@
 
 #include "Engine/Core/FileStream.h"
 
+#include "Support/FileBytes.h"
 #include "Support/TempFolder.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -41,14 +40,6 @@ const Target kTargets[] = {
     {"StreamDecoder", StreamDecoderSeeds},
     {"CursorFile", CursorFileSeeds},
 };
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 } // namespace
 
@@ -95,15 +86,13 @@ int main(int argc, char** argv)
             for (const auto& [name, bytes] : seeds) {
                 const fs::path path = folder / name;
                 if (check) {
-                    if (!fs::exists(path) || ReadWhole(path) != bytes) {
+                    if (!fs::exists(path) || ReadFileBytes(path) != bytes) {
                         std::fprintf(stderr, "seed out of date: %s (run make fuzz-seeds)\n", path.c_str());
                         ++failures;
                     }
                     continue;
                 }
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(bytes.data(), std::streamsize(bytes.size()));
-                if (!out)
+                if (!WriteFileBytes(path, bytes))
                     ++failures;
             }
             if (!check || !fs::is_directory(folder))

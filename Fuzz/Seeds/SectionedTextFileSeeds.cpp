@@ -1,16 +1,11 @@
 #include "Seeds/Seeds.h"
 
+#include "Support/SectionedTextFixture.h"
+
 SeedSet SectionedTextFileSeeds()
 {
     return {
-        {"key-bindings", "; key bindings\r\n"
-                         "(Keys)\r\n"
-                         "Exit = Alt+X\r\n"
-                         "   \t\r\n"
-                         "Pause=P ; comment\r\n"
-                         "Empty value =\r\n"
-                         " ( More ) trailing\r\n"
-                         "a = b = c\r\n"},
+        {"key-bindings", kSampleKeyBindingsText},
         {"long-lines", "(" + std::string(300, 's') + ")\n" + std::string(260, 'k') + "=" + std::string(600, 'v') + "\n"},
         {"damaged-entry-before-section", "Exit = X\n(Keys)\n"},
         {"damaged-no-equals", "(Keys)\nA = 1\nno equals sign\nB = 2\n"},

@@ -6,21 +6,7 @@
 #include "Engine/Shell/EngineSettings.h"
 #include "Engine/Shell/World.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string ReadBack(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-} // namespace
+#include "Support/FileBytes.h"
 
 SeedSet GameSettingsFileSeeds()
 {
@@ -30,7 +16,7 @@ SeedSet GameSettingsFileSeeds()
         Application app;
         app.ResetSettings(kind);
         app.SaveSettings(0);
-        seeds.push_back({"defaults-kind-" + std::to_string(kind), ReadBack("data/configuration/game.cfg")});
+        seeds.push_back({"defaults-kind-" + std::to_string(kind), ReadFileBytes("data/configuration/game.cfg")});
     }
     const std::string good = seeds.front().second;
     std::string unterminated = good;
@@ -55,7 +41,7 @@ SeedSet EngineSettingsFileSeeds()
             world.ResetSettings(kind);
             world.SaveSettings();
             seeds.push_back({"preset-" + std::to_string(preset) + "-kind-" + std::to_string(kind),
-                             ReadBack("data/configuration/engine.cfg")});
+                             ReadFileBytes("data/configuration/engine.cfg")});
         }
     }
     giEngineSettingsPreset = 0;

@@ -2,14 +2,17 @@
 
 #include "Engine/Core/Misc.h"
 
+#include "Support/FileBytes.h"
+#include "Support/HeadlessDrivers.h"
 #include "Support/TempFolder.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -26,39 +29,70 @@ const TempFolder& Folder()
     return folder;
 }
 
+// The fuzzer's flags whose value is a path (or, for the artifact prefix, the start of one).
+const char* const kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                  "-merge_control_file=", "-features_dir="};
+
+// libFuzzer parses its command line after the start-up hook and then reads its inputs and writes
+// its finds by those paths: they are made absolute while the start folder is still current. (The
+// program's own path must stay as it was given.)
+void AnchorArguments(int* argc, char*** argv)
+{
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    const std::filesystem::path start = std::filesystem::current_path();
+    const auto anchored = [&](const std::string& path) {
+        return path.empty() || path[0] == '/' ? path : (start / path).string();
+    };
+    arguments.assign(*argv, *argv + *argc);
+    bool artifactPrefix = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        std::string& argument = arguments[i];
+        if (argument[0] != '-') {
+            argument = anchored(argument);
+            continue;
+        }
+        for (const char* flag : kPathFlags) {
+            const size_t length = std::strlen(flag);
+            if (argument.compare(0, length, flag) != 0)
+                continue;
+            argument = flag + anchored(argument.substr(length));
+            artifactPrefix = artifactPrefix || flag == kPathFlags[0];
+        }
+    }
+    if (!artifactPrefix)
+        arguments.push_back(std::string(kPathFlags[0]) + start.string() + "/");
+    pointers.clear();
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    *argc = int(arguments.size());
+    *argv = pointers.data();
+}
+
 } // namespace
 
-void EnterFuzzFolder()
+int EnterFuzzFolder(int* argc, char*** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    UseHeadlessDrivers();
     // The targets write a file or two per input: a folder in memory keeps that cheap.
     if (!getenv("TMPDIR") && access("/dev/shm", W_OK | X_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
+    AnchorArguments(argc, argv);
     Folder();
+    return 0;
+}
+
+std::string WriteFuzzFile(const std::string& relative, std::string_view bytes)
+{
+    const std::string path = (std::filesystem::path(Folder().Path()) / relative).string();
+    FUZZ_CHECK(WriteFileBytes(path, bytes));
+    return path;
 }
 
 std::string WriteFuzzFile(const std::string& relative, const uint8_t* data, size_t size)
 {
-    const std::filesystem::path path = std::filesystem::path(Folder().Path()) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    out.close();
-    FUZZ_CHECK(out.good());
-    return path.string();
-}
-
-std::string WriteFuzzFile(const std::string& relative, const std::string& bytes)
-{
-    return WriteFuzzFile(relative, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
-void RemoveFuzzFile(const std::string& relative)
-{
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(Folder().Path()) / relative, ignored);
+    return WriteFuzzFile(relative, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 FatalErrorTrap::FatalErrorTrap()

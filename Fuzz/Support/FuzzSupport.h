@@ -6,15 +6,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-// Headless drivers, then the temporary game folder (made on the first call, removed at exit; in
-// /dev/shm unless TMPDIR names another place).
-void EnterFuzzFolder();
+// Headless drivers, then the temporary game folder (removed at exit; in /dev/shm unless TMPDIR
+// names another place) entered as the working directory. The paths on the fuzzer's command line
+// are made absolute first, and crashing inputs go to the folder the run started in unless
+// -artifact_prefix says otherwise, so that entering the game folder moves neither.
+int EnterFuzzFolder(int* argc, char*** argv);
+
+// At file scope in a target that reads its input from a file: the fuzzer's start-up hook enters
+// the game folder.
+#define FUZZ_TARGET_READS_FILES()                                                                  \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                   \
+    {                                                                                              \
+        return EnterFuzzFolder(argc, argv);                                                        \
+    }
 
 // Writes the bytes to a file below the game folder, making its folders; returns the host path.
+std::string WriteFuzzFile(const std::string& relative, std::string_view bytes);
 std::string WriteFuzzFile(const std::string& relative, const uint8_t* data, size_t size);
-std::string WriteFuzzFile(const std::string& relative, const std::string& bytes);
-void RemoveFuzzFile(const std::string& relative);
 
 // While it lives, FatalError counts and returns instead of ending the process.
 class FatalErrorTrap {

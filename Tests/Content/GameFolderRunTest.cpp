@@ -1,13 +1,13 @@
 // The program started as a process in the assembled game folder of this build: it reads its
 // language file without an error, runs its main loop headless and quits cleanly when asked to.
+#include "Support/FileBytes.h"
 #include "Support/ProgramProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -26,11 +26,9 @@ TEST(GameFolderRunTest, StartsInTheAssembledGameFolderAndQuitsCleanly)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     // With -L the loader logs every faulty line of the language file, each naming its line.
-    std::ifstream in(languageLog, std::ios::binary);
-    ASSERT_TRUE(in) << "the program wrote no " << languageLog;
-    std::ostringstream log;
-    log << in.rdbuf();
-    EXPECT_EQ(log.str().find(" on line "), std::string::npos) << log.str();
+    ASSERT_TRUE(fs::is_regular_file(languageLog)) << "the program wrote no " << languageLog;
+    const std::string log = ReadFileBytes(languageLog);
+    EXPECT_EQ(log.find(" on line "), std::string::npos) << log;
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 // Strict reader of our language file and the collector of text numbers from the sources.
 #include "LanguageFileScan.h"
 
+#include "Support/FileBytes.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 // The functions that take a text number as their first argument. A function added later that
 // takes a text number literal belongs here, so the test keeps seeing every number asked for.
-const char* const kTextNumberCalls[] = {"GetText", "HasText", "PackFatal"};
+const char* const kTextNumberCalls[] = {"GetText", "HasText", "PackFatal", "FatalText"};
 
 bool IsBlank(unsigned char c)
 {
@@ -186,12 +186,4 @@ std::map<int32_t, std::string> CollectTextNumbersBelow(const std::string& folder
             askedBy.emplace(number, fs::relative(entry.path(), base).string());
     }
     return askedBy;
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }

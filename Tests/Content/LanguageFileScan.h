@@ -25,9 +25,9 @@ struct LanguageFileScan {
 LanguageFileScan ScanLanguageFile(const std::string& bytes);
 
 // The text numbers that a C++ source asks for: the literals in the first argument of the calls
-// named in kTextNumberCalls (LanguageFileScan.cpp: GetText, HasText, PackFatal). A literal counts
-// when it stands at the start of the argument or after "?" or ":" at the argument's own level, and
-// is followed by ")", ",", "?", ":" or "+", so GetText(3924), GetText(flag ? 11 : 12),
+// named in kTextNumberCalls (LanguageFileScan.cpp: GetText, HasText, PackFatal, FatalText). A
+// literal counts when it stands at the start of the argument or after "?" or ":" at the argument's
+// own level, and is followed by ")", ",", "?", ":" or "+", so GetText(3924), GetText(flag ? 11 : 12),
 // GetText(HasText(4005) ? 4005 : 3924), GetText(39 + month) and PackFatal(96, path) are all seen,
 // while GetText(x * 2), GetText(table[3]) or the 7 of PackFatal(96, 7) are not.
 // Calls written as members (".GetText(", "->GetText(") belong to other classes and are skipped.
@@ -36,9 +36,6 @@ std::set<int32_t> CollectTextNumbers(const std::string& source);
 // CollectTextNumbers over every .cpp and .h below a folder: each number with the first file (relative
 // to `base`) that asks for it.
 std::map<int32_t, std::string> CollectTextNumbersBelow(const std::string& folder, const std::string& base);
-
-// The file's bytes, or an empty string when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
 
 // The placeholders that a text uses, in ascending order: digits 1..8 for %1..%8 and "s" for %s,
 // e.g. "12" for "%2 of %1"; "%%" is not a placeholder. Two-digit placeholders such as %10, and %0

@@ -5,6 +5,8 @@
 #include "CallerPlaceholders.h"
 #include "LanguageFileScan.h"
 
+#include "Support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +105,7 @@ TEST(LanguageFileTest, CollectsTheCallFormsOfTheSources)
         {"GetText(HasText(4005) ? 4005 : 3924)", {3924, 4005}},
         {"GetText(39 + month)", {39}},
         {"PackFatal(96, path); PackFatal(100); PackFatal(flag ? 97 : 98, path, 7)", {96, 97, 98, 100}},
+        {"FatalText(23); void FatalText(int32_t number)", {23}},
         {"GetText(x * 2); GetText(table[3]); GetText(number);", {}},
         {"control->GetText(0); edit.GetText(5); MyGetText(6); GetTextWidth(7)", {}},
         {"const char* GetText(int32_t number)", {}},

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Language.h"
+#include "Support/FileBytes.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,10 @@ class LanguageLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mFile = ScanLanguageFile(ReadFileBytes(kContentFile));
+        const std::string bytes = ReadFileBytes(kContentFile);
+        mFile = ScanLanguageFile(bytes);
         ASSERT_FALSE(mFile.texts.empty());
-        mFolder.Write("data/language/KVX.lng", ReadFileBytes(kContentFile));
+        mFolder.Write("data/language/KVX.lng", bytes);
         SetLoggingEnabled(1);
         LoadLanguage();
         SetLoggingEnabled(0);

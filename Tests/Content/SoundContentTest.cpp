@@ -2,12 +2,11 @@
 #include "Engine/Shell/UiSounds.h"
 #include "Platform/Audio/StreamDecoder.h"
 #include "Platform/Audio/WavFile.h"
+#include "Support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,9 @@ TEST(SoundContentTest, EveryInterfaceSoundIsAPlayableWav)
         const std::string name = GetUiSoundFile(n);
         if (name == "xxx.wav")
             continue; // the table's placeholder
-        std::ifstream in(kGame + "/data/sound/kvx_" + name, std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string path = kGame + "/data/sound/kvx_" + name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << name;
+        const std::string bytes = ReadFileBytes(path);
         AudioWavInfo info;
         const char* reason = nullptr;
         ASSERT_EQ(ReadWavInfo(bytes.data(), int32_t(bytes.size()), info, &reason), 1) << name << ": " << reason;

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class World;
-struct EngineSettings;
 
 class StartedWorld {
 public:

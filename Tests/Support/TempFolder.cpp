@@ -1,11 +1,11 @@
 #include "Support/TempFolder.h"
 
+#include "Support/FileBytes.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -33,19 +33,14 @@ TempFolder::~TempFolder()
 
 std::string TempFolder::Write(const std::string& relative, const std::string& bytes) const
 {
-    const fs::path path = fs::path(mPath) / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return path.string();
+    const std::string path = (fs::path(mPath) / relative).string();
+    WriteFileBytes(path, bytes);
+    return path;
 }
 
 std::string TempFolder::Read(const std::string& relative) const
 {
-    std::ifstream in(fs::path(mPath) / relative, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return ReadFileBytes((fs::path(mPath) / relative).string());
 }
 
 bool TempFolder::Exists(const std::string& relative) const

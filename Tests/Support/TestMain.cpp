@@ -1,14 +1,11 @@
 // The main of every test program: headless drivers for video and sound before any test runs.
-#include <gtest/gtest.h>
+#include "Support/HeadlessDrivers.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    UseHeadlessDrivers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "Engine/Core/Memory.h"
 
 #include "Support/LanguageFixture.h"
+#include "Support/SectionedTextFixture.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +49,7 @@ protected:
 
 TEST_F(SectionedTextFileTest, SectionsAndEntriesInFileOrder)
 {
-    folder.Write("hotkeys/hotkeys.txt", "; key bindings\r\n"
-                                        "(Keys)\r\n"
-                                        "Exit = Alt+X\r\n"
-                                        "   \t\r\n"
-                                        "Pause=P ; comment\r\n"
-                                        "Empty value =\r\n"
-                                        " ( More ) trailing\r\n"
-                                        "a = b = c\r\n");
+    folder.Write("hotkeys/hotkeys.txt", kSampleKeyBindingsText);
     SectionedTextFile file(100, 300);
     EXPECT_EQ(file.Load("HOTKEYS\\hotkeys.txt"), 1);
     EXPECT_STREQ(file.ErrorText(), "");
