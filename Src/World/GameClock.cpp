@@ -356,4 +356,6 @@ void GameSession::SetClock(int32_t m)
     }
     if (block.date.year != oldYear)
         UpdateEraSpeeds();
+    if (gptWorld)
+        gptWorld->gameTimeCounter = int32_t(uint32_t(m) * 2u);
 }

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Shell/World.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
 #include "World/GameCamera.h"
@@ -386,6 +387,20 @@ TEST_F(LockStepTest, BeforeTheGameStartsTheClockRunsFreely)
     session.multiplayerStarted = 0;
     EXPECT_EQ(Step(500), 1000);
     EXPECT_FALSE(session.IsLocalInputAllowed());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameClockEngineTest, SettingTheClockHandsTheEngineItsGameTimeInHalfMinutes)
+{
+    SessionFixture fixture;
+    World* world = gptWorld ? nullptr : CreateObject<World>();
+    const int32_t minutes = GetGameMinutes(1900, 3, 5, 7, 30);
+    fixture.Session().SetClock(minutes);
+    EXPECT_EQ(gptWorld->gameTimeCounter, minutes * 2);
+    DestroyObject(world);
 }
 
 } // namespace

@@ -170,6 +170,7 @@ public:
     Font* GetFont(int32_t slot) const { return slot >= 0 && slot < 3 ? mFonts[slot] : nullptr; }
 
     int32_t particleFrameCounter = 0; // read and advanced by the particle code
+    int32_t gameTimeCounter = 0;      // the game clock in half minutes, set with the clock
     int32_t frameRateMonitor = 0;     // 0 off; when on the frame-time average is computed
     int32_t cullingDisplay = 0;       // 0 normal, 1 facing polygons, 2 back-facing polygons
     int32_t cellSize = 92;            // world units
