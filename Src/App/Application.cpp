@@ -21,6 +21,7 @@
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Clock.h"
 #include "Platform/Os/PathResolver.h"
+#include "Platform/Window/MainWindow.h"
 #include "World/GameSetup.h"
 #include "World/ParticleSystem.h"
 #include "World/ScenarioEventTables.h"
@@ -89,15 +90,15 @@ void CreateProgramFolders()
     }
 }
 
-void ShutdownMultiplayer()
+} // namespace
+
+void EndMultiplayerSession()
 {
     if (gptMultiplayerSession) {
         gptMultiplayerSession->Shutdown();
         DestroyObject(gptMultiplayerSession);
     }
 }
-
-} // namespace
 
 void Application::StartUp()
 {
@@ -163,6 +164,8 @@ void Application::StartUp()
 
     ParticleSystem::Init();
     gpfnLoadingPump = LoadingPumpSlot;
+    if (gptWorld && gptWorld->IsFullscreen())
+        PlatformWindowTakeFocus();
 }
 
 void Application::ShutDown()
@@ -171,7 +174,7 @@ void Application::ShutDown()
     RunDemoExitScreen();
     ParticleSystem::Shutdown();
     DestroyObject(musicPlayer);
-    ShutdownMultiplayer();
+    EndMultiplayerSession();
     StopLanListener();
     Hotkeys::Shutdown();
     if (World* world = gptWorld) {
@@ -231,7 +234,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     DestroyObject(gptApplication);
     gpfnAutoConfigure = nullptr;
     DestroyObject(gptGameSetup);
-    ShutdownMultiplayer();
+    EndMultiplayerSession();
 
     ShutdownLeakTracking();
     RestoreScrollLockState();

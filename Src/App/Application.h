@@ -88,6 +88,8 @@ public:
     int32_t engineSettingsRewritePending = 0;
 
 private:
+    // Stores the preset in channel 0 and its levels in channels 1..16, with the engine settings
+    // that go with it; nothing is applied.
     void SetDetailPreset(int32_t preset);
     void ApplyDetailChannel(int32_t channel, int32_t apply);
     void RefreshMapOverview();
@@ -106,6 +108,9 @@ extern int32_t giLoadingPumpLastTime;
 
 // The program entry: prepares the process, runs the application and tears it down. Returns 0.
 int32_t ProgramEntry(const char* commandLine, int32_t showMode);
+
+// Shuts the multiplayer session down, frees it and clears gptMultiplayerSession; nothing without one.
+void EndMultiplayerSession();
 
 // The window show mode the program was started with.
 extern int32_t giShowMode;

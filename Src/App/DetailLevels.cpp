@@ -37,9 +37,6 @@ constexpr int32_t kChannelPresetAll = 0;
 constexpr int32_t kChannelGroupDistances = 1;
 constexpr int32_t kChannelGroupTerrain = 2;
 
-// The map size the factor assumes without a world map.
-[[maybe_unused]] constexpr double kDefaultCellCount = 262144.0;
-
 int32_t LevelIndex(int32_t level)
 {
     return level < 0 ? 0 : level >= kDetailLevelCount ? kDetailLevelCount - 1 : level;
@@ -149,6 +146,7 @@ int32_t Application::GetDetailChannel(int32_t channel) const
 
 void Application::SetDetailPreset(int32_t preset)
 {
+    settings.detailLevels[kChannelPresetAll] = preset;
     for (int32_t channel = 1; channel < kDetailChannelCount; ++channel)
         settings.detailLevels[channel] = PresetChannelLevel(preset, channel);
     if (gptWorld) {
@@ -277,7 +275,6 @@ void Application::ApplyDetailSettings(int32_t channel, int32_t apply)
 
 void Application::ApplyDefaultDetailPreset()
 {
-    settings.detailLevels[kChannelPresetAll] = kDefaultDetailPreset;
     SetDetailPreset(kDefaultDetailPreset);
     ApplyDetailSettings(-2, 1);
     if (gptWorld)

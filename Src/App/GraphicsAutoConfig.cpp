@@ -6,11 +6,8 @@
 #include "App/CommandLine.h"
 #include "App/DetailLevels.h"
 #include "Engine/Core/SystemInfo.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Engine/Shell/World.h"
-
-#include <cctype>
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -41,13 +38,8 @@ constexpr DisplayCardRow kCards[] = {
 constexpr int32_t kCardCount = int32_t(sizeof kCards / sizeof kCards[0]);
 static_assert(kCardCount == 44);
 
-std::string Lower(const char* text, size_t limit)
-{
-    std::string out;
-    for (size_t i = 0; text && text[i] && i < limit; ++i)
-        out += char(std::tolower(static_cast<unsigned char>(text[i])));
-    return out;
-}
+// The adapter name is looked at up to this many characters.
+constexpr int32_t kAdapterNameLength = 100;
 
 constexpr uint64_t kMegabyte = 1024u * 1024u;
 
@@ -55,12 +47,13 @@ constexpr uint64_t kMegabyte = 1024u * 1024u;
 
 int32_t MatchDisplayCard(const char* adapterName)
 {
-    const std::string name = Lower(adapterName, 100);
+    char name[kAdapterNameLength + 1];
+    CopyTextBounded(name, adapterName, kAdapterNameLength);
     for (int32_t row = 0; row < kCardCount; ++row) {
         const DisplayCardRow& card = kCards[row];
-        if (name.find(Lower(card.first, 100)) == std::string::npos)
+        if (!FindSubstring(name, card.first, 0))
             continue;
-        if (card.second[0] && name.find(Lower(card.second, 100)) == std::string::npos)
+        if (card.second[0] && !FindSubstring(name, card.second, 0))
             continue;
         return row;
     }
@@ -102,11 +95,9 @@ void Application::AutoConfigureGraphics()
     }
 
     const int32_t preset = PresetOfHardwareClass(hardwareClass);
-    if (preset != -1) {
+    if (preset != -1)
         SetDetailPreset(preset);
-        settings.detailLevels[0] = preset;
-    }
-    if (settings.detailLevels[0] != preset)
+    else
         settings.detailLevels[0] = -1;
     ApplyDetailSettings(0, 1);
 

@@ -1,6 +1,7 @@
 #include "App/HotkeyActions.h"
 
 #include "App/Application.h"
+#include "App/DetailLevels.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/Shell/DisplayMode.h"
@@ -28,9 +29,8 @@ constexpr int32_t kScreenshotSound = 62;
 constexpr int32_t kPictureMode = 25;
 constexpr int32_t kIntroScreen = 3;
 constexpr int32_t kKeyScrollLock = 145;
-constexpr int32_t kDetailLevels = 21;
 
-constexpr int32_t kShift = 1, kAlt = 2, kCtrl = 4;
+constexpr int32_t kShift = 1, kCtrl = 4; // modifier bits (2 is Alt)
 constexpr int32_t kKeyPrintScreen = 0x2C;
 
 const HotkeyActionRow kActions[kHotkeyActionCount] = {
@@ -49,12 +49,17 @@ const HotkeyActionRow kActions[kHotkeyActionCount] = {
     {HotKeyDetailDown, 0x71, kCtrl, 3502, 1},
     {HotKeyDetailUp, 0x72, kCtrl, 3503, 1},
 };
-static_assert(kAlt == 2);
 
 void ShowStatus(const char* text)
 {
     if (gptWindowManager)
         gptWindowManager->SetStatusText(text, kStatusMs);
+}
+
+// A number as the status line shows it, in a FormatNumber style.
+void NumberText(char (&buffer)[32], int32_t style, int32_t value)
+{
+    FormatNumber(buffer, sizeof buffer, style, double(value), 12, 0, 0);
 }
 
 void RefreshChecksAndSave()
@@ -65,10 +70,17 @@ void RefreshChecksAndSave()
         gptApplication->SaveSettings(1);
 }
 
-void StepLodOverride(int32_t step)
+int32_t Flip(int32_t& overlaySwitch)
+{
+    overlaySwitch = !overlaySwitch;
+    return 0;
+}
+
+// The steps of the actions below return the actions' result, 0.
+int32_t StepLodOverride(int32_t step)
 {
     if (!gptWorld)
-        return;
+        return 0;
     int32_t value = gptWorld->Settings().objectLodOverride + step;
     if (value > 4)
         value = -1;
@@ -80,31 +92,33 @@ void StepLodOverride(int32_t step)
         FormatText(text, sizeof text, GetText(760));
     } else {
         char number[32];
-        FormatNumber(number, sizeof number, 1, double(value), 12, 0, 0);
+        NumberText(number, 1, value);
         FormatText(text, sizeof text, GetText(759), number);
     }
     ShowStatus(text);
     RefreshChecksAndSave();
+    return 0;
 }
 
-void StepDetail(int32_t step)
+int32_t StepDetail(int32_t step)
 {
     if (!gptApplication)
-        return;
-    const int32_t level = (gptApplication->GetDetailLevel(0) + step + kDetailLevels) % kDetailLevels;
+        return 0;
+    const int32_t level = (gptApplication->GetDetailLevel(0) + step + kDetailLevelCount) % kDetailLevelCount;
     gptApplication->SetDetailLevel(0, level, 1);
     char number[32];
-    FormatNumber(number, sizeof number, 1, double(level), 12, 0, 0);
+    NumberText(number, 1, level);
     char text[256];
     FormatText(text, sizeof text, GetText(762), number);
     ShowStatus(text);
     RefreshChecksAndSave();
+    return 0;
 }
 
-void StepResolutionBy(int32_t step)
+int32_t StepResolutionBy(int32_t step)
 {
     if (!gptWorld || !gptApplication || gptApplication->currentScreen == kIntroScreen)
-        return;
+        return 0;
     int32_t limitWidth = 1600, limitHeight = 1280;
     if (!gptWorld->IsFullscreen()) {
         limitWidth = gptWorld->GetDesktopWidth() - 20;
@@ -114,12 +128,13 @@ void StepResolutionBy(int32_t step)
     gptWorld->ChangeDisplayMode(kStandardSizes[size][0], kStandardSizes[size][1], -1, 1);
 
     char width[32], height[32], text[96];
-    FormatNumber(width, sizeof width, 8, double(gptWorld->GetDisplayWidth()), 12, 0, 0);
-    FormatNumber(height, sizeof height, 8, double(gptWorld->GetDisplayHeight()), 12, 0, 0);
+    NumberText(width, 8, gptWorld->GetDisplayWidth());
+    NumberText(height, 8, gptWorld->GetDisplayHeight());
     FormatText(text, sizeof text, "%1 x %2", width, height);
     ShowStatus(text);
     RefreshChecksAndSave();
     gptApplication->BuildDaylightTable();
+    return 0;
 }
 
 } // namespace
@@ -187,14 +202,12 @@ int32_t HotKeyToggleFullscreen()
 
 int32_t HotKeyResolutionDown()
 {
-    StepResolutionBy(-1);
-    return 0;
+    return StepResolutionBy(-1);
 }
 
 int32_t HotKeyResolutionUp()
 {
-    StepResolutionBy(1);
-    return 0;
+    return StepResolutionBy(1);
 }
 
 int32_t HotKeyCycleCursorMode()
@@ -239,44 +252,37 @@ int32_t HotKeyTiledScreenshot()
 
 int32_t HotKeyToggleSystemReport()
 {
-    gbOverlaySystemReport = !gbOverlaySystemReport;
-    return 0;
+    return Flip(gbOverlaySystemReport);
 }
 
 int32_t HotKeyToggleRendererStats()
 {
-    gbOverlayRendererStats = !gbOverlayRendererStats;
-    return 0;
+    return Flip(gbOverlayRendererStats);
 }
 
 int32_t HotKeyToggleRendererStats2()
 {
-    gbOverlayRendererStats2 = !gbOverlayRendererStats2;
-    return 0;
+    return Flip(gbOverlayRendererStats2);
 }
 
 int32_t HotKeyLodOverrideDown()
 {
-    StepLodOverride(-1);
-    return 0;
+    return StepLodOverride(-1);
 }
 
 int32_t HotKeyLodOverrideUp()
 {
-    StepLodOverride(1);
-    return 0;
+    return StepLodOverride(1);
 }
 
 int32_t HotKeyDetailDown()
 {
-    StepDetail(-1);
-    return 0;
+    return StepDetail(-1);
 }
 
 int32_t HotKeyDetailUp()
 {
-    StepDetail(1);
-    return 0;
+    return StepDetail(1);
 }
 
 void Application::SetCameraMode(int32_t mode)

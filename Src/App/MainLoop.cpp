@@ -8,8 +8,8 @@
 #include "App/InputPhase.h"
 #include "App/MusicPlayer.h"
 #include "App/Version.h"
-#include "Engine/Core/Memory.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Render/RendererStatistics.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/SoundSystem.h"
@@ -122,8 +122,7 @@ int32_t Application::Frame()
 {
     if (gCommandLine.goToLobby && !gCommandLine.lobbySwitchPosted) {
         gCommandLine.lobbySwitchPosted = 1;
-        if (gptInputManager)
-            gptInputManager->PostEvent(kEventSwitchScreen, 0, 5, 0, 0);
+        PostEvent(kEventSwitchScreen, 0, 5, 0, 0);
     }
 
     RunInputPhase();
@@ -151,15 +150,16 @@ int32_t Application::Frame()
     if (gptParticleManager)
         gptParticleManager->UpdateAll(0);
 
-    if (gptMultiplayerSession && gptMultiplayerSession->Tick() == 0) {
-        gptMultiplayerSession->Shutdown();
-        DestroyObject(gptMultiplayerSession);
-    }
+    if (gptMultiplayerSession && gptMultiplayerSession->Tick() == 0)
+        EndMultiplayerSession();
 
     Render();
 
-    if (savedGameLoaded)
-        savedGameLoaded = 0; // the scene's refresh requests come with the scene
+    if (savedGameLoaded) {
+        savedGameLoaded = 0;
+        if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+            scene->refreshRequests[0] = scene->refreshRequests[1] = 1;
+    }
 
     return result;
 }

@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t kScreenNone = 0;
 constexpr int32_t kScreenGame = 1;
 constexpr int32_t kScreenLoading = 4;
-[[maybe_unused]] constexpr int32_t kScreenCampaign = 7;
 
 constexpr float kFrontEndUiShare = 0.95f;
 constexpr float kGameUiShare = 0.25f;
@@ -94,12 +93,6 @@ bool InMultiplayer()
     return gptGameSession && gptGameSession->IsMultiplayer();
 }
 
-void ShutdownMultiplayerSession()
-{
-    gptMultiplayerSession->Shutdown();
-    DestroyObject(gptMultiplayerSession);
-}
-
 } // namespace
 
 void Application::SetScreen(int32_t screen, int32_t destroyWorld)
@@ -144,10 +137,7 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
                 gptGameSession->Create(1, 0); // may switch screens itself (a saved game: 4, then 1)
 
             // Whatever window the build left as the screen window goes, by the screen of this moment.
-            if (screenWindow) {
-                gptWindowManager->RemoveWindow(screenWindow);
-                DestroyObject(screenWindow);
-            }
+            CloseScreenWindow(screenWindow, kScreenLoading);
             currentScreen = kScreenLoading;
         }
         if (gptGameSession && currentScreen != kScreenGame) {
@@ -157,7 +147,7 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
             if (gptGameSession->IsMultiplayer() && gptMultiplayerSession) {
                 GameMessage message;
                 message.id = 104;
-                message.flags = 0x1;
+                message.flags = kMessageFlagGuaranteed;
                 gptMultiplayerSession->Send(message);
             }
             gptWindowManager->SetUiScale(kGameUiShare);
@@ -166,7 +156,7 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
             currentScreen = kScreenGame;
             OpenGameMessageWindow();
             OpenUppermostWindow();
-            gptWindowManager->PostEvent(186, 2056, 0, 0, 0); // the map overview rebuilds its picture
+            RefreshMapOverview();
 
             if (editorMode) {
                 OpenEditorPanel();
@@ -185,6 +175,13 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
     if (busy && gptMouseCursor)
         gptMouseCursor->PopBusy();
     currentScreen = screen;
+}
+
+void Application::RefreshMapOverview()
+{
+    // The game window's map overview (control 2056) rebuilds its picture.
+    if (gptWindowManager)
+        gptWindowManager->PostEvent(186, 2056, 0, 0, 0);
 }
 
 void Application::EnterModal()
@@ -242,7 +239,7 @@ int32_t Application::PumpLoading(int32_t countStep, int32_t force)
 
     const bool running = gptGameSession && gptGameSession->IsLocalInputAllowed();
     if (gptMultiplayerSession && !running && gptMultiplayerSession->Tick() == 0)
-        ShutdownMultiplayerSession();
+        EndMultiplayerSession();
 
     giLoadingPumpLastTime = GetTickMs();
     return giLoadingPumpLastTime;

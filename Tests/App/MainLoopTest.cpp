@@ -3,7 +3,9 @@
 #include "App/InputPhase.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TickClock.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Clock.h"
 
@@ -155,6 +157,28 @@ TEST_F(FrameTest, WithoutJoinOrHostTheLobbyIsNeverPosted)
     app.Frame();
     app.Frame();
     EXPECT_EQ(app.currentScreen, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameAfterLoadTest, ALoadedGameRaisesTheScenesRefreshRequestsOnce)
+{
+    World* world = CreateObject<World>();
+    Scene scene;
+    world->SetScene(&scene);
+    Application app;
+    app.savedGameLoaded = 1;
+    app.Frame();
+    EXPECT_EQ(app.savedGameLoaded, 0);
+    EXPECT_EQ(scene.refreshRequests[0], 1);
+    EXPECT_EQ(scene.refreshRequests[1], 1);
+    scene.refreshRequests[0] = scene.refreshRequests[1] = 0;
+    app.Frame();
+    EXPECT_EQ(scene.refreshRequests[0], 0) << "raised only after a load";
+    world->SetScene(nullptr);
+    DestroyObject(world);
 }
 
 } // namespace

@@ -103,6 +103,17 @@ size_t Convert(Direction direction, const char* in, size_t inBytes, char* out, s
     return size_t(target - out);
 }
 
+// Between two 8-bit encodings, into at most capacity - 1 bytes, zero-terminated.
+int32_t ConvertNarrow(Direction direction, char* destination, const char* source, int32_t capacity)
+{
+    if (!destination || capacity <= 0)
+        return 0;
+    source = source ? source : "";
+    const size_t bytes = Convert(direction, source, std::strlen(source), destination, size_t(capacity - 1), "?", 1);
+    destination[bytes] = 0;
+    return int32_t(bytes);
+}
+
 size_t WideLength(const uint16_t* text)
 {
     size_t n = 0;
@@ -194,22 +205,10 @@ int32_t ToNarrow(char* destination, const uint16_t* source, int32_t length)
 
 int32_t AnsiToUtf8(char* destination, const char* source, int32_t capacity)
 {
-    if (!destination || capacity <= 0)
-        return 0;
-    source = source ? source : "";
-    const size_t bytes = Convert(kAnsiToUtf8, source, std::strlen(source), destination,
-                                 size_t(capacity - 1), "?", 1);
-    destination[bytes] = 0;
-    return int32_t(bytes);
+    return ConvertNarrow(kAnsiToUtf8, destination, source, capacity);
 }
 
 int32_t Utf8ToAnsi(char* destination, const char* source, int32_t capacity)
 {
-    if (!destination || capacity <= 0)
-        return 0;
-    source = source ? source : "";
-    const size_t bytes = Convert(kUtf8ToAnsi, source, std::strlen(source), destination,
-                                 size_t(capacity - 1), "?", 1);
-    destination[bytes] = 0;
-    return int32_t(bytes);
+    return ConvertNarrow(kUtf8ToAnsi, destination, source, capacity);
 }

@@ -18,9 +18,13 @@ constexpr size_t kEntryCapacity = 2000;
 int32_t gLogging = 0;
 char gLogName[kNameLength + 1] = {};
 int32_t gLogStarted = 0;
+// Host path of the current log file, resolved once when StartLogFile made it; empty before.
+std::string gLogPath;
 
 std::string LogPath()
 {
+    if (!gLogPath.empty())
+        return gLogPath;
     std::string name = std::string(".\\data\\log\\") + gLogName;
     return OsResolvePath(name.c_str());
 }
@@ -60,6 +64,7 @@ void SetLogFileName(const char* name)
 {
     std::snprintf(gLogName, sizeof gLogName, "%s", name ? name : "");
     gLogStarted = 0;
+    gLogPath.clear();
 }
 
 const char* GetLogFileName()
@@ -75,7 +80,8 @@ void StartLogFile()
     if (!gLogName[0])
         std::snprintf(gLogName, sizeof gLogName, "%s", "kvx_debug.txt");
     OsCreateFolders("data\\log");
-    int fd = open(LogPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    gLogPath = LogPath();
+    int fd = open(gLogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return;
     static const char header[] = "------------------\n"; // the zero byte after it is written too

@@ -4,6 +4,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Platform/Os/FileAccess.h"
 #include "Platform/Os/FileReplace.h"
 
@@ -159,13 +160,11 @@ int32_t OpenStream(const char* fileName, int32_t mode, int32_t bufferSize, int32
     s.mode = mode;
     s.open = 1;
     s.reserved = 1;
-    const size_t nameLength = std::strlen(fileName);
-    s.fileName = static_cast<char*>(AllocateMemory(int32_t(nameLength + 1)));
+    AssignText(&s.fileName, fileName);
     if (!s.fileName) {
         ClearSlot(s);
         return -1;
     }
-    std::memcpy(s.fileName, fileName, nameLength + 1);
 
     switch (mode) {
     case kStreamWriteDisk:

@@ -23,11 +23,6 @@ bool Reallocate(T*& block, int64_t oldBytes, int64_t newBytes, int fill)
     return true;
 }
 
-int64_t BitmapBytes(int32_t capacity)
-{
-    return (int64_t(capacity) + 8) / 8;
-}
-
 } // namespace
 
 flexarray::flexarray(int32_t fixed, int32_t recordSize, int32_t initialCapacity, int32_t growthStep,
@@ -120,7 +115,8 @@ void flexarray::Grow(int32_t n)
         return;
     if (!mFixed && !Reallocate(mData, mCapacity * int64_t(sizeof(void*)), capacity * int64_t(sizeof(void*)), 0))
         return;
-    if (!Reallocate(mFreeBits, mCapacity > 0 ? BitmapBytes(mCapacity) : 0, BitmapBytes(int32_t(capacity)), 0xFF))
+    if (!Reallocate(mFreeBits, mCapacity > 0 ? FlexBitmapBytes(mCapacity) : 0, FlexBitmapBytes(int32_t(capacity)),
+                    0xFF))
         return;
     for (int32_t order = 1; order < kFlexOrderCount; ++order) {
         if (mPresent[order] &&
@@ -133,7 +129,7 @@ void flexarray::Grow(int32_t n)
 
 int32_t flexarray::FindFreeId()
 {
-    const int32_t bytes = mCapacity > 0 ? int32_t(BitmapBytes(mCapacity)) : 0;
+    const int32_t bytes = mCapacity > 0 ? int32_t(FlexBitmapBytes(mCapacity)) : 0;
     for (int32_t i = 0; i < bytes; ++i) {
         uint32_t bits = mFreeBits[i];
         if (i == 0)

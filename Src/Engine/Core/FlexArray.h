@@ -35,6 +35,13 @@ constexpr int32_t kFlexOrderKeyStep = 1000;
 constexpr int32_t kFlexMaxCapacity = 1 << 24;
 constexpr int64_t kFlexMaxStorageBytes = int64_t(1) << 30;
 
+// Bytes of the free bitmap of a capacity: a bit per id slot, id 0 included, and a spare byte when
+// the capacity is a multiple of 8, as the saved form has it.
+inline int64_t FlexBitmapBytes(int32_t capacity)
+{
+    return (int64_t(capacity) + 8) / 8;
+}
+
 class flexarray {
 public:
     // Sets up the layout and grows to the initial capacity (Init).

@@ -74,7 +74,7 @@ int32_t flexarray::Save(int32_t slot, int32_t paddedRecordSize)
             WriteStream(slot, mNodes[order], int32_t(sizeof(FlexIndexNode)) * mCapacity);
     }
     if (mCapacity > 0) {
-        WriteStream(slot, mFreeBits, (mCapacity + 8) / 8);
+        WriteStream(slot, mFreeBits, int32_t(FlexBitmapBytes(mCapacity)));
     } else {
         const uint8_t allFree = 0xFF; // a cleared collection holds no bitmap; its one byte says "free"
         WriteStream(slot, &allFree, 1);
@@ -191,7 +191,7 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
             return fail("the stream ends in the nodes");
     }
     std::vector<uint8_t> bitmap;
-    if (!ReadGrowing(slot, bitmap, capacity > 0 ? (int64_t(capacity) + 8) / 8 : 1, total))
+    if (!ReadGrowing(slot, bitmap, capacity > 0 ? FlexBitmapBytes(capacity) : 1, total))
         return fail("the stream ends in the bitmap");
 
     mInitialCapacity = header[2];
@@ -208,7 +208,7 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
         if (!nodes[order].empty())
             std::memcpy(mNodes[order], nodes[order].data(), nodes[order].size());
     }
-    const int64_t bitmapBytes = (int64_t(capacity) + 8) / 8;
+    const int64_t bitmapBytes = FlexBitmapBytes(capacity);
     if (capacity > 0) {
         std::memcpy(mFreeBits, bitmap.data(), size_t(bitmapBytes));
         // Id 0 and the bits past the capacity always read as free.

@@ -17,22 +17,13 @@ int32_t GameDate::ToMinutes(const GameDate& date)
 GameDate GameDate::FromMinutes(int32_t minutes)
 {
     int32_t m = minutes < 0 ? 0 : minutes;
-    GameDate date;
     const int32_t year = m / kMinutesPerYear;
     m -= year * kMinutesPerYear;
     const int32_t month = m / kMinutesPerMonth + 1;
     m -= (month - 1) * kMinutesPerMonth;
     const int32_t day = m / kMinutesPerDay + 1;
     m -= (day - 1) * kMinutesPerDay;
-    const int32_t hour = m / 60;
-    date.year = uint16_t(year);
-    date.month = uint8_t(month);
-    date.day = uint8_t(day);
-    date.hour = uint8_t(hour);
-    date.minute = uint8_t(m % 60);
-    date.week = uint8_t(day / 7 + 1);
-    date.quarter = uint8_t(hour / 6 + 1);
-    return date;
+    return Make(year, month, day, m / 60, m % 60);
 }
 
 GameDate GameDate::Make(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute)

@@ -119,13 +119,11 @@ void ChooseLanguageFolder()
     char folder[kOverrideLength + 1];
     CopyTextBounded(folder, LanguageFolderForId(OsGetUserLanguageId()), kOverrideLength);
 
-    if (FileExists("data2\\overridelanguage")) {
+    // The override file is optional: without it the stream does not open.
+    if (const int32_t slot = OpenStream("data2\\overridelanguage", kStreamReadDisk, 0, 0); slot >= 0) {
         char name[kOverrideLength + 1] = {};
-        const int32_t slot = OpenStream("data2\\overridelanguage", kStreamReadDisk, 0, 0);
-        if (slot >= 0) {
-            ReadStream(slot, name, kOverrideLength);
-            CloseStream(slot);
-        }
+        ReadStream(slot, name, kOverrideLength);
+        CloseStream(slot);
         // Control characters and bytes from 0x80 up end the name.
         for (int32_t i = 0; i < kOverrideLength; ++i) {
             if (int8_t(name[i]) < 31)

@@ -175,11 +175,9 @@ void LanguageFile::Free()
 
 LanguageFile* ParseLanguageText(const char* bytes, int32_t length)
 {
-    auto* file = static_cast<LanguageFile*>(AllocateMemory(int32_t(sizeof(LanguageFile))));
+    auto* file = CreateObject<LanguageFile>();
     if (!file)
         return nullptr;
-    file->count = 0;
-    file->texts = nullptr;
 
     const int32_t tableBytes = int32_t(sizeof(char*)) * kLanguageTextLimit;
     auto** table = static_cast<char**>(AllocateMemory(tableBytes));

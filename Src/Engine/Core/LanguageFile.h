@@ -11,8 +11,8 @@
 constexpr int32_t kLanguageTextLimit = 15000;
 
 struct LanguageFile {
-    int32_t count;  // highest number seen + 1
-    char** texts;   // count entries, each a heap string or null
+    int32_t count = 0;       // highest number seen + 1
+    char** texts = nullptr;  // count entries, each a heap string or null
 
     // Frees every text and the array.
     void Free();

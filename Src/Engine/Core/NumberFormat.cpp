@@ -16,9 +16,6 @@ namespace {
 // Room for "%.f" of the largest double (309 digits) and the suffix texts.
 constexpr int32_t kWork = 512;
 
-// Only the outermost call maps the separators.
-thread_local int32_t tDepth = 0;
-
 struct Text {
     char s[kWork] = {};
     int32_t length = 0;
@@ -31,8 +28,6 @@ struct Text {
         return *this;
     }
 };
-
-Text Style(int32_t style, double v, int32_t w, int32_t th, int32_t mi);
 
 const char* SignOf(double v)
 {
@@ -104,27 +99,27 @@ Text Decimals(double v, int32_t places)
     return r;
 }
 
+// The sign and the money sign (or nothing), then style 1 of x with the width less the sign and one.
+Text Signed(const char* sign, const char* money, double x, int32_t w, int32_t th, int32_t mi)
+{
+    Text r;
+    r += sign;
+    r += money;
+    r += Grouped(x, w - int32_t(std::strlen(sign)) - 1, th, mi).s;
+    return r;
+}
+
 // Style 9: money fitted to the width, shortened to thousands, then millions.
 Text Money(double v, int32_t w)
 {
     const char* s = SignOf(v);
-    const int32_t inner = w - int32_t(std::strlen(s)) - 1;
-    Text r;
-    r += s;
-    r += "$";
-    r += Grouped(std::fabs(v), inner, 0, 0).s;
+    Text r = Signed(s, "$", std::fabs(v), w, 0, 0);
     if (r.length > w) {
-        r = Text{};
-        r += s;
-        r += "$";
-        r += Grouped(std::fabs(v * 0.001), inner, 0, 0).s;
+        r = Signed(s, "$", std::fabs(v * 0.001), w, 0, 0);
         r += GetText(641);
     }
     if (r.length > w) {
-        r = Text{};
-        r += s;
-        r += "$";
-        r += Grouped(std::fabs(v * 1e-6), inner, 0, 0).s;
+        r = Signed(s, "$", std::fabs(v * 1e-6), w, 0, 0);
         r += GetText(642);
     }
     return r;
@@ -137,12 +132,7 @@ Text RoundedMoney(double v, int32_t w, double scale, bool millions)
     if (!(rounded <= FLT_MAX))
         rounded = FLT_MAX; // and no number at all: shown as the largest, not converted undefined
     const float x = float(rounded);
-    const char* s = x >= 1 && v < 0 ? "-" : "";
-    Text r;
-    r += s;
-    r += "$";
-    r += Grouped(x, w - int32_t(std::strlen(s)) - 1, millions ? 0 : 1, millions ? 1 : 0).s;
-    return r;
+    return Signed(x >= 1 && v < 0 ? "-" : "", "$", x, w, millions ? 0 : 1, millions ? 1 : 0);
 }
 
 Text Style(int32_t style, double v, int32_t w, int32_t th, int32_t mi)
@@ -156,12 +146,7 @@ Text Style(int32_t style, double v, int32_t w, int32_t th, int32_t mi)
     Text r;
     switch (style) {
     case 1: return Grouped(v, w, th, mi);
-    case 2: {
-        const char* s = SignOf(v);
-        r += s;
-        r += Grouped(std::fabs(v * 0.001), w - int32_t(std::strlen(s)) - 1, 1, 0).s;
-        return r;
-    }
+    case 2: return Signed(SignOf(v), "", std::fabs(v * 0.001), w, 1, 0);
     case 3: return Decimals(v, 2);
     case 4: return Decimals(v, 1);
     case 5:
@@ -190,12 +175,7 @@ Text Style(int32_t style, double v, int32_t w, int32_t th, int32_t mi)
         return r;
     case 11: return RoundedMoney(v, w, 0.001, false);
     case 12: return RoundedMoney(v, w, 1e-6, true);
-    case 13: {
-        const char* s = SignOf(v);
-        r += s;
-        r += Grouped(std::fabs(v * 1e-6), w - int32_t(std::strlen(s)) - 1, 0, 1).s;
-        return r;
-    }
+    case 13: return Signed(SignOf(v), "", std::fabs(v * 1e-6), w, 0, 1);
     default: return r;
     }
 }
@@ -215,17 +195,15 @@ char* FormatNumber(char* destination, int32_t capacity, int32_t style, double va
 {
     if (!destination || capacity <= 0)
         return destination;
-    ++tDepth;
+    // The styles build on one another inside this call, so the whole result, suffix texts
+    // included, gets the language's separators once.
     Text r = Style(style, value, width, thousands, millions);
-    if (tDepth == 1) {
-        for (int32_t i = 0; i < r.length; ++i) {
-            if (r.s[i] == ',')
-                r.s[i] = gcThousandsChar;
-            else if (r.s[i] == '.')
-                r.s[i] = gcDecimalChar;
-        }
+    for (int32_t i = 0; i < r.length; ++i) {
+        if (r.s[i] == ',')
+            r.s[i] = gcThousandsChar;
+        else if (r.s[i] == '.')
+            r.s[i] = gcDecimalChar;
     }
-    --tDepth;
     CopyOut(destination, capacity, r.s);
     return destination;
 }

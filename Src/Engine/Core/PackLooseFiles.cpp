@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackFolder.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Platform/Os/PathResolver.h"
 
 #include <dirent.h>
@@ -16,14 +17,6 @@
 #include <cstring>
 
 namespace {
-
-char* CopyString(const std::string& text)
-{
-    auto* copy = static_cast<char*>(AllocateMemory(int32_t(text.size() + 1)));
-    if (copy)
-        std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
 
 int32_t MeasureFile(const char* hostPath)
 {
@@ -76,8 +69,10 @@ void PackSystem::AddLooseFileResolved(const char* path, const char* hostPath, co
     file->descriptor = -1;
     file->stream = nullptr;
     file->size = size >= 0 ? size : MeasureFile(hostPath);
-    file->path = CopyString(path);
-    file->hostPath = CopyString(hostPath);
+    file->path = nullptr;
+    file->hostPath = nullptr;
+    AssignText(&file->path, path);
+    AssignText(&file->hostPath, hostPath);
     if (!file->path || !file->hostPath) {
         FreeAndNull(file->path);
         FreeAndNull(file->hostPath);

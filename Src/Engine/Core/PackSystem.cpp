@@ -5,6 +5,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/PackFolder.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Platform/Os/PathResolver.h"
 
 #include <fcntl.h>
@@ -38,15 +39,6 @@ namespace {
 
 char gLastName[kLastNameCapacity] = {};
 
-// "a".."z" and 0xF0..0xFF lose 32; the language file's upper-casing rule, which the pack format
-// depends on through the name hash.
-uint8_t HashUpperChar(uint8_t c)
-{
-    if ((c >= 'a' && c <= 'z') || c >= 0xF0)
-        return uint8_t(c - 32);
-    return c;
-}
-
 // Reads exactly `count` bytes at `position`; false when the file has fewer.
 bool ReadAt(int descriptor, void* destination, int64_t count, int64_t position)
 {
@@ -60,15 +52,6 @@ bool ReadAt(int descriptor, void* destination, int64_t count, int64_t position)
         position += n;
     }
     return true;
-}
-
-char* CopyText(const char* text)
-{
-    const size_t length = std::strlen(text);
-    auto* copy = static_cast<char*>(AllocateMemory(int32_t(length + 1)));
-    if (copy)
-        std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 ssize_t WindowRead(void* cookie, char* buffer, size_t size)
@@ -135,8 +118,9 @@ int32_t PackSystem::HashName(const char* name)
     std::strncpy(gLastName, name, sizeof gLastName - 1);
     gLastName[sizeof gLastName - 1] = 0;
     uint32_t h = 7;
+    // The upper-casing rule of the texts is part of the pack format through this hash.
     for (const char* p = name; *p; ++p) {
-        const int32_t u = int8_t(HashUpperChar(uint8_t(*p)));
+        const int32_t u = int8_t(ToUpperChar(uint8_t(*p)));
         const int32_t shifted = int32_t(h) >> 16;
         h = h * 1103515246u + uint32_t(u) + uint32_t(shifted) + 12345u;
     }
@@ -187,37 +171,26 @@ void PackSystem::OpenPacks()
 void PackSystem::OpenPack(const char* programPath, const char* hostPath)
 {
     const int descriptor = open(hostPath, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        PackFatal(96, programPath);
-        return;
-    }
+    auto refuse = [&](int32_t number) {
+        if (descriptor >= 0)
+            close(descriptor);
+        PackFatal(number, programPath);
+    };
     struct stat status;
     SPackFileHeader header = {};
-    if (fstat(descriptor, &status) != 0 || !ReadAt(descriptor, &header, sizeof header, 0)) {
-        close(descriptor);
-        PackFatal(96, programPath);
-        return;
-    }
-    if (header.version < kPackOldestVersion) {
-        close(descriptor);
-        PackFatal(97, programPath);
-        return;
-    }
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !ReadAt(descriptor, &header, sizeof header, 0))
+        return refuse(96);
+    if (header.version < kPackOldestVersion)
+        return refuse(97);
     const int64_t fileSize = status.st_size;
     const int32_t stride = PackEntryStride(header.version);
     const int64_t dataStart = int64_t(sizeof header) + int64_t(header.entryCount) * stride;
     // The directory must fit in the file before anything is allocated for it.
-    if (header.entryCount < 0 || dataStart > fileSize) {
-        close(descriptor);
-        PackFatal(96, programPath);
-        return;
-    }
+    if (header.entryCount < 0 || dataStart > fileSize)
+        return refuse(96);
     std::vector<uint8_t> directory(size_t(dataStart - int64_t(sizeof header)));
-    if (!ReadAt(descriptor, directory.data(), int64_t(directory.size()), sizeof header)) {
-        close(descriptor);
-        PackFatal(96, programPath);
-        return;
-    }
+    if (!ReadAt(descriptor, directory.data(), int64_t(directory.size()), sizeof header))
+        return refuse(96);
 
     PackFile* pack = CreateObject<PackFile>();
     if (!pack) {
@@ -225,14 +198,7 @@ void PackSystem::OpenPack(const char* programPath, const char* hostPath)
         return;
     }
     pack->descriptor = descriptor;
-    pack->version = header.version;
-    pack->stride = stride;
-    pack->entryCount = header.entryCount;
     pack->dataStart = dataStart;
-    pack->fileSize = fileSize;
-    pack->stream = nullptr;
-    pack->window = nullptr;
-    pack->path = CopyText(programPath);
     mPacks[mPackCount++] = pack;
 
     for (int32_t i = 0; i < header.entryCount; ++i) {
@@ -256,7 +222,6 @@ void PackSystem::ClosePacks()
         FreeAndNull(pack->window);
         if (pack->descriptor >= 0)
             close(pack->descriptor);
-        FreeAndNull(pack->path);
         DestroyObject(pack);
     }
     mPackCount = 0;

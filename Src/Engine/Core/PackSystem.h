@@ -127,16 +127,11 @@ public:
 
 private:
     struct PackFile {
-        int32_t descriptor;
-        int32_t version;
-        int32_t stride;
-        int32_t entryCount;
-        int64_t dataStart;
-        int64_t fileSize;
+        int32_t descriptor = -1; // open for the whole run
+        int64_t dataStart = 0;   // 8 + entry count * stride
         std::vector<SPackEntry> buckets[kPackBuckets];
-        FILE* stream;
-        PackStreamWindow* window;
-        char* path;
+        FILE* stream = nullptr;  // made on demand
+        PackStreamWindow* window = nullptr;
     };
     struct HitCacheEntry {
         int32_t id;
@@ -164,7 +159,9 @@ private:
     void SetSource(int32_t source, int64_t start, int64_t position, int64_t end);
     int32_t FindResource(uint8_t type, int32_t id) const;
     int32_t TakeFreeResource();
-    void* MakeResource(const ResourceRequest& request);
+    // The record of the request's type and id with one more use, or a new record and object.
+    void* AcquireResource(const ResourceRequest& request);
+    void ForEachFont(void (*hook)(void* object));
 
     // Loose files.
     LooseFile* mLoose[kLooseBuckets] = {};

@@ -77,8 +77,13 @@ int32_t PackSystem::TakeFreeResource()
     return -1;
 }
 
-void* PackSystem::MakeResource(const ResourceRequest& request)
+void* PackSystem::AcquireResource(const ResourceRequest& request)
 {
+    const int32_t found = FindResource(request.type, request.id);
+    if (found >= 0) {
+        ++mResources[found].useCount;
+        return mResources[found].object;
+    }
     const int32_t index = TakeFreeResource();
     if (index < 0)
         return nullptr;
@@ -98,16 +103,11 @@ void* PackSystem::MakeResource(const ResourceRequest& request)
 
 void* PackSystem::GetResource(uint8_t type, int32_t id)
 {
-    const int32_t index = FindResource(type, id);
-    if (index >= 0) {
-        ++mResources[index].useCount;
-        return mResources[index].object;
-    }
     ResourceRequest request = {};
     request.type = type;
     request.id = id;
     request.textureByte = 127;
-    return MakeResource(request);
+    return AcquireResource(request);
 }
 
 Model* PackSystem::GetModel(const char* name)
@@ -181,12 +181,7 @@ Texture* PackSystem::GetTexture(const char* name, int32_t firstLevel, int32_t le
         request.id = request.imageIds[0];
     }
 
-    const int32_t index = FindResource(request.type, request.id);
-    if (index >= 0) {
-        ++mResources[index].useCount;
-        return static_cast<Texture*>(mResources[index].object);
-    }
-    return static_cast<Texture*>(MakeResource(request));
+    return static_cast<Texture*>(AcquireResource(request));
 }
 
 void PackSystem::ReleaseResource(const void* object)
@@ -216,22 +211,22 @@ void PackSystem::DestroyResource(int32_t index)
     ReleaseMemory(record.object);
 }
 
+void PackSystem::ForEachFont(void (*hook)(void* object))
+{
+    for (int32_t i = 0; hook && i < mResourceCapacity; ++i) {
+        if (mResources[i].useCount > 0 && mResources[i].type == kResourceFont && mResources[i].object)
+            hook(mResources[i].object);
+    }
+}
+
 void PackSystem::CreateFontResources()
 {
-    const ResourceKind& kind = gKinds[kResourceFont];
-    for (int32_t i = 0; kind.createDeviceObjects && i < mResourceCapacity; ++i) {
-        if (mResources[i].useCount > 0 && mResources[i].type == kResourceFont && mResources[i].object)
-            kind.createDeviceObjects(mResources[i].object);
-    }
+    ForEachFont(gKinds[kResourceFont].createDeviceObjects);
 }
 
 void PackSystem::ReleaseFontResources()
 {
-    const ResourceKind& kind = gKinds[kResourceFont];
-    for (int32_t i = 0; kind.releaseDeviceObjects && i < mResourceCapacity; ++i) {
-        if (mResources[i].useCount > 0 && mResources[i].type == kResourceFont && mResources[i].object)
-            kind.releaseDeviceObjects(mResources[i].object);
-    }
+    ForEachFont(gKinds[kResourceFont].releaseDeviceObjects);
 }
 
 int32_t PackSystem::ReportResourceLeaks()

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Memory.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -258,14 +259,5 @@ uint8_t ToUpperChar(uint8_t c)
 
 int32_t CompareTextIgnoringCase(const char* a, const char* b)
 {
-    a = a ? a : "";
-    b = b ? b : "";
-    for (;; ++a, ++b) {
-        const uint8_t x = FoldAscii(uint8_t(*a));
-        const uint8_t y = FoldAscii(uint8_t(*b));
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (!x)
-            return 0;
-    }
+    return CompareBounded(a ? a : "", b ? b : "", SIZE_MAX);
 }

@@ -72,6 +72,7 @@ public:
 
     int32_t frameStamp = 0;            // advanced once per frame
     uint8_t fullRedraw = 0;            // force the next frame
+    uint8_t refreshRequests[2] = {};   // recompute the view-dependent state next frame (after a load)
     int32_t redrawInterval = 1;
     float heightCeiling = 33700.0f;    // bounds the orbit camera's eye
     ModelInstance* objectUnderPointer = nullptr;

@@ -5,6 +5,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
+#include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/World.h"
@@ -16,26 +17,13 @@ namespace {
 // Every terrain takes the counter's value when it is created.
 int32_t gGroundSerialCounter = 0;
 
-void Pump()
+} // namespace
+
+void Ground::Pump()
 {
     if (gpfnLoadingPump)
         gpfnLoadingPump();
 }
-
-// A new block of `count` elements of T filled with `fill` (zero by default), or null.
-template <typename T>
-T* AllocateFilled(int64_t count, int fill = 0)
-{
-    int64_t bytes = count * int64_t(sizeof(T));
-    if (count <= 0 || bytes > INT32_MAX)
-        return nullptr;
-    void* block = AllocateMemory(int32_t(bytes));
-    if (block)
-        std::memset(block, fill, size_t(bytes));
-    return static_cast<T*>(block);
-}
-
-} // namespace
 
 Ground::Ground()
 {
@@ -295,37 +283,25 @@ GroundVertexInfo* Ground::GetVertexInfo(int32_t i, int32_t j)
 bool Ground::IsWaterVertex(int32_t i, int32_t j) const
 {
     const GroundVertexInfo* record = VertexRecord(i, j);
-    if (!record)
-        return false;
-    uint8_t code = record->GetWaterCode();
-    return code == 1 || code == 3 || code == 4 || code == 5;
+    return record && record->IsWater();
 }
 
 bool Ground::IsPlainWaterVertex(int32_t i, int32_t j) const
 {
     const GroundVertexInfo* record = VertexRecord(i, j);
-    if (!record)
-        return false;
-    uint8_t code = record->GetWaterCode();
-    return code == 1 || code == 4;
+    return record && record->IsPlainWater();
 }
 
 bool Ground::IsRiverVertex(int32_t i, int32_t j) const
 {
     const GroundVertexInfo* record = VertexRecord(i, j);
-    if (!record)
-        return false;
-    uint8_t code = record->GetWaterCode();
-    return code == 2 || code == 4 || code == 5;
+    return record && record->IsRiver();
 }
 
 bool Ground::IsLevelWaterVertex(int32_t i, int32_t j) const
 {
     const GroundVertexInfo* record = VertexRecord(i, j);
-    if (!record)
-        return false;
-    uint8_t code = record->GetWaterCode();
-    return code == 3 || code == 5;
+    return record && record->IsLevelWater();
 }
 
 int32_t Ground::GetVertexWetBit(int32_t i, int32_t j) const

@@ -39,12 +39,18 @@ public:
     static constexpr int32_t kLevels = 5;
     static constexpr int32_t kMaxTreeModels = 300;
 
-    // The cell of a world coordinate: the coordinate × (1/92) truncated toward zero. Values beyond
-    // the int32 range (and NaN) give a far-away negative or positive cell instead of undefined
-    // behaviour.
-    static int32_t CellOf(float coordinate);
+    // A float truncated toward zero; values beyond the int32 range (and NaN) are pinned to its
+    // ends (NaN to the negative one) instead of being undefined.
+    static int32_t TruncateToInt(float value);
+    // The cell of a world coordinate: the coordinate × (1/92) truncated toward zero (pinned as
+    // above, so a far-away coordinate gives a far-away cell).
+    static int32_t CellOf(float coordinate) { return TruncateToInt(coordinate * kInverseCellSize); }
     // The chunk of a world coordinate: its cell shifted right by 4 (arithmetic).
     static int32_t ChunkOf(float coordinate) { return CellOf(coordinate) >> 4; }
+
+    // Calls the loading-progress pump, when the application registered one, between the long
+    // steps of creation and building.
+    static void Pump();
 
     Ground();
     virtual ~Ground();
@@ -209,6 +215,12 @@ public:
 
 protected:
     int32_t ChunkIndex(int32_t cx, int32_t cy) const;
+    // The list of a chunk in one of the per-chunk tables; null outside the chunk grid or before
+    // the table is made.
+    PtrList* ChunkList(PtrList* table, int32_t cx, int32_t cy) const;
+    PtrList::Node* AddToChunk(PtrList* table, void* item, int32_t cx, int32_t cy) const;
+    void RemoveFromChunk(PtrList* table, PtrList::Node* node, int32_t cx, int32_t cy) const;
+    PtrList* ChunkListOrEmpty(PtrList* table, int32_t cx, int32_t cy);
     int32_t VertexIndex(int32_t i, int32_t j) const;
     const GroundVertexInfo* VertexRecord(int32_t i, int32_t j) const;
     void MakeChunkLists();

@@ -8,28 +8,18 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ShorelineObject.h"
 #include "Engine/Scene/TreeChunk.h"
-#include "Engine/Shell/AppSlots.h"
-
-#include <cstring>
 
 namespace {
 
-void Pump()
-{
-    if (gpfnLoadingPump)
-        gpfnLoadingPump();
-}
-
+// Makes the array only when it does not exist yet.
 template <typename T>
 void MakeMissing(T*& array, int64_t count, int fill = 0)
 {
-    if (array || count <= 0 || count * int64_t(sizeof(T)) > INT32_MAX)
-        return;
-    array = static_cast<T*>(AllocateMemory(int32_t(count * int64_t(sizeof(T)))));
-    if (array)
-        std::memset(static_cast<void*>(array), fill, size_t(count) * sizeof(T));
+    if (!array)
+        array = AllocateFilled<T>(count, fill);
 }
 
 } // namespace
@@ -55,12 +45,8 @@ void Ground::Build(uint8_t flag)
             continue;
         MakeMissing(layer, vertices);
         if (layer)
-            for (int64_t i = 0; i < vertices; ++i) {
-                // One step of the free (cosmetic) generator, its low byte.
-                uint32_t state = uint32_t(GetFreeRandomState()) * 1664525u + 1013904223u;
-                SetFreeRandomState(int32_t(state));
-                layer[i] = uint8_t(state);
-            }
+            for (int64_t i = 0; i < vertices; ++i)
+                layer[i] = uint8_t(GetFreeRandom(0, 255)); // cosmetic
     }
     Pump();
     MakeMissing(mShorelineElements, vertices);

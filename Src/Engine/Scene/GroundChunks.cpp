@@ -3,12 +3,12 @@
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/ShorelineObject.h"
 #include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Scene/TreeChunk.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
 
@@ -18,22 +18,14 @@
 
 namespace {
 
-void Pump()
-{
-    if (gpfnLoadingPump)
-        gpfnLoadingPump();
-}
-
 // A zeroed table of one empty list per chunk, the pump once per chunk column.
 PtrList* MakeListTable(int32_t columns, int32_t rows)
 {
-    int32_t count = columns * rows;
-    auto* table = static_cast<PtrList*>(AllocateMemory(count * int32_t(sizeof(PtrList))));
+    auto* table = AllocateFilled<PtrList>(int64_t(columns) * rows);
     if (!table)
         return nullptr;
-    std::memset(static_cast<void*>(table), 0, size_t(count) * sizeof(PtrList));
     for (int32_t cx = 0; cx < columns; ++cx) {
-        Pump();
+        Ground::Pump();
         for (int32_t cy = 0; cy < rows; ++cy)
             new (&table[cx + cy * columns]) PtrList();
     }
@@ -52,10 +44,15 @@ void DestroyListed(PtrList& list, Destroy destroy)
     }
 }
 
-void FreeListTable(PtrList*& table, int32_t count)
+// Destroys what every list of the table still holds, then the lists and the table. Every list
+// stays usable until all items are gone: an item's release may leave a list other than its own.
+template <typename Destroy>
+void DestroyListTable(PtrList*& table, int32_t count, Destroy destroy)
 {
     if (!table)
         return;
+    for (int32_t i = 0; i < count; ++i)
+        DestroyListed(table[i], destroy);
     for (int32_t i = 0; i < count; ++i)
         table[i].~PtrList();
     FreeAndNull(table);
@@ -97,36 +94,20 @@ void Ground::MakeChunkLists()
 void Ground::DestroyChunkTables()
 {
     int32_t count = mChunkCount;
-    if (mChunkObjects) {
-        for (int32_t i = 0; i < count; ++i)
-            DestroyListed(mChunkObjects[i], [](void* item) {
-                auto* object = static_cast<ModelInstance*>(item);
-                DestroyObject(object);
-            });
-        FreeListTable(mChunkObjects, count);
-    }
-    if (mChunkTracks) {
-        for (int32_t i = 0; i < count; ++i)
-            DestroyListed(mChunkTracks[i], [](void* item) {
-                auto* section = static_cast<TrackSectionBase*>(item);
-                DestroyObject(section);
-            });
-        FreeListTable(mChunkTracks, count);
-    }
-    if (mChunkSounds) {
-        for (int32_t i = 0; i < count; ++i)
-            DestroyListed(mChunkSounds[i], [](void* item) {
-                auto* emitter = static_cast<SoundEmitter*>(item);
-                emitter->Release();
-                DestroyObject(emitter);
-            });
-        FreeListTable(mChunkSounds, count);
-    }
-    if (mChunkQuads) {
-        for (int32_t i = 0; i < count; ++i)
-            DestroyListed(mChunkQuads[i], [](void* item) { ReleaseMemory(item); });
-        FreeListTable(mChunkQuads, count);
-    }
+    DestroyListTable(mChunkObjects, count, [](void* item) {
+        auto* object = static_cast<ModelInstance*>(item);
+        DestroyObject(object);
+    });
+    DestroyListTable(mChunkTracks, count, [](void* item) {
+        auto* section = static_cast<TrackSectionBase*>(item);
+        DestroyObject(section);
+    });
+    DestroyListTable(mChunkSounds, count, [](void* item) {
+        auto* emitter = static_cast<SoundEmitter*>(item);
+        emitter->Release();
+        DestroyObject(emitter);
+    });
+    DestroyListTable(mChunkQuads, count, [](void* item) { ReleaseMemory(item); });
     if (mChunkShores) {
         for (int32_t i = 0; i < count; ++i)
             DestroyObject(mChunkShores[i]);
@@ -144,23 +125,44 @@ void Ground::DestroyChunkTables()
     mChunkCount = 0;
 }
 
-PtrList::Node* Ground::AddChunkObject(ModelInstance* object, int32_t cx, int32_t cy)
+PtrList* Ground::ChunkList(PtrList* table, int32_t cx, int32_t cy) const
 {
     int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkObjects ? mChunkObjects[index].Append(object) : nullptr;
+    return index >= 0 && table ? &table[index] : nullptr;
+}
+
+PtrList::Node* Ground::AddToChunk(PtrList* table, void* item, int32_t cx, int32_t cy) const
+{
+    PtrList* list = ChunkList(table, cx, cy);
+    return list ? list->Append(item) : nullptr;
+}
+
+void Ground::RemoveFromChunk(PtrList* table, PtrList::Node* node, int32_t cx, int32_t cy) const
+{
+    PtrList* list = ChunkList(table, cx, cy);
+    if (node && list)
+        list->RemoveNode(node);
+}
+
+PtrList* Ground::ChunkListOrEmpty(PtrList* table, int32_t cx, int32_t cy)
+{
+    PtrList* list = ChunkList(table, cx, cy);
+    return list ? list : &mEmptyList;
+}
+
+PtrList::Node* Ground::AddChunkObject(ModelInstance* object, int32_t cx, int32_t cy)
+{
+    return AddToChunk(mChunkObjects, object, cx, cy);
 }
 
 void Ground::RemoveChunkObject(PtrList::Node* node, int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    if (node && index >= 0 && mChunkObjects)
-        mChunkObjects[index].RemoveNode(node);
+    RemoveFromChunk(mChunkObjects, node, cx, cy);
 }
 
 PtrList* Ground::GetChunkObjects(int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkObjects ? &mChunkObjects[index] : &mEmptyList;
+    return ChunkListOrEmpty(mChunkObjects, cx, cy);
 }
 
 PtrList::Node* Ground::AddLabelObject(ModelInstance* object)
@@ -176,40 +178,32 @@ void Ground::RemoveLabelObject(PtrList::Node* node)
 
 PtrList::Node* Ground::AddChunkTrack(TrackSectionBase* section, int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkTracks ? mChunkTracks[index].Append(section) : nullptr;
+    return AddToChunk(mChunkTracks, section, cx, cy);
 }
 
 void Ground::RemoveChunkTrack(PtrList::Node* node, int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    if (node && index >= 0 && mChunkTracks)
-        mChunkTracks[index].RemoveNode(node);
+    RemoveFromChunk(mChunkTracks, node, cx, cy);
 }
 
 PtrList* Ground::GetChunkTracks(int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkTracks ? &mChunkTracks[index] : &mEmptyList;
+    return ChunkListOrEmpty(mChunkTracks, cx, cy);
 }
 
 PtrList::Node* Ground::AddChunkSound(SoundEmitter* emitter, int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkSounds ? mChunkSounds[index].Append(emitter) : nullptr;
+    return AddToChunk(mChunkSounds, emitter, cx, cy);
 }
 
 void Ground::RemoveChunkSound(PtrList::Node* node, int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    if (node && index >= 0 && mChunkSounds)
-        mChunkSounds[index].RemoveNode(node);
+    RemoveFromChunk(mChunkSounds, node, cx, cy);
 }
 
 PtrList* Ground::GetChunkSounds(int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkSounds ? &mChunkSounds[index] : &mEmptyList;
+    return ChunkListOrEmpty(mChunkSounds, cx, cy);
 }
 
 void Ground::DrapeQuad(GroundQuad* quad) const
@@ -224,14 +218,7 @@ namespace {
 // shifted right by 2, divided by 92 and shifted right by 4.
 int32_t QuadChunk(float sum)
 {
-    int32_t total;
-    if (!(sum > -2147483520.0f))
-        total = INT32_MIN;
-    else if (sum >= 2147483520.0f)
-        total = INT32_MAX;
-    else
-        total = int32_t(sum);
-    return ((total >> 2) / 92) >> 4;
+    return ((Ground::TruncateToInt(sum) >> 2) / 92) >> 4;
 }
 
 } // namespace
@@ -239,8 +226,8 @@ int32_t QuadChunk(float sum)
 void Ground::AddGroundQuad(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2,
                            float x3, float y3, float z3, uint8_t lift)
 {
-    int32_t index = ChunkIndex(QuadChunk(x0 + x1 + x2 + x3), QuadChunk(z0 + z1 + z2 + z3));
-    if (index < 0 || !mChunkQuads)
+    PtrList* list = ChunkList(mChunkQuads, QuadChunk(x0 + x1 + x2 + x3), QuadChunk(z0 + z1 + z2 + z3));
+    if (!list)
         return;
     auto* quad = static_cast<GroundQuad*>(AllocateMemory(int32_t(sizeof(GroundQuad))));
     if (!quad)
@@ -250,7 +237,7 @@ void Ground::AddGroundQuad(float x0, float y0, float z0, float x1, float y1, flo
     quad->lift = lift;
     if (lift)
         DrapeQuad(quad);
-    if (!mChunkQuads[index].Append(quad))
+    if (!list->Append(quad))
         ReleaseMemory(quad);
 }
 
@@ -262,10 +249,10 @@ void Ground::RedrapeGroundQuads(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     int32_t lastRow = (y1 < mSizeY - 2 ? y1 : mSizeY - 2) >> 4;
     for (int32_t cx = (x0 > 0 ? x0 : 0) >> 4; cx <= lastColumn; ++cx) {
         for (int32_t cy = (y0 > 0 ? y0 : 0) >> 4; cy <= lastRow; ++cy) {
-            int32_t index = ChunkIndex(cx, cy);
-            if (index < 0)
+            PtrList* list = ChunkList(mChunkQuads, cx, cy);
+            if (!list)
                 continue;
-            for (PtrList::Node* node = mChunkQuads[index].HeadNode(); node; node = node->next) {
+            for (PtrList::Node* node = list->HeadNode(); node; node = node->next) {
                 auto* quad = static_cast<GroundQuad*>(node->item);
                 if (quad->lift)
                     DrapeQuad(quad);
@@ -286,8 +273,7 @@ void Ground::FreeGroundQuads()
 
 PtrList* Ground::GetChunkQuads(int32_t cx, int32_t cy)
 {
-    int32_t index = ChunkIndex(cx, cy);
-    return index >= 0 && mChunkQuads ? &mChunkQuads[index] : &mEmptyList;
+    return ChunkListOrEmpty(mChunkQuads, cx, cy);
 }
 
 ShorelineObject* Ground::GetChunkShore(int32_t cx, int32_t cy)

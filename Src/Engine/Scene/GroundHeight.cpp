@@ -3,15 +3,14 @@
 
 #include <climits>
 
-int32_t Ground::CellOf(float coordinate)
+int32_t Ground::TruncateToInt(float value)
 {
-    float cell = coordinate * kInverseCellSize;
-    // Truncation toward zero; out of the int32 range (and NaN) is pinned instead of undefined.
-    if (!(cell > -2147483520.0f))
+    // 2147483520 is the largest float below 2^31.
+    if (!(value > -2147483520.0f))
         return INT_MIN;
-    if (cell >= 2147483520.0f)
+    if (value >= 2147483520.0f)
         return INT_MAX;
-    return int32_t(cell);
+    return int32_t(value);
 }
 
 void Ground::PlaneThroughPoints(const float p0[3], const float p1[3], const float p2[3], float& a, float& b, float& c,

@@ -21,6 +21,12 @@ struct GroundVertexInfo {
 
     uint8_t GetWaterCode() const { return bytes[0] & 0x07; }
     void SetWaterCode(uint8_t code) { bytes[0] = uint8_t((bytes[0] & ~0x07) | (code & 0x07)); }
+    // Water for codes 1, 3, 4, 5 (river alone is not); plain water 1, 4; river 2, 4, 5; level
+    // water 3, 5.
+    bool IsWater() const { return HasWaterCode(0x3A); }
+    bool IsPlainWater() const { return HasWaterCode(0x12); }
+    bool IsRiver() const { return HasWaterCode(0x34); }
+    bool IsLevelWater() const { return HasWaterCode(0x28); }
     // River flow direction 0..7 in steps of a quarter of pi.
     uint8_t GetFlowDirection() const { return (bytes[0] >> 3) & 0x07; }
     void SetFlowDirection(uint8_t direction)
@@ -44,6 +50,10 @@ struct GroundVertexInfo {
     uint8_t GetAuxCode() const { return bytes[2] & 0x0F; }
     uint8_t GetCalmBit() const { return (bytes[2] >> 4) & 0x01; }
     uint8_t GetSteepBit() const { return (bytes[2] >> 5) & 0x01; }
+
+private:
+    // Bit n of `codes` stands for water code n.
+    bool HasWaterCode(uint8_t codes) const { return (codes >> GetWaterCode()) & 1; }
 };
 #pragma pack(pop)
 

@@ -2,6 +2,7 @@
 #include "Engine/Scene/Model.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Scene/FilledArray.h"
 
 #include <cmath>
 #include <cstring>
@@ -62,18 +63,6 @@ struct ByteCursor {
     }
 };
 
-template <typename T>
-T* AllocateZeroed(int64_t count)
-{
-    int64_t bytes = count * int64_t(sizeof(T));
-    if (count <= 0 || bytes > INT32_MAX)
-        return nullptr;
-    void* block = AllocateMemory(int32_t(bytes));
-    if (block)
-        std::memset(block, 0, size_t(bytes));
-    return static_cast<T*>(block);
-}
-
 void EnterMeshList(ModelMesh& mesh)
 {
     if (!gptMeshList)
@@ -91,14 +80,10 @@ void LeaveMeshList(ModelMesh& mesh)
         DestroyObject(gptMeshList);
 }
 
-// One coordinate of a corner as the size metric names them: x, y (height) or z (depth).
-struct Corner {
-    float x, y, z;
-};
-
-// Half the length of the vector the size metric takes per triangle. Both terms of each component
-// that pair corner 1 with corner 2 are added, so this is not the cross product of two edges.
-float SizeContribution(const Corner& p0, const Corner& p1, const Corner& p2)
+// Half the length of the vector the size metric takes per triangle, from its corners (x, height,
+// depth). Both terms of each component that pair corner 1 with corner 2 are added, so this is not
+// the cross product of two edges.
+float SizeContribution(const ModelPoint& p0, const ModelPoint& p1, const ModelPoint& p2)
 {
     float cx = p0.y * p1.z - p0.y * p2.z - p1.y * p0.z + p1.y * p2.z + p2.y * p0.z + p2.y * p1.z;
     float cy = p1.x * p0.z - p2.x * p0.z - p0.x * p1.z + p2.x * p1.z + p1.x * p2.z + p0.x * p2.z;
@@ -121,7 +106,7 @@ bool ReadMesh(ModelMesh& mesh, ByteCursor& in, const float origin[3])
         return false;
 
     if (pointCount > 0) {
-        mesh.points = AllocateZeroed<ModelPoint>(pointCount);
+        mesh.points = AllocateFilled<ModelPoint>(pointCount);
         if (!mesh.points)
             return false;
     }
@@ -154,7 +139,7 @@ bool ReadMesh(ModelMesh& mesh, ByteCursor& in, const float origin[3])
         mesh.sizeMetric = 0.0f;
         return true;
     }
-    mesh.triangles = AllocateZeroed<ModelTriangle>(triangleCount);
+    mesh.triangles = AllocateFilled<ModelTriangle>(triangleCount);
     if (!mesh.triangles)
         return false;
     mesh.triangleCount = int32_t(triangleCount);
@@ -178,10 +163,8 @@ bool ReadMesh(ModelMesh& mesh, ByteCursor& in, const float origin[3])
             in.TakeFloat(uv[1]);
         }
         in.Take(triangle.extra, 4);
-        const ModelPoint& a = mesh.points[triangle.corners[0]];
-        const ModelPoint& b = mesh.points[triangle.corners[1]];
-        const ModelPoint& c = mesh.points[triangle.corners[2]];
-        sum += SizeContribution({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+        sum += SizeContribution(mesh.points[triangle.corners[0]], mesh.points[triangle.corners[1]],
+                                mesh.points[triangle.corners[2]]);
     }
     mesh.sizeMetric = (sum / float(triangleCount) + diagonalSq) * 10.0f;
     return true;
@@ -210,7 +193,7 @@ bool ReadPointSet(ModelPointSet& set, ByteCursor& in)
     if (int64_t(pointCount) * kPointSize > in.Remaining())
         return false;
     if (pointCount > 0) {
-        set.points = AllocateZeroed<ModelPoint>(pointCount);
+        set.points = AllocateFilled<ModelPoint>(pointCount);
         if (!set.points)
             return false;
     }
@@ -243,7 +226,7 @@ bool ReadGroup(ModelGroup& group, ByteCursor& in, uint16_t version)
     if (kind == 'I') {
         if (int64_t(elementCount) * kMeshHeaderSize > in.Remaining())
             return false;
-        group.meshes = AllocateZeroed<ModelMesh>(elementCount);
+        group.meshes = AllocateFilled<ModelMesh>(elementCount);
         if (!group.meshes)
             return false;
         group.elementCount = int32_t(elementCount);
@@ -253,7 +236,7 @@ bool ReadGroup(ModelGroup& group, ByteCursor& in, uint16_t version)
     } else if (kind == 'L') {
         if (int64_t(elementCount) * kPointSetHeaderSize > in.Remaining())
             return false;
-        group.pointSets = AllocateZeroed<ModelPointSet>(elementCount);
+        group.pointSets = AllocateFilled<ModelPointSet>(elementCount);
         if (!group.pointSets)
             return false;
         group.elementCount = int32_t(elementCount);
@@ -315,7 +298,7 @@ bool Model::ReadFromBytes(const uint8_t* data, int32_t size)
     if (int64_t(count) * kGroupHeaderSize > in.Remaining())
         return false;
     if (count > 0) {
-        groups = AllocateZeroed<ModelGroup>(count);
+        groups = AllocateFilled<ModelGroup>(count);
         if (!groups)
             return false;
     }

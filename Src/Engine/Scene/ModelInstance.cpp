@@ -14,6 +14,7 @@
 #include "Platform/Gfx/MatrixMath.h"
 #include "Platform/Gfx/MatrixStack.h"
 #include "Platform/Gfx/QuaternionMath.h"
+#include "Platform/Gfx/VectorMath.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,29 @@ PtrList* EnsureList(PtrList*& list)
     if (!list)
         list = CreateObject<PtrList>();
     return list;
+}
+
+// Calls `visit` with every item of a list of T (none when the list was never made).
+template <typename T, typename Visit>
+void ForEachItem(const PtrList* list, Visit visit)
+{
+    if (list)
+        for (PtrList::Node* node = list->HeadNode(); node; node = node->next)
+            visit(static_cast<T*>(node->item));
+}
+
+// Ends every item of an owned list of T (`release` first, then the item is destroyed), then the
+// list itself.
+template <typename T, typename Release>
+void DestroyOwnedList(PtrList*& list, Release release)
+{
+    if (!list)
+        return;
+    while (auto* item = static_cast<T*>(list->PopFront())) {
+        release(item);
+        DestroyObject(item);
+    }
+    DestroyObject(list);
 }
 
 } // namespace
@@ -171,9 +195,7 @@ void ModelInstance::Init(Ground* ground, const char* modelFile, const char* text
         if (mModel && mModel->groupCount > 0) {
             mGroups = mModel->groups;
             mCurrentMesh = mGroups[0].meshes && mGroups[0].elementCount > 0 ? &mGroups[0].meshes[0] : nullptr;
-            mX = mGroups[0].originX;
-            mY = mGroups[0].originY;
-            mZ = mGroups[0].originZ;
+            GetGroupOrigin(mX, mY, mZ);
         }
     }
     mColor = kNeutralColor;
@@ -182,24 +204,12 @@ void ModelInstance::Init(Ground* ground, const char* modelFile, const char* text
 
 void ModelInstance::ReleaseEmitters()
 {
-    if (!mEmitters)
-        return;
-    while (auto* emitter = static_cast<ParticleEmitter*>(mEmitters->PopFront())) {
-        emitter->Destroy();
-        DestroyObject(emitter);
-    }
-    DestroyObject(mEmitters);
+    DestroyOwnedList<ParticleEmitter>(mEmitters, [](ParticleEmitter* emitter) { emitter->Destroy(); });
 }
 
 void ModelInstance::ReleaseLights()
 {
-    if (!mLights)
-        return;
-    while (auto* light = static_cast<LightGlow*>(mLights->PopFront())) {
-        light->Release();
-        DestroyObject(light);
-    }
-    DestroyObject(mLights);
+    DestroyOwnedList<LightGlow>(mLights, [](LightGlow* light) { light->Release(); });
 }
 
 void ModelInstance::Release()
@@ -214,20 +224,10 @@ void ModelInstance::Release()
     if (Scene* scene = CurrentScene())
         scene->RequestRedraw();
     ReleaseEmitters();
-    if (mChildren) {
-        // Each child goes through its own class, so a derived child frees what it holds.
-        while (auto* child = static_cast<ModelInstance*>(mChildren->PopFront()))
-            DestroyObject(child);
-        DestroyObject(mChildren);
-    }
+    // Each child goes through its own class, so a derived child frees what it holds.
+    DestroyOwnedList<ModelInstance>(mChildren, [](ModelInstance*) {});
     ReleaseLights();
-    if (mSounds) {
-        while (auto* emitter = static_cast<SoundEmitter*>(mSounds->PopFront())) {
-            emitter->Release();
-            DestroyObject(emitter);
-        }
-        DestroyObject(mSounds);
-    }
+    DestroyOwnedList<SoundEmitter>(mSounds, [](SoundEmitter* emitter) { emitter->Release(); });
     if (Scene* scene = CurrentScene())
         if (scene->objectUnderPointer == this)
             scene->objectUnderPointer = nullptr;
@@ -331,21 +331,17 @@ bool ModelInstance::Move(float dx, float dy, float dz)
 
 void ModelInstance::UpdateSoundPositions()
 {
-    if (!mSounds || mSounds->IsEmpty())
-        return;
-    for (PtrList::Node* node = mSounds->HeadNode(); node; node = node->next)
-        static_cast<SoundEmitter*>(node->item)->SetPosition(mX, mY, mZ);
+    ForEachItem<SoundEmitter>(mSounds, [this](SoundEmitter* emitter) { emitter->SetPosition(mX, mY, mZ); });
 }
 
 bool ModelInstance::TransformByParent(float& x, float& y, float& z) const
 {
     if (mFlags & kFlagDirty)
         return false;
-    const float(*m)[4] = mParentMatrix.m;
-    float px = x, py = y, pz = z;
-    x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
-    y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
-    z = px * m[0][2] + py * m[1][2] + pz * m[2][2] + m[3][2];
+    Vector4 point = Vec3Transform({x, y, z}, mParentMatrix);
+    x = point.x;
+    y = point.y;
+    z = point.z;
     return true;
 }
 
@@ -442,9 +438,7 @@ void ModelInstance::ComputeWorldMatrices(MatrixStack& stack)
     UpdateWorldMatrix();
     stack.MultMatrixLocal(mLocalMatrix);
     mWorldMatrix = stack.GetTop();
-    if (mChildren)
-        for (PtrList::Node* node = mChildren->HeadNode(); node; node = node->next)
-            static_cast<ModelInstance*>(node->item)->ComputeWorldMatrices(stack);
+    ForEachItem<ModelInstance>(mChildren, [&stack](ModelInstance* child) { child->ComputeWorldMatrices(stack); });
     if (pushed)
         stack.Pop();
     else
@@ -458,34 +452,27 @@ void ModelInstance::SetColor(int32_t r, int32_t g, int32_t b, int32_t withChildr
         mColor = kNeutralColor;
     else
         mColor = red << 16 | green << 8 | blue | mOpacity;
-    if (withChildren && mChildren)
-        for (PtrList::Node* node = mChildren->HeadNode(); node; node = node->next)
-            static_cast<ModelInstance*>(node->item)->SetColor(r, g, b, 1);
+    if (withChildren)
+        ForEachItem<ModelInstance>(mChildren, [=](ModelInstance* child) { child->SetColor(r, g, b, 1); });
 }
 
 void ModelInstance::SetOpacity(int32_t alpha, int32_t withChildren)
 {
     if (!giObjectHighlightMode) {
         mOpacity = uint32_t(alpha) << 24;
-        if (withChildren && mChildren)
-            for (PtrList::Node* node = mChildren->HeadNode(); node; node = node->next)
-                static_cast<ModelInstance*>(node->item)->SetOpacity(alpha, 1);
+        if (withChildren)
+            ForEachItem<ModelInstance>(mChildren, [alpha](ModelInstance* child) { child->SetOpacity(alpha, 1); });
         return;
     }
     // Highlight mode: full alpha marks the object bright, anything else dark.
     bool bright = alpha == 255;
     mColor = mOpacity | (bright ? 0xFFFFFFu : 0x3C3C3Cu);
-    if (mChildren) {
-        for (PtrList::Node* node = mChildren->HeadNode(); node; node = node->next) {
-            auto* child = static_cast<ModelInstance*>(node->item);
-            if (bright)
-                child->SetColor(255, 255, 255, 1);
-            else
-                child->SetColor(60, 60, 60, 1);
-            if (withChildren)
-                child->SetOpacity(alpha, 1);
-        }
-    }
+    int32_t mark = bright ? 255 : 60;
+    ForEachItem<ModelInstance>(mChildren, [=](ModelInstance* child) {
+        child->SetColor(mark, mark, mark, 1);
+        if (withChildren)
+            child->SetOpacity(alpha, 1);
+    });
     mOpacity = 0xFF000000u;
 }
 
@@ -507,6 +494,15 @@ bool ModelInstance::GetTextureTransform(float& uOffset, float& vOffset, float& u
     uScale = mUvScale[0];
     vScale = mUvScale[1];
     return true;
+}
+
+bool ModelInstance::GetGroupOrigin(float& x, float& y, float& z) const
+{
+    const bool origin = mModel && mGroups;
+    x = origin ? mGroups[0].originX : 0.0f;
+    y = origin ? mGroups[0].originY : 0.0f;
+    z = origin ? mGroups[0].originZ : 0.0f;
+    return origin;
 }
 
 int32_t ModelInstance::GroupMeshCount() const
@@ -584,12 +580,12 @@ void ModelInstance::AttachChild(ModelInstance* child)
 {
     if (!child || !EnsureList(mChildren))
         return;
-    float x, y, z;
+    float x, y, z, ox, oy, oz;
     child->GetPosition(x, y, z);
-    if (mModel && mGroups) {
-        x -= mGroups[0].originX;
-        y -= mGroups[0].originY;
-        z -= mGroups[0].originZ;
+    if (GetGroupOrigin(ox, oy, oz)) {
+        x -= ox;
+        y -= oy;
+        z -= oz;
     } else if (!(mFlags & kFlagChild)) {
         x -= mX;
         y -= mY;
@@ -613,10 +609,7 @@ void ModelInstance::AttachLight(LightGlow* light)
 {
     if (!light || !EnsureList(mLights))
         return;
-    bool origin = mModel && mGroups;
-    light->offset[0] = origin ? mGroups[0].originX : 0.0f;
-    light->offset[1] = origin ? mGroups[0].originY : 0.0f;
-    light->offset[2] = origin ? mGroups[0].originZ : 0.0f;
+    GetGroupOrigin(light->offset[0], light->offset[1], light->offset[2]);
     mLights->Append(light);
 }
 
@@ -641,19 +634,14 @@ void ModelInstance::AddToLabelList()
 
 void ModelInstance::ResetEmitters()
 {
-    if (mEmitters)
-        for (PtrList::Node* node = mEmitters->HeadNode(); node; node = node->next)
-            static_cast<ParticleEmitter*>(node->item)->Clear();
+    ForEachItem<ParticleEmitter>(mEmitters, [](ParticleEmitter* emitter) { emitter->Clear(); });
 }
 
 void ModelInstance::SetEmittersEnabled(int32_t on)
 {
-    if (!mEmitters)
-        return;
-    for (PtrList::Node* node = mEmitters->HeadNode(); node; node = node->next) {
-        auto* emitter = static_cast<ParticleEmitter*>(node->item);
+    ForEachItem<ParticleEmitter>(mEmitters, [on](ParticleEmitter* emitter) {
         emitter->flags = on ? (emitter->flags | 1u) : (emitter->flags & ~1u);
-    }
+    });
 }
 
 bool ModelInstance::WasDrawnRecently() const
@@ -673,15 +661,12 @@ void ModelInstance::FillSavedFlags(uint8_t bytes[2]) const
 
 void ModelInstance::TakeSavedFlags(const uint8_t bytes[2])
 {
-    mFlags = uint8_t(mFlags & ~(kFlagSecondaryPass | kFlagLabelWithObject));
+    mFlags = uint8_t((mFlags & ~kFlagSecondaryPass) | kFlagLabelWithObject);
     if (bytes[0] & 1)
         mFlags |= kFlagSecondaryPass;
-    if (bytes[1] & 1)
-        mFlags |= kFlagLabelWithObject;
-    if (!(bytes[1] & 1)) {
-        mFlags |= kFlagLabelWithObject;
+    // A second byte 0: the object was in the always-labelled list, which clears the flag again.
+    if (!(bytes[1] & 1))
         AddToLabelList();
-    }
 }
 
 void ModelInstance::SaveFlags(int32_t slot) const

@@ -168,6 +168,8 @@ public:
 protected:
     void ReleaseEmitters();
     void ReleaseLights();
+    // The origin of the model's group 0; false, with zeros, without a model.
+    bool GetGroupOrigin(float& x, float& y, float& z) const;
     int32_t GroupMeshCount() const;
     void LinkToChunk(int32_t cx, int32_t cy);
     void UnlinkFromChunk();

@@ -47,10 +47,7 @@ void OrbitCamera::Reset()
     mUp[0] = 0.0f;
     mUp[1] = 1.0f;
     mUp[2] = 0.0f;
-    mSnapATarget[0] = mSnapATarget[1] = mSnapATarget[2] = 0.0f;
-    mSnapAHeading = 0.0f;
-    mSnapAPitch = 0.0f;
-    mSnapADistance = 100.0f;
+    mSnapA = {{0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 100.0f};
     mScreenRect[0] = 0.0f;
     mScreenRect[1] = 0.0f;
     mScreenRect[2] = 1.0f;
@@ -60,10 +57,7 @@ void OrbitCamera::Reset()
     mViewChangedB = 0;
     mDisplayStampSeen = -1;
     mGround = nullptr;
-    mSnapBHeading = 0.0f;
-    mSnapBPitch = 0.2f;
-    mSnapBTarget[0] = mSnapBTarget[1] = mSnapBTarget[2] = 0.0f;
-    mSnapBDistance = 100.0f;
+    mSnapB = {{0.0f, 0.0f, 0.0f}, 0.0f, 0.2f, 100.0f};
     ComputeEye();
 }
 
@@ -74,7 +68,7 @@ void OrbitCamera::Init(Ground* ground, float x, float y, float z, float distance
     mTarget[1] = y;
     mTarget[2] = z;
     mDistance = distance;
-    mSnapADistance = distance;
+    mSnapA.distance = distance;
     if (gptWorld)
         mDisplayStampSeen = gptWorld->GetDisplayStamp();
     Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
@@ -166,9 +160,9 @@ void OrbitCamera::SetUp(float x, float y, float z)
 
 void OrbitCamera::SetTarget(float x, float y, float z)
 {
-    if (std::fabs(mTarget[0] - mSnapATarget[0]) > kTargetJumpLimit ||
-        std::fabs(mTarget[1] - mSnapATarget[1]) > kTargetJumpLimit ||
-        std::fabs(mTarget[2] - mSnapATarget[2]) > kTargetJumpLimit)
+    if (std::fabs(mTarget[0] - mSnapA.target[0]) > kTargetJumpLimit ||
+        std::fabs(mTarget[1] - mSnapA.target[1]) > kTargetJumpLimit ||
+        std::fabs(mTarget[2] - mSnapA.target[2]) > kTargetJumpLimit)
         mViewChangedA = 1;
     mTarget[0] = x;
     mTarget[1] = y;
@@ -188,12 +182,20 @@ void OrbitCamera::SetEye(float x, float y, float z)
     UpdateEyeAboveGround();
 }
 
-void OrbitCamera::ComputeEye()
+void OrbitCamera::GetViewOffset(float offset[3]) const
 {
     float level = std::cos(mPitch);
-    mEye[0] = mTarget[0] + mDistance * (level * std::sin(mHeading));
-    mEye[1] = mTarget[1] + mDistance * std::sin(mPitch);
-    mEye[2] = mTarget[2] + mDistance * (level * std::cos(mHeading));
+    offset[0] = mDistance * (level * std::sin(mHeading));
+    offset[1] = mDistance * std::sin(mPitch);
+    offset[2] = mDistance * (level * std::cos(mHeading));
+}
+
+void OrbitCamera::ComputeEye()
+{
+    float offset[3];
+    GetViewOffset(offset);
+    for (int axis = 0; axis < 3; ++axis)
+        mEye[axis] = mTarget[axis] + offset[axis];
     UpdateEyeAboveGround();
 }
 
@@ -212,9 +214,9 @@ void OrbitCamera::UpdateEye()
 
 void OrbitCamera::PlaceTargetFromEye()
 {
-    float level = std::cos(mPitch);
-    SetTarget(mEye[0] - mDistance * (level * std::sin(mHeading)), mEye[1] - mDistance * std::sin(mPitch),
-              mEye[2] - mDistance * (level * std::cos(mHeading)));
+    float offset[3];
+    GetViewOffset(offset);
+    SetTarget(mEye[0] - offset[0], mEye[1] - offset[1], mEye[2] - offset[2]);
 }
 
 void OrbitCamera::MeasureFromEye(float* heading, float* pitch, float* distance) const
@@ -305,26 +307,26 @@ int32_t OrbitCamera::TakeViewChanged()
     return changed;
 }
 
+void OrbitCamera::TakeSnapshot(ViewSnapshot& snapshot) const
+{
+    std::memcpy(snapshot.target, mTarget, sizeof mTarget);
+    snapshot.heading = mHeading;
+    snapshot.pitch = mPitch;
+    snapshot.distance = mDistance;
+}
+
 void OrbitCamera::SetViewChanged(uint8_t value)
 {
     mViewChangedA = value;
-    if (value == 0) {
-        mSnapAHeading = mHeading;
-        mSnapAPitch = mPitch;
-        std::memcpy(mSnapATarget, mTarget, sizeof mTarget);
-        mSnapADistance = mDistance;
-    }
+    if (value == 0)
+        TakeSnapshot(mSnapA);
 }
 
 void OrbitCamera::SetSecondViewChanged(uint8_t value)
 {
     mViewChangedB = value;
-    if (value == 0) {
-        mSnapBHeading = mHeading;
-        mSnapBPitch = mPitch;
-        std::memcpy(mSnapBTarget, mTarget, sizeof mTarget);
-        mSnapBDistance = mDistance;
-    }
+    if (value == 0)
+        TakeSnapshot(mSnapB);
 }
 
 void OrbitCamera::FillSavedBlock(SOrbitCameraBlock& block) const

@@ -115,6 +115,14 @@ public:
     uint8_t GetSecondViewChanged() const { return mViewChangedB; }
 
 protected:
+    // The view at the last clearing of a view-changed flag.
+    struct ViewSnapshot {
+        float target[3];
+        float heading;
+        float pitch;
+        float distance;
+    };
+
     float mTarget[3];
     float mHeading;
     float mPitch;
@@ -122,11 +130,7 @@ protected:
     float mEye[3];
     int32_t mMaxHeight;
     float mUp[3];
-    // Snapshot A: target, heading, pitch, distance at the last clearing of flag A.
-    float mSnapATarget[3];
-    float mSnapAHeading;
-    float mSnapAPitch;
-    float mSnapADistance;
+    ViewSnapshot mSnapA; // at the last clearing of flag A
     float mScreenRect[4];
     ModelInstance* mFollowed;
     uint8_t mViewChangedA;
@@ -134,12 +138,12 @@ protected:
     float mEyeAboveGround;
     int32_t mDisplayStampSeen;
     Ground* mGround;
-    // Snapshot B: heading, pitch, target, distance at the last clearing of flag B.
-    float mSnapBHeading;
-    float mSnapBPitch;
-    float mSnapBTarget[3];
-    float mSnapBDistance;
+    ViewSnapshot mSnapB; // at the last clearing of flag B
 
 private:
     void UpdateEyeAboveGround();
+    // distance × (cos pitch · sin heading, sin pitch, cos pitch · cos heading): the eye seen from
+    // the target.
+    void GetViewOffset(float offset[3]) const;
+    void TakeSnapshot(ViewSnapshot& snapshot) const;
 };

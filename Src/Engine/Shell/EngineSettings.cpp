@@ -1,5 +1,8 @@
 #include "Engine/Shell/EngineSettings.h"
 
+#include "Engine/Core/SettingsBlockFile.h"
+#include "Engine/Shell/World.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -157,11 +160,6 @@ void ClampEngineSettings(EngineSettings& s)
     s.textureClass = Clamped(s.textureClass, 0, 2);
 }
 
-#include "Engine/Core/DebugLog.h"
-#include "Engine/Core/FileStream.h"
-#include "Engine/Shell/World.h"
-#include "Platform/Os/PathResolver.h"
-
 void World::ResetSettings(int32_t kind)
 {
     ResetEngineSettings(mSettings, giEngineSettingsPreset, kind);
@@ -170,22 +168,14 @@ void World::ResetSettings(int32_t kind)
 
 void World::LoadSettings()
 {
-    if (giEngineSettingsPreset == 0 && FileLayerExists(kEngineSettingsFile)) {
-        const int32_t slot = OpenStream(kEngineSettingsFile, kStreamReadDisk, 0, 0);
-        if (slot >= 0) {
-            // The whole file must be there: another version, or a truncated file, gives the defaults.
-            int32_t version = 0;
-            EngineSettings block;
-            uint8_t trailer[kEngineSettingsTrailer];
-            const bool complete = ReadStream(slot, &version, 4) == 4 && version == kEngineSettingsVersion &&
-                                  ReadStream(slot, &block, int32_t(sizeof block)) == int32_t(sizeof block) &&
-                                  ReadStream(slot, trailer, kEngineSettingsTrailer) == kEngineSettingsTrailer;
-            CloseStream(slot);
-            if (complete) {
-                mSettings = block;
-                ClampEngineSettings(mSettings);
-                return;
-            }
+    if (giEngineSettingsPreset == 0) {
+        // The whole file must be there: another version, or a truncated file, gives the defaults.
+        EngineSettings block;
+        if (ReadSettingsBlock(kEngineSettingsFile, kEngineSettingsVersion, &block, int32_t(sizeof block),
+                              kEngineSettingsTrailer) == SettingsFileState::Complete) {
+            mSettings = block;
+            ClampEngineSettings(mSettings);
+            return;
         }
     }
     ResetSettings(0);
@@ -194,20 +184,6 @@ void World::LoadSettings()
 
 bool World::SaveSettings()
 {
-    OsCreateFolders("data\\configuration");
-    const int32_t slot = OpenStream(kEngineSettingsFile, kStreamWriteMemory, 200000, 0);
-    if (slot < 0) {
-        LogLine("engine.cfg cannot be written");
-        return false;
-    }
-    static const uint8_t kZeros[kEngineSettingsTrailer] = {};
-    const int32_t version = kEngineSettingsVersion;
-    WriteStream(slot, &version, 4);
-    WriteStream(slot, &mSettings, int32_t(sizeof mSettings));
-    WriteStream(slot, kZeros, kEngineSettingsTrailer);
-    if (!CloseStream(slot)) {
-        LogLine("engine.cfg cannot be written");
-        return false;
-    }
-    return true;
+    return WriteSettingsBlock(kEngineSettingsFile, kEngineSettingsVersion, &mSettings, int32_t(sizeof mSettings),
+                              kEngineSettingsTrailer);
 }

@@ -31,15 +31,41 @@ constexpr int32_t kScanAlt = 56;
 void ModeSize(float& width, float& height)
 {
     width = height = 1.0f;
-    if (gptWorld && gptWorld->GetDisplayWidth() > 0 && gptWorld->GetDisplayHeight() > 0) {
-        width = float(gptWorld->GetDisplayWidth());
-        height = float(gptWorld->GetDisplayHeight());
+    int32_t w = 0, h = 0;
+    if (gptWorld)
+        gptWorld->GetDisplayMode(w, h);
+    if (w > 0 && h > 0) {
+        width = float(w);
+        height = float(h);
     }
 }
 
 bool IsFullscreen()
 {
     return gptWorld && gptWorld->IsFullscreen();
+}
+
+// The three buttons in the order of the double-click memory and of the exclusive mouse's events.
+struct MouseButton {
+    int32_t platformButton;
+    uint32_t flag;
+    int32_t downCode;
+    int32_t upCode;
+    int32_t doubleClickCode;
+};
+constexpr MouseButton kButtons[3] = {
+    {kPlatformButtonLeft, kFlagLeftButton, kEventLeftDown, kEventLeftUp, kEventLeftDoubleClick},
+    {kPlatformButtonMiddle, kFlagMiddleButton, kEventMiddleDown, kEventMiddleUp, kEventMiddleDoubleClick},
+    {kPlatformButtonRight, kFlagRightButton, kEventRightDown, kEventRightUp, kEventRightDoubleClick},
+};
+
+const MouseButton* ButtonOf(int32_t platformButton)
+{
+    for (const MouseButton& button : kButtons) {
+        if (button.platformButton == platformButton)
+            return &button;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -192,37 +218,21 @@ int32_t InputManager::OnMouseMessage(const PlatformEvent& message)
         mPreviousY = message.y;
         break;
     case PlatformEventKind::ButtonDown: {
-        uint32_t flag;
-        if (message.button == kPlatformButtonLeft) {
-            event.code = kEventLeftDown;
-            flag = kFlagLeftButton;
-        } else if (message.button == kPlatformButtonRight) {
-            event.code = kEventRightDown;
-            flag = kFlagRightButton;
-        } else if (message.button == kPlatformButtonMiddle) {
-            event.code = kEventMiddleDown;
-            flag = kFlagMiddleButton;
-        } else {
+        const MouseButton* button = ButtonOf(message.button);
+        if (!button)
             return 0;
-        }
+        event.code = button->downCode;
         if ((mFlags & kButtonFlags) == 0 && !fullscreen)
             PlatformCapturePointer(true);
-        mFlags |= flag;
+        mFlags |= button->flag;
         break;
     }
     case PlatformEventKind::ButtonUp: {
-        if (message.button == kPlatformButtonLeft) {
-            mFlags &= ~kFlagLeftButton;
-            event.code = kEventLeftUp;
-        } else if (message.button == kPlatformButtonRight) {
-            mFlags &= ~kFlagRightButton;
-            event.code = kEventRightUp;
-        } else if (message.button == kPlatformButtonMiddle) {
-            mFlags &= ~kFlagMiddleButton;
-            event.code = kEventMiddleUp;
-        } else {
+        const MouseButton* button = ButtonOf(message.button);
+        if (!button)
             return 0;
-        }
+        mFlags &= ~button->flag;
+        event.code = button->upCode;
         if ((mFlags & kButtonFlags) == 0 && !fullscreen)
             PlatformCapturePointer(false);
         break;
@@ -300,26 +310,17 @@ void InputManager::PostMouseState(float x, float y, float wheel, int32_t left, i
         mStateY = y;
         post(kEventPointerMoved, 0);
     }
-    if (left && !(mFlags & kFlagLeftButton)) {
-        mFlags |= kFlagLeftButton;
-        post(kEventLeftDown, 0);
-    } else if (!left && (mFlags & kFlagLeftButton)) {
-        mFlags &= ~kFlagLeftButton;
-        post(kEventLeftUp, 0);
-    }
-    if (middle && !(mFlags & kFlagMiddleButton)) {
-        mFlags |= kFlagMiddleButton;
-        post(kEventMiddleDown, 0);
-    } else if (!middle && (mFlags & kFlagMiddleButton)) {
-        mFlags &= ~kFlagMiddleButton;
-        post(kEventMiddleUp, 0);
-    }
-    if (right && !(mFlags & kFlagRightButton)) {
-        mFlags |= kFlagRightButton;
-        post(kEventRightDown, 0);
-    } else if (!right && (mFlags & kFlagRightButton)) {
-        mFlags &= ~kFlagRightButton;
-        post(kEventRightUp, 0);
+    const int32_t held[3] = {left, middle, right};
+    for (int32_t i = 0; i < 3; ++i) {
+        const MouseButton& button = kButtons[i];
+        const bool flagSet = (mFlags & button.flag) != 0;
+        if (held[i] && !flagSet) {
+            mFlags |= button.flag;
+            post(button.downCode, 0);
+        } else if (!held[i] && flagSet) {
+            mFlags &= ~button.flag;
+            post(button.upCode, 0);
+        }
     }
     if (wheel != 0.0f)
         post(kEventWheel, int32_t(wheel * 1.01f * 4.1666667f));
@@ -327,25 +328,10 @@ void InputManager::PostMouseState(float x, float y, float wheel, int32_t left, i
 
 void InputManager::DetectDoubleClick(const UIEvent& event)
 {
-    int32_t button;
-    int32_t doubleCode;
-    switch (event.code) {
-    case kEventLeftDown:
-        button = 0;
-        doubleCode = kEventLeftDoubleClick;
-        break;
-    case kEventMiddleDown:
-        button = 1;
-        doubleCode = kEventMiddleDoubleClick;
-        break;
-    case kEventRightDown:
-        button = 2;
-        doubleCode = kEventRightDoubleClick;
-        break;
-    default:
-        return;
-    }
-    if (!gptWorld)
+    int32_t button = 0;
+    while (button < 3 && kButtons[button].downCode != event.code)
+        ++button;
+    if (button == 3 || !gptWorld)
         return;
     float width, height;
     ModeSize(width, height);
@@ -357,7 +343,7 @@ void InputManager::DetectDoubleClick(const UIEvent& event)
     if (distance < kDoubleClickPixels && memory.time != 0 && now - memory.time < mDoubleClickTime) {
         memory.time = 0; // a third click starts over
         UIEvent copy = event;
-        copy.code = doubleCode;
+        copy.code = kButtons[button].doubleClickCode;
         PushEvent(copy);
         return;
     }

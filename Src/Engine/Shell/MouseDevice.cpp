@@ -14,6 +14,12 @@ constexpr float kWheelThreshold = 0.15f;
 // From one poll to the next: the middle button was held, the wheel moved.
 bool gMiddleWasHeld = false;
 bool gWheelWasMoving = false;
+
+// The buttons held are the input manager's flags.
+int32_t HasInputFlag(uint32_t flag)
+{
+    return gptInputManager && (gptInputManager->GetFlags() & flag) ? 1 : 0;
+}
 } // namespace
 
 MouseDevice::MouseDevice()
@@ -103,17 +109,17 @@ void MouseDevice::GetPositionAndWheel(float& x, float& y, float* z) const
 
 int32_t MouseDevice::IsLeftButtonDown() const
 {
-    return gptInputManager && (gptInputManager->GetFlags() & kFlagLeftButton) ? 1 : 0;
+    return HasInputFlag(kFlagLeftButton);
 }
 
 int32_t MouseDevice::IsMiddleButtonDown() const
 {
-    return gptInputManager && (gptInputManager->GetFlags() & kFlagMiddleButton) ? 1 : 0;
+    return HasInputFlag(kFlagMiddleButton);
 }
 
 int32_t MouseDevice::IsRightButtonDown() const
 {
-    return gptInputManager && (gptInputManager->GetFlags() & kFlagRightButton) ? 1 : 0;
+    return HasInputFlag(kFlagRightButton);
 }
 
 void MouseDevice::Release()

@@ -71,7 +71,7 @@ public:
     void SetDefaultRefreshFlag(int32_t on);
     // Draws and presents one frame, then empties the 2D lists.
     void PresentFrame();
-    // Offset of the client area inside the window's outer rectangle.
+    // Where the client area lies on the screen: the window's outer corner plus the decoration.
     void GetWindowOffset(int32_t& x, int32_t& y) const;
     // The window was moved so that its client area is at (x, y).
     void OnWindowMoved(int32_t clientX, int32_t clientY);
@@ -186,6 +186,8 @@ public:
 private:
     // Clears every field: no services, no pointers, started flag 0.
     void Reset();
+    // The next command of the 2D queue with the current blend mode; null when dropped.
+    DrawCommand* QueueCommand(uint8_t kind, const Texture* texture);
 
     Renderer* mRenderer;
     Scene* mScene;

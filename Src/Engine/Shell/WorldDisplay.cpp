@@ -43,11 +43,6 @@ int32_t FormatNumberOf(PlatformPixelLayout layout)
     }
 }
 
-void FatalText(int32_t number)
-{
-    FatalError(GetText(number));
-}
-
 constexpr uint32_t kClearColour = 0xFF000000u;
 
 } // namespace
@@ -57,12 +52,12 @@ void World::EnumerateDisplayModes()
     FreeAndNull(mDisplayModes);
     mDisplayModeCount = 0;
     if (!PlatformStartVideo()) {
-        FatalText(23);
+        FatalError(GetText(23));
         return;
     }
     const int32_t adapterCount = PlatformCountDisplayModes();
     if (adapterCount < 1) {
-        FatalText(24);
+        FatalError(GetText(24));
         return;
     }
     PlatformDisplayMode desktop{};
@@ -86,7 +81,7 @@ void World::EnumerateDisplayModes()
 
     mDisplayModes = static_cast<DisplayMode*>(AllocateMemory(int32_t(sizeof(DisplayMode)) * adapterCount));
     if (!mDisplayModes) {
-        FatalText(26);
+        FatalError(GetText(26));
         return;
     }
     for (int32_t i = 0; i < adapterCount; ++i) {
@@ -107,7 +102,7 @@ void World::EnumerateDisplayModes()
     }
     if (mDisplayModeCount == 0) {
         FreeAndNull(mDisplayModes);
-        FatalText(26);
+        FatalError(GetText(26));
     }
 }
 
@@ -172,7 +167,7 @@ void World::CreateMainWindow(int32_t x, int32_t y, int32_t modeIndex, int32_t fu
 {
     // The index is checked before the mode is read: 0 <= index < count.
     if (!mDisplayModes || modeIndex < 0 || modeIndex >= mDisplayModeCount) {
-        FatalText(21);
+        FatalError(GetText(21));
         return;
     }
     const DisplayMode& mode = mDisplayModes[modeIndex];
@@ -190,7 +185,7 @@ void World::CreateMainWindow(int32_t x, int32_t y, int32_t modeIndex, int32_t fu
     desc.refreshRate = mSettings.defaultRefresh ? 0 : mode.refreshRate;
     desc.fullscreen = fullscreen != 0;
     if (!PlatformWindowOpen(desc)) {
-        FatalText(22);
+        FatalError(GetText(22));
         return;
     }
     mMainWindow = 1;
@@ -223,7 +218,7 @@ void World::OpenDisplay(int32_t fullscreen, int32_t modeIndex)
     GetDisplayMode(width, height, nullptr, nullptr, &multisample);
     const bool antialias = IsAntialiasingOn() && mFullscreen && multisample;
     if (!GfxCreateContext() || !GfxCreateFrame(width, height, antialias ? 2 : 0)) {
-        FatalText(23);
+        FatalError(GetText(23));
         return;
     }
     mAntialiasingState = uint8_t(GfxFrameSamples() > 1 ? 1 : 0);

@@ -6,46 +6,58 @@
 #include "Engine/Shell/DrawQueue.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
+
+// The float arguments of a command are stored as their bit patterns.
 int32_t Bits(float value)
 {
     int32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
+
+void StoreFloats(int32_t* words, std::initializer_list<float> values)
+{
+    for (const float value : values)
+        *words++ = Bits(value);
+}
+
+void StoreFloats(int32_t* words, const float* values, int32_t count)
+{
+    if (values)
+        std::memcpy(words, values, sizeof *words * size_t(count));
+}
+
 } // namespace
+
+DrawCommand* World::QueueCommand(uint8_t kind, const Texture* texture)
+{
+    return mDrawQueue ? mDrawQueue->Add(kind, texture, mBlendMode) : nullptr;
+}
 
 DrawCommand* World::AddQuad(float x, float y, float width, float height, uint32_t colour, int32_t option,
                             const Texture* texture, float left, float top, float right, float bottom, int32_t option2)
 {
-    DrawCommand* command = mDrawQueue ? mDrawQueue->Add(kDrawQuad, texture, mBlendMode) : nullptr;
+    DrawCommand* command = QueueCommand(kDrawQuad, texture);
     if (!command)
         return nullptr;
-    command->values[0] = Bits(x);
-    command->values[1] = Bits(y);
-    command->values[2] = Bits(width);
-    command->values[3] = Bits(height);
+    StoreFloats(command->values, {x, y, width, height});
     command->values[4] = int32_t(colour);
     command->values[7] = option;
     command->values[9] = option2;
-    command->texCoords[0] = Bits(left);
-    command->texCoords[1] = Bits(top);
-    command->texCoords[2] = Bits(right);
-    command->texCoords[3] = Bits(bottom);
+    StoreFloats(command->texCoords, {left, top, right, bottom});
     return command;
 }
 
 DrawCommand* World::AddText(const char* text, float x, float y, float width, float height, uint32_t colour,
                             int32_t option, Font* font, int32_t value)
 {
-    DrawCommand* command = mDrawQueue ? mDrawQueue->Add(kDrawText, nullptr, mBlendMode) : nullptr;
+    DrawCommand* command = QueueCommand(kDrawText, nullptr);
     if (!command)
         return nullptr;
-    command->values[0] = Bits(x);
-    command->values[1] = Bits(y);
-    command->values[2] = Bits(x + width);
-    command->values[3] = Bits(y + height);
+    StoreFloats(command->values, {x, y, x + width, y + height});
     command->values[4] = int32_t(colour);
     command->values[7] = option;
     command->values[9] = Bits(1.0f);
@@ -55,38 +67,33 @@ DrawCommand* World::AddText(const char* text, float x, float y, float width, flo
     return command;
 }
 
+// A queued command starts zeroed, so a missing array leaves its words 0.
 DrawCommand* World::AddFreeQuad(const float corners[7], const int32_t colours[3], const Texture* texture,
                                 const float texCoords[6], const int32_t further[3])
 {
-    DrawCommand* command = mDrawQueue ? mDrawQueue->Add(kDrawFreeQuad, texture, mBlendMode) : nullptr;
+    DrawCommand* command = QueueCommand(kDrawFreeQuad, texture);
     if (!command)
         return nullptr;
-    for (int32_t i = 0; i < 7; ++i)
-        command->values[i] = corners ? Bits(corners[i]) : 0;
-    for (int32_t i = 0; i < 3; ++i) {
-        command->values[7 + i] = colours ? colours[i] : 0;
-        command->values[10 + i] = further ? further[i] : 0;
-    }
-    for (int32_t i = 0; i < 6; ++i)
-        command->texCoords[i] = texCoords ? Bits(texCoords[i]) : 0;
+    StoreFloats(command->values, corners, 7);
+    if (colours)
+        std::memcpy(command->values + 7, colours, 3 * sizeof *colours);
+    if (further)
+        std::memcpy(command->values + 10, further, 3 * sizeof *further);
+    StoreFloats(command->texCoords, texCoords, 6);
     return command;
 }
 
 DrawCommand* World::PushClipRect(float x, float y, float width, float height)
 {
-    DrawCommand* command = mDrawQueue ? mDrawQueue->Add(kDrawPushClip, nullptr, mBlendMode) : nullptr;
-    if (!command)
-        return nullptr;
-    command->values[0] = Bits(x);
-    command->values[1] = Bits(y);
-    command->values[2] = Bits(width);
-    command->values[3] = Bits(height);
+    DrawCommand* command = QueueCommand(kDrawPushClip, nullptr);
+    if (command)
+        StoreFloats(command->values, {x, y, width, height});
     return command;
 }
 
 DrawCommand* World::PopClipRect()
 {
-    return mDrawQueue ? mDrawQueue->Add(kDrawPopClip, nullptr, mBlendMode) : nullptr;
+    return QueueCommand(kDrawPopClip, nullptr);
 }
 
 void World::MarkDrawLayer()

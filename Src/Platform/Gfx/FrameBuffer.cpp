@@ -26,26 +26,25 @@ void SetClearColour(uint32_t argb)
                    float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
 }
 
+// A render buffer of that format attached to the bound frame buffer; 0 samples is a plain one.
+GLuint AttachRenderbuffer(GLenum format, GLenum attachment, int32_t width, int32_t height, int32_t samples)
+{
+    GLuint buffer = 0;
+    gGl.GenRenderbuffers(1, &buffer);
+    gGl.BindRenderbuffer(GL_RENDERBUFFER, buffer);
+    gGl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    gGl.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+    return buffer;
+}
+
+// A frame buffer with a colour buffer and, when asked, a depth and stencil buffer.
 bool MakeTarget(GLuint& buffer, GLuint& colour, GLuint* depth, int32_t width, int32_t height, int32_t samples)
 {
     gGl.GenFramebuffers(1, &buffer);
     gGl.BindFramebuffer(GL_FRAMEBUFFER, buffer);
-    gGl.GenRenderbuffers(1, &colour);
-    gGl.BindRenderbuffer(GL_RENDERBUFFER, colour);
-    if (samples > 1)
-        gGl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    else
-        gGl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gGl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    if (depth) {
-        gGl.GenRenderbuffers(1, depth);
-        gGl.BindRenderbuffer(GL_RENDERBUFFER, *depth);
-        if (samples > 1)
-            gGl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
-        else
-            gGl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        gGl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, *depth);
-    }
+    colour = AttachRenderbuffer(GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height, samples);
+    if (depth)
+        *depth = AttachRenderbuffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, width, height, samples);
     gGl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     return gGl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }

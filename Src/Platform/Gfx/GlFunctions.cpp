@@ -18,18 +18,15 @@ bool LoadGlFunctions()
     bool ok = true;
     ok &= Load(gGl.GetError, "glGetError");
     ok &= Load(gGl.GetIntegerv, "glGetIntegerv");
-    ok &= Load(gGl.GetString, "glGetString");
     ok &= Load(gGl.Viewport, "glViewport");
     ok &= Load(gGl.ClearColor, "glClearColor");
     ok &= Load(gGl.Clear, "glClear");
     ok &= Load(gGl.Enable, "glEnable");
     ok &= Load(gGl.Disable, "glDisable");
     ok &= Load(gGl.Scissor, "glScissor");
-    ok &= Load(gGl.Finish, "glFinish");
     ok &= Load(gGl.PixelStorei, "glPixelStorei");
     ok &= Load(gGl.ReadPixels, "glReadPixels");
     ok &= Load(gGl.ReadBuffer, "glReadBuffer");
-    ok &= Load(gGl.DrawBuffer, "glDrawBuffer");
     ok &= Load(gGl.GenFramebuffers, "glGenFramebuffers");
     ok &= Load(gGl.DeleteFramebuffers, "glDeleteFramebuffers");
     ok &= Load(gGl.BindFramebuffer, "glBindFramebuffer");
@@ -39,7 +36,6 @@ bool LoadGlFunctions()
     ok &= Load(gGl.GenRenderbuffers, "glGenRenderbuffers");
     ok &= Load(gGl.DeleteRenderbuffers, "glDeleteRenderbuffers");
     ok &= Load(gGl.BindRenderbuffer, "glBindRenderbuffer");
-    ok &= Load(gGl.RenderbufferStorage, "glRenderbufferStorage");
     ok &= Load(gGl.RenderbufferStorageMultisample, "glRenderbufferStorageMultisample");
     return ok;
 }

@@ -79,18 +79,35 @@ Matrix Cofactors(const Matrix& a)
     return r;
 }
 
+// The determinant by the first row of the matrix and of its cofactors.
+float DeterminantOf(const Matrix& m, const Matrix& c)
+{
+    return m.m[0][0] * c.m[0][0] + m.m[0][1] * c.m[0][1] + m.m[0][2] * c.m[0][2] + m.m[0][3] * c.m[0][3];
+}
+
+// The rotation that turns axis `from` toward axis `to` by `angle` (the third axis stays).
+Matrix AxisRotation(int from, int to, float angle)
+{
+    float s = std::sin(angle), c = std::cos(angle);
+    Matrix r = MatrixIdentity();
+    r.m[from][from] = c;
+    r.m[from][to] = s;
+    r.m[to][from] = -s;
+    r.m[to][to] = c;
+    return r;
+}
+
 } // namespace
 
 float MatrixDeterminant(const Matrix& m)
 {
-    Matrix c = Cofactors(m);
-    return m.m[0][0] * c.m[0][0] + m.m[0][1] * c.m[0][1] + m.m[0][2] * c.m[0][2] + m.m[0][3] * c.m[0][3];
+    return DeterminantOf(m, Cofactors(m));
 }
 
 bool MatrixInverse(const Matrix& m, Matrix& out, float* determinant)
 {
     Matrix c = Cofactors(m);
-    float det = m.m[0][0] * c.m[0][0] + m.m[0][1] * c.m[0][1] + m.m[0][2] * c.m[0][2] + m.m[0][3] * c.m[0][3];
+    float det = DeterminantOf(m, c);
     if (determinant)
         *determinant = det;
     if (det == 0.0f)
@@ -122,37 +139,20 @@ Matrix MatrixScaling(float sx, float sy, float sz)
     return r;
 }
 
+// Left-handed: y toward z about x, z toward x about y, x toward y about z.
 Matrix MatrixRotationX(float angle)
 {
-    float s = std::sin(angle), c = std::cos(angle);
-    Matrix r = MatrixIdentity();
-    r.m[1][1] = c;
-    r.m[1][2] = s;
-    r.m[2][1] = -s;
-    r.m[2][2] = c;
-    return r;
+    return AxisRotation(1, 2, angle);
 }
 
 Matrix MatrixRotationY(float angle)
 {
-    float s = std::sin(angle), c = std::cos(angle);
-    Matrix r = MatrixIdentity();
-    r.m[0][0] = c;
-    r.m[0][2] = -s;
-    r.m[2][0] = s;
-    r.m[2][2] = c;
-    return r;
+    return AxisRotation(2, 0, angle);
 }
 
 Matrix MatrixRotationZ(float angle)
 {
-    float s = std::sin(angle), c = std::cos(angle);
-    Matrix r = MatrixIdentity();
-    r.m[0][0] = c;
-    r.m[0][1] = s;
-    r.m[1][0] = -s;
-    r.m[1][1] = c;
-    return r;
+    return AxisRotation(0, 1, angle);
 }
 
 Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll)

@@ -1,10 +1,9 @@
 #include "Platform/Os/Processor.h"
 
+#include "Platform/Os/KernelFiles.h"
+
 #include <csetjmp>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -61,40 +60,6 @@ void Trial3DNow()
     __asm__ volatile(".byte 0x0f, 0x0f, 0xc0, 0x96\n\t.byte 0x0f, 0x0e" ::: "memory");
 }
 #endif
-
-// The number after the colon of the first line of the file that starts with `key`.
-bool ReadKeyedNumber(const char* path, const char* key, double& value)
-{
-    FILE* file = std::fopen(path, "r");
-    if (!file)
-        return false;
-    char line[512];
-    bool found = false;
-    const size_t keyLength = std::strlen(key);
-    while (std::fgets(line, sizeof line, file)) {
-        if (std::strncmp(line, key, keyLength) != 0)
-            continue;
-        const char* colon = std::strchr(line, ':');
-        if (!colon)
-            continue;
-        char* end = nullptr;
-        value = std::strtod(colon + 1, &end);
-        found = end != colon + 1;
-        break;
-    }
-    std::fclose(file);
-    return found;
-}
-
-bool ReadNumberFile(const char* path, double& value)
-{
-    FILE* file = std::fopen(path, "r");
-    if (!file)
-        return false;
-    const bool ok = std::fscanf(file, "%lf", &value) == 1;
-    std::fclose(file);
-    return ok;
-}
 
 } // namespace
 
@@ -156,10 +121,10 @@ bool OsTry3DNow()
 int32_t OsCpuMhz()
 {
     double mhz = 0;
-    if (ReadKeyedNumber("/proc/cpuinfo", "cpu MHz", mhz) && mhz >= 1 && mhz < 1e6)
+    if (OsReadKeyedNumber("/proc/cpuinfo", "cpu MHz", mhz) && mhz >= 1 && mhz < 1e6)
         return int32_t(mhz + 0.5);
     double khz = 0;
-    if (ReadNumberFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", khz) && khz >= 1000 && khz < 1e9)
+    if (OsReadNumberFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", khz) && khz >= 1000 && khz < 1e9)
         return int32_t(khz / 1000 + 0.5);
     return 0;
 }

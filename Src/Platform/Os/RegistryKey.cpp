@@ -56,9 +56,10 @@ std::string Normalise(const char* path)
 // The keys the host answers: the open commands of web addresses and rich-text files.
 constexpr const char* kOpenCommandKeys[] = {"http\\shell\\open\\command", "rtffile\\shell\\open\\command"};
 
-bool KeyExists(RegistryRoot root, const std::string& key)
+// `opener` is FindOpener's answer: without an opener the host answers no key.
+bool KeyExists(RegistryRoot root, const std::string& key, const std::string& opener)
 {
-    if (root != RegistryRoot::ClassesRoot || FindOpener().empty())
+    if (root != RegistryRoot::ClassesRoot || opener.empty())
         return false;
     if (key.empty())
         return true;
@@ -71,7 +72,8 @@ bool KeyExists(RegistryRoot root, const std::string& key)
 }
 
 // The value text, or false when the key or value does not exist.
-bool LookUpValue(RegistryRoot root, const std::string& key, const char* valueName, std::string& value)
+bool LookUpValue(RegistryRoot root, const std::string& key, const std::string& opener, const char* valueName,
+                 std::string& value)
 {
     if (valueName && *valueName)
         return false; // only default values exist
@@ -79,7 +81,6 @@ bool LookUpValue(RegistryRoot root, const std::string& key, const char* valueNam
         return false;
     for (const char* known : kOpenCommandKeys) {
         if (key == known) {
-            const std::string opener = FindOpener();
             if (opener.empty())
                 return false;
             value = "\"" + opener + "\" \"%1\"";
@@ -94,7 +95,7 @@ bool LookUpValue(RegistryRoot root, const std::string& key, const char* valueNam
 RegistryKey::RegistryKey(RegistryRoot root, const char* subkey) : mRoot(root)
 {
     std::snprintf(mPath, sizeof mPath, "%s", Normalise(subkey).c_str());
-    mError = KeyExists(root, mPath) ? 0 : 1;
+    mError = KeyExists(root, mPath, FindOpener()) ? 0 : 1;
 }
 
 const char* RegistryKey::ReadString(const char* subkey, const char* valueName, const char* defaultText)
@@ -105,8 +106,9 @@ const char* RegistryKey::ReadString(const char* subkey, const char* valueName, c
     const std::string below = Normalise(subkey);
     if (!below.empty())
         key = key.empty() ? below : key + "\\" + below;
+    const std::string opener = FindOpener();
     std::string value;
-    if (!KeyExists(mRoot, key) || !LookUpValue(mRoot, key, valueName, value))
+    if (!KeyExists(mRoot, key, opener) || !LookUpValue(mRoot, key, opener, valueName, value))
         return defaultText;
     if (value.size() > size_t(kBufferSize - 1))
         return defaultText;

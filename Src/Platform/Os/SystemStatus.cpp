@@ -1,5 +1,7 @@
 #include "Platform/Os/SystemStatus.h"
 
+#include "Platform/Os/KernelFiles.h"
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -7,28 +9,17 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 // "MemAvailable" of /proc/meminfo in bytes: what can be had without swapping, page cache included.
 bool ReadMemAvailable(uint64_t& bytes)
 {
-    FILE* file = std::fopen("/proc/meminfo", "r");
-    if (!file)
+    double kb = 0;
+    if (!OsReadKeyedNumber("/proc/meminfo", "MemAvailable", kb) || kb < 0)
         return false;
-    char line[256];
-    bool found = false;
-    while (std::fgets(line, sizeof line, file)) {
-        unsigned long long kb = 0;
-        if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-            bytes = uint64_t(kb) * 1024u;
-            found = true;
-            break;
-        }
-    }
-    std::fclose(file);
-    return found;
+    bytes = uint64_t(kb) * 1024u;
+    return true;
 }
 
 } // namespace

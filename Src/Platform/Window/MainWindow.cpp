@@ -1,14 +1,13 @@
 #include "Platform/Window/MainWindow.h"
 
+#include "Platform/Window/PointerInput.h"
 #include "Platform/Window/VideoSystem.h"
-#include "Platform/Window/WindowEvents.h"
 
 #include <SDL.h>
 
 namespace {
 SDL_Window* gWindow = nullptr;
 bool gFullscreen = false;
-bool gShown = false;
 // Decorations measured on the last window that had them (a new window does not know its own yet).
 int32_t gBorderLeft = 0;
 int32_t gBorderTop = 0;
@@ -40,8 +39,7 @@ bool PlatformWindowOpen(const PlatformWindowDesc& desc)
         }
     }
     gFullscreen = desc.fullscreen;
-    gShown = false;
-    PlatformResetWindowEvents();
+    PlatformResetPointer();
     return true;
 }
 
@@ -52,18 +50,12 @@ void PlatformWindowClose()
         gWindow = nullptr;
     }
     gFullscreen = false;
-    gShown = false;
-    PlatformResetWindowEvents();
+    PlatformResetPointer();
 }
 
 bool PlatformWindowIsOpen()
 {
     return gWindow != nullptr;
-}
-
-bool PlatformWindowIsFullscreen()
-{
-    return gWindow && gFullscreen;
 }
 
 bool PlatformWindowHasFocus()
@@ -89,17 +81,11 @@ void PlatformWindowShow()
     if (!gWindow)
         return;
     SDL_ShowWindow(gWindow);
-    gShown = true;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (!gFullscreen && SDL_GetWindowBordersSize(gWindow, &top, &left, &bottom, &right) == 0) {
         gBorderLeft = left;
         gBorderTop = top;
     }
-}
-
-bool PlatformWindowIsShown()
-{
-    return gWindow && gShown;
 }
 
 void PlatformWindowSetIcon(const uint32_t* argb, int32_t width, int32_t height)

@@ -16,14 +16,12 @@ struct PlatformWindowDesc {
 bool PlatformWindowOpen(const PlatformWindowDesc& desc);
 void PlatformWindowClose();
 bool PlatformWindowIsOpen();
-bool PlatformWindowIsFullscreen();
 // True while the main window has the keyboard focus (is the foreground window); a headless
 // window counts as in front.
 bool PlatformWindowHasFocus();
 // Gives the main window the keyboard focus.
 void PlatformWindowTakeFocus();
 void PlatformWindowShow();
-bool PlatformWindowIsShown();
 // The window's icon from 32-bit ARGB words, rows from the top.
 void PlatformWindowSetIcon(const uint32_t* argb, int32_t width, int32_t height);
 // The client area's position on the screen.

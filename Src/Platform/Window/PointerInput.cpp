@@ -88,6 +88,11 @@ bool PlatformGetPointerPosition(int32_t& x, int32_t& y)
     return true;
 }
 
+uint32_t PlatformHeldPointerButtons()
+{
+    return gButtons;
+}
+
 void PlatformNotePointerMotion(int32_t x, int32_t y, int32_t dx, int32_t dy)
 {
     gLastX = x;

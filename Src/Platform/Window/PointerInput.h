@@ -23,8 +23,13 @@ void PlatformWarpPointer(int32_t x, int32_t y);
 // without a window.
 bool PlatformGetPointerPosition(int32_t& x, int32_t& y);
 
+// The buttons held (kPointer* bits), as the event pump has seen them.
+uint32_t PlatformHeldPointerButtons();
+
 // Fed by the event pump.
 void PlatformNotePointerMotion(int32_t x, int32_t y, int32_t dx, int32_t dy);
 void PlatformNotePointerWheel(int32_t delta);
 void PlatformNotePointerButton(int32_t button, bool down);
+// Forgets the pointer state of a window (counts, buttons held, relative mode, capture): a new
+// window starts afresh.
 void PlatformResetPointer();

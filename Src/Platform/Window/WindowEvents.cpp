@@ -7,14 +7,17 @@
 
 namespace {
 
-uint32_t HeldFlags(uint32_t sdlButtons, uint32_t sdlModifiers)
+// The buttons held as the pump has seen them (synthetic events do not reach SDL's own state),
+// and the modifiers.
+uint32_t HeldFlags(uint32_t sdlModifiers)
 {
+    const uint32_t buttons = PlatformHeldPointerButtons();
     uint32_t held = 0;
-    if (sdlButtons & SDL_BUTTON_LMASK)
+    if (buttons & kPointerLeft)
         held |= kPlatformHeldLeft;
-    if (sdlButtons & SDL_BUTTON_RMASK)
+    if (buttons & kPointerRight)
         held |= kPlatformHeldRight;
-    if (sdlButtons & SDL_BUTTON_MMASK)
+    if (buttons & kPointerMiddle)
         held |= kPlatformHeldMiddle;
     if (sdlModifiers & KMOD_SHIFT)
         held |= kPlatformHeldShift;
@@ -32,23 +35,6 @@ int32_t ButtonOf(uint8_t sdlButton)
         return kPlatformButtonMiddle;
     case SDL_BUTTON_RIGHT:
         return kPlatformButtonRight;
-    default:
-        return 0;
-    }
-}
-
-// The buttons held, as the pump has seen them (synthetic events do not reach SDL's own state).
-uint32_t gHeldButtons = 0;
-
-uint32_t SdlMaskOf(int32_t button)
-{
-    switch (button) {
-    case kPlatformButtonLeft:
-        return SDL_BUTTON_LMASK;
-    case kPlatformButtonMiddle:
-        return SDL_BUTTON_MMASK;
-    case kPlatformButtonRight:
-        return SDL_BUTTON_RMASK;
     default:
         return 0;
     }
@@ -106,7 +92,7 @@ bool FromSdl(const SDL_Event& e, PlatformEvent& event)
         event.kind = PlatformEventKind::PointerMoved;
         event.x = e.motion.x;
         event.y = e.motion.y;
-        event.held = HeldFlags(gHeldButtons, SDL_GetModState());
+        event.held = HeldFlags(SDL_GetModState());
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -115,12 +101,11 @@ bool FromSdl(const SDL_Event& e, PlatformEvent& event)
             return false;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         PlatformNotePointerButton(button, down);
-        gHeldButtons = down ? (gHeldButtons | SdlMaskOf(button)) : (gHeldButtons & ~SdlMaskOf(button));
         event.kind = down ? PlatformEventKind::ButtonDown : PlatformEventKind::ButtonUp;
         event.button = button;
         event.x = e.button.x;
         event.y = e.button.y;
-        event.held = HeldFlags(gHeldButtons, SDL_GetModState());
+        event.held = HeldFlags(SDL_GetModState());
         return true;
     }
     case SDL_MOUSEWHEEL: {
@@ -131,7 +116,7 @@ bool FromSdl(const SDL_Event& e, PlatformEvent& event)
         event.kind = PlatformEventKind::Wheel;
         event.wheelDelta = int32_t(notches * float(kPlatformWheelNotch));
         PlatformNotePointerWheel(event.wheelDelta);
-        event.held = HeldFlags(gHeldButtons, SDL_GetModState());
+        event.held = HeldFlags(SDL_GetModState());
         return true;
     }
     default:
@@ -153,8 +138,3 @@ bool PlatformPollEvent(PlatformEvent& event)
     return false;
 }
 
-void PlatformResetWindowEvents()
-{
-    gHeldButtons = 0;
-    PlatformResetPointer();
-}

@@ -50,5 +50,3 @@ struct PlatformEvent {
 // Takes the next pending event of the window system; false when there is none.
 bool PlatformPollEvent(PlatformEvent& event);
 
-// Forgets the pointer state that belongs to a window (a new window starts afresh).
-void PlatformResetWindowEvents();

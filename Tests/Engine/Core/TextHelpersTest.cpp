@@ -174,6 +174,24 @@ TEST(TextHelpersTest, SortRecordsByTextIsStableAndIgnoresCase)
     EXPECT_EQ(full[0].id, 2);
 }
 
+TEST(TextHelpersTest, CompareIgnoringCaseGivesTheSignOfTheFirstDifference)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int32_t sign;
+    };
+    const Case cases[] = {
+        {"Coal Mine", "coal mine", 0}, {"abc", "abd", -1}, {"ABD", "abc", 1}, {"ab", "abc", -1},
+        {"abc", "AB", 1},              {"", "", 0},        {nullptr, "", 0},   {"a", nullptr, 1},
+        {"[", "a", -1}, // "[" lies between the upper and the lower letters: folding makes it smaller
+    };
+    for (const Case& c : cases) {
+        const int32_t result = CompareTextIgnoringCase(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+    }
+}
+
 TEST(TextHelpersTest, FillWordsAndUpperCase)
 {
     uint32_t words[4] = {};

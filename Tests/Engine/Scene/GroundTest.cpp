@@ -263,6 +263,59 @@ TEST_F(GroundTest, ChunkListsRefuseChunksOutsideTheGrid)
     }
 }
 
+TEST_F(GroundTest, EachKindOfItemComesAndGoesInItsOwnChunkTable)
+{
+    // Adds through one kind's operation must show in that kind's lists only, and its remove must
+    // take the node out of that list.
+    struct Kind {
+        const char* what;
+        PtrList::Node* (*add)(Ground&, void*, int32_t, int32_t);
+        void (*remove)(Ground&, PtrList::Node*, int32_t, int32_t);
+    };
+    const Kind kinds[] = {
+        {"objects", [](Ground& g, void* item, int32_t cx, int32_t cy) {
+             return g.AddChunkObject(static_cast<ModelInstance*>(item), cx, cy);
+         },
+         [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkObject(node, cx, cy); }},
+        {"tracks", [](Ground& g, void* item, int32_t cx, int32_t cy) {
+             return g.AddChunkTrack(static_cast<TrackSectionBase*>(item), cx, cy);
+         },
+         [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkTrack(node, cx, cy); }},
+        {"sounds", [](Ground& g, void* item, int32_t cx, int32_t cy) {
+             return g.AddChunkSound(static_cast<SoundEmitter*>(item), cx, cy);
+         },
+         [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkSound(node, cx, cy); }},
+    };
+    int marker = 0; // never dereferenced: the lists only hold the pointer
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        PtrList::Node* node = kind.add(ground, &marker, 1, 0);
+        ASSERT_NE(node, nullptr);
+        const int32_t counts[] = {ground.GetChunkObjects(1, 0)->Count(), ground.GetChunkTracks(1, 0)->Count(),
+                                  ground.GetChunkSounds(1, 0)->Count(), ground.GetChunkQuads(1, 0)->Count()};
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(counts[i], &kind - kinds == i ? 1 : 0) << i;
+        kind.remove(ground, node, 1, 0);
+        EXPECT_TRUE(ground.GetChunkObjects(1, 0)->IsEmpty());
+        EXPECT_TRUE(ground.GetChunkTracks(1, 0)->IsEmpty());
+        EXPECT_TRUE(ground.GetChunkSounds(1, 0)->IsEmpty());
+    }
+}
+
+TEST_F(GroundTest, QuadsCentredOutsideTheChunkGridAreDropped)
+{
+    // Centres beyond the grid, beyond the int32 range and not a number: no list takes them.
+    const float places[] = {2 * 1472 + 10, -200, 1e30f, -1e30f, NAN};
+    for (float at : places) {
+        SCOPED_TRACE(at);
+        ground.AddGroundQuad(at, 0, 100, at, 0, 100, at, 0, 100, at, 0, 100, 5);
+        ground.AddGroundQuad(100, 0, at, 100, 0, at, 100, 0, at, 100, 0, at, 0);
+    }
+    for (int32_t cx = 0; cx < 2; ++cx)
+        for (int32_t cy = 0; cy < 2; ++cy)
+            EXPECT_TRUE(ground.GetChunkQuads(cx, cy)->IsEmpty()) << cx << " " << cy;
+}
+
 TEST_F(GroundTest, LiftedQuadsFollowTheGroundAndFlatOnesKeepTheirHeights)
 {
     for (int32_t j = 0; j <= 33; ++j)

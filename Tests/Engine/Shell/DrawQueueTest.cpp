@@ -1,8 +1,11 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/DrawQueue.h"
+#include "Engine/Shell/World.h"
+#include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -71,6 +74,62 @@ TEST(DrawQueueTest, BlendModeFillsTheLowBitsAndTextCopiesAreFreed)
         queue.Add(kDrawText, nullptr, 0)->text = static_cast<char*>(AllocateMemory(16));
     }
     EXPECT_EQ(GetLiveMemoryBytes(), before);
+}
+
+int32_t FloatWord(float value)
+{
+    int32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// The words each kind of the World's commands carries, as the overlay pass reads them.
+TEST(WorldDrawCommandsTest, EachKindFillsItsWordsAndTakesTheBlendMode)
+{
+    StartedWorld started(640, 480, false);
+    World& world = started.Get();
+    world.ClearDrawLists();
+    world.SetBlendMode(0x25);
+    const float corners[7] = {1, 2, 3, 4, 5, 6, 7};
+    const int32_t colours[3] = {11, 12, 13};
+    const float uv[6] = {0.5f, 0.25f, 0.125f, 1, 2, 3};
+    const int32_t further[3] = {21, 22, 23};
+    char text[] = "abc";
+    struct Case {
+        const char* name;
+        DrawCommand* command;
+        uint8_t kind;
+        std::vector<int32_t> values;   // values 1..13
+        std::vector<int32_t> texCoords; // all six
+    } cases[] = {
+        {"quad", world.AddQuad(10, 20, 30, 40, 0xFF00FF00u, 7, TextureAt(1), 0.5f, 0.25f, 0.75f, 1.0f, 9), kDrawQuad,
+         {FloatWord(10), FloatWord(20), FloatWord(30), FloatWord(40), int32_t(0xFF00FF00u), 0, 0, 7, 0, 9, 0, 0, 0},
+         {FloatWord(0.5f), FloatWord(0.25f), FloatWord(0.75f), FloatWord(1.0f), 0, 0}},
+        {"text", world.AddText(text, 10, 20, 30, 40, 0xFFFFFFFFu, 3, nullptr, 99), kDrawText,
+         {FloatWord(10), FloatWord(20), FloatWord(40), FloatWord(60), -1, 0, 0, 3, 0, FloatWord(1.0f), 0, 0, 99},
+         {0, 0, 0, 0, 0, 0}},
+        {"free quad", world.AddFreeQuad(corners, colours, TextureAt(2), uv, further), kDrawFreeQuad,
+         {FloatWord(1), FloatWord(2), FloatWord(3), FloatWord(4), FloatWord(5), FloatWord(6), FloatWord(7), 11, 12,
+          13, 21, 22, 23},
+         {FloatWord(0.5f), FloatWord(0.25f), FloatWord(0.125f), FloatWord(1), FloatWord(2), FloatWord(3)}},
+        {"free quad without arrays", world.AddFreeQuad(nullptr, nullptr, nullptr, nullptr, nullptr), kDrawFreeQuad,
+         std::vector<int32_t>(13, 0), {0, 0, 0, 0, 0, 0}},
+        {"push clip", world.PushClipRect(1, 2, 3, 4), kDrawPushClip,
+         {FloatWord(1), FloatWord(2), FloatWord(3), FloatWord(4), 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"pop clip", world.PopClipRect(), kDrawPopClip, std::vector<int32_t>(13, 0), {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.command, nullptr) << c.name;
+        EXPECT_EQ(c.command->kind, c.kind) << c.name;
+        EXPECT_EQ(c.command->blend & 0x0F, 0x5) << c.name;
+        EXPECT_EQ(std::vector<int32_t>(c.command->values, c.command->values + 13), c.values) << c.name;
+        EXPECT_EQ(std::vector<int32_t>(c.command->texCoords, c.command->texCoords + 6), c.texCoords) << c.name;
+    }
+    EXPECT_NE(cases[1].command->text, text) << "the command holds a copy of the text";
+    EXPECT_STREQ(cases[1].command->text, "abc");
+    EXPECT_EQ(world.GetDrawCommandCount(), 6);
+    world.ClearDrawLists();
+    EXPECT_EQ(world.GetDrawCommandCount(), 0);
 }
 
 } // namespace

@@ -32,6 +32,31 @@ TEST(ScreenshotNameTest, SingleAndTiledNames)
     EXPECT_STREQ(name, "ScreenShots\\KVX_12_31_99__23_59_58.jpg");
 }
 
+TEST(ScreenshotNameTest, PicturesOfOneSecondTakeTheFirstFreeNumber)
+{
+    const OsDateTime time = {2024, 3, 3, 14, 5, 9};
+    struct Case {
+        std::vector<const char*> existing;
+        bool tiled, jpeg;
+        const char* chosen;
+    } cases[] = {
+        {{}, false, true, "ScreenShots\\KVX_03_03_24__14_05_09.jpg"},
+        {{"KVX_03_03_24__14_05_09.jpg"}, false, true, "ScreenShots\\KVX_03_03_24__14_05_09_2.jpg"},
+        {{"KVX_03_03_24__14_05_09.jpg", "KVX_03_03_24__14_05_09_2.jpg"}, false, true,
+         "ScreenShots\\KVX_03_03_24__14_05_09_3.jpg"},
+        {{"KVX_03_03_24__14_05_09.jpg"}, false, false, "ScreenShots\\KVX_03_03_24__14_05_09.tga"},
+        {{"KVX_3_3_24__14_5_9.tga"}, true, false, "ScreenShots\\KVX_3_3_24__14_5_9_2.tga"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        for (const char* name : c.existing)
+            folder.Write(std::string("ScreenShots/") + name, "x");
+        char name[128];
+        ASSERT_TRUE(ChooseScreenshotName(name, sizeof name, time, c.tiled, c.jpeg)) << c.chosen;
+        EXPECT_STREQ(name, c.chosen);
+    }
+}
+
 std::vector<std::string> Screenshots(const TempFolder& folder)
 {
     std::vector<std::string> names;

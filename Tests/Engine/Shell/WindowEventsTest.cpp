@@ -109,6 +109,27 @@ TEST_F(WindowEventsTest, PointerAndWheelBecomeEventsWithFractionsAndFlags)
     EXPECT_EQ(events[3].flags, 0u);
 }
 
+TEST_F(WindowEventsTest, AMoveToTheSamePlaceCountsAgainWhenTheButtonsHeldChanged)
+{
+    std::vector<int32_t> codes;
+    auto pumpCodes = [&] {
+        codes.clear();
+        for (const UIEvent& e : Pump())
+            codes.push_back(e.code);
+        return codes;
+    };
+    PushMotion(100, 100);
+    EXPECT_EQ(pumpCodes(), (std::vector<int32_t>{kEventPointerMoved}));
+    PushMotion(100, 100);
+    EXPECT_TRUE(pumpCodes().empty()) << "a repeated move is ignored";
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 100);
+    PushMotion(100, 100);
+    EXPECT_EQ(pumpCodes(), (std::vector<int32_t>{kEventRightDown, kEventPointerMoved})) << "a button is held now";
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100);
+    PushMotion(100, 100);
+    EXPECT_EQ(pumpCodes(), (std::vector<int32_t>{kEventRightUp, kEventPointerMoved})) << "and released again";
+}
+
 TEST_F(WindowEventsTest, TwoQuickClicksGiveADoubleClick)
 {
     for (int32_t i = 0; i < 2; ++i) {
