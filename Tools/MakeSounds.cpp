@@ -1,8 +1,10 @@
-// Writes the sample game folder's sounds: the interface sounds as 16-bit mono WAV files in
-// "data/sound/" (with the "kvx_" prefix the engine looks them up by) and a few music tracks as mp3
-// files in "data/music/". Everything is synthesised here; nothing is read.
+// Writes the sample game folder's sounds: every file of the interface sound table as a 16-bit mono
+// WAV file in "data/sound/" (with the "kvx_" prefix the engine looks them up by) and a few music
+// tracks as mp3 files in "data/music/". Everything is synthesised here; nothing is read.
 //
 //     make_sounds <game folder>
+
+#include "Engine/Shell/UiSounds.h"
 
 #include <lame/lame.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,22 +237,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path game = argv[1];
-    const char* const interfaceSounds[] = {
-        "ButArrowDown.wav", "ButArrowUp.wav", "ButSmallRectDown.wav", "ButSmallDown.wav", "ButSmallUp.wav",
-        "ButSmallSetupDown.wav", "ButSmallSetupUp.wav", "ButMediumGameDown.wav", "ButMediumGameUp.wav",
-        "ButDefaultDialogDown.wav", "ButDefaultDialogUp.wav", "ButMediumSetupDown.wav", "ButMediumSetupUp.wav",
-        "ButBigSetupDown.wav", "ButBigSetupUp.wav", "ButMinimizeDown.wav", "ButMinimizeUp.wav",
-        "ButMaximizeDown.wav", "ButMaximizeUp.wav", "game_time.wav", "SelectSmall.wav", "Select.wav",
-        "SelectLarge.wav", "SelectVeryLarge.wav", "radio_button.wav", "checkbox.wav", "lampchain.wav",
-        "newspaper_01.wav", "int_newspaper_close.wav", "int_test.wav", "laytrack3.wav", "build2.wav",
-        "error.wav", "int_book_open.wav", "int_book_close.wav", "int_book_turn_section.wav",
-        "int_book_turn_page.wav", "int_book_resort_column.wav", "int_stock_buy.wav", "int_stock_sell.wav",
-        "int_add_station.wav", "int_bulldoze.wav", "ching1.wav", "ching2.wav", "ching3.wav", "ching4.wav",
-        "int_screenshot.wav", "Fan.wav", "eve_earthquake_01.wav",
-    };
+    // Every file of the interface sound table, once.
+    std::set<std::string> interfaceSounds;
+    for (int32_t n = 2; const char* name = GetUiSoundFile(n); ++n)
+        if (std::string(name) != kUiSoundPlaceholder)
+            interfaceSounds.insert(name);
     bool ok = true;
-    for (const char* name : interfaceSounds)
-        ok = WriteFile(game / "data" / "sound" / (std::string("kvx_") + name), Wav(InterfaceSound(name))) && ok;
+    for (const std::string& name : interfaceSounds)
+        ok = WriteFile(game / "data" / "sound" / ("kvx_" + name), Wav(InterfaceSound(name))) && ok;
 
     struct Track {
         const char* name;

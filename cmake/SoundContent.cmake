@@ -1,8 +1,11 @@
-# The sample game folder's sounds: Tools/MakeSounds.cpp synthesises the interface sounds (WAV) and
-# the music tracks (mp3, encoded with LAME, which only this tool links) into the game folder.
+# The sample game folder's sounds: Tools/MakeSounds.cpp synthesises the interface sounds (WAV, one
+# for each file of the engine's interface sound table) and the music tracks (mp3, encoded with LAME,
+# which only this tool links) into the game folder.
 
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
-add_executable(make_sounds "${CMAKE_SOURCE_DIR}/Tools/MakeSounds.cpp")
+add_executable(make_sounds "${CMAKE_SOURCE_DIR}/Tools/MakeSounds.cpp"
+                           "${CMAKE_SOURCE_DIR}/Src/Engine/Shell/UiSoundTable.cpp")
+target_include_directories(make_sounds PRIVATE "${CMAKE_SOURCE_DIR}/Src")
 target_link_libraries(make_sounds PRIVATE ${MP3LAME_LIBRARY})
 
 set(sound_stamp "${CMAKE_BINARY_DIR}/sound_content.stamp")

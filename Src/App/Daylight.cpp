@@ -22,46 +22,43 @@ constexpr float kHour18h25 = float(18.0 + 5.0 / 12.0);
 constexpr float kHour19h17 = float(19.0 + 17.0 / 60.0);
 constexpr float kHour20h26 = float(20.0 + 13.0 / 30.0);
 
-const DaylightKey kKeys[2][17] = {
-    {
-        {0.0f, 0.375f, 0.33f, 0.35f, 0.2f, -0.325f},
-        {0.5f, 0.375f, 0.33f, 0.35f, 0.2f, -0.325f},
-        {0.75f, 0.375f, 0.33f, 0.35f, 0.2f, -0.28f},
-        {4.0f, 0.375f, 0.33f, 0.35f, 0.2f, -0.28f},
-        {kHour4h20, 0.455f, 0.5f, 0.5f, 0.3f, -0.35f},
-        {5.25f, 0.545f, 0.5f, 1.0f, 0.3f, -0.3f},
-        {6.1f, 0.665f, 0.5f, 1.0f, 0.4f, -0.12f},
-        {10.0f, 0.792f, 0.6f, 1.0f, 0.47f, -0.17f},
-        {12.0f, 0.892f, 0.6f, 1.0f, 0.55f, -0.27f},
-        {14.0f, 0.792f, 0.6f, 1.0f, 0.47f, -0.17f},
-        {kHour18h25, 0.665f, 0.5f, 1.0f, 0.4f, -0.12f},
-        {kHour19h17, 0.545f, 0.5f, 1.0f, 0.3f, -0.3f},
-        {20.1f, 0.455f, 0.5f, 0.5f, 0.3f, -0.35f},
-        {kHour20h26, 0.375f, 0.33f, 0.35f, 0.2f, -0.28f},
-        {23.25f, 0.375f, 0.33f, 0.35f, 0.2f, -0.28f},
-        {23.5f, 0.375f, 0.33f, 0.35f, 0.2f, -0.325f},
-        {24.01f, 0.375f, 0.33f, 0.35f, 0.2f, -0.325f},
-    },
-    {
-        {0.0f, 0.815f, 0.33f, 0.35f, 0.44f, -0.325f},
-        {0.5f, 0.815f, 0.33f, 0.35f, 0.44f, -0.325f},
-        {0.75f, 0.815f, 0.33f, 0.35f, 0.44f, -0.28f},
-        {4.0f, 0.815f, 0.33f, 0.35f, 0.44f, -0.28f},
-        {kHour4h20, 0.875f, 0.5f, 0.5f, 0.46f, -0.35f},
-        {5.25f, 0.945f, 0.5f, 1.0f, 0.46f, -0.3f},
-        {6.1f, 1.055f, 0.5f, 1.0f, 0.47f, -0.12f},
-        {10.0f, 0.992f, 0.6f, 1.0f, 0.51f, -0.17f},
-        {12.0f, 1.092f, 0.6f, 1.0f, 0.59f, -0.27f},
-        {14.0f, 0.992f, 0.6f, 1.0f, 0.51f, -0.17f},
-        {kHour18h25, 1.055f, 0.5f, 1.0f, 0.47f, -0.12f},
-        {kHour19h17, 0.945f, 0.5f, 1.0f, 0.47f, -0.3f},
-        {20.1f, 0.875f, 0.5f, 0.5f, 0.47f, -0.35f},
-        {kHour20h26, 0.815f, 0.33f, 0.35f, 0.44f, -0.28f},
-        {23.25f, 0.815f, 0.33f, 0.35f, 0.44f, -0.28f},
-        {23.5f, 0.815f, 0.33f, 0.35f, 0.44f, -0.325f},
-        {24.01f, 0.815f, 0.33f, 0.35f, 0.44f, -0.325f},
-    },
+constexpr int32_t kKeyCount = 17;
+
+// The key points of both sets: the hour and the B, C and offset B levels are shared; the A level
+// and offset A differ (set 1 has the brighter nights).
+struct DaylightKeyRow {
+    float hour;
+    float b, c;
+    float offsetB;
+    float a[2];
+    float offsetA[2];
 };
+
+const DaylightKeyRow kKeys[kKeyCount] = {
+    {0.0f, 0.33f, 0.35f, -0.325f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {0.5f, 0.33f, 0.35f, -0.325f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {0.75f, 0.33f, 0.35f, -0.28f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {4.0f, 0.33f, 0.35f, -0.28f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {kHour4h20, 0.5f, 0.5f, -0.35f, {0.455f, 0.875f}, {0.3f, 0.46f}},
+    {5.25f, 0.5f, 1.0f, -0.3f, {0.545f, 0.945f}, {0.3f, 0.46f}},
+    {6.1f, 0.5f, 1.0f, -0.12f, {0.665f, 1.055f}, {0.4f, 0.47f}},
+    {10.0f, 0.6f, 1.0f, -0.17f, {0.792f, 0.992f}, {0.47f, 0.51f}},
+    {12.0f, 0.6f, 1.0f, -0.27f, {0.892f, 1.092f}, {0.55f, 0.59f}},
+    {14.0f, 0.6f, 1.0f, -0.17f, {0.792f, 0.992f}, {0.47f, 0.51f}},
+    {kHour18h25, 0.5f, 1.0f, -0.12f, {0.665f, 1.055f}, {0.4f, 0.47f}},
+    {kHour19h17, 0.5f, 1.0f, -0.3f, {0.545f, 0.945f}, {0.3f, 0.47f}},
+    {20.1f, 0.5f, 0.5f, -0.35f, {0.455f, 0.875f}, {0.3f, 0.47f}},
+    {kHour20h26, 0.33f, 0.35f, -0.28f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {23.25f, 0.33f, 0.35f, -0.28f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {23.5f, 0.33f, 0.35f, -0.325f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+    {24.01f, 0.33f, 0.35f, -0.325f, {0.375f, 0.815f}, {0.2f, 0.44f}},
+};
+
+DaylightKey KeyOf(int32_t keySet, int32_t j)
+{
+    const DaylightKeyRow& row = kKeys[j];
+    return {row.hour, row.a[keySet], row.b, row.c, row.offsetA[keySet], row.offsetB};
+}
 
 float Lerp(float from, float to, float f)
 {
@@ -73,33 +70,36 @@ float HoursOf(float hours, float minutes, float seconds)
     return seconds * 0.000277778f + minutes * 0.0166667f + hours;
 }
 
+// A function of the time of day at the scene's time of day; 0 without a scene.
+float AtSceneTime(float (*at)(float hours, float minutes, float seconds))
+{
+    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    if (!scene)
+        return 0.0f;
+    float hours, minutes, seconds;
+    scene->GetTimeOfDay(hours, minutes, seconds);
+    return at(hours, minutes, seconds);
+}
+
 } // namespace
 
 DaylightStep ComputeDaylightStep(int32_t keySet, int32_t step)
 {
-    const DaylightKey* keys = kKeys[keySet ? 1 : 0];
+    const int32_t set = keySet ? 1 : 0;
     const float t = float(step) * 0.0069444445f * 24.0f;
     int32_t j = 0;
-    while (j < 16 && !(keys[j].hour > t))
+    while (j < kKeyCount - 1 && !(kKeys[j].hour > t))
         ++j;
 
-    float a, a2, b, b2, c;
-    if (j == 0) {
-        a = keys[0].a;
-        a2 = keys[0].a + keys[0].offsetA;
-        b = keys[0].b;
-        b2 = keys[0].b + keys[0].offsetB;
-        c = keys[0].c;
-    } else {
-        const DaylightKey& p = keys[j - 1];
-        const DaylightKey& q = keys[j];
-        const float f = (t - p.hour) / (q.hour - p.hour);
-        a = Lerp(p.a, q.a, f);
-        a2 = Lerp(p.a + p.offsetA, q.a + q.offsetA, f);
-        b = Lerp(p.b, q.b, f);
-        b2 = Lerp(p.b + p.offsetB, q.b + q.offsetB, f);
-        c = Lerp(p.c, q.c, f);
-    }
+    // Before the first key (step 0) the segment is key 0 alone: f = 0 gives its values exactly.
+    const DaylightKey p = KeyOf(set, j > 0 ? j - 1 : 0);
+    const DaylightKey q = KeyOf(set, j);
+    const float f = j > 0 ? (t - p.hour) / (q.hour - p.hour) : 0.0f;
+    const float a = Lerp(p.a, q.a, f);
+    const float a2 = Lerp(p.a + p.offsetA, q.a + q.offsetA, f);
+    const float b = Lerp(p.b, q.b, f);
+    const float b2 = Lerp(p.b + p.offsetB, q.b + q.offsetB, f);
+    const float c = Lerp(p.c, q.c, f);
     // 1 at 6:00 and 18:00, 2/3 at noon and midnight.
     const float k = (std::fabs(std::cos((t - 6.0f) * (1.0f / 12.0f) * 3.14159f)) + 2.0f) * (1.0f / 3.0f);
 
@@ -184,20 +184,10 @@ void Application::SetTimeOverride(int32_t on, int32_t hour)
 
 float GetMinutesSinceDawn()
 {
-    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
-    if (!scene)
-        return 0.0f;
-    float hours, minutes, seconds;
-    scene->GetTimeOfDay(hours, minutes, seconds);
-    return MinutesSinceDawnAt(hours, minutes, seconds);
+    return AtSceneTime(MinutesSinceDawnAt);
 }
 
 float GetDarknessFactor()
 {
-    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
-    if (!scene)
-        return 0.0f;
-    float hours, minutes, seconds;
-    scene->GetTimeOfDay(hours, minutes, seconds);
-    return DarknessFactorAt(hours, minutes, seconds);
+    return AtSceneTime(DarknessFactorAt);
 }

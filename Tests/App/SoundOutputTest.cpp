@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,10 +49,8 @@ void LookFrom(float x, float y, float z)
     gptSoundSystem->SetViewMatrix(view);
 }
 
-TEST(SoundOutputChild, PlayMusicInterfaceSoundAndEmitter)
+void PlayMusicInterfaceSoundAndEmitter()
 {
-    if (!std::getenv("VELMORA_WAVE_CHILD"))
-        GTEST_SKIP() << "runs only inside SoundOutputTest";
     TempFolder folder;
     SoundSession session(folder);
     for (int i = 0; i < 3; ++i)
@@ -114,6 +111,9 @@ TEST(SoundOutputChild, PlayMusicInterfaceSoundAndEmitter)
     gptWorld->SetScene(nullptr);
 }
 
+const bool kChildRegistered =
+    RegisterChildTest("SoundOutputChild", "PlayMusicInterfaceSoundAndEmitter", PlayMusicInterfaceSoundAndEmitter);
+
 // Amplitude of one pitch over a window of frames (both channels summed), by Goertzel's filter.
 double Amplitude(const CapturedWave& wave, int32_t first, int32_t count, double hz)
 {
@@ -137,7 +137,7 @@ TEST(SoundOutputTest, MusicInterfaceSoundAndEmitterReachTheOutput)
     const std::string config =
         folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
     ASSERT_EQ(RunTestInChild("SoundOutputChild.PlayMusicInterfaceSoundAndEmitter",
-                             {"VELMORA_WAVE_CHILD=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}),
+                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}),
               0);
     const CapturedWave wave = ReadCapturedWave(output);
     ASSERT_TRUE(wave.ok);

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -35,10 +34,8 @@ void PlayAndWait(int32_t sample, const std::string& image)
 }
 
 // The child: 150 ms of silence, a tone panned hard left, silence, a 3D tone to the right.
-TEST(AudioWaveChild, PlayLeftThenRight)
+void PlayLeftThenRight()
 {
-    if (!std::getenv("VELMORA_WAVE_CHILD"))
-        GTEST_SKIP() << "runs only inside AudioWaveOutputTest";
     ASSERT_EQ(AudioStartup("data\\miles\\"), 1);
     const int32_t driver = AudioOpenDigitalDriver(22050, 16, 2);
     ASSERT_NE(driver, 0) << AudioLastError();
@@ -62,6 +59,8 @@ TEST(AudioWaveChild, PlayLeftThenRight)
     AudioShutdown();
 }
 
+const bool kChildRegistered = RegisterChildTest("AudioWaveChild", "PlayLeftThenRight", PlayLeftThenRight);
+
 TEST(AudioWaveOutputTest, OutputIs22050HzStereoWithPanAndPositionOnTheRightSide)
 {
     TempFolder folder(false);
@@ -69,7 +68,7 @@ TEST(AudioWaveOutputTest, OutputIs22050HzStereoWithPanAndPositionOnTheRightSide)
     const std::string config = folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n"
                                                            "[wave]\nfile = " + output + "\n");
     ASSERT_EQ(RunTestInChild("AudioWaveChild.PlayLeftThenRight",
-                             {"VELMORA_WAVE_CHILD=1", "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}),
+                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}),
               0);
 
     const CapturedWave wave = ReadCapturedWave(output);

@@ -1,5 +1,6 @@
 #include "Support/SoundFixtures.h"
 
+#include <gtest/gtest.h>
 #include <lame/lame.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,12 +8,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 extern char** environ;
+
+namespace {
+
+// Set in a child started by RunTestInChild: the name of the one test it runs.
+constexpr char kChildTestVariable[] = "VELMORA_CHILD_TEST";
+
+class ChildTest : public ::testing::Test {
+public:
+    explicit ChildTest(void (*body)()) : mBody(body) {}
+    void TestBody() override { mBody(); }
+
+private:
+    void (*mBody)();
+};
+
+} // namespace
 
 std::vector<int16_t> SineFrames(int32_t frames, int32_t channels, double hz, int32_t rate, double amplitude,
                                 std::vector<double> gains)
@@ -264,10 +282,11 @@ int32_t RunTestInChild(const std::string& testName, const std::vector<std::strin
         const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& mine) {
             return mine.substr(0, mine.find('=')) == name;
         });
-        if (!replaced && name != "GTEST_OUTPUT")
+        if (!replaced && name != "GTEST_OUTPUT" && name != kChildTestVariable)
             entries.push_back(entry);
     }
     entries.insert(entries.end(), environment.begin(), environment.end());
+    entries.push_back(std::string(kChildTestVariable) + "=" + testName);
     std::vector<char*> envp;
     for (std::string& entry : entries)
         envp.push_back(entry.data());
@@ -280,4 +299,14 @@ int32_t RunTestInChild(const std::string& testName, const std::vector<std::strin
     if (waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RegisterChildTest(const char* suite, const char* name, void (*body)())
+{
+    const char* wanted = std::getenv(kChildTestVariable);
+    if (!wanted || std::string(suite) + "." + name != wanted)
+        return false;
+    ::testing::RegisterTest(suite, name, nullptr, nullptr, __FILE__, __LINE__,
+                            [body] { return new ChildTest(body); });
+    return true;
 }

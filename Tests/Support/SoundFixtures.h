@@ -47,6 +47,11 @@ struct CapturedWave {
 };
 CapturedWave ReadCapturedWave(const std::string& hostPath);
 
-// Runs this test program again in a child process with only the named test and the extra
-// environment ("NAME=value"); returns the child's exit status (-1 when it could not run).
+// Runs this test program again in a child process with only the named test ("Suite.Name") and the
+// extra environment ("NAME=value"); returns the child's exit status (-1 when it could not run).
 int32_t RunTestInChild(const std::string& testName, const std::vector<std::string>& environment);
+
+// Registers a test that exists only in the child RunTestInChild starts for it, so that the test
+// program's listing (and ctest) never shows it. Call at namespace scope:
+//     const bool kRegistered = RegisterChildTest("Suite", "Name", Body);
+bool RegisterChildTest(const char* suite, const char* name, void (*body)());

@@ -76,13 +76,9 @@ int32_t AudioStream::Open(const char* name, int32_t driver, AudioStreamEndFn end
 
 void AudioStream::Stop(int32_t notifyValue)
 {
-    if (handle) {
+    if (handle)
         AudioSetStreamEndCallback(handle, nullptr);
-        AudioPauseStream(handle, 1);
-        AudioCloseStream(handle);
-        ForgetHandle(handle);
-        handle = 0;
-    }
+    Close();
     if (AudioStreamEndFn callback = gEndCallback.load(); callback && notifyValue != 0)
         callback(notifyValue);
 }

@@ -5,6 +5,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -93,6 +94,14 @@ void SoundEmitter::SendAll(SoundSample& record)
     record.changeFlags.fetch_or(kSampleChangeAll);
 }
 
+void SoundEmitter::ResumeUnlessPaused(SoundSample& record)
+{
+    if (!paused && record.paused) {
+        record.paused = 0;
+        record.changeFlags.fetch_or(kSampleChangePause);
+    }
+}
+
 void SoundEmitter::SetPosition(float px, float py, float pz)
 {
     int32_t oldColumn, oldRow, column, row;
@@ -112,10 +121,7 @@ void SoundEmitter::SetPosition(float px, float py, float pz)
             record->z = z;
             record->changeFlags.fetch_or(kSampleChangePosition);
         }
-        if (!paused && record->paused) {
-            record->paused = 0;
-            record->changeFlags.fetch_or(kSampleChangePause);
-        }
+        ResumeUnlessPaused(*record);
     }
 
     const bool audible = IsAudible(column, row);
@@ -142,10 +148,7 @@ void SoundEmitter::Activate(int32_t stamp)
     started = 1;
     SoundSample* record = GetSample();
     if (record && stamp != -1) {
-        if (!paused && record->paused) {
-            record->paused = 0;
-            record->changeFlags.fetch_or(kSampleChangePause);
-        }
+        ResumeUnlessPaused(*record);
         return;
     }
     if (repeatCount != -1 && repeatCount <= 0)
@@ -194,7 +197,7 @@ void SoundEmitter::Release()
 
 void SoundEmitter::SetPlaybackRate(int32_t rate)
 {
-    rate = rate < 8000 ? 8000 : (rate > 44100 ? 44100 : rate);
+    rate = std::clamp(rate, 8000, 44100);
     if (rate == playbackRate)
         return;
     playbackRate = rate;

@@ -73,4 +73,6 @@ private:
     bool IsAudible(int32_t column, int32_t row) const;
     // Sends position, playback rate, volume and distances to the sample.
     void SendAll(SoundSample& record);
+    // Lets a paused sample play again while the emitter itself is not paused.
+    void ResumeUnlessPaused(SoundSample& record);
 };

@@ -90,6 +90,22 @@ int32_t BidForHandle(HashMap::Node* node, void* user)
     return 0;
 }
 
+// Removes a record from either pool: ends its sample, takes it out of the playing map and the
+// looping count, frees its own data and its handle. Shared 3D data is the caller's to release.
+template <class Pool>
+void RemoveRecord(Pool& pool, SoundSample& record, int32_t kind)
+{
+    const int32_t slot = int32_t(&record - pool.records);
+    AudioEndSample(record.handle);
+    pool.playing.Remove(uint32_t(record.id));
+    if (record.looping && pool.loopingCount > 0)
+        --pool.loopingCount;
+    if (record.ownsData)
+        FreeAndNull(record.data);
+    ResetRecord(record, record.handle, kind);
+    pool.inUse[slot] = 0;
+}
+
 int32_t FreeSlot(const int32_t* inUse, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
@@ -121,30 +137,14 @@ void ToListenerSpace(const float m[16], float x, float y, float z, float out[3])
 
 void RemoveSample2D(SamplePool2D& pool, SoundSample& record)
 {
-    const int32_t slot = int32_t(&record - pool.records);
-    AudioEndSample(record.handle);
-    pool.playing.Remove(uint32_t(record.id));
-    if (record.looping && pool.loopingCount > 0)
-        --pool.loopingCount;
-    if (record.ownsData)
-        FreeAndNull(record.data);
-    ResetRecord(record, record.handle, 0);
-    pool.inUse[slot] = 0;
+    RemoveRecord(pool, record, 0);
 }
 
 void RemoveSample3D(SamplePool3D& pool, SoundSample& record)
 {
-    const int32_t slot = int32_t(&record - pool.records);
-    AudioEndSample(record.handle);
-    pool.playing.Remove(uint32_t(record.id));
-    if (record.looping && pool.loopingCount > 0)
-        --pool.loopingCount;
     if (record.shared)
         ReleaseShared(pool, record.shared);
-    else if (record.ownsData)
-        FreeAndNull(record.data);
-    ResetRecord(record, record.handle, 1);
-    pool.inUse[slot] = 0;
+    RemoveRecord(pool, record, 1);
 }
 
 void RemoveAllSamples()
@@ -183,6 +183,8 @@ int32_t SoundSystem::PlaySound2D(const char* fileName, float volume, float pan, 
         record.data = mSampleCache ? mSampleCache->Load(fileName, &info, &record.dataSize) : nullptr;
         record.ownsData = 1;
     }
+    // The handle starts from its defaults: nothing of what it played before (a playback rate) stays.
+    AudioInitSample(record.handle);
     if (!record.data || !AudioSetSampleFile(record.handle, record.data, record.dataSize)) {
         if (record.data)
             LogRefused(fileName);
@@ -278,6 +280,7 @@ int32_t SoundSystem::PlaySound3D(const char* fileName, float x, float y, float z
     record.minDistance = distance > 0.0f ? distance : 2048.0f;
     record.maxDistance = 16.0f * record.minDistance;
 
+    AudioInitSample(record.handle);
     if (!AudioSetSampleFile(record.handle, record.data, record.dataSize)) {
         LogRefused(fileName);
         RemoveSample3D(pool, record);

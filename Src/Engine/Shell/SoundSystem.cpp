@@ -13,6 +13,7 @@
 #include "Platform/Audio/AudioTimers.h"
 #include "Platform/Os/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -82,6 +83,15 @@ void FreePool3D()
         AudioClose3DProvider(s.pool3D->provider);
     DestroyObject(s.pool3D);
     s.openProvider = -1;
+}
+
+// Sends the pool's volume to every playing 3D sample; under the lock.
+void Send3DVolumes(const SamplePool3D& pool)
+{
+    const float factor = Sound().volumeFactor3D;
+    for (int32_t i = 0; i < pool.handleCount; ++i)
+        if (pool.inUse[i])
+            AudioSetSampleVolumePan(pool.handles[i], factor * pool.volume * pool.records[i].volume, 0.5f);
 }
 
 // Opens provider entry n and takes its sample handles; false (and nothing held) on failure.
@@ -305,10 +315,7 @@ void SoundSystem::Shutdown(int32_t quick)
             if (s.pool3D) {
                 LockSound();
                 s.pool3D->volume = volume3D;
-                for (int32_t i = 0; i < s.pool3D->handleCount; ++i)
-                    if (s.pool3D->inUse[i])
-                        AudioSetSampleVolumePan(s.pool3D->handles[i],
-                                                s.volumeFactor3D * volume3D * s.pool3D->records[i].volume, 0.5f);
+                Send3DVolumes(*s.pool3D);
                 UnlockSound();
             }
             OsSleep(16);
@@ -324,11 +331,7 @@ void SoundSystem::Shutdown(int32_t quick)
     LockSound();
     RemoveAllSamples();
     UnlockSound();
-    if (mFadeTimer != -1) {
-        AudioStopTimer(mFadeTimer);
-        AudioReleaseTimer(mFadeTimer);
-        mFadeTimer = -1;
-    }
+    StopFadeTimer();
     FreePool3D();
     FreePool2D();
     AudioShutdown();
@@ -352,7 +355,7 @@ void SoundSystem::SetVolume(float volume, int32_t channel)
     }
     if (channel != 2 || !s.pool2D || !s.pool3D)
         return;
-    volume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    volume = std::clamp(volume, 0.0f, 1.0f);
     LockSound();
     s.pool2D->volume = volume;
     s.pool3D->volume = volume;
@@ -361,11 +364,7 @@ void SoundSystem::SetVolume(float volume, int32_t channel)
         if (s.pool2D->inUse[i])
             AudioSetSampleVolumePan(r.handle, r.volume * volume, r.pan);
     }
-    for (int32_t i = 0; i < s.pool3D->handleCount; ++i) {
-        const SoundSample& r = s.pool3D->records[i];
-        if (s.pool3D->inUse[i])
-            AudioSetSampleVolumePan(r.handle, s.volumeFactor3D * volume * r.volume, 0.5f);
-    }
+    Send3DVolumes(*s.pool3D);
     UnlockSound();
 }
 
@@ -519,9 +518,7 @@ void SoundSystem::StartMusicFade(int32_t direction)
         if (mFadeDirection == direction)
             return;
         s.fadeFinished.store(1);
-        AudioStopTimer(mFadeTimer);
-        AudioReleaseTimer(mFadeTimer);
-        mFadeTimer = -1;
+        StopFadeTimer();
     }
     mFadeTimer = AudioRegisterTimer(FadeTick);
     if (mFadeTimer == -1)
@@ -549,16 +546,22 @@ void SoundSystem::Tick()
 {
     if (!IsEnabled())
         return;
-    if (mFadeTimer != -1 && Sound().fadeFinished.load()) {
-        AudioStopTimer(mFadeTimer);
-        AudioReleaseTimer(mFadeTimer);
-        mFadeTimer = -1;
-    }
+    if (Sound().fadeFinished.load())
+        StopFadeTimer();
     LockSound();
     ApplyChanges2D();
     ApplyChanges3D();
     UnlockSound();
     mViewChanged = 0;
+}
+
+void SoundSystem::StopFadeTimer()
+{
+    if (mFadeTimer == -1)
+        return;
+    AudioStopTimer(mFadeTimer);
+    AudioReleaseTimer(mFadeTimer);
+    mFadeTimer = -1;
 }
 
 int32_t SoundSystem::GetDigitalDriver() const

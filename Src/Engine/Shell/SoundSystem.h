@@ -84,6 +84,8 @@ private:
     void Shutdown(int32_t quick);
     void ApplyChanges2D();
     void ApplyChanges3D();
+    // Stops and releases the music fade's timer, when there is one.
+    void StopFadeTimer();
 
     SampleCache* mSampleCache = nullptr;
     int32_t mEnabled = 0;

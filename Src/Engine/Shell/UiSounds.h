@@ -11,6 +11,8 @@ SoundSample* PlayUiSound(int32_t number, float pan);
 // The file and volume of entry n (0..64), null past the table.
 const char* GetUiSoundFile(int32_t number);
 float GetUiSoundVolume(int32_t number);
+// The file name of the table's unused entries (0, 1 and 41); no such file exists.
+extern const char kUiSoundPlaceholder[];
 
 // While above 0 no interface sound plays; window code raises it around changes that would
 // otherwise click.

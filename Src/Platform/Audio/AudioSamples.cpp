@@ -188,11 +188,9 @@ int32_t AudioAllocate3DSample(int32_t provider)
 
 void AudioReleaseSample(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample)) {
-        if (slot->is3D && state.granted3D > 0)
-            --state.granted3D;
+    if (LockedSample slot{sample}) {
+        if (slot->is3D && slot.state.granted3D > 0)
+            --slot.state.granted3D;
         FreeSlot(*slot);
     }
 }
@@ -207,20 +205,16 @@ void ReleaseAllSamples(AudioState& state)
 
 void AudioInitSample(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample)) {
+    if (LockedSample slot{sample}) {
         Detach(*slot);
         ResetSlot(*slot);
-        ApplyAll(state, *slot);
+        ApplyAll(slot.state, *slot);
     }
 }
 
 int32_t AudioSetSampleFile(int32_t sample, const void* image, int32_t size)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot) {
         SetAudioError("no such sample");
         return 0;
@@ -262,22 +256,18 @@ int32_t AudioSetSampleFile(int32_t sample, const void* image, int32_t size)
 
 void AudioSetSampleVolumePan(int32_t sample, float volume, float pan)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample)) {
+    if (LockedSample slot{sample}) {
         slot->volume = std::clamp(volume, 0.0f, 1.0f);
         slot->pan = pan;
         if (!slot->is3D)
             ApplyPan(*slot);
-        ApplyGain(state, *slot);
+        ApplyGain(slot.state, *slot);
     }
 }
 
 void AudioSetSampleLoopCount(int32_t sample, int32_t count)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot)
         return;
     slot->loopCount = std::max(count, 0);
@@ -289,27 +279,23 @@ void AudioSetSampleLoopCount(int32_t sample, int32_t count)
 
 void AudioSetSamplePlaybackRate(int32_t sample, int32_t rate)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample)) {
+    if (LockedSample slot{sample}) {
         slot->rate = rate;
         ApplyPitch(*slot);
     }
 }
 
-int32_t AudioSampleFileRate(int32_t sample)
+int32_t AudioSamplePlaybackRate(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioSampleSlot* slot = FindSampleSlot(sample);
-    return slot ? slot->fileRate : 0;
+    const LockedSample slot(sample);
+    if (!slot || !slot->hasFile)
+        return 0;
+    return slot->rate > 0 ? slot->rate : slot->fileRate;
 }
 
 void AudioSetSampleEndCallback(int32_t sample, AudioSampleEndCallback callback, void* user)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample)) {
+    if (LockedSample slot{sample}) {
         slot->callback = callback;
         slot->user = user;
     }
@@ -317,23 +303,19 @@ void AudioSetSampleEndCallback(int32_t sample, AudioSampleEndCallback callback, 
 
 void AudioSetSamplePosition(int32_t sample, float x, float y, float z)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot || !slot->is3D)
         return;
     slot->position[0] = x;
     slot->position[1] = y;
     slot->position[2] = z;
     Apply3DPosition(*slot);
-    ApplyGain(state, *slot);
+    ApplyGain(slot.state, *slot);
 }
 
 void AudioSetSampleOrientation(int32_t sample, float frontX, float frontY, float frontZ, float, float, float)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot || !slot->is3D)
         return;
     // Sources have no cone here, so only the direction is kept.
@@ -345,39 +327,31 @@ void AudioSetSampleOrientation(int32_t sample, float frontX, float frontY, float
 
 void AudioSetSampleDistances(int32_t sample, float maximum, float minimum)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot)
         return;
     slot->minimumDistance = std::max(minimum, 0.001f);
     slot->maximumDistance = std::max(maximum, slot->minimumDistance);
     alSourcef(slot->source, AL_REFERENCE_DISTANCE, slot->minimumDistance);
     alSourcef(slot->source, AL_MAX_DISTANCE, slot->maximumDistance);
-    ApplyGain(state, *slot);
+    ApplyGain(slot.state, *slot);
 }
 
 void AudioSetSampleEffectsLevel(int32_t sample, float level)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample))
+    if (LockedSample slot{sample})
         slot->effectsLevel = level;
 }
 
 void AudioSetSampleOcclusion(int32_t sample, float occlusion)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample))
+    if (LockedSample slot{sample})
         slot->occlusion = occlusion;
 }
 
 void AudioStartSample(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot || !slot->hasFile)
         return;
     Attach(*slot);
@@ -389,9 +363,7 @@ void AudioStartSample(int32_t sample)
 
 void AudioStopSample(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot || slot->status != kAudioStatusPlaying)
         return;
     alSourcePause(slot->source);
@@ -400,9 +372,7 @@ void AudioStopSample(int32_t sample)
 
 void AudioResumeSample(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     if (!slot || slot->status != kAudioStatusStopped)
         return;
     if (slot->fresh) {
@@ -415,9 +385,7 @@ void AudioResumeSample(int32_t sample)
 
 void AudioEndSample(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioSampleSlot* slot = FindSampleSlot(sample)) {
+    if (LockedSample slot{sample}) {
         Detach(*slot);
         slot->fresh = false;
         slot->watching = false;
@@ -427,18 +395,14 @@ void AudioEndSample(int32_t sample)
 
 int32_t AudioSampleStatus(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioSampleSlot* slot = FindSampleSlot(sample);
+    const LockedSample slot(sample);
     return slot ? slot->status : kAudioStatusFree;
 }
 
 float AudioSampleEffectiveGain(int32_t sample)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioSampleSlot* slot = FindSampleSlot(sample);
-    return slot ? EffectiveGain(state, *slot) : 0.0f;
+    const LockedSample slot(sample);
+    return slot ? EffectiveGain(slot.state, *slot) : 0.0f;
 }
 
 void UpdateAll3DGains(AudioState& state)

@@ -37,7 +37,8 @@ void AudioSetSampleVolumePan(int32_t sample, float volume, float pan);
 void AudioSetSampleLoopCount(int32_t sample, int32_t count);
 // Hz; 0 or below is the file's own rate.
 void AudioSetSamplePlaybackRate(int32_t sample, int32_t rate);
-int32_t AudioSampleFileRate(int32_t sample);
+// The rate it plays at: the one set, else the file's own (0 without a file).
+int32_t AudioSamplePlaybackRate(int32_t sample);
 void AudioSetSampleEndCallback(int32_t sample, AudioSampleEndCallback callback, void* user);
 
 // 3D only.

@@ -113,6 +113,30 @@ AudioSampleSlot* FindSampleSlot(int32_t sample);
 // The stream of a handle while it is open, else null.
 AudioStreamSlot* FindStreamSlot(int32_t stream);
 
+// The slot of a sample or stream handle, looked up with the layer's lock taken for the accessor's
+// life; false (and a null slot) when the handle is not allocated:
+//     if (LockedSample slot{sample}) slot->volume = ...;
+template <class Slot, Slot* (*Find)(int32_t)>
+class LockedSlot {
+public:
+    explicit LockedSlot(int32_t handle) : slot(Find(handle)) {}
+    LockedSlot(const LockedSlot&) = delete;
+    LockedSlot& operator=(const LockedSlot&) = delete;
+
+    explicit operator bool() const { return slot != nullptr; }
+    Slot* operator->() const { return slot; }
+    Slot& operator*() const { return *slot; }
+
+    AudioState& state = GetAudioState();
+
+private:
+    std::lock_guard<std::recursive_mutex> hold{state.mutex};
+    Slot* slot;
+};
+
+using LockedSample = LockedSlot<AudioSampleSlot, FindSampleSlot>;
+using LockedStream = LockedSlot<AudioStreamSlot, FindStreamSlot>;
+
 // Work of the two threads, called with the lock held.
 void ServiceTimers(AudioState& state, double nowMs);
 void ServiceSampleEnds(AudioState& state);

@@ -135,11 +135,9 @@ int32_t AudioOpenStream(int32_t driver, const char* fileName, int32_t bufferByte
 
 void AudioCloseStream(int32_t handle)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioStreamSlot* stream = FindStreamSlot(handle)) {
+    if (LockedStream stream{handle}) {
         Destroy(*stream);
-        state.streams[handle - 1].reset();
+        stream.state.streams[handle - 1].reset();
     }
 }
 
@@ -155,9 +153,7 @@ void CloseAllStreams(AudioState& state)
 
 void AudioStartStream(int32_t handle)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioStreamSlot* stream = FindStreamSlot(handle);
+    const LockedStream stream(handle);
     if (!stream || stream->status == kAudioStatusDone)
         return;
     stream->started = true;
@@ -168,9 +164,7 @@ void AudioStartStream(int32_t handle)
 
 void AudioPauseStream(int32_t handle, int32_t pause)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    AudioStreamSlot* stream = FindStreamSlot(handle);
+    const LockedStream stream(handle);
     if (!stream || stream->status == kAudioStatusDone)
         return;
     if (pause) {
@@ -188,17 +182,13 @@ void AudioPauseStream(int32_t handle, int32_t pause)
 
 int32_t AudioStreamStatus(int32_t handle)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioStreamSlot* stream = FindStreamSlot(handle);
+    const LockedStream stream(handle);
     return stream ? stream->status : kAudioStatusFree;
 }
 
 void AudioSetStreamVolume(int32_t handle, float volume)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioStreamSlot* stream = FindStreamSlot(handle)) {
+    if (LockedStream stream{handle}) {
         stream->volume = std::clamp(volume, 0.0f, 1.0f);
         alSourcef(stream->source, AL_GAIN, stream->volume);
     }
@@ -206,33 +196,25 @@ void AudioSetStreamVolume(int32_t handle, float volume)
 
 float AudioStreamVolume(int32_t handle)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioStreamSlot* stream = FindStreamSlot(handle);
+    const LockedStream stream(handle);
     return stream ? stream->volume : 0.0f;
 }
 
 void AudioSetStreamEndCallback(int32_t handle, AudioStreamEndCallback callback)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    if (AudioStreamSlot* stream = FindStreamSlot(handle))
+    if (LockedStream stream{handle})
         stream->callback = callback;
 }
 
 int64_t AudioStreamFramesDecoded(int32_t handle)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioStreamSlot* stream = FindStreamSlot(handle);
+    const LockedStream stream(handle);
     return stream ? stream->framesDecoded : 0;
 }
 
 int32_t AudioStreamRate(int32_t handle)
 {
-    AudioState& state = GetAudioState();
-    Guard hold(state.mutex);
-    const AudioStreamSlot* stream = FindStreamSlot(handle);
+    const LockedStream stream(handle);
     return stream ? stream->decoder->Rate() : 0;
 }
 

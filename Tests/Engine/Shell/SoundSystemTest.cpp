@@ -110,6 +110,34 @@ TEST_F(SoundSystemTest, ChangesReachTheAudioLayerOnlyAtTheTick)
     EXPECT_FLOAT_EQ(AudioSampleEffectiveGain(handle), 0.25f);
 }
 
+TEST_F(SoundSystemTest, ANewSampleOnAUsedHandleStartsFromItsDefaults)
+{
+    session.Start();
+    for (int32_t kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "2D" : "3D");
+        auto play = [kind] {
+            return kind == 0 ? gptSoundSystem->PlaySound2D("loop.wav", 1.0f, 0.5f, 1, 0)
+                             : gptSoundSystem->PlaySound3D("loop.wav", 10, 10, 10, 1.0f, 1, 0, 2, 0.0f);
+        };
+        const int32_t first = play();
+        SoundSample* record = gptSoundSystem->FindSample(first, kind);
+        ASSERT_NE(record, nullptr);
+        const int32_t handle = record->handle;
+        record->playbackRate = 11025;
+        record->changeFlags |= kSampleChangeRate;
+        gptSoundSystem->Tick();
+        ASSERT_EQ(AudioSamplePlaybackRate(handle), 11025);
+        gptSoundSystem->StopSample(first, kind);
+
+        // The freed handle is the first free one again: the next sound gets it, at its own rate.
+        const int32_t second = play();
+        ASSERT_NE(second, 0);
+        ASSERT_EQ(gptSoundSystem->FindSample(second, kind)->handle, handle);
+        EXPECT_EQ(AudioSamplePlaybackRate(handle), 22050);
+        gptSoundSystem->StopSample(second, kind);
+    }
+}
+
 std::atomic<uint32_t> gNow{100000};
 std::atomic<int> gClockReads{0};
 
