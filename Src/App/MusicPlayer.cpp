@@ -8,9 +8,9 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/MessageTicker.h"
+#include "Platform/Os/FolderListing.h"
 #include "Platform/Os/PathResolver.h"
 
-#include <dirent.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -32,24 +32,15 @@ uint32_t gHistory[kHistorySize] = {};
 int32_t gHistoryCount = 0;
 char gPreviousTrackName[256] = {};
 
-// The "*.mp3" files of a folder, sorted by name ignoring case (then exactly, for names that differ
-// only in case).
+// The "*.mp3" files of a folder, in the folder listing's order (by name ignoring case).
 std::vector<std::string> ListMp3Files(const char* folder)
 {
     std::vector<std::string> names;
-    DIR* dir = opendir(OsResolvePath(folder).c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        const size_t length = std::strlen(entry->d_name);
-        if (length > 4 && strcasecmp(entry->d_name + length - 4, ".mp3") == 0 && entry->d_name[0] != '.')
-            names.push_back(entry->d_name);
+    for (const OsFolderEntry& entry : OsListFiles(OsResolvePath(folder))) {
+        const size_t length = entry.name.size();
+        if (length > 4 && strcasecmp(entry.name.c_str() + length - 4, ".mp3") == 0 && entry.name[0] != '.')
+            names.push_back(entry.name);
     }
-    closedir(dir);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int order = strcasecmp(a.c_str(), b.c_str());
-        return order != 0 ? order < 0 : a < b;
-    });
     return names;
 }
 

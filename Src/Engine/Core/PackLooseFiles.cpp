@@ -6,9 +6,9 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackFolder.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Platform/Os/FolderListing.h"
 #include "Platform/Os/PathResolver.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,29 +27,6 @@ int32_t MeasureFile(const char* hostPath)
 }
 
 } // namespace
-
-std::vector<PackFolderEntry> ListPackFolder(const std::string& hostDirectory)
-{
-    std::vector<PackFolderEntry> entries;
-    DIR* folder = opendir(hostDirectory.c_str());
-    if (!folder)
-        return entries;
-    while (dirent* e = readdir(folder)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        struct stat status;
-        const std::string path = hostDirectory + "/" + e->d_name;
-        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        entries.push_back({e->d_name, int64_t(status.st_size)});
-    }
-    closedir(folder);
-    std::sort(entries.begin(), entries.end(), [](const PackFolderEntry& a, const PackFolderEntry& b) {
-        const int folded = strcasecmp(a.name.c_str(), b.name.c_str());
-        return folded != 0 ? folded < 0 : a.name < b.name;
-    });
-    return entries;
-}
 
 void PackSystem::AddLooseFile(const char* directory, const char* name, int32_t size, int32_t shift)
 {
@@ -105,7 +82,7 @@ void PackSystem::ScanLooseFiles()
 {
     for (const char* directory : kDataDirectories) {
         const std::string host = OsResolvePath(directory);
-        for (const PackFolderEntry& entry : ListPackFolder(host)) {
+        for (const OsFolderEntry& entry : OsListFiles(host)) {
             const std::string path = std::string(directory) + entry.name;
             const std::string hostPath = host + "/" + entry.name;
             AddLooseFileResolved(path.c_str(), hostPath.c_str(), entry.name.c_str(),

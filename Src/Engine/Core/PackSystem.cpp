@@ -5,6 +5,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/PackFolder.h"
+#include "Platform/Os/FolderListing.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Platform/Os/PathResolver.h"
 
@@ -144,7 +145,7 @@ void PackSystem::OpenPacks()
     for (const char* directory : kDataDirectories) {
         const std::string host = OsResolvePath(directory);
         std::vector<std::string> names;
-        for (const PackFolderEntry& entry : ListPackFolder(host)) {
+        for (const OsFolderEntry& entry : OsListFiles(host)) {
             const std::string& name = entry.name;
             if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".pk4") == 0 &&
                 strcasecmp(name.c_str(), "ZZZZZZZZ") < 0)
