@@ -73,7 +73,7 @@ float HoursOf(float hours, float minutes, float seconds)
 // A function of the time of day at the scene's time of day; 0 without a scene.
 float AtSceneTime(float (*at)(float hours, float minutes, float seconds))
 {
-    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    const Scene* scene = GetWorldScene();
     if (!scene)
         return 0.0f;
     float hours, minutes, seconds;
@@ -148,7 +148,7 @@ float DarknessFactorAt(float hours, float minutes, float seconds)
 
 void Application::BuildDaylightTable()
 {
-    Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    Scene* scene = GetWorldScene();
     if (!scene)
         return;
     const int32_t keySet = settings.brighterNights ? 1 : 0;

@@ -157,7 +157,7 @@ int32_t Application::Frame()
 
     if (savedGameLoaded) {
         savedGameLoaded = 0;
-        if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+        if (Scene* scene = GetWorldScene())
             scene->refreshRequests[0] = scene->refreshRequests[1] = 1;
     }
 

@@ -342,7 +342,7 @@ void GameSession::SetClock(int32_t m)
     }
     mLightHour = light;
 
-    if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr) {
+    if (Scene* scene = GetWorldScene()) {
         scene->SetLightTime(mLightTime[0], mLightTime[1], mLightTime[2]);
         int32_t hours, minutes, seconds;
         SplitHour(mSunHour, hours, minutes, seconds);

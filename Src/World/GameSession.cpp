@@ -49,11 +49,6 @@ constexpr int32_t kNewMapCells = 33;
 // "CargoCarOverlay.imb".
 enum { kBagCompanyLogo, kBagTrainIcons, kBagCityStars, kBagSolidColors, kBagCargoCarOverlay };
 
-void Pump()
-{
-    if (gpfnLoadingPump)
-        gpfnLoadingPump();
-}
 
 // Availability list entries: a name field followed by an int32 value.
 flexarray* MakeAvailabilityList(int32_t recordSize)
@@ -128,7 +123,7 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
     ready = 0;
     block.pendingLockStepMinutes = 0;
     ResetDefaults(loadStartFile);
-    Pump();
+    RunLoadingPump();
 
     if (gptPackSystem) {
         imageBags[kBagCargoCarOverlay] = gptPackSystem->GetImageBag("CargoCarOverlay.imb");
@@ -136,29 +131,29 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         imageBags[kBagTrainIcons] = gptPackSystem->GetImageBag("TrainIcons.imb");
         imageBags[kBagCompanyLogo] = gptPackSystem->GetImageBag("CompanyLogo.imb");
         imageBags[kBagSolidColors] = gptPackSystem->GetImageBag("SolidColors.imb");
-        Pump();
+        RunLoadingPump();
         fonts[0] = gptPackSystem->GetFont(3);
         fonts[1] = gptPackSystem->GetFont(2);
         fonts[2] = gptPackSystem->GetFont(1);
         fonts[3] = gptPackSystem->GetFont(17);
-        Pump();
+        RunLoadingPump();
     }
     ++giLoadProgressCounter;
 
     const int32_t savedCursor = gptMouseCursor ? gptMouseCursor->GetKind() : 0;
-    Pump();
+    RunLoadingPump();
     if (gptMouseCursor)
         gptMouseCursor->SetKind(MouseCursor::kBusyKind, 0, 0);
     gpdCargoTypeDB = CreateObject<CargoTypeDB>();
-    Pump();
+    RunLoadingPump();
     gptBuildingClassDB = CreateObject<BuildingClassDB>();
-    Pump();
+    RunLoadingPump();
     gpdBuildingTypeDB = CreateObject<BuildingTypeDB>();
-    Pump();
+    RunLoadingPump();
     gptEngineTypeDB = CreateObject<EngineTypeDB>();
-    Pump();
+    RunLoadingPump();
     gptLocomotiveTypeDB = CreateObject<LocomotiveTypeDB>();
-    Pump();
+    RunLoadingPump();
     if (gptLocomotiveTypeDB) {
         for (int32_t n = 0; n < gptLocomotiveTypeDB->Count(); ++n) {
             const LocomotiveType* type = gptLocomotiveTypeDB->GetType(gptLocomotiveTypeDB->IdAt(n, 0));
@@ -218,13 +213,13 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         }
     }
 
-    Pump();
+    RunLoadingPump();
     if (loadResult == 2 || freshMap)
         PrepareNewMap(freshMap);
     if (gptMouseCursor)
         gptMouseCursor->SetKind(savedCursor, 0, 0);
     ready = 1;
-    Pump();
+    RunLoadingPump();
 }
 
 void GameSession::Destroy()

@@ -45,7 +45,6 @@ void GameSession::CountPendingLoadSteps()
     const int32_t steps = int32_t(ExpectedLoadingSteps(0, 0));
     for (int32_t step = 1; step < steps; ++step) {
         ++giLoadProgressCounter;
-        if (gpfnLoadingPump)
-            gpfnLoadingPump();
+        RunLoadingPump();
     }
 }

@@ -45,7 +45,7 @@ void GameSession::ScheduleWeather(int32_t startNow)
 
     // The scene's time of day; without a scene the light time it would have been given.
     RefreshClock();
-    const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    const Scene* scene = GetWorldScene();
     float hours, minutes, seconds;
     if (scene) {
         scene->GetTimeOfDay(hours, minutes, seconds);
@@ -103,14 +103,14 @@ void GameSession::UpdateWeatherLight()
         }
     }
     mWeatherIntensity = intensity < 0 ? 0 : (intensity > 255 ? 255 : intensity);
-    if (Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+    if (Scene* scene = GetWorldScene())
         scene->SetWeatherIntensity(mWeatherIntensity);
 }
 
 namespace {
 int32_t SceneWeatherIntensity()
 {
-    if (const Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr)
+    if (const Scene* scene = GetWorldScene())
         return scene->GetWeatherIntensity();
     return gptGameSession ? gptGameSession->GetWeatherIntensity() : 0;
 }

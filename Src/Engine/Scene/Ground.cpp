@@ -19,12 +19,6 @@ int32_t gGroundSerialCounter = 0;
 
 } // namespace
 
-void Ground::Pump()
-{
-    if (gpfnLoadingPump)
-        gpfnLoadingPump();
-}
-
 Ground::Ground()
 {
     mCreated = 0;
@@ -64,7 +58,7 @@ void Ground::Reset()
     mCreated = 0;
     mSizeX = mSizeY = mRowStride = 0;
     mFirstColorMapSlot = -1;
-    Pump();
+    RunLoadingPump();
     mOverlayGridOn = 0;
     std::memset(mOverlayGrid, 0, sizeof mOverlayGrid);
     mOverlayShown = 0;
@@ -91,7 +85,7 @@ void Ground::Reset()
     mChunkObjects = mChunkTracks = mChunkSounds = mChunkQuads = nullptr;
     mChunkShores = nullptr;
     mChunkTrees = nullptr;
-    Pump();
+    RunLoadingPump();
 
     for (Texture*& slot : mTextures)
         slot = nullptr;
@@ -107,7 +101,7 @@ void Ground::Reset()
     mObjectDrawDistance = 96;
     for (float& factor : mLodFactors)
         factor = 1.0f;
-    Pump();
+    RunLoadingPump();
     mSubPassDrawDistance = 24;
     mTerrainDrawDistance = 96;
     mNearDrawRange = 7;
@@ -118,12 +112,12 @@ void Ground::Reset()
 
 void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
 {
-    Pump();
+    RunLoadingPump();
     // A second Create on a live terrain would otherwise lose everything the first one made.
     Clear();
     Reset();
     mLabelList = CreateObject<PtrList>();
-    Pump();
+    RunLoadingPump();
     mInstanceSerial = gGroundSerialCounter++;
     if (!gptWorld) {
         FatalError(GetText(163));
@@ -133,19 +127,19 @@ void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
     mSizeX = sizeX;
     mSizeY = sizeY;
     mRowStride = sizeX + 1;
-    Pump();
+    RunLoadingPump();
     if (sizeX && sizeY)
         AllocateArrays(sizeX, sizeY);
-    Pump();
+    RunLoadingPump();
     mCreated = 1;
     if (sizeX && sizeY)
         Build(1);
-    Pump();
+    RunLoadingPump();
     CreateWaterTexture();
     giLoadProgressCounter += 2;
-    Pump();
+    RunLoadingPump();
     LoadColorMap(colorMapName, 0);
-    Pump();
+    RunLoadingPump();
     mFirstGroundTextureSlot = LoadTextureSlot("GroundDetail");
     LoadTextureSlot("GroundTile1");
     LoadTextureSlot("GroundTile2");
@@ -153,13 +147,13 @@ void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
     LoadTextureSlot("GroundTile4");
     const float rendererFloats[5] = {0.3f, 0.4f, 0.43f, 0.7f, 2.0f};
     std::memcpy(mRendererFloats, rendererFloats, sizeof mRendererFloats);
-    Pump();
+    RunLoadingPump();
     LoadWaterTextures();
-    Pump();
+    RunLoadingPump();
     CreateWaterTarget(mWaterTargetSize);
-    Pump();
+    RunLoadingPump();
     LoadRaindrops();
-    Pump();
+    RunLoadingPump();
     CreateWeatherSounds();
 }
 

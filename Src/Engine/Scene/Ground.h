@@ -48,10 +48,6 @@ public:
     // The chunk of a world coordinate: its cell shifted right by 4 (arithmetic).
     static int32_t ChunkOf(float coordinate) { return CellOf(coordinate) >> 4; }
 
-    // Calls the loading-progress pump, when the application registered one, between the long
-    // steps of creation and building.
-    static void Pump();
-
     Ground();
     virtual ~Ground();
     Ground(const Ground&) = delete;

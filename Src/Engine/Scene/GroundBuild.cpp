@@ -4,6 +4,8 @@
 // strips) is not computed yet and stays zero.
 #include "Engine/Scene/Ground.h"
 
+#include "Engine/Shell/AppSlots.h"
+
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
@@ -39,7 +41,7 @@ void Ground::Build(uint8_t flag)
     MakeMissing(mNormals[0], vertices * 3);
     MakeMissing(mLodErrors[0], vertices);
     MakeMissing(mLodBias, vertices);
-    Pump();
+    RunLoadingPump();
     for (uint8_t*& layer : mDetail) {
         if (layer)
             continue;
@@ -48,14 +50,14 @@ void Ground::Build(uint8_t flag)
             for (int64_t i = 0; i < vertices; ++i)
                 layer[i] = uint8_t(GetFreeRandom(0, 255)); // cosmetic
     }
-    Pump();
+    RunLoadingPump();
     MakeMissing(mShorelineElements, vertices);
     MakeMissing(mGroundType, vertices, 2);
     MakeMissing(mVertexFlags, vertices, 1);
     MakeMissing(mVertexRecords, vertices);
     MakeMissing(mFlowX, vertices);
     MakeMissing(mFlowZ, vertices);
-    Pump();
+    RunLoadingPump();
     MakeChunkLists();
     if (mChunkCount > 0)
         MakeMissing(mChunkTrees, mChunkCount);
@@ -84,7 +86,7 @@ void Ground::Build(uint8_t flag)
         MakeMissing(mChunkShores, mChunkCount);
         int32_t columns = GetChunkColumns();
         for (int32_t cx = 0; mChunkShores && cx < columns; ++cx) {
-            Pump();
+            RunLoadingPump();
             for (int32_t cy = 0; cy < GetChunkRows(); ++cy)
                 mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(this, cx * 16, cy * 16);
         }

@@ -2,6 +2,8 @@
 // shoreline objects, tree chunks), the always-labelled list, the chunk flags and the label sizes.
 #include "Engine/Scene/Ground.h"
 
+#include "Engine/Shell/AppSlots.h"
+
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
@@ -25,7 +27,7 @@ PtrList* MakeListTable(int32_t columns, int32_t rows)
     if (!table)
         return nullptr;
     for (int32_t cx = 0; cx < columns; ++cx) {
-        Ground::Pump();
+        RunLoadingPump();
         for (int32_t cy = 0; cy < rows; ++cy)
             new (&table[cx + cy * columns]) PtrList();
     }
@@ -293,7 +295,7 @@ void Ground::ScanWaterChunks()
     std::memset(mChunkFlags, 0, sizeof mChunkFlags);
     if (mGroundType) {
         for (int32_t j = 0; j < mSizeY; ++j) {
-            Pump();
+            RunLoadingPump();
             for (int32_t i = 0; i < mSizeX; ++i) {
                 int32_t flag = ChunkFlagIndex(i, j);
                 // Maps are at most 1,024 cells on a side, which the 64 × 64 flags cover.

@@ -23,11 +23,6 @@ int32_t giObjectHighlightMode = 0;
 
 namespace {
 
-Scene* CurrentScene()
-{
-    return gptWorld ? gptWorld->GetScene() : nullptr;
-}
-
 // A list made on the first attach.
 PtrList* EnsureList(PtrList*& list)
 {
@@ -221,14 +216,14 @@ void ModelInstance::Release()
         mGround->RemoveLabelObject(mLabelNode);
         mLabelNode = nullptr;
     }
-    if (Scene* scene = CurrentScene())
+    if (Scene* scene = GetWorldScene())
         scene->RequestRedraw();
     ReleaseEmitters();
     // Each child goes through its own class, so a derived child frees what it holds.
     DestroyOwnedList<ModelInstance>(mChildren, [](ModelInstance*) {});
     ReleaseLights();
     DestroyOwnedList<SoundEmitter>(mSounds, [](SoundEmitter* emitter) { emitter->Release(); });
-    if (Scene* scene = CurrentScene())
+    if (Scene* scene = GetWorldScene())
         if (scene->objectUnderPointer == this)
             scene->objectUnderPointer = nullptr;
     if (mGround && mChunkNode) {
@@ -646,7 +641,7 @@ void ModelInstance::SetEmittersEnabled(int32_t on)
 
 bool ModelInstance::WasDrawnRecently() const
 {
-    Scene* scene = CurrentScene();
+    Scene* scene = GetWorldScene();
     if (!scene)
         return false;
     int32_t age = scene->frameStamp - lastDrawnFrame;

@@ -71,7 +71,7 @@ void OrbitCamera::Init(Ground* ground, float x, float y, float z, float distance
     mSnapA.distance = distance;
     if (gptWorld)
         mDisplayStampSeen = gptWorld->GetDisplayStamp();
-    Scene* scene = gptWorld ? gptWorld->GetScene() : nullptr;
+    Scene* scene = GetWorldScene();
     mMaxHeight = int32_t(scene ? scene->heightCeiling : kDefaultHeightCeiling);
     UpdateEye();
 }

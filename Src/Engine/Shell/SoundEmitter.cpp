@@ -12,14 +12,10 @@ namespace {
 
 constexpr float kCellSize = 92.0f;
 
-Scene* CurrentScene()
-{
-    return gptWorld ? gptWorld->GetScene() : nullptr;
-}
 
 int32_t FrameStamp()
 {
-    const Scene* scene = CurrentScene();
+    const Scene* scene = GetWorldScene();
     return scene ? scene->frameStamp : 0;
 }
 
@@ -187,7 +183,7 @@ void SoundEmitter::Release()
     }
     sectorNode = nullptr;
     if (sceneNode) {
-        if (Scene* scene = CurrentScene())
+        if (Scene* scene = GetWorldScene())
             scene->RemoveEmitter(sceneNode);
         sceneNode = nullptr;
     }

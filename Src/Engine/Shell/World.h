@@ -230,6 +230,12 @@ private:
 
 extern World* gptWorld;
 
+// The scene of the engine main object, or null while there is none.
+inline Scene* GetWorldScene()
+{
+    return gptWorld ? gptWorld->GetScene() : nullptr;
+}
+
 // The window title buffer of the engine and its icon resource number, set by the program entry.
 extern char gszWindowTitle[256];
 extern int32_t giWindowIcon;
