@@ -1,4 +1,5 @@
 // The terrain's lifecycle, its per-vertex arrays and its plain accessors.
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Core/FileStream.h"
@@ -38,9 +39,9 @@ int32_t Ground::GetTreeInstance(int32_t cellX, int32_t cellY, int32_t n, int32_t
                                 ModelInstance** model, uint8_t* flag)
 {
     if (x)
-        *x = float(cellX * 92 + 13 * n);
+        *x = float(cellX * MapUnits::kCellSize + 13 * n);
     if (z)
-        *z = float(cellY * 92 + 13 * n);
+        *z = float(cellY * MapUnits::kCellSize + 13 * n);
     if (model) {
         *model = GetTreeModel(n + 5);
         if (flag)

@@ -7,6 +7,7 @@
 // Vertex (i, j) of a level-0 array has index i + j × (sizeX + 1). A chunk is 16 × 16 cells; the
 // chunk grid has (sizeX − 1) >> 4 columns and (sizeY − 1) >> 4 rows (map sizes are 16k + 1).
 
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/PtrList.h"
 #include "Engine/Scene/GroundVertexInfo.h"
 
@@ -29,8 +30,8 @@ struct GroundQuad {
 
 class Ground {
 public:
-    static constexpr float kCellSize = 92.0f;
-    static constexpr float kInverseCellSize = 0.010869565f;
+    static constexpr float kCellSize = MapUnits::kCellSizeF;
+    static constexpr float kInverseCellSize = MapUnits::kInverseCellSize;
     static constexpr int32_t kMaxCells = 1024;
     static constexpr int32_t kTextureSlots = 256;
     static constexpr int32_t kWeatherSoundSlots = 27;
@@ -46,7 +47,7 @@ public:
     // above, so a far-away coordinate gives a far-away cell).
     static int32_t CellOf(float coordinate) { return TruncateToInt(coordinate * kInverseCellSize); }
     // The chunk of a world coordinate: its cell shifted right by 4 (arithmetic).
-    static int32_t ChunkOf(float coordinate) { return CellOf(coordinate) >> 4; }
+    static int32_t ChunkOf(float coordinate) { return CellOf(coordinate) >> MapUnits::kChunkShift; }
 
     Ground();
     virtual ~Ground();
@@ -158,8 +159,8 @@ public:
     // chunk, to the remove. Chunks outside the chunk grid hold nothing: an add there returns null,
     // a remove does nothing and a lookup gives an empty list.
     bool IsChunkInGrid(int32_t cx, int32_t cy) const { return ChunkIndex(cx, cy) >= 0; }
-    int32_t GetChunkColumns() const { return mSizeX > 0 ? (mSizeX - 1) >> 4 : 0; }
-    int32_t GetChunkRows() const { return mSizeY > 0 ? (mSizeY - 1) >> 4 : 0; }
+    int32_t GetChunkColumns() const { return mSizeX > 0 ? (mSizeX - 1) >> MapUnits::kChunkShift : 0; }
+    int32_t GetChunkRows() const { return mSizeY > 0 ? (mSizeY - 1) >> MapUnits::kChunkShift : 0; }
 
     PtrList::Node* AddChunkObject(ModelInstance* object, int32_t cx, int32_t cy);
     void RemoveChunkObject(PtrList::Node* node, int32_t cx, int32_t cy);
@@ -192,7 +193,7 @@ public:
     // The 64 × 64 chunk flags at (cell y >> 4) + (cell x >> 4) × 64: bit 0x80 chunk holds a vertex of
     // ground type 0, bit 0 audible chunk (the sound system's).
     uint8_t* GetChunkFlags() { return mChunkFlags; }
-    static int32_t ChunkFlagIndex(int32_t cellX, int32_t cellY) { return (cellY >> 4) + (cellX >> 4) * 64; }
+    static int32_t ChunkFlagIndex(int32_t cellX, int32_t cellY) { return (cellY >> MapUnits::kChunkShift) + (cellX >> MapUnits::kChunkShift) * 64; }
     // Marks the chunks holding water of ground type 0, then runs the flow pass over the map.
     void ScanWaterChunks();
 

@@ -2,6 +2,7 @@
 // coordinate tables, marks the water chunks and makes the shoreline objects; the derived data
 // (vertex normals, level-of-detail errors and levels, the water flow field and the shoreline
 // strips) is not computed yet and stays zero.
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Shell/AppSlots.h"
@@ -78,7 +79,7 @@ void Ground::Build(uint8_t flag)
     for (int32_t i = 0; i <= quarterY && i < 2 * largest; ++i)
         mTexCoordV[i] = quarterY ? float(i) / float(quarterY) : 0.0f;
     for (int32_t i = 0; i < 2 * largest; ++i)
-        mCellCoords[i] = float(i * 92);
+        mCellCoords[i] = float(i * MapUnits::kCellSize);
 
     ScanWaterChunks();
 
@@ -88,7 +89,7 @@ void Ground::Build(uint8_t flag)
         for (int32_t cx = 0; mChunkShores && cx < columns; ++cx) {
             RunLoadingPump();
             for (int32_t cy = 0; cy < GetChunkRows(); ++cy)
-                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(this, cx * 16, cy * 16);
+                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(this, cx * MapUnits::kChunkCells, cy * MapUnits::kChunkCells);
         }
     }
     AllocateLodLevels();

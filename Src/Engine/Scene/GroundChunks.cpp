@@ -1,5 +1,6 @@
 // The terrain's per-chunk lists (world objects, track sections, sound emitters, ground quads,
 // shoreline objects, tree chunks), the always-labelled list, the chunk flags and the label sizes.
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Shell/AppSlots.h"
@@ -220,7 +221,7 @@ namespace {
 // shifted right by 2, divided by 92 and shifted right by 4.
 int32_t QuadChunk(float sum)
 {
-    return ((Ground::TruncateToInt(sum) >> 2) / 92) >> 4;
+    return ((Ground::TruncateToInt(sum) >> 2) / MapUnits::kCellSize) >> MapUnits::kChunkShift;
 }
 
 } // namespace
@@ -247,10 +248,10 @@ void Ground::RedrapeGroundQuads(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (!mChunkQuads)
         return;
-    int32_t lastColumn = (x1 < mSizeX - 2 ? x1 : mSizeX - 2) >> 4;
-    int32_t lastRow = (y1 < mSizeY - 2 ? y1 : mSizeY - 2) >> 4;
-    for (int32_t cx = (x0 > 0 ? x0 : 0) >> 4; cx <= lastColumn; ++cx) {
-        for (int32_t cy = (y0 > 0 ? y0 : 0) >> 4; cy <= lastRow; ++cy) {
+    int32_t lastColumn = (x1 < mSizeX - 2 ? x1 : mSizeX - 2) >> MapUnits::kChunkShift;
+    int32_t lastRow = (y1 < mSizeY - 2 ? y1 : mSizeY - 2) >> MapUnits::kChunkShift;
+    for (int32_t cx = (x0 > 0 ? x0 : 0) >> MapUnits::kChunkShift; cx <= lastColumn; ++cx) {
+        for (int32_t cy = (y0 > 0 ? y0 : 0) >> MapUnits::kChunkShift; cy <= lastRow; ++cy) {
             PtrList* list = ChunkList(mChunkQuads, cx, cy);
             if (!list)
                 continue;

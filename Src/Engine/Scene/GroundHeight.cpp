@@ -1,4 +1,5 @@
 // The terrain's height query and the plane helpers behind it.
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
 #include <climits>
@@ -46,18 +47,18 @@ float Ground::GetHeightAt(float x, float z) const
         x = 0.0f;
     } else if (cx >= mSizeX - 1) {
         cx = mSizeX - 2;
-        x = float(cx * 92);
+        x = float(cx * MapUnits::kCellSize);
     }
     if (cz < 0) {
         cz = 0;
         z = 0.0f;
     } else if (cz >= mSizeY - 1) {
         cz = mSizeY - 2;
-        z = float(cz * 92);
+        z = float(cz * MapUnits::kCellSize);
     }
 
-    float lx = x - float(cx * 92);
-    float lz = z - float(cz * 92);
+    float lx = x - float(cx * MapUnits::kCellSize);
+    float lz = z - float(cz * MapUnits::kCellSize);
     int32_t row = cz * mRowStride;
     float h00 = heights[cx + row];
     float h10 = heights[cx + 1 + row];
@@ -65,11 +66,11 @@ float Ground::GetHeightAt(float x, float z) const
     float h11 = heights[cx + 1 + row + mRowStride];
 
     const float p0[3] = {0.0f, h00, 0.0f};
-    const float p2[3] = {92.0f, h11, 92.0f};
+    const float p2[3] = {MapUnits::kCellSizeF, h11, MapUnits::kCellSizeF};
     if (lx > lz) {
-        const float p1[3] = {92.0f, h10, 0.0f};
+        const float p1[3] = {MapUnits::kCellSizeF, h10, 0.0f};
         return PlaneHeightAt(p0, p1, p2, lx, lz);
     }
-    const float p1[3] = {0.0f, h01, 92.0f};
+    const float p1[3] = {0.0f, h01, MapUnits::kCellSizeF};
     return PlaneHeightAt(p0, p1, p2, lx, lz);
 }

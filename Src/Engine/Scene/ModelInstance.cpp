@@ -1,3 +1,4 @@
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/ModelInstance.h"
 
 #include "Engine/Core/FileStream.h"
@@ -11,10 +12,10 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Gfx/MatrixMath.h"
-#include "Platform/Gfx/MatrixStack.h"
-#include "Platform/Gfx/QuaternionMath.h"
-#include "Platform/Gfx/VectorMath.h"
+#include "Engine/Core/MatrixMath.h"
+#include "Engine/Core/MatrixStack.h"
+#include "Engine/Core/QuaternionMath.h"
+#include "Engine/Core/VectorMath.h"
 
 #include <cmath>
 #include <cstring>
@@ -311,7 +312,7 @@ bool ModelInstance::Move(float dx, float dy, float dz)
         return true;
     }
     int32_t width = mGround->GetSizeX(), height = mGround->GetSizeY();
-    if (column >= 0 && row >= 0 && column < (width - 1) >> 4 && row < (height - 1) >> 4) {
+    if (column >= 0 && row >= 0 && column < (width - 1) >> MapUnits::kChunkShift && row < (height - 1) >> MapUnits::kChunkShift) {
         UnlinkFromChunk();
         LinkToChunk(column, row);
         UpdateSoundPositions();

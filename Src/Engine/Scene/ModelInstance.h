@@ -6,7 +6,7 @@
 // position. The model and the texture come from the resource cache and are released, never freed.
 
 #include "Engine/Core/PtrList.h"
-#include "Platform/Gfx/MathTypes.h"
+#include "Engine/Core/MathTypes.h"
 
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/OrbitCamera.h"
 
 #include "Engine/Render/Scene.h"
@@ -249,10 +250,10 @@ float OrbitCamera::GetGroundCeilingNear(float a, float b) const
         a = float(mGround->GetSizeX() - 3);
     if (b > float(mGround->GetSizeY() - 3))
         b = float(mGround->GetSizeY() - 3);
-    float result = mGround->GetHeightAt(a * 92.0f, b * 92.0f);
+    float result = mGround->GetHeightAt(a * MapUnits::kCellSizeF, b * MapUnits::kCellSizeF);
     for (float row = b - 2.01f; row < b + 2.01f; row += 1.0f) {
         for (float column = a - 2.01f; column < a + 2.01f; column += 1.0f) {
-            float h = mGround->GetHeightAt(column * 92.0f, row * 92.0f);
+            float h = mGround->GetHeightAt(column * MapUnits::kCellSizeF, row * MapUnits::kCellSizeF);
             if (h > result)
                 result = (h + result) / 2.0f;
         }
@@ -262,7 +263,7 @@ float OrbitCamera::GetGroundCeilingNear(float a, float b) const
 
 float OrbitCamera::GetGroundCeilingNearEye() const
 {
-    return GetGroundCeilingNear(mEye[0] / 92.0f, mEye[2] / 92.0f);
+    return GetGroundCeilingNear(mEye[0] / MapUnits::kCellSizeF, mEye[2] / MapUnits::kCellSizeF);
 }
 
 void OrbitCamera::SetScreenRect(float left, float top, float right, float bottom)

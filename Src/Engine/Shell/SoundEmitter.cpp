@@ -1,5 +1,6 @@
 #include "Engine/Shell/SoundEmitter.h"
 
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Shell/SoundSystem.h"
@@ -9,9 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr float kCellSize = 92.0f;
-
 
 int32_t FrameStamp()
 {
@@ -42,21 +40,21 @@ SoundEmitter::~SoundEmitter()
 // gives a cell outside every map.
 static int32_t CellOf(float coordinate)
 {
-    const float cell = coordinate / kCellSize;
+    const float cell = coordinate / MapUnits::kCellSizeF;
     return cell > -1.0e8f && cell < 1.0e8f ? int32_t(cell) : -(1 << 28);
 }
 
 void SoundEmitter::SectorOf(float px, float pz, int32_t& column, int32_t& row)
 {
-    column = CellOf(px) >> 4;
-    row = CellOf(pz) >> 4;
+    column = CellOf(px) >> MapUnits::kChunkShift;
+    row = CellOf(pz) >> MapUnits::kChunkShift;
 }
 
 bool SoundEmitter::IsAudible(int32_t column, int32_t row) const
 {
     if (!ground || column < 0 || row < 0 || column >= 64 || row >= 64)
         return false;
-    return (ground->GetChunkFlags()[Ground::ChunkFlagIndex(column << 4, row << 4)] & 1) != 0;
+    return (ground->GetChunkFlags()[Ground::ChunkFlagIndex(column << MapUnits::kChunkShift, row << MapUnits::kChunkShift)] & 1) != 0;
 }
 
 void SoundEmitter::GetPosition(float& px, float& py, float& pz) const

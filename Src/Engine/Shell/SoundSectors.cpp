@@ -1,5 +1,6 @@
 // The scene's pass over the sound sectors: which terrain sectors are audible around the view, and
 // which emitters play.
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Shell/SoundEmitter.h"
@@ -14,9 +15,9 @@ void Scene::UpdateSoundSectors(int32_t column, int32_t row, int32_t radius, Grou
     for (int32_t i = 0; i < Ground::kChunkFlagCount; ++i)
         flags[i] &= uint8_t(~1u);
 
-    const int32_t a = column >> 4;
-    const int32_t b = row >> 4;
-    const int32_t c = radius >> 4;
+    const int32_t a = column >> MapUnits::kChunkShift;
+    const int32_t b = row >> MapUnits::kChunkShift;
+    const int32_t c = radius >> MapUnits::kChunkShift;
     // The flag table covers 64 × 64 sectors.
     const int32_t columns = std::min(ground->GetChunkColumns(), 64);
     const int32_t rows = std::min(ground->GetChunkRows(), 64);
@@ -30,7 +31,7 @@ void Scene::UpdateSoundSectors(int32_t column, int32_t row, int32_t radius, Grou
         for (int32_t cx = x0; cx < x1; ++cx) {
             for (PtrList::Node* node = ground->GetChunkObjects(cx, cy)->HeadNode(); node; node = node->next)
                 nearbyObjects.Append(node->item);
-            flags[Ground::ChunkFlagIndex(cx << 4, cy << 4)] |= 1;
+            flags[Ground::ChunkFlagIndex(cx << MapUnits::kChunkShift, cy << MapUnits::kChunkShift)] |= 1;
             for (PtrList::Node* node = ground->GetChunkSounds(cx, cy)->HeadNode(); node; node = node->next) {
                 auto* emitter = static_cast<SoundEmitter*>(node->item);
                 emitter->Activate(frameStamp);

@@ -1,3 +1,4 @@
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/DebugLog.h"
@@ -90,7 +91,7 @@ void World::Reset()
     particleFrameCounter = 0;
     frameRateMonitor = 0;
     cullingDisplay = 0;
-    cellSize = 92;
+    cellSize = MapUnits::kCellSize;
     groundFilteringOff = 0;
     drawInterface = 1;
     introCounter = 0;

@@ -4,6 +4,7 @@
 // frame-time ring. One instance (gptWorld), made by the application; World::Startup creates the
 // engine-wide services in a fixed order and World::Shutdown removes them in a fixed order.
 
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Shell/EngineSettings.h"
 
 #include <cstdint>
@@ -173,7 +174,7 @@ public:
     int32_t gameTimeCounter = 0;      // the game clock in half minutes, set with the clock
     int32_t frameRateMonitor = 0;     // 0 off; when on the frame-time average is computed
     int32_t cullingDisplay = 0;       // 0 normal, 1 facing polygons, 2 back-facing polygons
-    int32_t cellSize = 92;            // world units
+    int32_t cellSize = MapUnits::kCellSize;            // world units
     int32_t groundFilteringOff = 0;   // 0: bilinear filtering of the ground textures
     int32_t drawInterface = 1;        // the interface is drawn
     int32_t introCounter = 0;         // above 0 while the intro runs; antialiasing stays off

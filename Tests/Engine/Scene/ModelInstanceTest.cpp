@@ -8,8 +8,8 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Gfx/MatrixStack.h"
-#include "Platform/Gfx/VectorMath.h"
+#include "Engine/Core/MatrixStack.h"
+#include "Engine/Core/VectorMath.h"
 
 #include "Support/TempFolder.h"
 

@@ -1,6 +1,6 @@
-#include "Platform/Gfx/QuaternionMath.h"
+#include "Engine/Core/QuaternionMath.h"
 
-#include "Platform/Gfx/VectorMath.h"
+#include "Engine/Core/VectorMath.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // about x, z toward x about y and x toward y about z, clockwise when seen along the axis toward
 // the origin.
 
-#include "Platform/Gfx/MathTypes.h"
+#include "Engine/Core/MathTypes.h"
 
 Matrix MatrixIdentity();
 bool MatrixIsIdentity(const Matrix& m);

@@ -1,4 +1,4 @@
-#include "Platform/Gfx/VectorMath.h"
+#include "Engine/Core/VectorMath.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "Platform/Gfx/MatrixStack.h"
+#include "Engine/Core/MatrixStack.h"
 
-#include "Platform/Gfx/MatrixMath.h"
+#include "Engine/Core/MatrixMath.h"
 
 MatrixStack::MatrixStack()
 {

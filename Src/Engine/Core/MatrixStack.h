@@ -4,7 +4,7 @@
 // matrix and never becomes empty. Its depth is fixed (hierarchies are a few levels deep), so it
 // never allocates.
 
-#include "Platform/Gfx/MathTypes.h"
+#include "Engine/Core/MathTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // QuaternionMultiply(a, b) is the matrix of a times the matrix of b, that is rotation a first, then
 // rotation b.
 
-#include "Platform/Gfx/MathTypes.h"
+#include "Engine/Core/MathTypes.h"
 
 Quaternion QuaternionIdentity();
 // Rotation a, then rotation b.

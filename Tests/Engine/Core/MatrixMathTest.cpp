@@ -1,6 +1,6 @@
-#include "Platform/Gfx/MatrixMath.h"
-#include "Platform/Gfx/MatrixStack.h"
-#include "Platform/Gfx/VectorMath.h"
+#include "Engine/Core/MatrixMath.h"
+#include "Engine/Core/MatrixStack.h"
+#include "Engine/Core/VectorMath.h"
 
 #include <gtest/gtest.h>
 

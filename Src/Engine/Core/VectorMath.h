@@ -1,7 +1,7 @@
 #pragma once
 // Vector helpers of the engine's 3D maths (row vectors, left-handed).
 
-#include "Platform/Gfx/MathTypes.h"
+#include "Engine/Core/MathTypes.h"
 
 Vector3 Vec3Add(const Vector3& a, const Vector3& b);
 Vector3 Vec3Subtract(const Vector3& a, const Vector3& b);
