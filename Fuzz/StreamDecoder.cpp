@@ -2,8 +2,8 @@
 // streamed sounds: the first bytes choose the WAV or the mp3 decoder, and the whole stream is
 // then read in buffers. Reading must end (at the end of the file or at damage) and never give more
 // frames than asked for.
-#include "Platform/Audio/StreamDecoder.h"
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Audio/Audio.h"
+#include "Platform/Os/Os.h"
 
 #include "Support/FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 // The WAV reader over a fuzzed image in memory, as samples are loaded from the packs: the header,
 // then every frame at once (as a sample is made) and again in chunks (as a stream plays it). A
 // header that reads must decode to exactly its frames, and the chunks must give the same samples.
-#include "Platform/Audio/WavFile.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Support/FuzzSupport.h"
 

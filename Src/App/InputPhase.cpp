@@ -2,8 +2,8 @@
 
 #include "Engine/Core/TickClock.h"
 #include "Engine/Shell/InputManager.h"
-#include "Platform/Os/Clock.h"
-#include "Platform/Window/MainWindow.h"
+#include "Platform/Os/Os.h"
+#include "Platform/Window/Window.h"
 
 namespace {
 constexpr int32_t kInputPhaseMs = 30;

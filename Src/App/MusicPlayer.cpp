@@ -8,8 +8,7 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/MessageTicker.h"
-#include "Platform/Os/FolderListing.h"
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Os/Os.h"
 
 #include <strings.h>
 

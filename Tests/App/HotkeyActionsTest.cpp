@@ -7,7 +7,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/Hotkeys.h"
-#include "Platform/Os/LocalTime.h"
+#include "Platform/Os/Os.h"
 #include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>

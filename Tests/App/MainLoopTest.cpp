@@ -7,7 +7,7 @@
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 
 #include <gtest/gtest.h>
 

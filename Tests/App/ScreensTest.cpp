@@ -13,7 +13,7 @@
 #include "Interface/GameWindow.h"
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
 

@@ -1,7 +1,6 @@
 // The sample game folder brings a playable file for every interface sound and the music tracks.
 #include "Engine/Shell/UiSounds.h"
-#include "Platform/Audio/StreamDecoder.h"
-#include "Platform/Audio/WavFile.h"
+#include "Platform/Audio/Audio.h"
 #include "Support/FileBytes.h"
 
 #include <gtest/gtest.h>

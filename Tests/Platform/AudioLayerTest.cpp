@@ -1,10 +1,6 @@
 // The audio layer on OpenAL Soft's null driver: the mixer runs in real time and plays into nothing,
 // so samples and streams start, run and end as they would on a sound card.
-#include "Platform/Audio/Audio3D.h"
-#include "Platform/Audio/AudioOutput.h"
-#include "Platform/Audio/AudioSamples.h"
-#include "Platform/Audio/AudioStreams.h"
-#include "Platform/Audio/AudioTimers.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Support/SoundFixtures.h"
 #include "Support/TempFolder.h"

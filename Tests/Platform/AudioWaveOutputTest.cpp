@@ -1,8 +1,6 @@
 // What the audio layer plays, as OpenAL Soft's wave driver writes it to a file. The driver is
 // chosen when OpenAL first starts in a process, so the playing half runs in a child process.
-#include "Platform/Audio/Audio3D.h"
-#include "Platform/Audio/AudioOutput.h"
-#include "Platform/Audio/AudioSamples.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Support/SoundFixtures.h"
 #include "Support/TempFolder.h"

@@ -1,6 +1,5 @@
-#include "Platform/Os/FileReplace.h"
+#include "Platform/Os/Os.h"
 
-#include "Platform/Os/FileAccess.h"
 
 #include "Support/TempFolder.h"
 

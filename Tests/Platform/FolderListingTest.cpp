@@ -1,4 +1,4 @@
-#include "Platform/Os/FolderListing.h"
+#include "Platform/Os/Os.h"
 
 #include "Support/TempFolder.h"
 

@@ -1,5 +1,5 @@
 // Numbers read from the kernel's text files, here from files of the same shape.
-#include "Platform/Os/KernelFiles.h"
+#include "Platform/Os/Os.h"
 
 #include "Support/TempFolder.h"
 

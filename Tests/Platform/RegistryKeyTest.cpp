@@ -1,7 +1,6 @@
 // Registry reads answered by the desktop's opener on the PATH, and programs launched from such a
 // command line without a shell.
-#include "Platform/Os/ProcessLauncher.h"
-#include "Platform/Os/RegistryKey.h"
+#include "Platform/Os/Os.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>

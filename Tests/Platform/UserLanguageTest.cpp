@@ -1,4 +1,4 @@
-#include "Platform/Os/UserLanguage.h"
+#include "Platform/Os/Os.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/NoticeWindows.h"
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"

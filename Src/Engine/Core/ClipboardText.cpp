@@ -2,7 +2,7 @@
 
 #include "Engine/Core/CodePage.h"
 #include "Engine/Core/Memory.h"
-#include "Platform/Os/Clipboard.h"
+#include "Platform/Os/Os.h"
 
 #include <cstring>
 

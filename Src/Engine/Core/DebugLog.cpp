@@ -1,6 +1,6 @@
 #include "Engine/Core/DebugLog.h"
 
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Os/Os.h"
 
 #include <fcntl.h>
 #include <unistd.h>

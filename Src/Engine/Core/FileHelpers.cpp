@@ -1,6 +1,6 @@
 #include "Engine/Core/FileHelpers.h"
 
-#include "Platform/Os/FileAccess.h"
+#include "Platform/Os/Os.h"
 
 #include <climits>
 #include <cstring>

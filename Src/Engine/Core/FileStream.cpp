@@ -5,8 +5,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Platform/Os/FileAccess.h"
-#include "Platform/Os/FileReplace.h"
+#include "Platform/Os/Os.h"
 
 #include <climits>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "Engine/Core/LanguageFile.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Platform/Os/UserLanguage.h"
+#include "Platform/Os/Os.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/NumberFormat.h"
-#include "Platform/Os/DebugOutput.h"
+#include "Platform/Os/Os.h"
 
 #include <malloc.h>
 

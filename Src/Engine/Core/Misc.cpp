@@ -2,7 +2,7 @@
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Language.h"
-#include "Platform/Os/MessageBox.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdio>
 #include <cstdlib>

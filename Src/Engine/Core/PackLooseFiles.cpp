@@ -6,8 +6,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackFolder.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Platform/Os/FolderListing.h"
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Os/Os.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "Engine/Core/Random.h"
 
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/Core/PackFolder.h"
 #include "Engine/Core/PackSystem.h"
-#include "Platform/Os/DebugOutput.h"
+#include "Platform/Os/Os.h"
 
 #include <strings.h>
 

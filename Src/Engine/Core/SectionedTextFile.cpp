@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Platform/Os/FileAccess.h"
+#include "Platform/Os/Os.h"
 
 #include <cstring>
 

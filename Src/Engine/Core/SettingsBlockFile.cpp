@@ -3,7 +3,7 @@
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Os/Os.h"
 
 #include <cstring>
 #include <string>

@@ -3,8 +3,7 @@
 // the operating system, the display adapter and the process priority. Collected once at start-up
 // on the main thread; afterwards only read.
 
-#include "Platform/Os/Processor.h"
-#include "Platform/Os/SystemStatus.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdint>
 

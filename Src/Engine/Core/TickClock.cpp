@@ -1,6 +1,6 @@
 #include "Engine/Core/TickClock.h"
 
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 
 #include <atomic>
 

@@ -1,8 +1,7 @@
 #include "Engine/Render/ImageFileWriter.h"
 
-#include "Platform/Gfx/JpegEncoder.h"
-#include "Platform/Os/FileAccess.h"
-#include "Platform/Os/FileReplace.h"
+#include "Engine/Render/JpegCodec.h"
+#include "Platform/Os/Os.h"
 
 #include <cstddef>
 #include <vector>
@@ -37,7 +36,7 @@ int32_t WriteTgaImage(const char* name, const uint32_t* argb, int32_t width, int
 int64_t AppendJpegImage(const char* name, const uint32_t* argb, int32_t width, int32_t height, int32_t quality)
 {
     std::vector<uint8_t> jpeg;
-    if (!name || !GfxEncodeJpeg(argb, width, height, quality, jpeg))
+    if (!name || !EncodeJpeg(argb, width, height, quality, jpeg))
         return -1;
     std::vector<uint8_t> old;
     const int32_t descriptor = OsOpenFileRead(name);

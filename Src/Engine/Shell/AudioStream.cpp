@@ -2,9 +2,7 @@
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Shell/SoundSystem.h"
-#include "Platform/Audio/AudioOutput.h"
-#include "Platform/Audio/AudioSamples.h"
-#include "Platform/Audio/AudioStreams.h"
+#include "Platform/Audio/Audio.h"
 
 #include <atomic>
 #include <cstdio>

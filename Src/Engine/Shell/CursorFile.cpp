@@ -1,6 +1,6 @@
 #include "Engine/Shell/CursorFile.h"
 
-#include "Platform/Os/FileAccess.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdlib>
 

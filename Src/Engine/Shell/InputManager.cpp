@@ -4,9 +4,7 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Window/KeyboardState.h"
-#include "Platform/Window/PointerInput.h"
-#include "Platform/Window/WindowEvents.h"
+#include "Platform/Window/Window.h"
 
 #include <algorithm>
 #include <cmath>

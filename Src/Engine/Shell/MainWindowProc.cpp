@@ -3,9 +3,7 @@
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Window/MainWindow.h"
-#include "Platform/Window/PointerInput.h"
-#include "Platform/Window/WindowEvents.h"
+#include "Platform/Window/Window.h"
 
 int32_t gbLoadingScreenOpen = 0;
 int32_t giScrollLockSynthesis = 0;

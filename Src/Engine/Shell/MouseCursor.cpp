@@ -10,8 +10,7 @@
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Window/PointerInput.h"
-#include "Platform/Window/SystemCursor.h"
+#include "Platform/Window/Window.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Window/PointerInput.h"
+#include "Platform/Window/Window.h"
 
 #include <algorithm>
 #include <cmath>

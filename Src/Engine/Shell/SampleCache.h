@@ -5,7 +5,7 @@
 #include "Engine/Core/HashMap.h"
 #include "Engine/Core/NodePool.h"
 #include "Engine/Core/PriorityQueue.h"
-#include "Platform/Audio/WavFile.h"
+#include "Platform/Audio/Audio.h"
 
 #include <cstdint>
 

@@ -2,8 +2,7 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/NumberFormat.h"
-#include "Platform/Os/FileAccess.h"
-#include "Platform/Os/LocalTime.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdio>
 

@@ -1,8 +1,7 @@
 #include "Engine/Shell/ScrollLock.h"
 
 #include "Engine/Shell/MainWindowProc.h"
-#include "Platform/Window/KeyboardState.h"
-#include "Platform/Window/VideoSystem.h"
+#include "Platform/Window/Window.h"
 
 namespace {
 int32_t gScrollLockAtStart = 0;

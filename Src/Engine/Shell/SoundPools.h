@@ -6,7 +6,7 @@
 #include "Engine/Core/HashMap.h"
 #include "Engine/Core/NodePool.h"
 #include "Engine/Shell/SoundSample.h"
-#include "Platform/Audio/WavFile.h"
+#include "Platform/Audio/Audio.h"
 
 #include <atomic>
 #include <cstdint>

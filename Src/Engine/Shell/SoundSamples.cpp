@@ -6,8 +6,7 @@
 #include "Engine/Shell/SampleCache.h"
 #include "Engine/Shell/SoundPools.h"
 #include "Engine/Shell/SoundSystem.h"
-#include "Platform/Audio/AudioOutput.h"
-#include "Platform/Audio/AudioSamples.h"
+#include "Platform/Audio/Audio.h"
 
 #include <cstdio>
 #include <new>

@@ -7,11 +7,8 @@
 #include "Engine/Shell/SampleCache.h"
 #include "Engine/Shell/SoundPools.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Audio/Audio3D.h"
-#include "Platform/Audio/AudioOutput.h"
-#include "Platform/Audio/AudioSamples.h"
-#include "Platform/Audio/AudioTimers.h"
-#include "Platform/Os/Clock.h"
+#include "Platform/Audio/Audio.h"
+#include "Platform/Os/Os.h"
 
 #include <algorithm>
 #include <cstdio>

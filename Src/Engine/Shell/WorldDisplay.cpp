@@ -15,12 +15,8 @@
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/ProgramIcon.h"
 #include "Engine/UI/WindowManager.h"
-#include "Platform/Gfx/FrameBuffer.h"
-#include "Platform/Gfx/GlContext.h"
-#include "Platform/Window/DisplayModes.h"
-#include "Platform/Window/MainWindow.h"
-#include "Platform/Window/PointerInput.h"
-#include "Platform/Window/VideoSystem.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/Window/Window.h"
 
 namespace {
 

@@ -9,10 +9,8 @@
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/ScreenshotName.h"
 #include "Engine/UI/WindowManager.h"
-#include "Platform/Gfx/FrameBuffer.h"
-#include "Platform/Gfx/FrameReadback.h"
-#include "Platform/Os/LocalTime.h"
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/Os/Os.h"
 
 #include <cstring>
 

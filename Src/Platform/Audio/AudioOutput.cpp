@@ -1,4 +1,4 @@
-#include "Platform/Audio/AudioOutput.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Platform/Audio/AudioState.h"
 

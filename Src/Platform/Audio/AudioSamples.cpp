@@ -1,7 +1,6 @@
-#include "Platform/Audio/AudioSamples.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Platform/Audio/AudioState.h"
-#include "Platform/Audio/WavFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,7 @@
 // The audio layer's shared state, for its own files only. Everything here is guarded by the layer's
 // recursive lock.
 
-#include "Platform/Audio/AudioSamples.h"
-#include "Platform/Audio/AudioStreams.h"
-#include "Platform/Audio/AudioTimers.h"
-#include "Platform/Audio/StreamDecoder.h"
+#include "Platform/Audio/Audio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

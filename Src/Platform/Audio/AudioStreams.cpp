@@ -1,7 +1,7 @@
-#include "Platform/Audio/AudioStreams.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Platform/Audio/AudioState.h"
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Os/Os.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Platform/Audio/AudioTimers.h"
+#include "Platform/Audio/Audio.h"
 
 #include "Platform/Audio/AudioState.h"
 

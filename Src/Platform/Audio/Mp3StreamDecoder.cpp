@@ -1,6 +1,6 @@
 // mp3 streams through libmpg123: always 16-bit stereo at the file's first rate, so that every
 // buffer of a stream has the same format.
-#include "Platform/Audio/StreamDecoder.h"
+#include "Platform/Audio/Audio.h"
 
 #include <mpg123.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/Audio/WavFile.h"
+#include "Platform/Audio/Audio.h"
 
 #include <algorithm>
 #include <cstring>

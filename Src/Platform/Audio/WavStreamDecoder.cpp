@@ -1,6 +1,5 @@
 // WAV streams: the file is read into memory once (it is bounded) and decoded piece by piece.
-#include "Platform/Audio/StreamDecoder.h"
-#include "Platform/Audio/WavFile.h"
+#include "Platform/Audio/Audio.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,5 @@
-#include "Platform/Gfx/FrameReadback.h"
+#include "Platform/Gfx/Gfx.h"
 
-#include "Platform/Gfx/FrameBuffer.h"
 #include "Platform/Gfx/GlFunctions.h"
 
 #include <cstring>

@@ -1,8 +1,7 @@
-#include "Platform/Gfx/GlContext.h"
+#include "Platform/Gfx/Gfx.h"
 
-#include "Platform/Gfx/FrameBuffer.h"
 #include "Platform/Gfx/GlFunctions.h"
-#include "Platform/Window/MainWindow.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 
 #include <atomic>
 #include <ctime>

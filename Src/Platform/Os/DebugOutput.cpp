@@ -1,4 +1,4 @@
-#include "Platform/Os/DebugOutput.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdio>
 

@@ -1,6 +1,5 @@
-#include "Platform/Os/FileAccess.h"
+#include "Platform/Os/Os.h"
 
-#include "Platform/Os/PathResolver.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,5 @@
-#include "Platform/Os/FileReplace.h"
+#include "Platform/Os/Os.h"
 
-#include "Platform/Os/FileAccess.h"
-#include "Platform/Os/PathResolver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

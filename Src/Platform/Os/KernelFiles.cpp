@@ -1,4 +1,4 @@
-#include "Platform/Os/KernelFiles.h"
+#include "Platform/Os/Os.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Platform/Os/LocalTime.h"
+#include "Platform/Os/Os.h"
 
 #include <ctime>
 

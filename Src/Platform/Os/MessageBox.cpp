@@ -1,4 +1,4 @@
-#include "Platform/Os/MessageBox.h"
+#include "Platform/Os/Os.h"
 
 #include <SDL.h>
 

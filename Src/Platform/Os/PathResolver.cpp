@@ -1,4 +1,4 @@
-#include "Platform/Os/PathResolver.h"
+#include "Platform/Os/Os.h"
 
 #include <dirent.h>
 #include <strings.h>

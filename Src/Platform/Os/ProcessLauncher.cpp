@@ -1,4 +1,4 @@
-#include "Platform/Os/ProcessLauncher.h"
+#include "Platform/Os/Os.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,6 +1,5 @@
-#include "Platform/Os/Processor.h"
+#include "Platform/Os/Os.h"
 
-#include "Platform/Os/KernelFiles.h"
 
 #include <csetjmp>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "Platform/Os/RegistryKey.h"
+#include "Platform/Os/Os.h"
 
 #include <strings.h>
 #include <sys/stat.h>

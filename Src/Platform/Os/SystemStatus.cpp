@@ -1,6 +1,5 @@
-#include "Platform/Os/SystemStatus.h"
+#include "Platform/Os/Os.h"
 
-#include "Platform/Os/KernelFiles.h"
 
 #include <sched.h>
 #include <sys/resource.h>

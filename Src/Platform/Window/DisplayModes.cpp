@@ -1,6 +1,5 @@
-#include "Platform/Window/DisplayModes.h"
+#include "Platform/Window/Window.h"
 
-#include "Platform/Window/VideoSystem.h"
 
 #include <SDL.h>
 

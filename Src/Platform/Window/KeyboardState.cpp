@@ -1,4 +1,4 @@
-#include "Platform/Window/KeyboardState.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL.h>
 

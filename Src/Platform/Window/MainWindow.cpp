@@ -1,7 +1,5 @@
-#include "Platform/Window/MainWindow.h"
+#include "Platform/Window/Window.h"
 
-#include "Platform/Window/PointerInput.h"
-#include "Platform/Window/VideoSystem.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,5 @@
-#include "Platform/Window/PointerInput.h"
+#include "Platform/Window/Window.h"
 
-#include "Platform/Window/MainWindow.h"
-#include "Platform/Window/VideoSystem.h"
-#include "Platform/Window/WindowEvents.h"
 
 #include <SDL.h>
 

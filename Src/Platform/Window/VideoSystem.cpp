@@ -1,4 +1,4 @@
-#include "Platform/Window/VideoSystem.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/Window/VirtualKeys.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,5 @@
-#include "Platform/Window/WindowEvents.h"
+#include "Platform/Window/Window.h"
 
-#include "Platform/Window/PointerInput.h"
-#include "Platform/Window/VirtualKeys.h"
 
 #include <SDL.h>
 

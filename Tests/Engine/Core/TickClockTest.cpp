@@ -1,5 +1,5 @@
 #include "Engine/Core/TickClock.h"
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 
 #include <gtest/gtest.h>
 

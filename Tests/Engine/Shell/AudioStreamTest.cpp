@@ -1,8 +1,7 @@
 #include "Engine/Shell/AudioStream.h"
 
 #include "Engine/Shell/SoundSystem.h"
-#include "Platform/Audio/AudioSamples.h"
-#include "Platform/Audio/AudioStreams.h"
+#include "Platform/Audio/Audio.h"
 #include "Support/SoundSession.h"
 #include "Support/TempFolder.h"
 

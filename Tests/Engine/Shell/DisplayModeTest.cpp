@@ -1,7 +1,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/DisplayMode.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Window/DisplayModes.h"
+#include "Platform/Window/Window.h"
 #include "Support/LanguageFixture.h"
 #include "Support/StartedWorld.h"
 #include "Support/TempFolder.h"

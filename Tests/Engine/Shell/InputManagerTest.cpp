@@ -3,8 +3,8 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Os/Clock.h"
-#include "Platform/Window/WindowEvents.h"
+#include "Platform/Os/Os.h"
+#include "Platform/Window/Window.h"
 #include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>

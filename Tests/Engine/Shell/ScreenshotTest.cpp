@@ -1,7 +1,8 @@
+#include "Engine/Render/JpegCodec.h"
 #include "Engine/Shell/ScreenshotName.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Gfx/FrameBuffer.h"
-#include "Platform/Os/LocalTime.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/Os/Os.h"
 #include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
 
@@ -109,30 +109,17 @@ Picture ReadTga(const std::string& bytes)
     return p;
 }
 
-Picture DecodeJpeg(const std::string& bytes, size_t offset = 0)
+Picture DecodeJpegPicture(const std::string& bytes, size_t offset = 0)
 {
     Picture p;
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()) + offset, bytes.size() - offset);
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    p.width = int32_t(info.output_width);
-    p.height = int32_t(info.output_height);
-    p.rgb.resize(size_t(p.width) * size_t(p.height));
-    std::vector<unsigned char> row(size_t(p.width) * 3);
-    while (info.output_scanline < info.output_height) {
-        const int32_t y = int32_t(info.output_scanline);
-        unsigned char* rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        for (int32_t x = 0; x < p.width; ++x)
-            p.rgb[size_t(y) * size_t(p.width) + size_t(x)] =
-                uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 | row[size_t(x) * 3 + 2];
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    std::vector<uint32_t> argb;
+    if (offset > bytes.size() ||
+        !DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()) + offset, bytes.size() - offset, argb, p.width,
+                    p.height))
+        return Picture{};
+    p.rgb.resize(argb.size());
+    for (size_t i = 0; i < argb.size(); ++i)
+        p.rgb[i] = argb[i] & 0x00FFFFFFu;
     return p;
 }
 
@@ -188,7 +175,7 @@ TEST_F(ScreenshotTest, TwoJpegsInOneSecondGoToTwoFiles)
     const std::vector<std::string> names = Screenshots(started.folder);
     ASSERT_EQ(names, (std::vector<std::string>{"KVX_03_03_24__14_05_09.jpg", "KVX_03_03_24__14_05_09_2.jpg"}));
     for (const std::string& name : names) {
-        const Picture picture = DecodeJpeg(started.folder.Read("ScreenShots/" + name));
+        const Picture picture = DecodeJpegPicture(started.folder.Read("ScreenShots/" + name));
         ASSERT_EQ(picture.width, 640) << name;
         ExpectPattern(picture, 0, 0, 640, 480, 24);
     }

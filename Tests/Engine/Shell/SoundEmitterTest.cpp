@@ -5,7 +5,7 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Audio/AudioSamples.h"
+#include "Platform/Audio/Audio.h"
 #include "Support/SoundSession.h"
 #include "Support/TempFolder.h"
 

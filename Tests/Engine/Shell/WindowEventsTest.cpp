@@ -5,8 +5,7 @@
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/ScrollLock.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Window/KeyboardState.h"
-#include "Platform/Window/PointerInput.h"
+#include "Platform/Window/Window.h"
 #include "Support/StartedWorld.h"
 
 #include <SDL.h>

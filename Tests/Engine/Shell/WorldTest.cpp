@@ -7,7 +7,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
-#include "Platform/Os/Clock.h"
+#include "Platform/Os/Os.h"
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/Gfx/JpegEncoder.h"
+#include "Engine/Render/JpegCodec.h"
 
 #include <csetjmp>
 #include <cstddef>
@@ -87,10 +87,51 @@ bool Encode(jpeg_compress_struct& info, ErrorManager& errors, const uint32_t* ar
     return true;
 }
 
+// Reads the header and checks the size; the picture is read by ReadRows.
+bool StartDecode(jpeg_decompress_struct& info, ErrorManager& errors, const uint8_t* bytes, size_t length,
+                 int32_t& width, int32_t& height)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(length));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > JDIMENSION(kMaxJpegSide) ||
+        info.image_height > JDIMENSION(kMaxJpegSide))
+        return false;
+    info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&info);
+    width = int32_t(info.output_width);
+    height = int32_t(info.output_height);
+    return true;
+}
+
+// The longjmp target must not share a frame with objects that have destructors.
+bool ReadRows(jpeg_decompress_struct& info, ErrorManager& errors, uint32_t* argb, JSAMPLE* row)
+{
+    if (setjmp(errors.jump))
+        return false;
+    const int32_t width = int32_t(info.output_width);
+    const bool grey = info.output_components == 1;
+    while (info.output_scanline < info.output_height) {
+        uint32_t* target = argb + size_t(info.output_scanline) * size_t(width);
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            return false;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t r = grey ? row[x] : row[x * 3];
+            const uint32_t g = grey ? row[x] : row[x * 3 + 1];
+            const uint32_t b = grey ? row[x] : row[x * 3 + 2];
+            target[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
 } // namespace
 
-bool GfxEncodeJpeg(const uint32_t* argb, int32_t width, int32_t height, int32_t quality,
-                   std::vector<uint8_t>& out)
+bool EncodeJpeg(const uint32_t* argb, int32_t width, int32_t height, int32_t quality, std::vector<uint8_t>& out)
 {
     out.clear();
     if (!argb || width <= 0 || height <= 0 || width > 65500 || height > 65500)
@@ -113,4 +154,30 @@ bool GfxEncodeJpeg(const uint32_t* argb, int32_t width, int32_t height, int32_t 
         return false;
     }
     return true;
+}
+
+bool DecodeJpeg(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb, int32_t& width, int32_t& height)
+{
+    argb.clear();
+    width = height = 0;
+    if (!bytes || length == 0)
+        return false;
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.output_message = OnMessage;
+    jpeg_create_decompress(&info);
+    bool ok = StartDecode(info, errors, bytes, length, width, height);
+    if (ok) {
+        argb.resize(size_t(width) * size_t(height));
+        std::vector<JSAMPLE> row(size_t(width) * 3u);
+        ok = ReadRows(info, errors, argb.data(), row.data());
+    }
+    jpeg_destroy_decompress(&info);
+    if (!ok) {
+        argb.clear();
+        width = height = 0;
+    }
+    return ok;
 }

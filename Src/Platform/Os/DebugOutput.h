@@ -1,4 +1,0 @@
-#pragma once
-// The debugger output channel: on Linux, standard error.
-
-void OsDebugOutput(const char* text);
