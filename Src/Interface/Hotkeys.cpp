@@ -4,7 +4,7 @@
 
 #include "App/Application.h"
 #include "App/HotkeyActions.h"
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 namespace {
 // Modifier bits of the bindings from the event's flags.

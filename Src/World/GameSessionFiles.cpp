@@ -6,7 +6,7 @@
 
 #include "App/Application.h"
 #include "Engine/Core/FileStream.h"
-#include "Engine/Shell/AppSlots.h"
+#include "Engine/Core/LoadingPump.h"
 
 #include "World/SavedGamesStandIn.h"
 

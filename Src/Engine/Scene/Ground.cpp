@@ -1,14 +1,14 @@
 // The terrain's lifecycle, its per-vertex arrays and its plain accessors.
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/World.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 // coordinate tables, marks the water chunks and makes the shoreline objects; the derived data
 // (vertex normals, level-of-detail errors and levels, the water flow field and the shoreline
 // strips) is not computed yet and stays zero.
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
-#include "Engine/Shell/AppSlots.h"
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"

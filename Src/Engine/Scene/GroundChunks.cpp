@@ -1,10 +1,9 @@
 // The terrain's per-chunk lists (world objects, track sections, sound emitters, ground quads,
 // shoreline objects, tree chunks), the always-labelled list, the chunk flags and the label sizes.
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
-#include "Engine/Shell/AppSlots.h"
-
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"

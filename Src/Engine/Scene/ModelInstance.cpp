@@ -1,9 +1,13 @@
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/ModelInstance.h"
 
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/MapUnits.h"
+#include "Engine/Core/MatrixMath.h"
+#include "Engine/Core/MatrixStack.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/QuaternionMath.h"
+#include "Engine/Core/VectorMath.h"
 #include "Engine/Render/LightGlow.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Scene.h"
@@ -12,10 +16,6 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
-#include "Engine/Core/MatrixMath.h"
-#include "Engine/Core/MatrixStack.h"
-#include "Engine/Core/QuaternionMath.h"
-#include "Engine/Core/VectorMath.h"
 
 #include <cmath>
 #include <cstring>

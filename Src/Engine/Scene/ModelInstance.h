@@ -5,8 +5,8 @@
 // object standing on a terrain is kept in the object list of the terrain chunk holding its
 // position. The model and the texture come from the resource cache and are released, never freed.
 
-#include "Engine/Core/PtrList.h"
 #include "Engine/Core/MathTypes.h"
+#include "Engine/Core/PtrList.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/OrbitCamera.h"
 
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Shell/World.h"

@@ -1,9 +1,9 @@
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/PackSystem.h"

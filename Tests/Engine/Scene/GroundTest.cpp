@@ -1,10 +1,10 @@
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/TrackSectionBase.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
 
