@@ -1,6 +1,8 @@
 #include "App/Application.h"
 
+#include "App/AppGameHost.h"
 #include "App/CommandLine.h"
+#include "App/HotkeyActions.h"
 #include "App/MusicPlayer.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
@@ -135,6 +137,7 @@ void Application::StartUp()
         }
     }
 
+    AddAppHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
     ApplyDetailSettings(-1, 1);
@@ -177,6 +180,7 @@ void Application::ShutDown()
     EndMultiplayerSession();
     StopLanListener();
     Hotkeys::Shutdown();
+    Hotkeys::ClearActions();
     if (World* world = gptWorld) {
         world->Shutdown(); // clears gptWorld
         DestroyObject(world);
@@ -217,6 +221,8 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     gpfnRestoreScrollLockState = RestoreScrollLockState;
 
     CreateProgramFolders();
+    static AppGameHost host;
+    SetGameHost(&host);
     gptApplication = CreateObject<Application>();
     if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
@@ -232,6 +238,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
         gptApplication->Run();
 
     DestroyObject(gptApplication);
+    SetGameHost(nullptr);
     gpfnAutoConfigure = nullptr;
     DestroyObject(gptGameSetup);
     EndMultiplayerSession();

@@ -7,7 +7,6 @@
 #include "Engine/Core/Random.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/GameWindow.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -30,14 +29,10 @@ class GameSpeedTest : public ::testing::Test {
 protected:
     GameSpeedTest()
     {
-        gptGameWindow = &window;
+        host.hasGameWindow = true;
         gptWindowManager = &windows;
     }
-    ~GameSpeedTest() override
-    {
-        gptGameWindow = nullptr;
-        gptWindowManager = nullptr;
-    }
+    ~GameSpeedTest() override { gptWindowManager = nullptr; }
     void GiveCompany()
     {
         const int32_t company = fixture.AddCompany(0);
@@ -46,9 +41,9 @@ protected:
 
     SessionFixture fixture{kTexts};
     GameSession& session = fixture.Session();
-    GameWindow window;
+    RecordingGameHost& host = fixture.Host();
     WindowManager windows;
-    MessageDialogStandIn& dialog = gMessageDialogStandIn;
+    RecordingDialog& dialog = fixture.Dialog();
 };
 
 struct ClampCase {
@@ -65,7 +60,7 @@ TEST_P(GameSpeedClampTest, SpeedsAreKeptInTheirRange)
     fixture.SetOption(GameOption::kExtraFastSpeeds, c.extraFast);
     EXPECT_EQ(session.SetGameSpeed(c.requested, 1, 0), 1);
     EXPECT_EQ(session.GetSpeed(), c.speed);
-    EXPECT_EQ(window.lastControlId, 2060 + c.speed);
+    EXPECT_EQ(host.lastControlId, 2060 + c.speed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clamps, GameSpeedClampTest,
@@ -295,9 +290,9 @@ TEST_F(GameSpeedTest, TheIntensityRampsHoldsAndFades)
     session.UpdateWeatherLight();
     EXPECT_EQ(session.GetWeatherIntensity(), 255);
     EXPECT_TRUE(IsHeavyWeather());
-    gbTutorialRunning = 1;
+    host.tutorialRunning = true;
     session.UpdateWeatherLight();
-    gbTutorialRunning = 0;
+    host.tutorialRunning = false;
     EXPECT_EQ(session.GetWeatherIntensity(), 0);
 }
 
