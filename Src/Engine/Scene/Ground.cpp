@@ -9,9 +9,11 @@
 #include "Engine/Core/Misc.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Shell/World.h"
 
 #include <cstring>
+
+void (*gpfnTerrainCreated)(Ground* terrain) = nullptr;
+void (*gpfnTerrainDestroyed)(Ground* terrain) = nullptr;
 
 namespace {
 
@@ -29,8 +31,8 @@ Ground::Ground()
 Ground::~Ground()
 {
     Clear();
-    if (gptWorld && gptWorld->GetGround() == this)
-        gptWorld->SetGround(nullptr);
+    if (gpfnTerrainDestroyed)
+        gpfnTerrainDestroyed(this);
 }
 
 void Ground::OnCellsChanged(int32_t, int32_t, int32_t, int32_t) {}
@@ -120,11 +122,11 @@ void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
     mLabelList = CreateObject<PtrList>();
     RunLoadingPump();
     mInstanceSerial = gGroundSerialCounter++;
-    if (!gptWorld) {
+    if (!gpfnTerrainCreated) {
         FatalError(GetText(163));
         return;
     }
-    gptWorld->SetGround(this);
+    gpfnTerrainCreated(this);
     mSizeX = sizeX;
     mSizeY = sizeY;
     mRowStride = sizeX + 1;

@@ -21,12 +21,19 @@ class Texture;
 class TrackSectionBase;
 struct TreeChunk;
 
+class Ground;
+
 // A flat coloured four-corner patch draped on the ground (territory borders). Corners are
 // (x, y, z); with a lift the corners follow the ground at that height above it.
 struct GroundQuad {
     float corners[4][3];
     uint8_t lift;
 };
+
+// The engine main object keeps the terrain of the loaded world: it fills these slots while it
+// exists, and a terrain reports itself through them when it is created and when it goes.
+extern void (*gpfnTerrainCreated)(Ground* terrain);
+extern void (*gpfnTerrainDestroyed)(Ground* terrain);
 
 class Ground {
 public:

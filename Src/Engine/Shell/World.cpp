@@ -35,19 +35,36 @@ constexpr int32_t kFontNumbers[3] = {4, 1, 2};
 constexpr uint64_t kSmallMemoryMegabytes = 192;
 constexpr int32_t kSmallParticlePool = 10000;
 
+void OnTerrainCreated(Ground* terrain)
+{
+    if (gptWorld)
+        gptWorld->SetGround(terrain);
+}
+
+void OnTerrainDestroyed(Ground* terrain)
+{
+    if (gptWorld && gptWorld->GetGround() == terrain)
+        gptWorld->SetGround(nullptr);
+}
+
 } // namespace
 
 World::World()
 {
     Reset();
     gptWorld = this;
+    gpfnTerrainCreated = OnTerrainCreated;
+    gpfnTerrainDestroyed = OnTerrainDestroyed;
 }
 
 World::~World()
 {
     FreeAndNull(mDisplayModes); // listed without a start-up
-    if (gptWorld == this)
+    if (gptWorld == this) {
         gptWorld = nullptr;
+        gpfnTerrainCreated = nullptr;
+        gpfnTerrainDestroyed = nullptr;
+    }
 }
 
 void World::Reset()
