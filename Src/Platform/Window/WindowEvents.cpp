@@ -1,5 +1,6 @@
 #include "Platform/Window/Window.h"
 
+#include "Platform/Window/VirtualKeys.h"
 
 #include <SDL.h>
 
