@@ -208,6 +208,7 @@ void Application::Run()
 
 int32_t ProgramEntry(const char* commandLine, int32_t showMode)
 {
+    OsCatchQuitRequests();
     giShowMode = showMode;
     InitTickMs();
     CollectSystemInfo();

@@ -31,6 +31,34 @@ TEST(PathResolverTest, MatchesEachComponentIgnoringCase)
         EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
 }
 
+TEST(PathResolverTest, DotDotTakesBackOneComponentAndOtherwiseClimbsOutOfTheGameFolder)
+{
+    TempFolder folder;
+    folder.Write("Data/2D/Frame.TGA", "x");
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"data\\2d\\..\\..\\data\\2d\\frame.tga", "Data/2D/Frame.TGA"},
+        {"data\\..\\..\\outside.txt", "../outside.txt"},
+        {"..\\..\\outside.txt", "../../outside.txt"},
+        {"..\\data\\..\\y.txt", "../y.txt"},
+        {"data\\2d\\..", "Data"},
+        {"data\\..", "."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
+}
+
+TEST(PathResolverTest, DotDotStopsAtTheRootOfAnAbsoluteName)
+{
+    TempFolder folder(false);
+    folder.Write("Sub/File.Bin", "x");
+    EXPECT_EQ(OsResolvePath("/..\\..\\tmp"), "/tmp");
+    EXPECT_EQ(OsResolvePath((folder.Path() + "\\sub\\..\\sub\\file.bin").c_str()), folder.Path() + "/Sub/File.Bin");
+}
+
 TEST(PathResolverTest, SeveralCaseVariantsResolveToTheSmallestName)
 {
     TempFolder folder;

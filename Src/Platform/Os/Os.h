@@ -26,6 +26,16 @@ void OsSleep(uint32_t milliseconds);
 // Seconds of calendar time since 1970 (seeds the free random generator).
 int64_t OsCalendarSeconds();
 
+// ---- QuitRequests
+// Requests to end the process (SIGTERM, SIGINT), caught from the start of the program on: they are
+// remembered instead of ending it, and the window layer's event pump reports them as its Quit
+// event, so that even a request during start-up ends in the orderly shut-down.
+
+// Catches the requests from now on.
+void OsCatchQuitRequests();
+// True once for each request caught since the last call.
+bool OsTakeQuitRequest();
+
 // ---- FileAccess
 // Reading files by the program's own names (resolved through OsResolvePath), on descriptors.
 // Only regular files count: a folder of the same name neither exists nor opens.
