@@ -1,7 +1,6 @@
-// Stand-in: the terrain build makes every array and chunk table that is still missing, fills the
-// coordinate tables, marks the water chunks and makes the shoreline objects; the derived data
-// (vertex normals, level-of-detail errors and levels, the water flow field and the shoreline
-// strips) is not computed yet and stays zero.
+// The terrain build: the arrays and chunk tables that are still missing, the coordinate tables and
+// every value derived from the heights, for the whole map (Build) or a changed rectangle
+// (RecomputeRect).
 #include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
@@ -27,6 +26,11 @@ void MakeMissing(T*& array, int64_t count, int fill = 0)
 
 } // namespace
 
+void Ground::PumpLoadingScreen()
+{
+    RunLoadingPump();
+}
+
 void Ground::Build(uint8_t flag)
 {
     if (!flag)
@@ -42,23 +46,24 @@ void Ground::Build(uint8_t flag)
     MakeMissing(mNormals[0], vertices * 3);
     MakeMissing(mLodErrors[0], vertices);
     MakeMissing(mLodBias, vertices);
-    RunLoadingPump();
+    PumpLoadingScreen();
     for (uint8_t*& layer : mDetail) {
         if (layer)
             continue;
         MakeMissing(layer, vertices);
+        // Cosmetic: the low byte of the free generator's state after each step.
         if (layer)
             for (int64_t i = 0; i < vertices; ++i)
-                layer[i] = uint8_t(GetFreeRandom(0, 255)); // cosmetic
+                layer[i] = uint8_t(GetFreeRandom(0, 255));
     }
-    RunLoadingPump();
+    PumpLoadingScreen();
     MakeMissing(mShorelineElements, vertices);
     MakeMissing(mGroundType, vertices, 2);
     MakeMissing(mVertexFlags, vertices, 1);
     MakeMissing(mVertexRecords, vertices);
     MakeMissing(mFlowX, vertices);
     MakeMissing(mFlowZ, vertices);
-    RunLoadingPump();
+    PumpLoadingScreen();
     MakeChunkLists();
     if (mChunkCount > 0)
         MakeMissing(mChunkTrees, mChunkCount);
@@ -81,18 +86,44 @@ void Ground::Build(uint8_t flag)
     for (int32_t i = 0; i < 2 * largest; ++i)
         mCellCoords[i] = float(i * MapUnits::kCellSize);
 
+    for (int32_t i = 0; i < mSizeX; ++i) {
+        PumpLoadingScreen();
+        for (int32_t j = 0; j < mSizeY; ++j)
+            ComputeVertexNormal(i, j);
+    }
+    for (int32_t i = 0; i < mSizeX; ++i)
+        for (int32_t j = 0; j < mSizeY; ++j)
+            ComputeLodError(i, j);
+
     ScanWaterChunks();
 
     if (!mChunkShores && mChunkCount > 0) {
         MakeMissing(mChunkShores, mChunkCount);
         int32_t columns = GetChunkColumns();
         for (int32_t cx = 0; mChunkShores && cx < columns; ++cx) {
-            RunLoadingPump();
+            PumpLoadingScreen();
             for (int32_t cy = 0; cy < GetChunkRows(); ++cy)
-                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(this, cx * MapUnits::kChunkCells, cy * MapUnits::kChunkCells);
+                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(cx, cy, this);
         }
     }
-    AllocateLodLevels();
+    ComputeLodLevels();
 }
 
-void Ground::ComputeFlow(int32_t, int32_t, int32_t, int32_t) {}
+void Ground::RecomputeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    mLevelShift = 0;
+    if (!mHeights[0] || !mNormals[0] || !mLodErrors[0])
+        return;
+    x0 = x0 - 1 > 0 ? x0 - 1 : 0;
+    y0 = y0 - 1 > 0 ? y0 - 1 : 0;
+    x1 = x1 + 1 < mSizeX ? x1 + 1 : mSizeX;
+    y1 = y1 + 1 < mSizeY ? y1 + 1 : mSizeY;
+    for (int32_t j = y0; j <= y1; ++j)
+        for (int32_t i = x0; i <= x1; ++i)
+            ComputeVertexNormal(i, j);
+    for (int32_t j = y0; j <= y1; ++j)
+        for (int32_t i = x0; i <= x1; ++i)
+            ComputeLodError(i, j);
+    ComputeFlow(x0, y0, x1, y1);
+    ComputeLodLevelsRect(x0, y0, x1, y1);
+}

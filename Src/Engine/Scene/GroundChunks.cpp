@@ -117,12 +117,8 @@ void Ground::DestroyChunkTables()
         FreeAndNull(mChunkShores);
     }
     if (mChunkTrees) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (mChunkTrees[i]) {
-                mChunkTrees[i]->FreeBlocks();
-                FreeAndNull(mChunkTrees[i]);
-            }
-        }
+        for (int32_t i = 0; i < count; ++i)
+            DestroyObject(mChunkTrees[i]);
         FreeAndNull(mChunkTrees);
     }
     mChunkCount = 0;
