@@ -97,13 +97,15 @@ void Ground::MakeChunkLists()
 void Ground::DestroyChunkTables()
 {
     int32_t count = mChunkCount;
-    DestroyListTable(mChunkObjects, count, [](void* item) {
-        auto* object = static_cast<ModelInstance*>(item);
-        DestroyObject(object);
-    });
+    // Sections first: they destroy the objects attached to them, which stand in the object lists
+    // too and must not be destroyed twice.
     DestroyListTable(mChunkTracks, count, [](void* item) {
         auto* section = static_cast<TrackSectionBase*>(item);
         DestroyObject(section);
+    });
+    DestroyListTable(mChunkObjects, count, [](void* item) {
+        auto* object = static_cast<ModelInstance*>(item);
+        DestroyObject(object);
     });
     DestroyListTable(mChunkSounds, count, [](void* item) {
         auto* emitter = static_cast<SoundEmitter*>(item);

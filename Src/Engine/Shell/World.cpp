@@ -12,6 +12,7 @@
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
+#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
@@ -35,19 +36,28 @@ constexpr int32_t kFontNumbers[3] = {4, 1, 2};
 constexpr uint64_t kSmallMemoryMegabytes = 192;
 constexpr int32_t kSmallParticlePool = 10000;
 
+// The scene model's slot for the engine option "Show midpoint info".
+int32_t ShowTrackMidpoints()
+{
+    return gptWorld ? gptWorld->Settings().showTrackMidpoints : 0;
+}
+
 } // namespace
 
 World::World()
 {
     Reset();
     gptWorld = this;
+    gpfnShowTrackMidpoints = ShowTrackMidpoints;
 }
 
 World::~World()
 {
     FreeAndNull(mDisplayModes); // listed without a start-up
-    if (gptWorld == this)
+    if (gptWorld == this) {
         gptWorld = nullptr;
+        gpfnShowTrackMidpoints = nullptr;
+    }
 }
 
 void World::Reset()
