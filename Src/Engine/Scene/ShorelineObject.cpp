@@ -248,9 +248,12 @@ ShoreStrip* ShorelineObject::MakeRiverStrip(int32_t u, int32_t d)
         if (course < 0.0f)
             course += kTwoPi;
     }
-    // Of the two ways along the course, the one closer to the river's flow direction.
+    // Of the two ways along the course, the one closer to the river's flow direction; the
+    // reverse one on a tie (within the rounding of the angles).
     const float flowAngle = DirectionAngle(own.GetFlowDirection());
-    float heading = AngularDistance(course + kPi, flowAngle) <= AngularDistance(course, flowAngle) ? course + kPi : course;
+    float heading = AngularDistance(course + kPi, flowAngle) <= AngularDistance(course, flowAngle) + 1e-4f
+                        ? course + kPi
+                        : course;
     heading += kPi;
 
     // Fade where the river runs into open water: by the distance to the nearest plain river vertex.
