@@ -446,7 +446,8 @@ void TrackSectionBase::BuildGeometry()
                 mWireVertices[i].u = coords[i % 4][0];
                 mWireVertices[i].v = coords[i % 4][1];
             }
-            const float* wire = mRecord.wireHeights;
+            float wire[4]; // the packed record's floats sit at any address
+            std::memcpy(wire, mRecord.wireHeights, sizeof wire);
             // A strip from base to base + span over each end's point.
             auto strip = [&](LitVertex* w, const Point& endPoint, const Point& startPoint) {
                 Place(w[0], endPoint, wire[0]);

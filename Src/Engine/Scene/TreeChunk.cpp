@@ -8,6 +8,7 @@
 #include "Engine/Scene/Ground.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -23,6 +24,12 @@ int8_t QuantiseHeight(float height, float middle, float step)
     if (q > 127.0f)
         return 127;
     return int8_t(int32_t(q));
+}
+
+// A cell number held to the int32 range (the cells of a loaded chunk come from the file).
+int32_t SaturatedCell(int64_t cell)
+{
+    return cell < INT32_MIN ? INT32_MIN : cell > INT32_MAX ? INT32_MAX : int32_t(cell);
 }
 
 } // namespace
@@ -72,8 +79,9 @@ void TreeChunk::AddTree(Ground& ground, int32_t x, int32_t y, uint8_t treeType)
             return;
         const int32_t bx = x / kBlockCells, by = y / kBlockCells;
         ComputeBlockHeights(bx, by, ground);
-        const int32_t firstX = cellX + bx * kBlockCells, firstY = cellY + by * kBlockCells;
-        ground.OnCellsChanged(firstX, firstY, firstX + 3, firstY + 3);
+        const int64_t firstX = int64_t(cellX) + bx * kBlockCells, firstY = int64_t(cellY) + by * kBlockCells;
+        ground.OnCellsChanged(SaturatedCell(firstX), SaturatedCell(firstY), SaturatedCell(firstX + 3),
+                              SaturatedCell(firstY + 3));
     }
     uint8_t* cell = block->cells[CellIndex(x, y)];
     cell[1] = treeType;
@@ -111,12 +119,13 @@ void TreeChunk::ComputeBlockHeights(int32_t bx, int32_t by, const Ground& ground
     if (!block || bx < 0 || by < 0 || bx > 3 || by > 3)
         return;
     const float* heights = ground.GetLevelHeights(0);
-    const int32_t stride = ground.GetRowStride();
+    const int64_t stride = ground.GetRowStride();
     float lowest = 0.0f, highest = 0.0f;
     bool any = false;
-    // Vertices outside the grid (a chunk of another map's record) are left out.
-    for (int32_t j = cellY + by * kBlockCells; j <= cellY + by * kBlockCells + kBlockCells; ++j) {
-        for (int32_t i = cellX + bx * kBlockCells; i <= cellX + bx * kBlockCells + kBlockCells; ++i) {
+    // Vertices outside the grid (a loaded record may name any cell) are left out.
+    const int64_t firstX = int64_t(cellX) + bx * kBlockCells, firstY = int64_t(cellY) + by * kBlockCells;
+    for (int64_t j = firstY; j <= firstY + kBlockCells; ++j) {
+        for (int64_t i = firstX; i <= firstX + kBlockCells; ++i) {
             if (!heights || i < 0 || j < 0 || i > ground.GetSizeX() || j > ground.GetSizeY())
                 continue;
             float h = heights[i + j * stride];

@@ -2,6 +2,8 @@
 #include "Engine/Scene/ShorelineObject.h"
 #include "Engine/Shell/World.h"
 
+#include "Support/LitVertexCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,21 +201,21 @@ TEST_F(ShorelineTest, EmittingWritesSixVerticesPerStripFromTheAnimatedAtlas)
     Shore().EmitRivers(out, 12, count, 0xFF808080u, 3.0f, 0);
     ASSERT_EQ(count, 6);
     // Phase 40 at tick 0: frame 255, atlas cell (7, 7).
-    EXPECT_FLOAT_EQ(out[0].u, 7.0f / 8 + 3.0f / 1024);
-    EXPECT_FLOAT_EQ(out[0].v, 1.0f);
-    EXPECT_FLOAT_EQ(out[1].u, 7.0f / 8 + 125.0f / 1024);
-    EXPECT_FLOAT_EQ(out[2].v, 7.0f / 8);
-    EXPECT_FLOAT_EQ(out[0].x, strip->corners[0][0]);
-    EXPECT_FLOAT_EQ(out[0].y, strip->corners[0][1] + 3.0f);
-    EXPECT_FLOAT_EQ(out[4].x, strip->corners[2][0]);
+    EXPECT_FLOAT_EQ(CopyOf(out[0]).u, 7.0f / 8 + 3.0f / 1024);
+    EXPECT_FLOAT_EQ(CopyOf(out[0]).v, 1.0f);
+    EXPECT_FLOAT_EQ(CopyOf(out[1]).u, 7.0f / 8 + 125.0f / 1024);
+    EXPECT_FLOAT_EQ(CopyOf(out[2]).v, 7.0f / 8);
+    EXPECT_FLOAT_EQ(CopyOf(out[0]).x, strip->corners[0][0]);
+    EXPECT_FLOAT_EQ(CopyOf(out[0]).y, strip->corners[0][1] + 3.0f);
+    EXPECT_FLOAT_EQ(CopyOf(out[4]).x, strip->corners[2][0]);
     // Alpha 127 darkens red and green by 64 and rides in the top byte.
-    EXPECT_EQ(out[0].color, 0x7F404080u);
+    EXPECT_EQ(CopyOf(out[0]).color, 0x7F404080u);
 
     // 9 frames later: frame 246, cell (6, 6).
     Shore().EmitRivers(out, 12, count, 0xFF808080u, 0.0f, 9 * 88 - 40);
     ASSERT_EQ(count, 12);
-    EXPECT_FLOAT_EQ(out[6].u, 6.0f / 8 + 3.0f / 1024);
-    EXPECT_FLOAT_EQ(out[6].v, 6.0f / 8 + 1.0f / 8);
+    EXPECT_FLOAT_EQ(CopyOf(out[6]).u, 6.0f / 8 + 3.0f / 1024);
+    EXPECT_FLOAT_EQ(CopyOf(out[6]).v, 6.0f / 8 + 1.0f / 8);
 
     // A full destination takes no more.
     Shore().EmitRivers(out, 12, count, 0xFF808080u, 0.0f, 0);

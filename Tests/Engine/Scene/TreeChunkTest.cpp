@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,15 +270,24 @@ TEST_F(TreeTest, AChunkFromAnotherMapComputesHeightsOnlyFromTheGrid)
 {
     TempFolder folder;
     ground.AddTrees(2, 2, 5, 2);
-    std::string bytes = Saved(*ground.GetChunkTrees(0, 0));
-    const int32_t farCell = 100000;
-    std::memcpy(&bytes[0], &farCell, 4);
-    TreeChunk loaded(0.0f, 0.0f);
-    ASSERT_GT(LoadFrom(folder, loaded, bytes), 0);
-    EXPECT_EQ(loaded.cellX, farCell);
-    loaded.RefreshHeights(ground);
-    const float step = loaded.GetBlock(0)->heightStep;
-    EXPECT_EQ(step, 0.0f);
+    const std::string bytes = Saved(*ground.GetChunkTrees(0, 0));
+    const int32_t farCells[] = {100000, -100000, INT32_MAX, INT32_MIN};
+    for (int32_t farCell : farCells) {
+        SCOPED_TRACE(farCell);
+        std::string moved = bytes;
+        std::memcpy(&moved[0], &farCell, 4);
+        std::memcpy(&moved[4], &farCell, 4);
+        TreeChunk loaded(0.0f, 0.0f);
+        ASSERT_GT(LoadFrom(folder, loaded, moved), 0);
+        EXPECT_EQ(loaded.cellX, farCell);
+        loaded.RefreshHeights(ground);
+        const float step = loaded.GetBlock(0)->heightStep;
+        EXPECT_EQ(step, 0.0f);
+        ground.changed.clear();
+        loaded.AddTree(ground, 15, 15, 1); // a new block tells its (held) cell rectangle
+        ASSERT_EQ(ground.changed.size(), 1u);
+        EXPECT_LE(ground.changed[0][0], ground.changed[0][2]);
+    }
 }
 
 } // namespace
