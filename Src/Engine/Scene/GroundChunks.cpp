@@ -96,13 +96,15 @@ void Ground::MakeChunkLists()
 void Ground::DestroyChunkTables()
 {
     int32_t count = mChunkCount;
-    DestroyListTable(mChunkObjects, count, [](void* item) {
-        auto* object = static_cast<ModelInstance*>(item);
-        DestroyObject(object);
-    });
+    // Sections first: they destroy the objects attached to them, which stand in the object lists
+    // too and must not be destroyed twice.
     DestroyListTable(mChunkTracks, count, [](void* item) {
         auto* section = static_cast<TrackSectionBase*>(item);
         DestroyObject(section);
+    });
+    DestroyListTable(mChunkObjects, count, [](void* item) {
+        auto* object = static_cast<ModelInstance*>(item);
+        DestroyObject(object);
     });
     DestroyListTable(mChunkSounds, count, [](void* item) {
         auto* emitter = static_cast<SoundEmitter*>(item);
@@ -116,12 +118,8 @@ void Ground::DestroyChunkTables()
         FreeAndNull(mChunkShores);
     }
     if (mChunkTrees) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (mChunkTrees[i]) {
-                mChunkTrees[i]->FreeBlocks();
-                FreeAndNull(mChunkTrees[i]);
-            }
-        }
+        for (int32_t i = 0; i < count; ++i)
+            DestroyObject(mChunkTrees[i]);
         FreeAndNull(mChunkTrees);
     }
     mChunkCount = 0;

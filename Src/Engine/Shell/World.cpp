@@ -12,6 +12,7 @@
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
+#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
@@ -47,6 +48,12 @@ void OnTerrainDestroyed(Ground* terrain)
         gptWorld->SetGround(nullptr);
 }
 
+// The scene model's slot for the engine option "Show midpoint info".
+int32_t ShowTrackMidpoints()
+{
+    return gptWorld ? gptWorld->Settings().showTrackMidpoints : 0;
+}
+
 } // namespace
 
 World::World()
@@ -55,6 +62,7 @@ World::World()
     gptWorld = this;
     gpfnTerrainCreated = OnTerrainCreated;
     gpfnTerrainDestroyed = OnTerrainDestroyed;
+    gpfnShowTrackMidpoints = ShowTrackMidpoints;
 }
 
 World::~World()
@@ -64,6 +72,7 @@ World::~World()
         gptWorld = nullptr;
         gpfnTerrainCreated = nullptr;
         gpfnTerrainDestroyed = nullptr;
+        gpfnShowTrackMidpoints = nullptr;
     }
 }
 

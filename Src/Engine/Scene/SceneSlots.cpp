@@ -1,0 +1,4 @@
+#include "Engine/Scene/SceneSlots.h"
+
+int32_t (*gpfnShowTrackMidpoints)() = nullptr;
+void (*gpfnTreeTypeChanged)() = nullptr;
