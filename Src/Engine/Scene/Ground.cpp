@@ -9,11 +9,9 @@
 #include "Engine/Core/Misc.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
+#include "Engine/Scene/SceneSlots.h"
 
 #include <cstring>
-
-void (*gpfnTerrainCreated)(Ground* terrain) = nullptr;
-void (*gpfnTerrainDestroyed)(Ground* terrain) = nullptr;
 
 namespace {
 
@@ -93,7 +91,7 @@ void Ground::Reset()
     for (Texture*& slot : mTextures)
         slot = nullptr;
     mTextureSlotCount = 0;
-    for (SoundEmitter*& slot : mWeatherSounds)
+    for (WorldSound*& slot : mWeatherSounds)
         slot = nullptr;
     mWeatherSoundCount = 0;
     mTreeModelCount = 0;

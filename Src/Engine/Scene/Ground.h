@@ -16,13 +16,11 @@
 class Font;
 class ModelInstance;
 class ShorelineObject;
-class SoundEmitter;
+class WorldSound;
 class Texture;
 class TrackSectionBase;
 class TreeChunk;
 struct ShoreStrip;
-
-class Ground;
 
 // A flat coloured four-corner patch draped on the ground (territory borders). Corners are
 // (x, y, z); with a lift the corners follow the ground at that height above it.
@@ -30,11 +28,6 @@ struct GroundQuad {
     float corners[4][3];
     uint8_t lift;
 };
-
-// The engine main object keeps the terrain of the loaded world: it fills these slots while it
-// exists, and a terrain reports itself through them when it is created and when it goes.
-extern void (*gpfnTerrainCreated)(Ground* terrain);
-extern void (*gpfnTerrainDestroyed)(Ground* terrain);
 
 class Ground {
 public:
@@ -204,7 +197,7 @@ public:
     void RemoveChunkTrack(PtrList::Node* node, int32_t cx, int32_t cy);
     PtrList* GetChunkTracks(int32_t cx, int32_t cy);
 
-    PtrList::Node* AddChunkSound(SoundEmitter* emitter, int32_t cx, int32_t cy);
+    PtrList::Node* AddChunkSound(WorldSound* sound, int32_t cx, int32_t cy);
     void RemoveChunkSound(PtrList::Node* node, int32_t cx, int32_t cy);
     PtrList* GetChunkSounds(int32_t cx, int32_t cy);
 
@@ -296,7 +289,7 @@ protected:
     int32_t mTextureSlotCount = 0;
     Texture* mTextures[kTextureSlots];
     int32_t mWeatherSoundCount = 0;
-    SoundEmitter* mWeatherSounds[kWeatherSoundSlots];
+    WorldSound* mWeatherSounds[kWeatherSoundSlots];
     Texture* mOverlayTexture = nullptr;
     uint8_t mChunkFlags[kChunkFlagCount];
     float mLodErrorScale = 1.0f;

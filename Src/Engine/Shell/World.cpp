@@ -10,8 +10,10 @@
 #include "Engine/Core/SystemInfo.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
+#include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/InputManager.h"
@@ -54,15 +56,52 @@ int32_t ShowTrackMidpoints()
     return gptWorld ? gptWorld->Settings().showTrackMidpoints : 0;
 }
 
+Scene* WorldSceneSlot()
+{
+    return gptWorld ? gptWorld->GetScene() : nullptr;
+}
+
+Ground* EngineTerrainSlot()
+{
+    return gptWorld ? gptWorld->GetGround() : nullptr;
+}
+
+Font* EngineFontSlot(int32_t slot)
+{
+    return gptWorld ? gptWorld->GetFont(slot) : nullptr;
+}
+
+void DisplaySizeSlot(int32_t& width, int32_t& height)
+{
+    width = gptWorld ? gptWorld->GetDisplayWidth() : 0;
+    height = gptWorld ? gptWorld->GetDisplayHeight() : 0;
+}
+
+int32_t DisplayStampSlot()
+{
+    return gptWorld ? gptWorld->GetDisplayStamp() : 0;
+}
+
+// The slots through which the scene model and the renderer read the engine main object.
+void FillEngineSlots(bool fill)
+{
+    gpfnTerrainCreated = fill ? OnTerrainCreated : nullptr;
+    gpfnTerrainDestroyed = fill ? OnTerrainDestroyed : nullptr;
+    gpfnShowTrackMidpoints = fill ? ShowTrackMidpoints : nullptr;
+    gpfnEngineTerrain = fill ? EngineTerrainSlot : nullptr;
+    gpfnEngineFont = fill ? EngineFontSlot : nullptr;
+    gpfnDisplaySize = fill ? DisplaySizeSlot : nullptr;
+    gpfnDisplayStamp = fill ? DisplayStampSlot : nullptr;
+    gpfnWorldScene = fill ? WorldSceneSlot : nullptr;
+}
+
 } // namespace
 
 World::World()
 {
     Reset();
     gptWorld = this;
-    gpfnTerrainCreated = OnTerrainCreated;
-    gpfnTerrainDestroyed = OnTerrainDestroyed;
-    gpfnShowTrackMidpoints = ShowTrackMidpoints;
+    FillEngineSlots(true);
 }
 
 World::~World()
@@ -70,10 +109,18 @@ World::~World()
     FreeAndNull(mDisplayModes); // listed without a start-up
     if (gptWorld == this) {
         gptWorld = nullptr;
-        gpfnTerrainCreated = nullptr;
-        gpfnTerrainDestroyed = nullptr;
-        gpfnShowTrackMidpoints = nullptr;
+        FillEngineSlots(false);
     }
+}
+
+OrbitCamera* World::GetCurrentCamera() const
+{
+    return OrbitCamera::GetCurrent();
+}
+
+void World::SetCurrentCamera(OrbitCamera* camera)
+{
+    OrbitCamera::SetCurrent(camera);
 }
 
 void World::Reset()
@@ -84,7 +131,7 @@ void World::Reset()
     mGround = nullptr;
     mMouseDevice = nullptr;
     mKeyTable = nullptr;
-    mCurrentCamera = nullptr;
+    OrbitCamera::SetCurrent(nullptr);
     mDisplayModes = nullptr;
     mDisplayModeCount = 0;
     mDesktopWidth = 0;

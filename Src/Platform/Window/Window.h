@@ -59,7 +59,9 @@ struct PlatformWindowDesc {
     bool fullscreen;       // full screen in the mode of that size, without decorations
 };
 
+// Opens the main window (one at a time) with its GPU context's surface; false when refused.
 bool PlatformWindowOpen(const PlatformWindowDesc& desc);
+// Closes it (the GPU context goes first).
 void PlatformWindowClose();
 bool PlatformWindowIsOpen();
 // True while the main window has the keyboard focus (is the foreground window); a headless
@@ -130,6 +132,7 @@ bool PlatformPollEvent(PlatformEvent& event);
 // ---- KeyboardState
 // The keyboard beyond its events: modifiers held and the Scroll Lock toggle.
 
+// A Ctrl key is held; the Scroll Lock toggle is on.
 bool PlatformIsCtrlDown();
 bool PlatformGetScrollLock();
 // Sets the toggle the program sees. The keyboard's light itself is not reachable through the

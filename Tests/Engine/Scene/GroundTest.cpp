@@ -282,7 +282,7 @@ TEST_F(GroundTest, EachKindOfItemComesAndGoesInItsOwnChunkTable)
          },
          [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkTrack(node, cx, cy); }},
         {"sounds", [](Ground& g, void* item, int32_t cx, int32_t cy) {
-             return g.AddChunkSound(static_cast<SoundEmitter*>(item), cx, cy);
+             return g.AddChunkSound(static_cast<WorldSound*>(static_cast<SoundEmitter*>(item)), cx, cy);
          },
          [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkSound(node, cx, cy); }},
     };
