@@ -22,7 +22,7 @@ struct LodWindow {
 
 LodWindow WindowAround(int32_t column, int32_t row, int32_t cellsX, int32_t cellsY)
 {
-    LodWindow w;
+    LodWindow w{};
     w.x0 = 2 * column - 1 > 0 ? 2 * column - 1 : 0;
     w.x1 = 2 * column + 1 < cellsX - 1 ? 2 * column + 1 : cellsX - 1;
     w.y0 = 2 * row - 1 > 0 ? 2 * row - 1 : 0;
@@ -30,20 +30,29 @@ LodWindow WindowAround(int32_t column, int32_t row, int32_t cellsX, int32_t cell
     return w;
 }
 
+// The window of level - 1 that vertex (column, row) of the level averages, and that level's row
+// stride; false when the vertex lies outside the level or the window is empty.
+bool AveragingWindow(int32_t sizeX, int32_t sizeY, int32_t column, int32_t row, int32_t level, LodWindow& w,
+                     int32_t& strideAbove)
+{
+    const int32_t cellsX = sizeX >> (level - 1), cellsY = sizeY >> (level - 1);
+    if (column < 0 || row < 0 || column > sizeX >> level || row > sizeY >> level)
+        return false;
+    w = WindowAround(column, row, cellsX, cellsY);
+    strideAbove = cellsX + 1;
+    return !w.IsEmpty();
+}
+
 } // namespace
 
 void Ground::ComputeLodNormal(int32_t column, int32_t row, int32_t level)
 {
-    if (level < 1 || level >= kLevels || !mNormals[level] || !mNormals[level - 1])
-        return;
-    int32_t cellsX = mSizeX >> (level - 1), cellsY = mSizeY >> (level - 1);
-    if (column < 0 || row < 0 || column > mSizeX >> level || row > mSizeY >> level)
-        return;
-    LodWindow w = WindowAround(column, row, cellsX, cellsY);
-    if (w.IsEmpty())
+    LodWindow w{};
+    int32_t strideAbove = 0;
+    if (level < 1 || level >= kLevels || !mNormals[level] || !mNormals[level - 1] ||
+        !AveragingWindow(mSizeX, mSizeY, column, row, level, w, strideAbove))
         return;
     const float* above = mNormals[level - 1];
-    int32_t strideAbove = cellsX + 1;
     float sum[3] = {0.0f, 0.0f, 0.0f};
     for (int32_t y = w.y0; y <= w.y1; ++y) {
         for (int32_t x = w.x0; x <= w.x1; ++x) {
@@ -62,16 +71,12 @@ void Ground::ComputeLodNormal(int32_t column, int32_t row, int32_t level)
 
 void Ground::ComputeLodHeight(int32_t column, int32_t row, int32_t level)
 {
-    if (level < 1 || level >= kLevels || !mHeights[level] || !mHeights[level - 1])
-        return;
-    int32_t cellsX = mSizeX >> (level - 1), cellsY = mSizeY >> (level - 1);
-    if (column < 0 || row < 0 || column > mSizeX >> level || row > mSizeY >> level)
-        return;
-    LodWindow w = WindowAround(column, row, cellsX, cellsY);
-    if (w.IsEmpty())
+    LodWindow w{};
+    int32_t strideAbove = 0;
+    if (level < 1 || level >= kLevels || !mHeights[level] || !mHeights[level - 1] ||
+        !AveragingWindow(mSizeX, mSizeY, column, row, level, w, strideAbove))
         return;
     const float* above = mHeights[level - 1];
-    int32_t strideAbove = cellsX + 1;
     float sum = 0.0f;
     for (int32_t y = w.y0; y <= w.y1; ++y)
         for (int32_t x = w.x0; x <= w.x1; ++x)
