@@ -39,6 +39,13 @@ const Target kTargets[] = {
     {"WavFile", WavFileSeeds},
     {"StreamDecoder", StreamDecoderSeeds},
     {"CursorFile", CursorFileSeeds},
+    {"CargoTypeFile", CargoTypeFileSeeds},
+    {"BuildingClassFile", BuildingClassFileSeeds},
+    {"BuildingTypeFile", BuildingTypeFileSeeds},
+    {"EngineTypeFile", EngineTypeFileSeeds},
+    {"LocomotiveTypeFile", LocomotiveTypeFileSeeds},
+    {"CargoTypeBlock", CargoTypeBlockSeeds},
+    {"FootprintBlock", FootprintBlockSeeds},
 };
 
 } // namespace

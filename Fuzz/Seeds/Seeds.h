@@ -24,6 +24,13 @@ SeedSet ModelFileSeeds();
 SeedSet WavFileSeeds();
 SeedSet StreamDecoderSeeds();
 SeedSet CursorFileSeeds();
+SeedSet CargoTypeFileSeeds();
+SeedSet BuildingClassFileSeeds();
+SeedSet BuildingTypeFileSeeds();
+SeedSet EngineTypeFileSeeds();
+SeedSet LocomotiveTypeFileSeeds();
+SeedSet CargoTypeBlockSeeds();
+SeedSet FootprintBlockSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);
