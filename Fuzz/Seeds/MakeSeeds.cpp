@@ -40,6 +40,13 @@ const Target kTargets[] = {
     {"StreamDecoder", StreamDecoderSeeds},
     {"CursorFile", CursorFileSeeds},
     {"TreeChunkLoad", TreeChunkLoadSeeds},
+    {"CargoTypeFile", CargoTypeFileSeeds},
+    {"BuildingClassFile", BuildingClassFileSeeds},
+    {"BuildingTypeFile", BuildingTypeFileSeeds},
+    {"EngineTypeFile", EngineTypeFileSeeds},
+    {"LocomotiveTypeFile", LocomotiveTypeFileSeeds},
+    {"CargoTypeBlock", CargoTypeBlockSeeds},
+    {"FootprintBlock", FootprintBlockSeeds},
 };
 
 } // namespace

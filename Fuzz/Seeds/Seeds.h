@@ -25,6 +25,13 @@ SeedSet WavFileSeeds();
 SeedSet StreamDecoderSeeds();
 SeedSet CursorFileSeeds();
 SeedSet TreeChunkLoadSeeds();
+SeedSet CargoTypeFileSeeds();
+SeedSet BuildingClassFileSeeds();
+SeedSet BuildingTypeFileSeeds();
+SeedSet EngineTypeFileSeeds();
+SeedSet LocomotiveTypeFileSeeds();
+SeedSet CargoTypeBlockSeeds();
+SeedSet FootprintBlockSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

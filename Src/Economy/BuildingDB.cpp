@@ -1,6 +1,8 @@
-// Stand-in: the collection and the class count are final; buildings neither produce nor roll their
+// Stand-in: the collection and the class counts are final; buildings neither produce nor roll their
 // years until the economy is built.
 #include "Economy/BuildingDB.h"
+
+#include "Economy/BuildingTypeDB.h"
 
 BuildingDB* gpdBuildingDB = nullptr;
 
@@ -25,6 +27,19 @@ int32_t BuildingDB::CountOfClass(int32_t classId)
             ++count;
     }
     return count;
+}
+
+int32_t BuildingDB::CountOfClassWeighted(int32_t classId)
+{
+    int64_t count = 0;
+    for (int32_t n = 0; n < Count(); ++n) {
+        const Building* building = GetBuilding(IdAt(n, 0));
+        if (!building || building->buildingClassId != classId)
+            continue;
+        const BuildingType* type = gpdBuildingTypeDB ? gpdBuildingTypeDB->GetType(building->buildingTypeId) : nullptr;
+        count += type && type->sizeFactor > 1 ? type->sizeFactor : 1;
+    }
+    return TruncateToInt(double(count));
 }
 
 void BuildingDB::WeekTick() {}

@@ -36,6 +36,8 @@ public:
     Building* GetBuilding(int32_t id) const;
     // The number of buildings of the building class.
     int32_t CountOfClass(int32_t classId);
+    // The same, each building counting as the families of its building type, at least 1.
+    int32_t CountOfClassWeighted(int32_t classId);
 
     // A quarter of the buildings run their production step, by the week of the month.
     void WeekTick();

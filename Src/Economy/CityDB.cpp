@@ -1,6 +1,8 @@
-// Stand-in: the collection is final; cities are not served, do not grow and offer no bonus until
-// the economy is built.
+// Stand-in: the collection and the size bands are final; cities are not served, do not grow, offer
+// no bonus and hold no port until the economy is built.
 #include "Economy/CityDB.h"
+
+#include "Economy/TypeFiles.h"
 
 CityDB* gpdCityDB = nullptr;
 
@@ -28,3 +30,22 @@ void CityDB::MonthTick() {}
 void CityDB::GrowAll(float, int32_t) {}
 
 void CityDB::YearTick() {}
+
+bool CityDB::HasPort(int32_t, bool) const
+{
+    return false;
+}
+
+int32_t GetCitySizeBand(float size)
+{
+    const int32_t whole = TruncateToInt(size);
+    if (whole < 62.5)
+        return 0;
+    if (whole < 87.5)
+        return 1;
+    if (whole < 117.5)
+        return 2;
+    if (whole < 155)
+        return 3;
+    return 4;
+}

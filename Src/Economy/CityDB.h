@@ -49,6 +49,11 @@ public:
     void GrowAll(float yearFraction, int32_t flag);
     // Every city's yearly step, then the city statistics and ranking.
     void YearTick();
+    // Some city with at least one cell has the port (warehouse) of the number.
+    bool HasPort(int32_t portNumber, bool port) const;
 };
+
+// The size band 0..4 of a city size (its integer part): below 62.5, 87.5, 117.5, 155, and above.
+int32_t GetCitySizeBand(float size);
 
 extern CityDB* gpdCityDB;

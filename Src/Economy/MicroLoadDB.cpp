@@ -8,3 +8,8 @@ MicroLoadDB::MicroLoadDB() : flexarray(1, kRecordSize, 100, 100, 0, 0, 0) {}
 void MicroLoadDB::WeekTick() {}
 
 void MicroLoadDB::RebuildSpecialCargoLevels() {}
+
+int32_t MicroLoadDB::CountWaitingOffTrain(int32_t) const
+{
+    return 0;
+}

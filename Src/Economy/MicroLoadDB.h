@@ -16,6 +16,8 @@ public:
     void WeekTick();
     // Zeroes the special cargo levels of every zone and re-attaches every load.
     void RebuildSpecialCargoLevels();
+    // The loads of the special cargo kind that wait and are on no train.
+    int32_t CountWaitingOffTrain(int32_t kind) const;
 };
 
 extern MicroLoadDB* gpdMicroLoadDB;

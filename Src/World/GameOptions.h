@@ -12,13 +12,17 @@ constexpr int32_t kFrozenTimeOfDay = 180;
 constexpr int32_t kFrozenHour = 184;
 constexpr int32_t kNoEconomyChanges = 256;
 constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
+constexpr int32_t kIgnoreBuildingDates = 268;
+constexpr int32_t kIgnoreLocomotiveDates = 272;
 constexpr int32_t kWeatherFrozen = 367;
 constexpr int32_t kWeatherFrozenValue = 371;
 constexpr int32_t kFixedLightingHour = 451;
 constexpr int32_t kFixedLightingHourValue = 455;
 constexpr int32_t kSandboxWeather = 459;
 constexpr int32_t kSandboxWeatherValue = 463;
+constexpr int32_t kSandboxAllLocomotives = 471;
 constexpr int32_t kSandboxNoGrowth = 475;
+constexpr int32_t kAllCargo = 495;
 constexpr int32_t kEconomyDialog = 523;
 constexpr int32_t kExtraFastSpeeds = 600;
 } // namespace GameOption

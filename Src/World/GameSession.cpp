@@ -118,6 +118,7 @@ GameSession::GameSession()
 void GameSession::Create(int32_t loadStartFile, int32_t newMap)
 {
     ready = 0;
+    mLoadStepsAtStart = giLoadProgressCounter;
     block.pendingLockStepMinutes = 0;
     ResetDefaults(loadStartFile);
     RunLoadingPump();
@@ -382,6 +383,12 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
     UpdateSpeedScale();
 
     block.spareFloats[0] = block.spareFloats[1] = 0.0f;
+}
+
+bool GameSession::IsRestrictedCargoMode() const
+{
+    // Stand-in: the scenario setting that restricts the cargos comes with the scenario settings.
+    return false;
 }
 
 Company* GameSession::GetCurrentCompany() const

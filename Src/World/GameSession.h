@@ -90,6 +90,9 @@ public:
     // 1 while the game is a campaign scenario.
     int32_t IsCampaignScenario() const;
     int32_t GetScenarioFlag(int32_t index) const;
+    // The scenario keeps only a few cargos in use (Diesel, Weapons, Ammunition, Meat, Cheese,
+    // Clothing).
+    bool IsRestrictedCargoMode() const;
 
     // Economy.
     float GetInterestRate() const;
@@ -200,6 +203,7 @@ public:
     int32_t LoadGameFile(const char* name, int32_t mode, int32_t* result);
     int32_t ReadGameFileHeader(const char* name, SGameHeader* header);
     void PrepareNewMap(int32_t freshMap);
+    // Counts the loading steps of a new game that the build has not counted itself.
     void CountPendingLoadSteps();
 
     // 0 while the game is being built; 1 once Create has finished.
@@ -234,6 +238,9 @@ private:
     void FreeNotice(PendingNotice*& notice);
     void FreeAllNotices();
     void ReleaseResources();
+
+    // The loading step counter when Create began.
+    int32_t mLoadStepsAtStart = 0;
 
     PendingNotice* mNoticeQueue = nullptr;
     PendingNotice* mLastNotice = nullptr;

@@ -296,5 +296,5 @@ void GameSession::NormalizePortRecords()
         }
     }
     if (gptBuildingClassDB)
-        gptBuildingClassDB->RebuildPortClasses();
+        gptBuildingClassDB->MakePortClones();
 }

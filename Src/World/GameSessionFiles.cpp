@@ -1,7 +1,7 @@
 // Stand-in: saved games, editor maps, the new-map preparation and the win or lose screens come with
 // their own parts. Loading and header reading find nothing; a save writes nothing; the end of the
-// game is marked as handled without showing anything. The loading steps of the type files and the
-// world that are not read yet are counted, so the loading bar fills as it will.
+// game is marked as handled without showing anything. The loading steps of the world that is not
+// read yet are counted, so the loading bar fills as it will.
 #include "World/GameSession.h"
 
 #include "Engine/Core/FileStream.h"
@@ -51,9 +51,10 @@ void GameSession::EndGame()
 
 void GameSession::CountPendingLoadSteps()
 {
-    // The steps of a new game; the session's own build counts one of them.
+    // The steps of a new game: the build so far (the session's own step and one per type file) has
+    // counted some of them; the world's, which is not read yet, are counted here.
     const int32_t steps = GetGameHost().ExpectedLoadingSteps(0, 0);
-    for (int32_t step = 1; step < steps; ++step) {
+    for (int32_t counted = giLoadProgressCounter - mLoadStepsAtStart; counted < steps; ++counted) {
         ++giLoadProgressCounter;
         RunLoadingPump();
     }

@@ -119,7 +119,7 @@ void GameSession::MonthTick()
     else
         SetClock(block.minutes + 1);
     if (block.date.month == 6 && gptEngineTypeDB)
-        gptEngineTypeDB->MidYearStep();
+        gptEngineTypeDB->AnnounceNewLocomotives();
     ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.MonthTick(); });
     ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthTick(); });
     FireTrigger(kTriggerMonthStart);

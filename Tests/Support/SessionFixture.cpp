@@ -5,6 +5,9 @@
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Core/ResourceCache.h"
+#include "Engine/Scene/Model.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TickClock.h"
 #include "Platform/Os/Os.h"
@@ -27,9 +30,20 @@ uint32_t InjectedTicks()
 
 } // namespace
 
-SessionFixture::SessionFixture(const LanguageEntries& texts)
+SessionFixture::SessionFixture(const LanguageEntries& texts) : SessionFixture(SessionOptions{texts, {}, {}, false, 0}) {}
+
+SessionFixture::SessionFixture(const SessionOptions& options)
 {
-    WriteLanguageFile(mFolder, texts);
+    WriteLanguageFile(mFolder, options.texts);
+    if (options.content)
+        options.content(mFolder);
+    mHost.options = options.gameOptions;
+    mHost.expectedLoadingSteps = options.expectedLoadingSteps;
+    if (options.packs) {
+        mPacks = CreateObject<PackSystem>();
+        gptPackSystem = mPacks;
+        RegisterModelResource();
+    }
     UnloadLanguage();
     LoadLanguage();
     gInjectedNow = 1000;
@@ -47,6 +61,11 @@ SessionFixture::~SessionFixture()
     if (gptGameSession) {
         gptGameSession->Destroy();
         DestroyObject(gptGameSession);
+    }
+    if (mPacks) {
+        gptPackSystem = nullptr;
+        DestroyObject(mPacks);
+        RegisterResourceKind(kResourceModel, ResourceKind{});
     }
     OsSetTickSource(nullptr);
     ResetTickMsForTesting();

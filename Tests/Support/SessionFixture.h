@@ -3,6 +3,9 @@
 // injected millisecond clock, recording stand-ins for the layers above the game state (the host
 // with the settings' options, the message dialog, the saves) and a session built on a new 33 x 33
 // map. Everything is torn down at the end.
+//
+// With options, the game folder gets its content (type files, models ...) and the host its game
+// options before the session is built, and a pack system that makes models can stand beside it.
 
 #include "Support/LanguageFixture.h"
 #include "Support/RecordingDialog.h"
@@ -11,12 +14,28 @@
 #include "Support/TempFolder.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 
 class GameSession;
+class PackSystem;
+
+struct SessionOptions {
+    LanguageEntries texts;
+    // Writes the game folder's content before the session is built.
+    std::function<void(const TempFolder&)> content;
+    // Options of the game settings block, by offset.
+    std::map<int32_t, int32_t> gameOptions;
+    // A pack system over the game folder, with models made from their files.
+    bool packs = false;
+    // The loading steps the host expects of a new game.
+    int32_t expectedLoadingSteps = 0;
+};
 
 class SessionFixture {
 public:
     explicit SessionFixture(const LanguageEntries& texts = {});
+    explicit SessionFixture(const SessionOptions& options);
     ~SessionFixture();
     SessionFixture(const SessionFixture&) = delete;
     SessionFixture& operator=(const SessionFixture&) = delete;
@@ -25,6 +44,7 @@ public:
     RecordingGameHost& Host() { return mHost; }
     RecordingDialog& Dialog() { return mDialog; }
     RecordingSavedGames& Saves() { return mSaves; }
+    const TempFolder& Folder() const { return mFolder; }
 
     // The injected clock.
     void SetNow(uint32_t ms);
@@ -48,5 +68,6 @@ private:
     RecordingGameHost mHost;
     RecordingDialog mDialog;
     RecordingSavedGames mSaves;
+    PackSystem* mPacks = nullptr;
     GameSession* mSession = nullptr;
 };
