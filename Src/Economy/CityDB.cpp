@@ -2,6 +2,8 @@
 // the economy is built.
 #include "Economy/CityDB.h"
 
+#include "Economy/BuildingDB.h"
+
 CityDB* gpdCityDB = nullptr;
 
 bool City::IsServed(int32_t, int32_t, int32_t, int32_t)
@@ -15,6 +17,11 @@ int32_t City::FindServingStation(int32_t, int32_t)
 }
 
 void City::YearTick() {}
+
+Building* City::GetFirstBuilding() const
+{
+    return firstBuilding && gpdBuildingDB ? gpdBuildingDB->GetBuilding(firstBuilding) : nullptr;
+}
 
 CityDB::CityDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

@@ -108,7 +108,6 @@ public:
     int32_t GetPickedTile(float& x, float& z) const;
     // The light scale factors of a light channel (0 or 1) for the next lighting update.
     void SetLightScale(int32_t channel, float scale, float second);
-    int32_t GetLightLevel() const { return lightLevel; }
     // From the terrain draw distance of the map: max(distance, 60) x 40.48 world units, and how much
     // of that the current view distance leaves (0..1).
     float GetFarDistance(const Ground* map) const;
@@ -117,7 +116,6 @@ public:
     float lightScales[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}}; // per channel: scale, second value
     float heightBias = 0.0f;       // added by the terrain pass
     int32_t alphaCutoff = 2;
-    int32_t lightLevel = 0;        // of the time-of-day lighting
     float viewDistance = 0.0f;     // world units the current view reaches
     float pickedPoint[3] = {};     // the terrain point under the pointer (world units)
     uint8_t pickState = 0;
