@@ -4,6 +4,8 @@
 // quarter turns, panning and the earthquake.
 #include "World/GameCameraFixture.h"
 
+#include "Economy/BuildingDB.h"
+#include "Economy/CityDB.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/World.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -570,6 +573,43 @@ TEST_F(GameCameraControlsTest, AStrongerQuakeLastsLonger)
     EXPECT_TRUE(camera().IsShaking());
     f.Frame(20);
     EXPECT_FALSE(camera().IsShaking());
+}
+
+TEST_F(GameCameraControlsTest, AQuakeOverACityWhoseBuildingChainLoopsEnds)
+{
+    // A damaged saved game can link a city's buildings into a ring: the walk ends with the
+    // collection.
+    std::vector<uint8_t> record(BuildingDB::kRecordSize, 0);
+    const int32_t first = gpdBuildingDB->AddRecord(record.data(), BuildingDB::kRecordSize, 0, 0);
+    const int32_t second = gpdBuildingDB->AddRecord(record.data(), BuildingDB::kRecordSize, 0, 0);
+    gpdBuildingDB->GetBuilding(first)->nextInCity = uint16_t(second);
+    gpdBuildingDB->GetBuilding(second)->nextInCity = uint16_t(first);
+    std::vector<uint8_t> cityRecord(CityDB::kRecordSize, 0);
+    const int32_t id = gpdCityDB->AddRecord(cityRecord.data(), CityDB::kRecordSize, 0, 0);
+    City* city = gpdCityDB->GetCity(id);
+    city->kind = 0;
+    city->buildingCount = 40;
+    city->firstBuilding = uint16_t(first);
+    ASSERT_EQ(city->GetFirstBuilding(), gpdBuildingDB->GetBuilding(first));
+    camera().StartShake(0.55f);
+    EXPECT_TRUE(camera().IsShaking());
+}
+
+TEST_F(GameCameraControlsTest, AFullScreenViewHidesTheInterface)
+{
+    camera().SetViewChanged(0);
+    camera().SetSecondViewChanged(0);
+    camera().SetScreenLayout(1);
+    float left, top, right, bottom;
+    camera().GetScreenRect(left, top, right, bottom);
+    EXPECT_FLOAT_EQ(bottom, 1.0f);
+    EXPECT_EQ(gptWorld->drawInterface, 0);
+    EXPECT_EQ(camera().GetViewChanged(), 1);
+    EXPECT_EQ(camera().GetSecondViewChanged(), 1);
+    camera().SetScreenLayout(0);
+    camera().GetScreenRect(left, top, right, bottom);
+    EXPECT_FLOAT_EQ(bottom, 0.7f);
+    EXPECT_EQ(gptWorld->drawInterface, 1);
 }
 
 } // namespace
