@@ -47,6 +47,7 @@ const Target kTargets[] = {
     {"LocomotiveTypeFile", LocomotiveTypeFileSeeds},
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
+    {"GameCameraLoad", GameCameraLoadSeeds},
 };
 
 } // namespace

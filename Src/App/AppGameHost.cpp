@@ -3,6 +3,7 @@
 #include "App/Application.h"
 #include "Editor/MapEditor.h"
 #include "Interface/GameWindow.h"
+#include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/NoticeWindows.h"
 
@@ -177,6 +178,22 @@ void AppGameHost::ShowCityNotice(int32_t cityId)
 void AppGameHost::ShowBuildingNotice(int32_t noticeValue, int32_t buildingId)
 {
     ::ShowBuildingNotice(noticeValue, buildingId);
+}
+
+bool AppGameHost::IsInGameScreen()
+{
+    constexpr int32_t kInGameScreen = 1;
+    return gptApplication && gptApplication->currentScreen == kInGameScreen;
+}
+
+bool AppGameHost::FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags)
+{
+    return Hotkeys::FindByCallback(handler, key, flags) != 0;
+}
+
+void AppGameHost::SuppressEdgeHover()
+{
+    SuppressUppermostEdgeHover();
 }
 
 bool AppGameHost::IsTutorialRunning()

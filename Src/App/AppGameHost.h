@@ -34,6 +34,10 @@ public:
     void ShowCityNotice(int32_t cityId) override;
     void ShowBuildingNotice(int32_t noticeValue, int32_t buildingId) override;
 
+    bool IsInGameScreen() override;
+    bool FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags) override;
+    void SuppressEdgeHover() override;
+
     bool IsTutorialRunning() override;
     void CloseTutorialWindow() override;
     bool IsMapEditorOpen() override;

@@ -19,6 +19,7 @@
 #include "Engine/Shell/ScrollLock.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
+#include "Interface/CameraHotkeys.h"
 #include "Interface/DevMenu.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
@@ -139,6 +140,7 @@ void Application::StartUp()
     }
 
     AddAppHotkeyActions();
+    AddCameraHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
     ApplyDetailSettings(-1, 1);

@@ -1,5 +1,5 @@
-// Stand-in: the collection and the class counts are final; buildings neither produce nor roll their
-// years until the economy is built.
+// Stand-in: the collection and the class count are final; buildings neither produce, roll their
+// years nor raise the dust of an earthquake until the economy is built.
 #include "Economy/BuildingDB.h"
 
 #include "Economy/BuildingTypeDB.h"
@@ -9,6 +9,8 @@ BuildingDB* gpdBuildingDB = nullptr;
 void Building::RollYear() {}
 
 void Building::RefreshTint() {}
+
+void Building::StartQuakeDust(float) {}
 
 BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

@@ -4,11 +4,15 @@
 
 #include "Engine/Core/FlexArray.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
 struct Building {
-    uint8_t objectPart[630];
+    uint8_t objectPart[622];
+    uint16_t cityId;       // 0 none
+    uint16_t nextInCity;   // the next building of the city's chain, 0 at the end
+    uint8_t microLoadPart[4];
     int32_t ownerCompany; // 0 none
     uint8_t economyPart[46];
     int32_t stationId; // station buildings; 0 none
@@ -22,9 +26,13 @@ struct Building {
     void RollYear();
     // The normal tint back, or the served-station tint while that view is on.
     void RefreshTint();
+    // The dust of an earthquake rises from a built building.
+    void StartQuakeDust(float intensity);
 };
 #pragma pack(pop)
 static_assert(sizeof(Building) == 993);
+static_assert(offsetof(Building, nextInCity) == 624);
+static_assert(offsetof(Building, ownerCompany) == 630);
 
 class BuildingDB : public flexarray {
 public:

@@ -2,6 +2,7 @@
 // no bonus and hold no port until the economy is built.
 #include "Economy/CityDB.h"
 
+#include "Economy/BuildingDB.h"
 #include "Economy/TypeFiles.h"
 
 CityDB* gpdCityDB = nullptr;
@@ -17,6 +18,11 @@ int32_t City::FindServingStation(int32_t, int32_t)
 }
 
 void City::YearTick() {}
+
+Building* City::GetFirstBuilding() const
+{
+    return firstBuilding && gpdBuildingDB ? gpdBuildingDB->GetBuilding(firstBuilding) : nullptr;
+}
 
 CityDB::CityDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

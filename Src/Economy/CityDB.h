@@ -4,7 +4,10 @@
 
 #include "Engine/Core/FlexArray.h"
 
+#include <cstddef>
 #include <cstdint>
+
+struct Building;
 
 #pragma pack(push, 1)
 struct City {
@@ -13,7 +16,9 @@ struct City {
     int32_t kind; // 0 real city, 1 placeholder
     uint8_t zonePart[52];
     int32_t pendingBonus; // money; 0 none
-    uint8_t statisticsPart[219];
+    uint8_t statisticsPart[12];
+    int32_t buildingCount; // at the last recount
+    uint8_t statisticsRest[203];
     uint8_t bonusFlags; // 1 bonus paid, 2 the "not connected" notice was posted
     char name[40];
     uint8_t reserved894;
@@ -28,9 +33,14 @@ struct City {
     int32_t FindServingStation(int32_t requireActive, int32_t requireTrainStation);
     // Rolls the yearly statistics and recomputes the size values.
     void YearTick();
+    // The first building of the city's chain (each names the next), or null when the chain is
+    // empty or its first id is no longer valid.
+    Building* GetFirstBuilding() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(City) == 905);
+static_assert(offsetof(City, buildingCount) == 646);
+static_assert(offsetof(City, firstBuilding) == 899);
 
 constexpr uint8_t kCityBonusPaid = 1;
 constexpr uint8_t kCityBonusNoticePosted = 2;

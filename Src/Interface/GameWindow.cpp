@@ -77,3 +77,8 @@ bool IsUppermostWindowOpen()
 {
     return gpUppermostWindow != nullptr;
 }
+
+void SuppressUppermostEdgeHover()
+{
+    // The edge areas are controls of the top bar's layout, which is not read yet.
+}

@@ -42,6 +42,9 @@ bool IsGameMessageWindowOpen();
 void OpenUppermostWindow();
 void CloseUppermostWindow();
 bool IsUppermostWindowOpen();
+// A camera drag with a mouse button started or ended: the hovered edge area of the top bar stops
+// scrolling until the pointer leaves it.
+void SuppressUppermostEdgeHover();
 
 // Set while the tutorial runs.
 extern int32_t gbTutorialRunning;

@@ -68,6 +68,27 @@ int32_t GetKey(const char*)
     return 0;
 }
 
+int32_t FindByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags)
+{
+    for (const ActionTable& table : gActionTables) {
+        for (int32_t i = 0; i < table.count; ++i) {
+            const HotkeyAction& action = table.actions[i];
+            if (action.handler != handler || action.virtualKey < 0 || action.virtualKey > 254)
+                continue;
+            key = action.virtualKey;
+            flags = 0;
+            if (action.modifiers & 1)
+                flags |= kFlagLeftShift;
+            if (action.modifiers & 2)
+                flags |= kFlagAlt;
+            if (action.modifiers & 4)
+                flags |= kFlagCtrl;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void Shutdown() {}
 
 } // namespace Hotkeys

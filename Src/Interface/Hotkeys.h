@@ -28,6 +28,9 @@ void Init(int32_t readFile);
 int32_t Dispatch(const UIEvent& event, bool developerKeys);
 // The virtual key bound to the named action, 0 when the action is unknown.
 int32_t GetKey(const char* actionName);
+// 1 with the key and the modifier as event flags (Shift 2, Alt 0x20, Ctrl 4) of the first bound
+// action whose handler it is; 0, with the outputs untouched, when there is none.
+int32_t FindByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags);
 // Writes the bindings file and frees the tables.
 void Shutdown();
 } // namespace Hotkeys

@@ -120,7 +120,7 @@ void SetCameraViewMode(int32_t mode, int32_t)
     // The view buttons of the upper bar are marked when its controls exist.
     GetGameHost().SetGameWindowMode(kModeCameraView, -1);
     if (gptGameCamera)
-        gptGameCamera->viewMode = mode;
+        gptGameCamera->SetViewMode(mode);
 }
 
 bool IsCameraViewMode()

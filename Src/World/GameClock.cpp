@@ -129,7 +129,7 @@ int32_t GameSession::FrameStep()
     ShowUnreadNews();
     ShowDueLedger();
     if (gptGameCamera)
-        gptGameCamera->Update();
+        gptGameCamera->Update(0);
     return 1;
 }
 
@@ -349,7 +349,7 @@ void GameSession::SetClock(int32_t m)
     if (std::fabs(light - mLastLightHour) >= 0.15f) {
         mLastLightHour = light;
         if (gptGameCamera)
-            gptGameCamera->RefreshLighting();
+            gptGameCamera->UpdateNightLight(-1.0f);
     }
     if (block.date.year != oldYear)
         UpdateEraSpeeds();

@@ -83,6 +83,15 @@ public:
     virtual void ShowCityNotice(int32_t) {}
     virtual void ShowBuildingNotice(int32_t, int32_t) {}
 
+    // The in-game screen is the application's current screen.
+    virtual bool IsInGameScreen() { return false; }
+    // The key and the modifier (as event flags) bound to a hot-key action's handler; false when
+    // none is bound.
+    virtual bool FindHotkeyByCallback(int32_t (*)(), int32_t&, int32_t&) { return false; }
+    // A camera drag with a mouse button started or ended: the top bar's edge area under the
+    // pointer stops scrolling the view.
+    virtual void SuppressEdgeHover() {}
+
     // The tutorial runs; closing its window.
     virtual bool IsTutorialRunning() { return false; }
     virtual void CloseTutorialWindow() {}

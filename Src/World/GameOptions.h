@@ -5,9 +5,16 @@
 
 namespace GameOption {
 constexpr int32_t kNoBuildingGeneration = 32;
+constexpr int32_t kDetailLevels = 60; // detail channel n at 60 + 4n, each 0..20
 constexpr int32_t kAutosave = 132;
 constexpr int32_t kNoYearEndReport = 136;
+constexpr int32_t kAllowLookingUp = 148;   // free camera modes may pitch below 0.1
+constexpr int32_t kRelativeRotation = 152; // rotation around the ground point under the pointer
+constexpr int32_t kCameraMode = 156;       // 0..4
 constexpr int32_t kSuperSlowMotion = 160;
+constexpr int32_t kZoomSpeed = 168;        // index into the camera speed table
+constexpr int32_t kKeySpeed = 172;
+constexpr int32_t kMouseButtons = 176;     // 0: the right button pans, 1: the middle button pans
 constexpr int32_t kFrozenTimeOfDay = 180;
 constexpr int32_t kFrozenHour = 184;
 constexpr int32_t kNoEconomyChanges = 256;
@@ -24,6 +31,7 @@ constexpr int32_t kSandboxAllLocomotives = 471;
 constexpr int32_t kSandboxNoGrowth = 475;
 constexpr int32_t kAllCargo = 495;
 constexpr int32_t kEconomyDialog = 523;
+constexpr int32_t kSteppedWheelZoom = 539;
 constexpr int32_t kExtraFastSpeeds = 600;
 } // namespace GameOption
 

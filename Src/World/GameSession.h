@@ -48,6 +48,9 @@ constexpr int32_t kMaxGameSpeed = 9;
 constexpr int32_t kMaxNormalGameSpeed = 5;
 extern const float kGameSpeedFactors[kMaxGameSpeed + 1];
 
+// Above 0 while a saved game or a map is being read: the game camera then takes no view changes.
+extern int32_t giGameLoadDepth;
+
 // The light hour of a sun hour: night hours pass faster in light time.
 float DayLightCurve(float sunHour);
 // Whole hours, minutes and seconds of an hour value, each part truncated.

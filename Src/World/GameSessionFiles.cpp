@@ -9,6 +9,8 @@
 #include "World/GameHost.h"
 #include "World/SavedGameWriter.h"
 
+int32_t giGameLoadDepth = 0;
+
 namespace {
 SavedGameWriter* gpSavedGameWriter = nullptr;
 } // namespace

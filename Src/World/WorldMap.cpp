@@ -1,5 +1,6 @@
-// Stand-in for the world map: it keeps its size, its databases and the values the detail settings
-// give it; the grid, the terrain to rebuild and the map steps come with the world map proper.
+// Stand-in for the world map: it keeps its size, its databases, the game camera and the values the
+// detail settings give it, and answers the height and pick queries of the camera; the grid, the
+// terrain to rebuild, the overlays and the map steps come with the world map proper.
 #include "World/WorldMap.h"
 
 #include "Economy/BuildingDB.h"
@@ -7,6 +8,7 @@
 #include "Economy/MicroLoadDB.h"
 #include "Economy/StationDB.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
 #include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
@@ -15,6 +17,8 @@
 #include "World/GameCamera.h"
 #include "World/TerritoryDB.h"
 
+#include <algorithm>
+
 WorldMap* gptGameMap = nullptr;
 
 WorldMap::WorldMap(int32_t cellsX, int32_t cellsY)
@@ -22,7 +26,7 @@ WorldMap::WorldMap(int32_t cellsX, int32_t cellsY)
     mSizeX = cellsX;
     mSizeY = cellsY;
     gptGameMap = this;
-    CreateDatabases();
+    CreateDatabases(cellsX - 1, cellsY - 1);
 }
 
 WorldMap::~WorldMap()
@@ -32,7 +36,7 @@ WorldMap::~WorldMap()
         gptGameMap = nullptr;
 }
 
-void WorldMap::CreateDatabases()
+void WorldMap::CreateDatabases(int32_t cellsX, int32_t cellsY)
 {
     gpdCityDB = CreateObject<CityDB>();
     gpdBuildingDB = CreateObject<BuildingDB>();
@@ -43,7 +47,11 @@ void WorldMap::CreateDatabases()
     gpdTrackLineDB = CreateObject<TrackLineDB>();
     gpdTerritoryDB = CreateObject<TerritoryDB>();
     gpdEventDB = CreateObject<EventDB>();
-    gptGameCamera = CreateObject<GameCamera>();
+    if (!gptGameCamera) {
+        const float x = float(int32_t(std::min(float(cellsX) * 0.5f + 10.0f, 146.0f))) * kCellSize;
+        const float z = float(int32_t(std::min(float(cellsY) * 0.5f + 10.0f, 128.0f))) * kCellSize;
+        gptGameCamera = CreateObject<GameCamera>(this, x, 0.0f, z, 768.0f);
+    }
 }
 
 void WorldMap::DestroyDatabases()
@@ -94,3 +102,19 @@ void WorldMap::DailyStep() {}
 void WorldMap::YearTick() {}
 
 void WorldMap::DrawOverlay() {}
+
+void WorldMap::UpdateCameraFarFlag()
+{
+    // The overlays' far-grid counters follow the flag when the overlays exist.
+    if (!gptGameCamera)
+        return;
+    float x, y, z;
+    gptGameCamera->GetEye(x, y, z);
+    mCameraFar = y > 12000.0f ? 1 : 0;
+}
+
+int32_t PickTerrainPoint(float& x, float& y)
+{
+    const Scene* scene = GetWorldScene();
+    return scene && scene->GetPickedTile(x, y) == 1 ? 1 : 0;
+}

@@ -15,6 +15,8 @@ public:
 
     int32_t GetCellsX() const { return GetSizeX(); }
     int32_t GetCellsY() const { return GetSizeY(); }
+    // The terrain height at a point given in cells.
+    float GetHeightAtCell(float x, float y) const { return GetHeightAt(x * kCellSize, y * kCellSize); }
     // A measure of how rough the heights are (1 for flat ground).
     float GetTerrainRoughness() const { return mRoughness; }
 
@@ -37,17 +39,25 @@ public:
     void YearTick();
     // Redraws the map overlay of the whole map.
     void DrawOverlay();
+    // The game camera's view changed: the map notes whether the camera is far (eye above 12,000).
+    void UpdateCameraFarFlag();
+    int32_t IsCameraFar() const { return mCameraFar; }
 
     int32_t treeThinningLevel = 0; // 0..4, detail channel 13
 
 protected:
-    void CreateDatabases();
+    // The map-level databases and the game camera, over the middle of a map of these cells.
+    void CreateDatabases(int32_t cellsX, int32_t cellsY);
     void DestroyDatabases();
 
     float mRoughness = 1.0f;
     float mDistanceValues[2] = {};
     int32_t mTerrainValues[2] = {};
     float mTerrainDetailFactor = 0;
+    int32_t mCameraFar = 0;
 };
 
 extern WorldMap* gptGameMap;
+
+// The terrain point under the mouse pointer in cells; 1 when it lies on the map, else 0.
+int32_t PickTerrainPoint(float& x, float& y);

@@ -1,5 +1,6 @@
 #include "Support/RecordingGameHost.h"
 
+#include "Interface/Hotkeys.h"
 #include "World/MessageHistory.h"
 
 RecordingGameHost::RecordingGameHost()
@@ -16,6 +17,11 @@ int32_t RecordingGameHost::ReadGameOption(int32_t offset)
 {
     const auto found = options.find(offset);
     return found == options.end() ? 0 : found->second;
+}
+
+bool RecordingGameHost::FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags)
+{
+    return Hotkeys::FindByCallback(handler, key, flags) != 0;
 }
 
 void RecordingGameHost::SetGameWindowMode(int32_t mode, int32_t)

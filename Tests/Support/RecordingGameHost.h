@@ -43,6 +43,11 @@ public:
     void ShowCityNotice(int32_t cityId) override { RememberNotice(7, cityId); }
     void ShowBuildingNotice(int32_t noticeValue, int32_t) override { RememberNotice(8, noticeValue); }
 
+    bool IsInGameScreen() override { return inGameScreen; }
+    // Answered from the key bindings' tables (the tests add the tables they need).
+    bool FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags) override;
+    void SuppressEdgeHover() override { ++edgeHoverSuppressions; }
+
     bool IsTutorialRunning() override { return tutorialRunning; }
     void CloseTutorialWindow() override { ++tutorialCloses; }
     bool IsMapEditorOpen() override { return mapEditorOpen; }
@@ -76,6 +81,9 @@ public:
     int32_t lastNoticeKind = 0;
     int32_t lastNoticeValue = 0;
     int32_t noticesShown = 0;
+
+    bool inGameScreen = true;
+    int32_t edgeHoverSuppressions = 0;
 
     bool tutorialRunning = false;
     int32_t tutorialCloses = 0;

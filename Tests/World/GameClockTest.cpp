@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
@@ -270,25 +271,33 @@ TEST_F(GameClockTest, TheSunRunsAnHourAGameMonthAndNightPassesFaster)
     EXPECT_NEAR(DayLightCurve(1.0f), 1.0, 1e-6);
 }
 
-TEST_F(GameClockTest, TheCameraRedoesItsLightingOnceTheLightMovedFifteenHundredthsOfAnHour)
+TEST_F(GameClockTest, TheCameraRedoesItsNightLightOnceTheLightMovedFifteenHundredthsOfAnHour)
 {
+    World* world = CreateObject<World>();
+    Scene scene;
+    world->SetScene(&scene);
     SetClockTo(1880, 7, 1, 0, 0);
     SetClockTo(1880, 1, 1, 0, 0); // six sun hours back: the light is taken here
-    const int32_t refreshes = gptGameCamera->lightingRefreshes;
     const float light = session.GetLightHour();
+    // Whether the clock asked the camera: the camera forgets its night light with the render
+    // detail, so that being asked it hands the scene a light scale again.
+    auto asked = [&](int32_t minutes) {
+        gptGameCamera->UpdateRenderDetail();
+        scene.lightScales[0][0] = 0.0f;
+        session.SetClock(session.GetMinutes() + minutes);
+        return scene.lightScales[0][0] != 0.0f;
+    };
     struct Step {
         int32_t minutes; // added to the clock
         bool refresh;
     };
     // A sun hour is a game month; here, at six in the evening of the sun, the light moves about
     // 0.81 hours a sun hour: 7001 minutes make 0.141 light hours, 7501 make 0.151.
-    for (const Step step : {Step{1, false}, Step{7000, false}, Step{500, true}, Step{60, false}}) {
-        const int32_t before = gptGameCamera->lightingRefreshes;
-        session.SetClock(session.GetMinutes() + step.minutes);
-        EXPECT_EQ(gptGameCamera->lightingRefreshes - before, step.refresh ? 1 : 0) << step.minutes;
-    }
+    for (const Step step : {Step{1, false}, Step{7000, false}, Step{500, true}, Step{60, false}})
+        EXPECT_EQ(asked(step.minutes), step.refresh) << step.minutes;
     EXPECT_GT(std::fabs(session.GetLightHour() - light), 0.15f);
-    EXPECT_EQ(gptGameCamera->lightingRefreshes - refreshes, 1);
+    world->SetScene(nullptr);
+    DestroyObject(world);
 }
 
 // A started multiplayer game: the clock runs in chunks of 60 minutes behind the lock-step gate.

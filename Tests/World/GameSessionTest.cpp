@@ -474,13 +474,19 @@ TEST_F(GameSessionTest, TheCameraFocusesByTheKindOfObject)
     ModelInstance other;
     struct Case {
         ModelInstance* object;
-        float nearDistance, farDistance;
+        float distance; // from 600: into the object's range
     };
-    for (const Case c : {Case{&car, 0, 150}, Case{&city, 1200, 1000}, Case{&other, 120, 250}}) {
+    gCameraFrameClock = CameraFrameClock{};
+    for (const Case c : {Case{&car, 150}, Case{&city, 1200}, Case{&other, 250}}) {
+        c.object->SetPosition(10 * 92.0f, 0.0f, 12 * 92.0f);
+        gptGameCamera->SetDistance(600.0f);
         session.FocusCameraOn(c.object);
-        EXPECT_EQ(gptGameCamera->focusedObject, c.object);
-        EXPECT_FLOAT_EQ(gptGameCamera->focusNear, c.nearDistance);
-        EXPECT_FLOAT_EQ(gptGameCamera->focusFar, c.farDistance);
+        EXPECT_FLOAT_EQ(gptGameCamera->GetDistance(), c.distance);
+        EXPECT_EQ(gptGameCamera->GetFollowObject(), nullptr) << "focused once, not followed";
+        float x, y, z;
+        gptGameCamera->GetTarget(x, y, z);
+        EXPECT_FLOAT_EQ(x, 10 * 92.0f) << "the target is brought to the object";
+        EXPECT_FLOAT_EQ(z, 12 * 92.0f);
     }
 }
 
@@ -588,7 +594,7 @@ TEST_F(GameSessionTest, TheCameraViewModeIsAModeOfTheGameWindow)
     EXPECT_FALSE(IsCameraViewMode());
     SetCameraViewMode(1, 0);
     EXPECT_TRUE(IsCameraViewMode());
-    EXPECT_EQ(gptGameCamera->viewMode, 1);
+    EXPECT_EQ(gptGameCamera->GetViewMode(), 1);
 }
 
 } // namespace

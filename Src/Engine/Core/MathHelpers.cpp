@@ -3,14 +3,18 @@
 #include "Engine/Core/Memory.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 uint16_t* gGridDistances = nullptr;
 
+// Differences of cells at the ends of the int32 range square beyond int64 and give a distance
+// beyond int32: the sum is taken in double and the result held to the int32 range.
 int32_t ComputeGridDistance(int64_t dx, int64_t dy)
 {
-    return int32_t(std::sqrt(double(dx * dx + dy * dy)));
+    const double distance = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+    return distance >= 2147483647.0 ? INT32_MAX : int32_t(distance);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 
 class Ground;
 class ModelInstance;
+class OrbitCamera;
 
 class Scene {
 public:
@@ -89,6 +90,35 @@ public:
     float lightTable1[kLightSteps][2] = {};
     float lightTable2[kLightSteps] = {};
     int32_t lightingUpdates = 0;
+
+    // ---- The view of a camera as the renderer projects it (off-centre perspective, near plane 8,
+    // far plane 65535, over the camera's screen rectangle; 640 x 480 while no display is open), the
+    // terrain point under the pointer, and the view values the game camera tunes (SceneView.cpp).
+    // The half height of the current camera's view as an angle: how far below the centre of the
+    // view a ray through its bottom edge looks.
+    float GetProjectionScale() const;
+    // The screen position (fractions 0..1) and depth of a world point seen by the World's current
+    // camera; 0 when the point is behind the near plane or beyond depth 1, or there is no camera.
+    int32_t WorldToScreen(float x, float y, float z, float& screenX, float& screenY, float* depth) const;
+    // Where the ray from the camera's eye through a screen point meets the plane y = height; false,
+    // with the point untouched, unless the ray goes down by more than 0.05 per unit of length.
+    bool PickGroundPlane(const OrbitCamera& camera, float x, float y, float height, float point[3]) const;
+    // The terrain point under the pointer in cells and the pick state: 0 nothing, 1 on the map, 2
+    // beyond its last cell.
+    int32_t GetPickedTile(float& x, float& z) const;
+    // The light scale factors of a light channel (0 or 1) for the next lighting update.
+    void SetLightScale(int32_t channel, float scale, float second);
+    // From the terrain draw distance of the map: max(distance, 60) x 40.48 world units, and how much
+    // of that the current view distance leaves (0..1).
+    float GetFarDistance(const Ground* map) const;
+    float GetFarViewFactor(const Ground* map) const;
+
+    float lightScales[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}}; // per channel: scale, second value
+    float heightBias = 0.0f;       // added by the terrain pass
+    int32_t alphaCutoff = 2;
+    float viewDistance = 0.0f;     // world units the current view reaches
+    float pickedPoint[3] = {};     // the terrain point under the pointer (world units)
+    uint8_t pickState = 0;
 
 private:
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }

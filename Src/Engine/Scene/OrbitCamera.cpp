@@ -288,6 +288,14 @@ void OrbitCamera::SetScreenRect(float left, float top, float right, float bottom
     mScreenRect[3] = bottom;
 }
 
+void OrbitCamera::GetScreenRect(float& left, float& top, float& right, float& bottom) const
+{
+    left = mScreenRect[0];
+    top = mScreenRect[1];
+    right = mScreenRect[2];
+    bottom = mScreenRect[3];
+}
+
 int32_t OrbitCamera::IsInScreenRect(float x, float y) const
 {
     return mScreenRect[0] <= x && x <= mScreenRect[2] && mScreenRect[1] <= y && y <= mScreenRect[3] ? 1 : 0;

@@ -95,6 +95,7 @@ public:
     float GetGroundCeilingNearEye() const;
 
     void SetScreenRect(float left, float top, float right, float bottom);
+    void GetScreenRect(float& left, float& top, float& right, float& bottom) const;
     int32_t IsInScreenRect(float x, float y) const;
     void GetScreenRectPixels(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
 

@@ -172,6 +172,7 @@ void World::Reset()
     shadowMapSize = 0;
     hasTextureCompression = 0;
     hasShaders = 0;
+    hasHardwareTransform = 0;
     rendererCounter = 0;
 }
 

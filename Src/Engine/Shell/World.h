@@ -184,6 +184,7 @@ public:
     // Renderer capabilities, filled by the renderer when it sets the device up.
     int32_t hasTextureCompression = 0;
     int32_t hasShaders = 0;
+    int32_t hasHardwareTransform = 0; // the device transforms and lights vertices itself
     int32_t rendererCounter = 0;      // kept by the renderer
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -24,6 +25,9 @@ TEST(MathHelpersTest, GridDistanceWithAndWithoutTheTable)
         {0, 0, 3, 4, 5},       {0, 0, 2000, 0, 2000}, {5, 5, 5, 5, 0},
         {10, 0, 0, 10, 14},    {0, 0, 1047, 1047, 1480}, {0, 0, 1048, 1, 1048},
         {-3, -4, 0, 0, 5},
+        // Cells at the ends of the int32 range (far-away points pinned there) stay in range.
+        {INT32_MIN, INT32_MIN, 32, 32, INT32_MAX}, {INT32_MIN, 0, 0, 0, INT32_MAX},
+        {-1000000000, 0, 1000000000, 0, 2000000000},
     };
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)

@@ -144,6 +144,18 @@ TEST(MatrixMathTest, PerspectiveMapsNearToDepthZeroAndFarToDepthOne)
     EXPECT_NEAR(Vec3TransformCoord({5, 5, 5}, MatrixPerspectiveFovLH(kHalfPi, 2.0f, 2, 100)).x, 0.5f, kTolerance);
 }
 
+TEST(MatrixMathTest, OffCentrePerspectiveMapsTheNearRectangleOntoTheWholeScreen)
+{
+    // Symmetric extents are the field-of-view form.
+    ExpectMatrix(MatrixPerspectiveOffCenterLH(-2, 2, -1, 1, 1, 50), MatrixPerspectiveFovLH(kHalfPi, 2.0f, 1, 50));
+    // The corners of a shifted rectangle at the near plane reach the screen's corners, depth 0; its
+    // far copy lands there too, at depth 1.
+    const Matrix m = MatrixPerspectiveOffCenterLH(1, 5, -3, -1, 2, 40);
+    ExpectVector(Vec3TransformCoord({1, -3, 2}, m), -1, -1, 0);
+    ExpectVector(Vec3TransformCoord({5, -1, 2}, m), 1, 1, 0);
+    ExpectVector(Vec3TransformCoord({100, -20, 40}, m), 1, 1, 1, 1e-4f);
+}
+
 TEST(VectorMathTest, CrossFollowsTheAxisOrderAndNormalizeKeepsZero)
 {
     ExpectVector(Vec3Cross({1, 0, 0}, {0, 1, 0}), 0, 0, 1);
