@@ -11,7 +11,8 @@ const char* const kNames[] = {"Ashford Junction", "Coal Mine", "Bellhaven Statio
 
 void PutInt(PackBody& bytes, uint32_t value)
 {
-    bytes.insert(bytes.end(), {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(uint8_t(value >> shift));
 }
 
 void PutName(PackBody& bytes, const std::string& name)
