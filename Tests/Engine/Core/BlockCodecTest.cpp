@@ -256,6 +256,102 @@ TEST(BlockCodecTest, HandMadeStreamsDecodeAsTheFormatSays)
     }
 }
 
+// Method 145 decoded the plain way: a 512-byte ring, zero-filled, written from position 446 on.
+Bytes RingDecode(const Bytes& stream)
+{
+    uint8_t ring[512] = {};
+    int32_t r = 446;
+    Bytes out;
+    size_t i = 0;
+    while (i < stream.size()) {
+        const uint8_t flags = stream[i++];
+        for (int32_t bit = 0; bit < 8 && i < stream.size(); ++bit) {
+            if (flags >> bit & 1) {
+                out.push_back(stream[i]);
+                ring[r] = stream[i++];
+                r = (r + 1) & 511;
+                continue;
+            }
+            if (i + 2 > stream.size()) {
+                i = stream.size();
+                break;
+            }
+            const int32_t position = stream[i] | ((stream[i + 1] & 0x80) << 1);
+            const int32_t length = (stream[i + 1] & 0x7F) + 3;
+            i += 2;
+            for (int32_t k = 0; k < length; ++k) {
+                const uint8_t c = ring[(position + k) & 511];
+                out.push_back(c);
+                ring[r] = c;
+                r = (r + 1) & 511;
+            }
+        }
+    }
+    return out;
+}
+
+struct StreamShape {
+    const char* name;
+    int32_t shortestDistance;
+    int32_t longestDistance;
+    int32_t longestLength; // up to 130, which no packer of ours writes
+    int32_t literalsInTen;
+};
+
+// A stream of `codes` random codes: literals, and references at the distances and lengths given
+// (the first ones reach back before the start, into the zeros).
+Bytes RandomStream(const StreamShape& shape, uint32_t seed, int32_t codes)
+{
+    std::mt19937 random(seed);
+    Bytes stream;
+    int64_t written = 0;
+    size_t flagAt = 0;
+    for (int32_t code = 0; code < codes; ++code) {
+        if (code % 8 == 0) {
+            flagAt = stream.size();
+            stream.push_back(0);
+        }
+        if (int32_t(random() % 10) < shape.literalsInTen) {
+            stream[flagAt] |= uint8_t(1 << (code % 8));
+            stream.push_back(uint8_t(random()));
+            ++written;
+            continue;
+        }
+        const int32_t distance =
+            shape.shortestDistance + int32_t(random() % uint32_t(shape.longestDistance - shape.shortestDistance + 1));
+        const int32_t length = 3 + int32_t(random() % uint32_t(shape.longestLength - 2));
+        const int32_t position = int32_t((446 + written - distance) & 511);
+        stream.push_back(uint8_t(position));
+        stream.push_back(uint8_t(((position >> 1) & 0x80) | (length - 3)));
+        written += length;
+    }
+    return stream;
+}
+
+TEST(BlockCodecTest, EveryKindOfReferenceDecodesAsTheRingDoes)
+{
+    const StreamShape shapes[] = {
+        {"distances 1 to 7", 1, 7, 130, 3},
+        {"distances 8 to 15", 8, 15, 130, 3},
+        {"distances 16 to 512", 16, 512, 130, 3},
+        {"any distance, short", 1, 512, 8, 3},
+        {"the far end of the ring", 500, 512, 130, 3},
+        {"mostly literals", 1, 512, 130, 9},
+    };
+    for (const StreamShape& shape : shapes) {
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            const Bytes stream = RandomStream(shape, seed, 3000);
+            const Bytes expected = RingDecode(stream);
+            const Outcome unpacked = Unpack(MakeBlock(kPackMethodLzss, stream, uint32_t(expected.size())));
+            ASSERT_EQ(unpacked.result, kPackOk) << shape.name << " " << seed;
+            EXPECT_TRUE(unpacked.bytes == expected) << shape.name << " " << seed;
+            // One byte less room: the last code no longer fits.
+            EXPECT_EQ(Unpack(MakeBlock(kPackMethodLzss, stream, uint32_t(expected.size() - 1))).result, kPackTooLong)
+                << shape.name << " " << seed;
+        }
+    }
+}
+
 TEST(BlockCodecTest, UnpackingTakesTheMethodFromTheBlockNotFromTheCodec)
 {
     const Bytes block = MakeBlock(kPackMethodRunLength, {0x83, 0x41}, 4);

@@ -1,7 +1,5 @@
-// Method 145: LZSS over a 512-byte ring that starts zero-filled, coding from ring position 446.
-// The packed data is groups of a flag byte and up to eight codes, flag bits from the lowest up:
-// 1 a literal byte, 0 a reference {b1, b2}: ring position b1 | ((b2 & 0x80) << 1), length
-// (b2 & 0x7F) + 3. The encoder finds matches with one binary tree per first byte over the ring.
+// Packing of method 145. The encoder finds matches with one binary tree per first byte over the
+// ring.
 #include "Engine/Core/BlockCodecStreams.h"
 
 #include <bit>
@@ -206,49 +204,5 @@ int32_t PackLzss(CodecInput& in, CodecOutput& out)
 
     if (groupLength > 1 && !out.PutBytes(group, groupLength))
         return kPackTooLong;
-    return kPackOk;
-}
-
-int32_t UnpackLzss(CodecInput& in, CodecOutput& out)
-{
-    const int32_t header = SkipBlockHeader(in, kPackMethodLzss);
-    if (header != kPackOk)
-        return header;
-
-    uint8_t ring[kRingSize] = {0};
-    int32_t r = kStart;
-    uint32_t flags = 0;
-    for (;;) {
-        flags >>= 1;
-        if ((flags & 0x100) == 0) {
-            const int32_t c = in.Next();
-            if (c < 0)
-                break;
-            flags = uint32_t(c) | 0xFF00;
-        }
-        if (flags & 1) {
-            const int32_t c = in.Next();
-            if (c < 0)
-                break;
-            if (!out.Put(uint8_t(c)))
-                return kPackTooLong;
-            ring[r] = uint8_t(c);
-            r = (r + 1) & (kRingSize - 1);
-        } else {
-            const int32_t b1 = in.Next();
-            const int32_t b2 = b1 < 0 ? -1 : in.Next();
-            if (b2 < 0)
-                break;
-            const int32_t position = b1 | ((b2 & 0x80) << 1);
-            const int32_t length = (b2 & 0x7F) + kThreshold + 1;
-            for (int32_t k = 0; k < length; ++k) {
-                const uint8_t c = ring[(position + k) & (kRingSize - 1)];
-                if (!out.Put(c))
-                    return kPackTooLong;
-                ring[r] = c;
-                r = (r + 1) & (kRingSize - 1);
-            }
-        }
-    }
     return kPackOk;
 }

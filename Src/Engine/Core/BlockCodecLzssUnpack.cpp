@@ -1,0 +1,142 @@
+// Unpacking of method 145 straight into the output block: a reference's bytes come from the output
+// written so far (zeros before its start), so no ring is kept. References that do not overlap their
+// own bytes are copied 16 or 8 bytes at a time, short distances by a repeated 8-byte pattern, and
+// a flag byte of eight literals by one 8-byte copy. Every code is checked against the end of the
+// packed data and of the output; wide copies run only where their overshoot stays inside the
+// output, the rest byte by byte.
+#include "Engine/Core/BlockCodecLzss.h"
+#include "Engine/Core/BlockCodecStreams.h"
+
+#include <cstring>
+
+namespace {
+
+// Wide copies store up to this many bytes past the end of a reference.
+constexpr int32_t kCopyOvershoot = 15;
+
+// Copies `length` bytes to `to` from `distance` bytes before it, as one byte after the other would
+// (a distance below the length repeats the bytes being written). Stores may run kCopyOvershoot
+// bytes past the end.
+inline void CopyWide(uint8_t* to, int32_t distance, int32_t length)
+{
+    const uint8_t* from = to - distance;
+    uint8_t* const end = to + length;
+    if (distance >= 16) {
+        do {
+            std::memcpy(to, from, 16); // the 16 bytes read are all written before this store
+            to += 16;
+            from += 16;
+        } while (to < end);
+    } else if (distance >= 8) {
+        do {
+            std::memcpy(to, from, 8);
+            to += 8;
+            from += 8;
+        } while (to < end);
+    } else if (distance == 1) { // a run of one byte
+        const uint64_t run = from[0] * 0x0101010101010101ull;
+        do {
+            std::memcpy(to, &run, 8);
+            to += 8;
+        } while (to < end);
+    } else {
+        // The first eight bytes one by one, then they repeat: stepping by a multiple of the
+        // distance keeps them in place.
+        for (int32_t i = 0; i < 8; ++i)
+            to[i] = from[i];
+        uint64_t pattern;
+        std::memcpy(&pattern, to, 8);
+        static constexpr uint8_t kSteps[8] = {0, 8, 8, 6, 8, 5, 6, 7}; // multiples of the distance
+        const int32_t step = kSteps[distance];
+        for (to += step; to < end; to += step)
+            std::memcpy(to, &pattern, 8);
+    }
+}
+
+// The same without stores past the end, and for references that start before the output: the
+// bytes there are zeros.
+inline void CopyExact(uint8_t* outStart, int32_t written, int32_t distance, int32_t length)
+{
+    uint8_t* const to = outStart + written;
+    int32_t i = 0;
+    for (; i < length && written + i < distance; ++i)
+        to[i] = 0;
+    for (; i < length; ++i)
+        to[i] = outStart[written + i - distance];
+}
+
+} // namespace
+
+int32_t UnpackLzss(CodecInput& in, CodecOutput& out)
+{
+    const int32_t header = SkipBlockHeader(in, kPackMethodLzss);
+    if (header != kPackOk)
+        return header;
+
+    const uint8_t* ip = in.data + in.position;
+    const uint8_t* const inEnd = in.data + in.length;
+    const uint8_t* chunkEnd = in.data + in.chunkEnd;
+    uint8_t* const outStart = out.data;
+    uint8_t* op = out.data + out.written;
+    uint8_t* const outEnd = out.data + out.capacity;
+
+    while (ip < inEnd) {
+        // A group is read whole within the chunks taken so far.
+        if (chunkEnd - ip < kLzssLongestGroup && in.TakeChunk())
+            chunkEnd = in.data + in.chunkEnd;
+        uint32_t flags = *ip++;
+        if (inEnd - ip >= kLzssLongestGroup - 1 && outEnd - op >= 8 * kLzssLongestCode + kCopyOvershoot) {
+            // The whole group and its output fit: no code needs a check of its own.
+            if (flags == 0xFF) {
+                std::memcpy(op, ip, 8);
+                op += 8;
+                ip += 8;
+                continue;
+            }
+            for (int32_t code = 0; code < 8; ++code, flags >>= 1) {
+                if (flags & 1) {
+                    *op++ = *ip++;
+                    continue;
+                }
+                const int32_t position = ip[0] | ((ip[1] & 0x80) << 1);
+                const int32_t length = (ip[1] & 0x7F) + kLzssShortestMatch;
+                ip += 2;
+                const int32_t written = int32_t(op - outStart);
+                const int32_t distance = ((kLzssStart + written - position - 1) & (kLzssRingSize - 1)) + 1;
+                if (distance <= written)
+                    CopyWide(op, distance, length);
+                else
+                    CopyExact(outStart, written, distance, length);
+                op += length;
+            }
+            continue;
+        }
+        for (int32_t code = 0; code < 8 && ip < inEnd; ++code, flags >>= 1) {
+            if (flags & 1) {
+                if (op >= outEnd)
+                    return kPackTooLong;
+                *op++ = *ip++;
+                continue;
+            }
+            if (inEnd - ip < 2) { // half a reference at the end is ignored
+                ip = inEnd;
+                break;
+            }
+            const int32_t position = ip[0] | ((ip[1] & 0x80) << 1);
+            const int32_t length = (ip[1] & 0x7F) + kLzssShortestMatch;
+            ip += 2;
+            if (outEnd - op < length)
+                return kPackTooLong;
+            const int32_t written = int32_t(op - outStart);
+            const int32_t distance = ((kLzssStart + written - position - 1) & (kLzssRingSize - 1)) + 1;
+            if (distance <= written && outEnd - op >= length + kCopyOvershoot)
+                CopyWide(op, distance, length);
+            else
+                CopyExact(outStart, written, distance, length);
+            op += length;
+        }
+    }
+    in.position = int32_t(ip - in.data);
+    out.written = int32_t(op - outStart);
+    return kPackOk;
+}
