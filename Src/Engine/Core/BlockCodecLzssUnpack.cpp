@@ -7,6 +7,7 @@
 #include "Engine/Core/BlockCodecLzss.h"
 #include "Engine/Core/BlockCodecStreams.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -15,42 +16,51 @@ namespace {
 constexpr int32_t kCopyOvershoot = 15;
 
 // Copies `length` bytes to `to` from `distance` bytes before it, as one byte after the other would
-// (a distance below the length repeats the bytes being written). Stores may run kCopyOvershoot
-// bytes past the end.
+// (a distance below the length repeats the bytes being written). At least eight bytes lie before
+// `to`; stores may run kCopyOvershoot bytes past the end.
 inline void CopyWide(uint8_t* to, int32_t distance, int32_t length)
 {
     const uint8_t* from = to - distance;
     uint8_t* const end = to + length;
-    if (distance >= 16) {
-        do {
-            std::memcpy(to, from, 16); // the 16 bytes read are all written before this store
-            to += 16;
-            from += 16;
-        } while (to < end);
-    } else if (distance >= 8) {
-        do {
-            std::memcpy(to, from, 8);
-            to += 8;
-            from += 8;
-        } while (to < end);
-    } else if (distance == 1) { // a run of one byte
-        const uint64_t run = from[0] * 0x0101010101010101ull;
-        do {
-            std::memcpy(to, &run, 8);
-            to += 8;
-        } while (to < end);
-    } else {
-        // The first eight bytes one by one, then they repeat: stepping by a multiple of the
-        // distance keeps them in place.
-        for (int32_t i = 0; i < 8; ++i)
-            to[i] = from[i];
-        uint64_t pattern;
-        std::memcpy(&pattern, to, 8);
-        static constexpr uint8_t kSteps[8] = {0, 8, 8, 6, 8, 5, 6, 7}; // multiples of the distance
-        const int32_t step = kSteps[distance];
-        for (to += step; to < end; to += step)
-            std::memcpy(to, &pattern, 8);
+    if (distance >= 8) {
+        std::memcpy(to, from, 8); // most references are this short
+        if (length <= 8)
+            return;
+        to += 8;
+        from += 8;
+        if (distance >= 16) {
+            do {
+                std::memcpy(to, from, 16); // the 16 bytes read are all written before this store
+                to += 16;
+                from += 16;
+            } while (to < end);
+        } else {
+            do {
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+            } while (to < end);
+        }
+        return;
     }
+    // The last `distance` bytes written, repeated over eight bytes; stepping by a multiple of the
+    // distance keeps them in place. (A run of one byte reads only that byte: the byte was just
+    // stored, and a load of one store is forwarded at once.)
+    uint64_t pattern;
+    if (distance == 1) {
+        pattern = from[0] * 0x0101010101010101ull;
+    } else {
+        std::memcpy(&pattern, to - 8, 8);
+        pattern >>= 64 - 8 * distance;
+        for (int32_t filled = distance; filled < 8; filled *= 2)
+            pattern |= pattern << (8 * filled);
+    }
+    static constexpr uint8_t kSteps[8] = {0, 8, 8, 6, 8, 5, 6, 7}; // multiples of the distance
+    const int32_t step = kSteps[distance];
+    do {
+        std::memcpy(to, &pattern, 8);
+        to += step;
+    } while (to < end);
 }
 
 // The same without stores past the end, and for references that start before the output: the
@@ -85,30 +95,32 @@ int32_t UnpackLzss(CodecInput& in, CodecOutput& out)
         if (chunkEnd - ip < kLzssLongestGroup && in.TakeChunk())
             chunkEnd = in.data + in.chunkEnd;
         uint32_t flags = *ip++;
-        if (inEnd - ip >= kLzssLongestGroup - 1 && outEnd - op >= 8 * kLzssLongestCode + kCopyOvershoot) {
-            // The whole group and its output fit: no code needs a check of its own.
-            if (flags == 0xFF) {
+        if (inEnd - ip >= kLzssLongestGroup - 1 + 8 && outEnd - op >= 8 * kLzssLongestCode + kCopyOvershoot) {
+            // The whole group and its output fit, with room for 8-byte copies: no code needs a
+            // check of its own. The literals before each reference are one copy.
+            uint32_t references = ~flags & 0xFF;
+            uint32_t code = 0;
+            while (references != 0) {
+                const uint32_t at = uint32_t(std::countr_zero(references));
+                references &= references - 1;
                 std::memcpy(op, ip, 8);
-                op += 8;
-                ip += 8;
-                continue;
-            }
-            for (int32_t code = 0; code < 8; ++code, flags >>= 1) {
-                if (flags & 1) {
-                    *op++ = *ip++;
-                    continue;
-                }
+                op += at - code;
+                ip += at - code;
+                code = at + 1;
                 const int32_t position = ip[0] | ((ip[1] & 0x80) << 1);
                 const int32_t length = (ip[1] & 0x7F) + kLzssShortestMatch;
                 ip += 2;
                 const int32_t written = int32_t(op - outStart);
                 const int32_t distance = ((kLzssStart + written - position - 1) & (kLzssRingSize - 1)) + 1;
-                if (distance <= written)
+                if (distance <= written && written >= 8)
                     CopyWide(op, distance, length);
                 else
                     CopyExact(outStart, written, distance, length);
                 op += length;
             }
+            std::memcpy(op, ip, 8);
+            op += 8 - code;
+            ip += 8 - code;
             continue;
         }
         for (int32_t code = 0; code < 8 && ip < inEnd; ++code, flags >>= 1) {
@@ -129,7 +141,7 @@ int32_t UnpackLzss(CodecInput& in, CodecOutput& out)
                 return kPackTooLong;
             const int32_t written = int32_t(op - outStart);
             const int32_t distance = ((kLzssStart + written - position - 1) & (kLzssRingSize - 1)) + 1;
-            if (distance <= written && outEnd - op >= length + kCopyOvershoot)
+            if (distance <= written && written >= 8 && outEnd - op >= length + kCopyOvershoot)
                 CopyWide(op, distance, length);
             else
                 CopyExact(outStart, written, distance, length);

@@ -1,6 +1,8 @@
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/Memory.h"
 
+#include "Support/PackBodies.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -207,6 +209,27 @@ std::vector<RoundTripCase> RoundTripCases()
     for (int i = 0; i < 300; ++i)
         repeats.insert(repeats.end(), size_t(i % 7 + 1), uint8_t('a' + i % 3));
     cases.push_back({"short runs and literals", repeats});
+    // Bytes repeated as far back as the ring reaches, and one byte further (which must not be
+    // referenced), each followed by zeros so that the block shrinks.
+    for (size_t period : {512u, 513u}) {
+        Bytes twice = RandomBytes(period, uint32_t(period));
+        twice.insert(twice.end(), twice.begin(), twice.end());
+        twice.insert(twice.end(), 3000, 0);
+        cases.push_back({"a block repeated after 512 or 513 bytes", twice});
+    }
+    // Zeros at the start, reaching past the zeros before the input.
+    Bytes zerosFirst(600, 0);
+    const Bytes text = Text("the railroad runs from the harbour to the mine, and back to the harbour");
+    zerosFirst.insert(zerosFirst.end(), text.begin(), text.end());
+    cases.push_back({"zeros first", zerosFirst});
+    for (size_t tail = 0; tail < 4; ++tail) {
+        Bytes ending(300, uint8_t('q'));
+        ending.insert(ending.end(), text.begin(), text.begin() + long(tail));
+        cases.push_back({"a run, then up to three bytes", ending});
+    }
+    cases.push_back({"alpha plane", AlphaPlaneBody(256, 256)});
+    for (size_t size : {64u, 256u, 4096u})
+        cases.push_back({"message", MessageBody(size, uint32_t(size))});
     return cases;
 }
 
@@ -227,6 +250,18 @@ TEST(BlockCodecTest, EveryKindOfDataComesBackUnchangedWithBothMethods)
             EXPECT_TRUE(unpacked.bytes == c.data) << c.name << " method " << method;
         }
     }
+}
+
+TEST(BlockCodecTest, ARepeatAsFarBackAsTheRingReachesIsPacked)
+{
+    // 512 bytes that do not shrink, then the same again: only references 512 bytes back (to the
+    // ring position being written) make the block shorter than the input.
+    Bytes twice = RandomBytes(512, 21);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    const Outcome packed = Pack(twice);
+    ASSERT_EQ(packed.result, kPackOk);
+    EXPECT_LT(packed.bytes.size(), 16u + 512u * 9 / 8 + 40u);
+    EXPECT_EQ(Unpack(packed.bytes).bytes, twice);
 }
 
 TEST(BlockCodecTest, HandMadeStreamsDecodeAsTheFormatSays)
@@ -465,6 +500,22 @@ TEST(BlockCodecTest, ProgressIsReportedOncePerChunkOfInput)
     EXPECT_EQ(gProgress.back(), 100);
     ReleaseMemory(block);
     ReleaseMemory(unpacked);
+}
+
+TEST(BlockCodecTest, PackingStopsOnceTheBlockPassesTheInputLength)
+{
+    // Random bytes grow by a flag bit each: the block passes the input length after about eight
+    // ninths of it, and the last chunk is never taken.
+    const Bytes data = RandomBytes(200000, 22);
+    BlockCodec codec;
+    void* block = nullptr;
+    int32_t blockLength = 0;
+    gProgress.clear();
+    EXPECT_EQ(codec.PackBlock(data.data(), int32_t(data.size()), &block, &blockLength, RecordProgress),
+              kPackTooLong);
+    EXPECT_EQ(block, nullptr);
+    ASSERT_FALSE(gProgress.empty());
+    EXPECT_LT(gProgress.back(), 100);
 }
 
 TEST(BlockCodecTest, ThreadsPackingAtTheSameTimeDoNotDisturbEachOther)
