@@ -2,7 +2,7 @@
 // level 1, inflate) on the same bytes: a saved game's body, bytes that do not shrink, bytes that
 // barely shrink, a colour map's alpha plane and multiplayer messages of 48 bytes to 4 KB. Every
 // figure is the median of several repetitions; after the runs a table gives the speeds, the time
-// ratios and the packed sizes of each body.
+// ratios and the packed sizes of each body. (The packed sizes are counters of each benchmark too.)
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/Memory.h"
 
@@ -236,8 +236,14 @@ void PrintTable(const MedianReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The repetitions of all benchmarks run in random order, so that a machine busy for a while
+    // slows the codec and zlib alike and the ratios hold (a flag on the command line still wins).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     MakeBodies();
     RegisterAll();
