@@ -22,6 +22,16 @@ inline void CopyWide(uint8_t* to, int32_t distance, int32_t length)
 {
     const uint8_t* from = to - distance;
     uint8_t* const end = to + length;
+    if (distance == 1) {
+        // A run of one byte (the commonest reference of smooth images). Only that byte is read:
+        // it was just stored, and a load of one store is forwarded at once.
+        const uint64_t run = from[0] * 0x0101010101010101ull;
+        do {
+            std::memcpy(to, &run, 8);
+            to += 8;
+        } while (to < end);
+        return;
+    }
     if (distance >= 8) {
         std::memcpy(to, from, 8); // most references are this short
         if (length <= 8)
@@ -43,19 +53,21 @@ inline void CopyWide(uint8_t* to, int32_t distance, int32_t length)
         }
         return;
     }
-    // The last `distance` bytes written, repeated over eight bytes; stepping by a multiple of the
-    // distance keeps them in place. (A run of one byte reads only that byte: the byte was just
-    // stored, and a load of one store is forwarded at once.)
-    uint64_t pattern;
-    if (distance == 1) {
-        pattern = from[0] * 0x0101010101010101ull;
-    } else {
-        std::memcpy(&pattern, to - 8, 8);
-        pattern >>= 64 - 8 * distance;
-        for (int32_t filled = distance; filled < 8; filled *= 2)
-            pattern |= pattern << (8 * filled);
-    }
-    static constexpr uint8_t kSteps[8] = {0, 8, 8, 6, 8, 5, 6, 7}; // multiples of the distance
+    // Two to seven bytes back: the last `distance` bytes written, repeated over eight bytes by one
+    // multiplication (the copies do not overlap); stepping by a multiple of the distance keeps
+    // them in place.
+    static constexpr uint64_t kRepeat[8] = {0,
+                                            0,
+                                            0x0001000100010001ull,
+                                            0x0001000001000001ull,
+                                            0x0000000100000001ull,
+                                            0x0000010000000001ull,
+                                            0x0001000000000001ull,
+                                            0x0100000000000001ull};
+    static constexpr uint8_t kSteps[8] = {0, 0, 8, 6, 8, 5, 6, 7};
+    uint64_t last;
+    std::memcpy(&last, to - 8, 8);
+    const uint64_t pattern = (last >> (64 - 8 * distance)) * kRepeat[distance];
     const int32_t step = kSteps[distance];
     do {
         std::memcpy(to, &pattern, 8);
