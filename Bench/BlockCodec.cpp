@@ -102,6 +102,22 @@ void PackLzss(benchmark::State& state, const Body& body)
     SetSizes(state, body, body.lzss.size());
 }
 
+// The run-length method, which no caller packs with, for comparison on the saved-game body.
+void PackRunLength(benchmark::State& state, const Body& body)
+{
+    const BlockCodec codec(kPackMethodRunLength);
+    for (auto _ : state) {
+        void* block = nullptr;
+        int32_t length = 0;
+        if (codec.PackBlock(body.bytes.data(), int32_t(body.bytes.size()), &block, &length) != kPackOk) {
+            state.SkipWithError("packing failed");
+            break;
+        }
+        ReleaseMemory(block);
+    }
+    SetSizes(state, body, 0);
+}
+
 void UnpackLzss(benchmark::State& state, const Body& body)
 {
     const BlockCodec codec;
@@ -164,6 +180,7 @@ void RegisterAll()
         Register("ZlibDeflate1", ZlibDeflate, body);
         Register("ZlibInflate", ZlibInflate, body);
     }
+    Register("PackRunLength", PackRunLength, Bodies().front());
 }
 
 // Keeps the median time per iteration of each benchmark for the table printed at the end.
@@ -251,5 +268,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintTable(reporter);
+    const Body& savedGame = Bodies().front();
+    std::printf("Run-length pack time / LZSS pack time on the %s body: %s\n", savedGame.name.c_str(),
+                Ratio(reporter.Seconds("PackRunLength", savedGame), reporter.Seconds("PackLzss", savedGame)).c_str());
     return 0;
 }

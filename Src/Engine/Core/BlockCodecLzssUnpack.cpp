@@ -1,9 +1,9 @@
 // Unpacking of method 145 straight into the output block: a reference's bytes come from the output
 // written so far (zeros before its start), so no ring is kept. References that do not overlap their
 // own bytes are copied 16 or 8 bytes at a time, short distances by a repeated 8-byte pattern, and
-// a flag byte of eight literals by one 8-byte copy. Every code is checked against the end of the
-// packed data and of the output; wide copies run only where their overshoot stays inside the
-// output, the rest byte by byte.
+// the literals before a reference (all eight of a group, at most) by one 8-byte copy. Groups that
+// lie far enough from the end of the packed data and of the output, copies' overshoot included,
+// need no check per code; the others are decoded code by code, each checked against both ends.
 #include "Engine/Core/BlockCodecLzss.h"
 #include "Engine/Core/BlockCodecStreams.h"
 
@@ -26,10 +26,9 @@ inline void CopyWide(uint8_t* to, int32_t distance, int32_t length)
         // A run of one byte (the commonest reference of smooth images). Only that byte is read:
         // it was just stored, and a load of one store is forwarded at once.
         const uint64_t run = from[0] * 0x0101010101010101ull;
-        do {
+        std::memcpy(to, &run, 8);
+        for (to += 8; to < end; to += 8) // most runs end with the first store
             std::memcpy(to, &run, 8);
-            to += 8;
-        } while (to < end);
         return;
     }
     if (distance >= 8) {
@@ -69,15 +68,14 @@ inline void CopyWide(uint8_t* to, int32_t distance, int32_t length)
     std::memcpy(&last, to - 8, 8);
     const uint64_t pattern = (last >> (64 - 8 * distance)) * kRepeat[distance];
     const int32_t step = kSteps[distance];
-    do {
+    std::memcpy(to, &pattern, 8);
+    for (to += step; to < end; to += step)
         std::memcpy(to, &pattern, 8);
-        to += step;
-    } while (to < end);
 }
 
 // The same without stores past the end, and for references that start before the output: the
 // bytes there are zeros.
-inline void CopyExact(uint8_t* outStart, int32_t written, int32_t distance, int32_t length)
+[[gnu::noinline]] void CopyExact(uint8_t* outStart, int32_t written, int32_t distance, int32_t length)
 {
     uint8_t* const to = outStart + written;
     int32_t i = 0;
@@ -85,6 +83,44 @@ inline void CopyExact(uint8_t* outStart, int32_t written, int32_t distance, int3
         to[i] = 0;
     for (; i < length; ++i)
         to[i] = outStart[written + i - distance];
+}
+
+// Decodes whole groups while each one, with room for 8-byte copies, fits before `inEnd` and
+// `outEnd` and lies within the chunks taken (before `chunkEnd`): no code needs a check of its own.
+// The literals before each reference are one copy.
+void UnpackWholeGroups(const uint8_t*& input, uint8_t*& output, const uint8_t* inEnd, const uint8_t* chunkEnd,
+                       uint8_t* outStart, const uint8_t* outEnd)
+{
+    const uint8_t* ip = input;
+    uint8_t* op = output;
+    while (inEnd - ip >= kLzssLongestGroup + 8 && chunkEnd - ip >= kLzssLongestGroup &&
+           outEnd - op >= 8 * kLzssLongestCode + kCopyOvershoot) {
+        uint32_t references = ~uint32_t(*ip++) & 0xFF;
+        uint32_t code = 0;
+        while (references != 0) {
+            const uint32_t at = uint32_t(std::countr_zero(references));
+            references &= references - 1;
+            std::memcpy(op, ip, 8);
+            op += at - code;
+            ip += at - code;
+            code = at + 1;
+            const int32_t position = ip[0] | ((ip[1] & 0x80) << 1);
+            const int32_t length = (ip[1] & 0x7F) + kLzssShortestMatch;
+            ip += 2;
+            const int32_t written = int32_t(op - outStart);
+            const int32_t distance = ((kLzssStart + written - position - 1) & (kLzssRingSize - 1)) + 1;
+            if (distance <= written && written >= 8)
+                CopyWide(op, distance, length);
+            else
+                CopyExact(outStart, written, distance, length);
+            op += length;
+        }
+        std::memcpy(op, ip, 8);
+        op += 8 - code;
+        ip += 8 - code;
+    }
+    input = ip;
+    output = op;
 }
 
 } // namespace
@@ -106,35 +142,12 @@ int32_t UnpackLzss(CodecInput& in, CodecOutput& out)
         // A group is read whole within the chunks taken so far.
         if (chunkEnd - ip < kLzssLongestGroup && in.TakeChunk())
             chunkEnd = in.data + in.chunkEnd;
-        uint32_t flags = *ip++;
-        if (inEnd - ip >= kLzssLongestGroup - 1 + 8 && outEnd - op >= 8 * kLzssLongestCode + kCopyOvershoot) {
-            // The whole group and its output fit, with room for 8-byte copies: no code needs a
-            // check of its own. The literals before each reference are one copy.
-            uint32_t references = ~flags & 0xFF;
-            uint32_t code = 0;
-            while (references != 0) {
-                const uint32_t at = uint32_t(std::countr_zero(references));
-                references &= references - 1;
-                std::memcpy(op, ip, 8);
-                op += at - code;
-                ip += at - code;
-                code = at + 1;
-                const int32_t position = ip[0] | ((ip[1] & 0x80) << 1);
-                const int32_t length = (ip[1] & 0x7F) + kLzssShortestMatch;
-                ip += 2;
-                const int32_t written = int32_t(op - outStart);
-                const int32_t distance = ((kLzssStart + written - position - 1) & (kLzssRingSize - 1)) + 1;
-                if (distance <= written && written >= 8)
-                    CopyWide(op, distance, length);
-                else
-                    CopyExact(outStart, written, distance, length);
-                op += length;
-            }
-            std::memcpy(op, ip, 8);
-            op += 8 - code;
-            ip += 8 - code;
+        const uint8_t* const before = ip;
+        UnpackWholeGroups(ip, op, inEnd, chunkEnd, outStart, outEnd);
+        if (ip != before)
             continue;
-        }
+        // One group near an end, each code checked.
+        uint32_t flags = *ip++;
         for (int32_t code = 0; code < 8 && ip < inEnd; ++code, flags >>= 1) {
             if (flags & 1) {
                 if (op >= outEnd)
