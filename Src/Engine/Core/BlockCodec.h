@@ -3,7 +3,7 @@
 // data) and back. Method 145 is an LZSS coder over a 512-byte ring, method 146 a byte run-length
 // coder; every caller packs with 145, unpacking takes both.
 //
-// Each call works on state of its own (input and output positions, ring, match trees, progress), so
+// Each call works on state of its own (input and output positions, match tables, progress), so
 // the main thread and the lobby worker may pack and unpack at the same time.
 
 #include <cstdint>

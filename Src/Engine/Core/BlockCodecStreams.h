@@ -6,6 +6,7 @@
 #include "Engine/Core/BlockCodec.h"
 
 #include <cstdint>
+#include <cstring>
 
 constexpr int32_t kCodecChunkSize = 32768;
 
@@ -53,8 +54,7 @@ struct CodecOutput {
     {
         if (count > capacity - written)
             return false;
-        for (int32_t i = 0; i < count; ++i)
-            data[written + i] = bytes[i];
+        std::memcpy(data + written, bytes, size_t(count));
         written += count;
         return true;
     }

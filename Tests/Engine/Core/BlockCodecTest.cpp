@@ -1,6 +1,8 @@
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/Memory.h"
 
+#include "Support/PackBodies.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -207,6 +209,27 @@ std::vector<RoundTripCase> RoundTripCases()
     for (int i = 0; i < 300; ++i)
         repeats.insert(repeats.end(), size_t(i % 7 + 1), uint8_t('a' + i % 3));
     cases.push_back({"short runs and literals", repeats});
+    // Bytes repeated as far back as the ring reaches, and one byte further (which must not be
+    // referenced), each followed by zeros so that the block shrinks.
+    for (size_t period : {512u, 513u}) {
+        Bytes twice = RandomBytes(period, uint32_t(period));
+        twice.insert(twice.end(), twice.begin(), twice.end());
+        twice.insert(twice.end(), 3000, 0);
+        cases.push_back({"a block repeated after 512 or 513 bytes", twice});
+    }
+    // Zeros at the start, reaching past the zeros before the input.
+    Bytes zerosFirst(600, 0);
+    const Bytes text = Text("the railroad runs from the harbour to the mine, and back to the harbour");
+    zerosFirst.insert(zerosFirst.end(), text.begin(), text.end());
+    cases.push_back({"zeros first", zerosFirst});
+    for (size_t tail = 0; tail < 4; ++tail) {
+        Bytes ending(300, uint8_t('q'));
+        ending.insert(ending.end(), text.begin(), text.begin() + long(tail));
+        cases.push_back({"a run, then up to three bytes", ending});
+    }
+    cases.push_back({"alpha plane", AlphaPlaneBody(256, 256)});
+    for (size_t size : {64u, 256u, 4096u})
+        cases.push_back({"message", MessageBody(size, uint32_t(size))});
     return cases;
 }
 
@@ -227,6 +250,18 @@ TEST(BlockCodecTest, EveryKindOfDataComesBackUnchangedWithBothMethods)
             EXPECT_TRUE(unpacked.bytes == c.data) << c.name << " method " << method;
         }
     }
+}
+
+TEST(BlockCodecTest, ARepeatAsFarBackAsTheRingReachesIsPacked)
+{
+    // 512 bytes that do not shrink, then the same again: only references 512 bytes back (to the
+    // ring position being written) make the block shorter than the input.
+    Bytes twice = RandomBytes(512, 21);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    const Outcome packed = Pack(twice);
+    ASSERT_EQ(packed.result, kPackOk);
+    EXPECT_LT(packed.bytes.size(), 16u + 512u * 9 / 8 + 40u);
+    EXPECT_EQ(Unpack(packed.bytes).bytes, twice);
 }
 
 TEST(BlockCodecTest, HandMadeStreamsDecodeAsTheFormatSays)
@@ -253,6 +288,102 @@ TEST(BlockCodecTest, HandMadeStreamsDecodeAsTheFormatSays)
         const Outcome unpacked = Unpack(MakeBlock(c.method, c.packed, uint32_t(c.expected.size())));
         ASSERT_EQ(unpacked.result, kPackOk) << c.name;
         EXPECT_EQ(std::string(unpacked.bytes.begin(), unpacked.bytes.end()), c.expected) << c.name;
+    }
+}
+
+// Method 145 decoded the plain way: a 512-byte ring, zero-filled, written from position 446 on.
+Bytes RingDecode(const Bytes& stream)
+{
+    uint8_t ring[512] = {};
+    int32_t r = 446;
+    Bytes out;
+    size_t i = 0;
+    while (i < stream.size()) {
+        const uint8_t flags = stream[i++];
+        for (int32_t bit = 0; bit < 8 && i < stream.size(); ++bit) {
+            if (flags >> bit & 1) {
+                out.push_back(stream[i]);
+                ring[r] = stream[i++];
+                r = (r + 1) & 511;
+                continue;
+            }
+            if (i + 2 > stream.size()) {
+                i = stream.size();
+                break;
+            }
+            const int32_t position = stream[i] | ((stream[i + 1] & 0x80) << 1);
+            const int32_t length = (stream[i + 1] & 0x7F) + 3;
+            i += 2;
+            for (int32_t k = 0; k < length; ++k) {
+                const uint8_t c = ring[(position + k) & 511];
+                out.push_back(c);
+                ring[r] = c;
+                r = (r + 1) & 511;
+            }
+        }
+    }
+    return out;
+}
+
+struct StreamShape {
+    const char* name;
+    int32_t shortestDistance;
+    int32_t longestDistance;
+    int32_t longestLength; // up to 130, which no packer of ours writes
+    int32_t literalsInTen;
+};
+
+// A stream of `codes` random codes: literals, and references at the distances and lengths given
+// (the first ones reach back before the start, into the zeros).
+Bytes RandomStream(const StreamShape& shape, uint32_t seed, int32_t codes)
+{
+    std::mt19937 random(seed);
+    Bytes stream;
+    int64_t written = 0;
+    size_t flagAt = 0;
+    for (int32_t code = 0; code < codes; ++code) {
+        if (code % 8 == 0) {
+            flagAt = stream.size();
+            stream.push_back(0);
+        }
+        if (int32_t(random() % 10) < shape.literalsInTen) {
+            stream[flagAt] |= uint8_t(1 << (code % 8));
+            stream.push_back(uint8_t(random()));
+            ++written;
+            continue;
+        }
+        const int32_t distance =
+            shape.shortestDistance + int32_t(random() % uint32_t(shape.longestDistance - shape.shortestDistance + 1));
+        const int32_t length = 3 + int32_t(random() % uint32_t(shape.longestLength - 2));
+        const int32_t position = int32_t((446 + written - distance) & 511);
+        stream.push_back(uint8_t(position));
+        stream.push_back(uint8_t(((position >> 1) & 0x80) | (length - 3)));
+        written += length;
+    }
+    return stream;
+}
+
+TEST(BlockCodecTest, EveryKindOfReferenceDecodesAsTheRingDoes)
+{
+    const StreamShape shapes[] = {
+        {"distances 1 to 7", 1, 7, 130, 3},
+        {"distances 8 to 15", 8, 15, 130, 3},
+        {"distances 16 to 512", 16, 512, 130, 3},
+        {"any distance, short", 1, 512, 8, 3},
+        {"the far end of the ring", 500, 512, 130, 3},
+        {"mostly literals", 1, 512, 130, 9},
+    };
+    for (const StreamShape& shape : shapes) {
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            const Bytes stream = RandomStream(shape, seed, 3000);
+            const Bytes expected = RingDecode(stream);
+            const Outcome unpacked = Unpack(MakeBlock(kPackMethodLzss, stream, uint32_t(expected.size())));
+            ASSERT_EQ(unpacked.result, kPackOk) << shape.name << " " << seed;
+            EXPECT_TRUE(unpacked.bytes == expected) << shape.name << " " << seed;
+            // One byte less room: the last code no longer fits.
+            EXPECT_EQ(Unpack(MakeBlock(kPackMethodLzss, stream, uint32_t(expected.size() - 1))).result, kPackTooLong)
+                << shape.name << " " << seed;
+        }
     }
 }
 
@@ -369,6 +500,22 @@ TEST(BlockCodecTest, ProgressIsReportedOncePerChunkOfInput)
     EXPECT_EQ(gProgress.back(), 100);
     ReleaseMemory(block);
     ReleaseMemory(unpacked);
+}
+
+TEST(BlockCodecTest, PackingStopsOnceTheBlockPassesTheInputLength)
+{
+    // Random bytes grow by a flag bit each: the block passes the input length after about eight
+    // ninths of it, and the last chunk is never taken.
+    const Bytes data = RandomBytes(200000, 22);
+    BlockCodec codec;
+    void* block = nullptr;
+    int32_t blockLength = 0;
+    gProgress.clear();
+    EXPECT_EQ(codec.PackBlock(data.data(), int32_t(data.size()), &block, &blockLength, RecordProgress),
+              kPackTooLong);
+    EXPECT_EQ(block, nullptr);
+    ASSERT_FALSE(gProgress.empty());
+    EXPECT_LT(gProgress.back(), 100);
 }
 
 TEST(BlockCodecTest, ThreadsPackingAtTheSameTimeDoNotDisturbEachOther)
