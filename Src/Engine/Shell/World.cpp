@@ -100,6 +100,8 @@ void World::Reset()
     hasTextureCompression = 0;
     hasShaders = 0;
     rendererCounter = 0;
+    deviceFacts = {};
+    swapEffectChoice = 2;
 }
 
 int32_t World::Startup(int32_t width, int32_t height)

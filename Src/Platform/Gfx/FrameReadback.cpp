@@ -1,13 +1,11 @@
-#include "Platform/Gfx/Gfx.h"
-
-#include "Platform/Gfx/GlFunctions.h"
+#include "Platform/Gfx/GlFrame.h"
 
 #include <cstring>
 #include <vector>
 
 bool GfxReadPresentedFrame(uint32_t* destination, int32_t x, int32_t y, int32_t rowStep)
 {
-    if (!destination || x < 0 || y < 0 || !GfxBindPresentedForReading())
+    if (!destination || x < 0 || y < 0 || !GlBindPresentedForReading())
         return false;
     const int32_t w = GfxFrameWidth();
     const int32_t h = GfxFrameHeight();
@@ -24,7 +22,7 @@ bool GfxReadPresentedFrame(uint32_t* destination, int32_t x, int32_t y, int32_t 
     gGl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (!ok)
         return false;
-    // OpenGL's rows run from the bottom.
+    // The presented copy's rows run from the bottom.
     for (int32_t row = 0; row < h; ++row) {
         const uint32_t* source = rows.data() + size_t(h - 1 - row) * size_t(w);
         std::memcpy(destination + size_t(y + row) * size_t(rowStep) + size_t(x), source, size_t(w) * 4u);
