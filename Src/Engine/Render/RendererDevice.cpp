@@ -244,6 +244,9 @@ int32_t Renderer::CreateRenderDevice(int32_t fullscreen)
     AddToReport(144, megabytes);
 
     SetRenderState(GfxRenderState::MultisampleAntialias, gptWorld && gptWorld->IsAntialiasingOn() ? 1u : 0u);
+    // The tracked cull state starts at none: the device starts so too, or the first switch to none
+    // would be skipped while the device still culls.
+    SetRenderState(GfxRenderState::CullMode, kGfxCullNone);
     // The device's own target and depth surface, held without a reference.
     GfxSurface* surface = nullptr;
     if (mDevice->GetRenderTarget(&surface) == kGfxOk && surface) {
