@@ -20,7 +20,6 @@ constexpr int32_t kColouredStride = 24;
 constexpr int32_t kLitStride = 32;
 constexpr uint32_t kColouredVertexCount = 65000;
 constexpr uint32_t kObjectVertexCount = 65535;
-constexpr uint32_t kSmallVertexCount = 1280;
 
 } // namespace
 

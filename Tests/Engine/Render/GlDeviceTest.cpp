@@ -55,6 +55,38 @@ TEST(GlDeviceTest, WhatTheOpenGlDeviceReports)
     EXPECT_EQ(gl.renderer().GetPresentParams().presentationInterval, kGfxPresentIntervalImmediate);
 }
 
+// A card of another time in front of OpenGL: 256-pixel textures, no compression, no 24-bit depth.
+TEST(GlDeviceTest, InjectedCapabilitiesTakeTheFallbackPathsAndOpenGlDrawsThem)
+{
+    RecordingConfig config;
+    config.caps = CapableCaps();
+    config.caps.maxTextureWidth = config.caps.maxTextureHeight = 256;
+    config.textureFormats = {{kGfxFormatX8R8G8B8, kGfxFormatA4R4G4B4}};
+    config.depthFormats = {{kGfxFormatX8R8G8B8, kGfxFormatD16}};
+    ScopedGraphicsSystem system(config, ScopedGraphicsSystem::Kind::OpenGlWithCaps);
+    GlWorld gl;
+    ASSERT_NE(gl.device(), nullptr);
+    EXPECT_EQ(gl.world().hasTextureCompression, 0);
+    EXPECT_EQ(gl.world().deviceFacts.textureFormat, kGfxFormatA4R4G4B4);
+    EXPECT_EQ(gl.world().deviceFacts.colour16, 1);
+    EXPECT_EQ(gl.world().deviceFacts.depth16, 1);
+    EXPECT_EQ(gl.world().deviceFacts.maxTextureWidth, 256);
+    EXPECT_EQ(gl.renderer().GetTextureColourOp(), kGfxOpModulate);
+    EXPECT_EQ(gl.renderer().GetPresentParams().autoDepthStencilFormat, kGfxFormatD16);
+    EXPECT_EQ(gl.renderer().GetStageCount(), 4);
+    // The 16-bit depth buffer holds: the nearer square stays in front.
+    Renderer& r = gl.renderer();
+    r.BeginFrame(1);
+    gl.device()->Clear(0, nullptr, kGfxClearTarget | kGfxClearDepth, 0xFF000000u, 1.0f, 0);
+    gl.Begin2D();
+    r.SetDepthEnable(1);
+    r.SetDepthLessEqual();
+    gl.device()->SetTextureStageState(0, GfxStageState::ColourOp, kGfxOpSelectArg2);
+    gl.Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFF00FF00u, 0.2f);
+    gl.Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFF0000u, 0.6f);
+    EXPECT_EQ(gl.PresentAndRead(20, 20) & 0xFFFFFFu, 0x00FF00u);
+}
+
 TEST(GlDeviceTest, FormatAnswersOfTheOpenGlSystem)
 {
     GlWorld gl;
