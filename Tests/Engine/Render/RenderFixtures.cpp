@@ -41,6 +41,12 @@ LanguageEntries DeviceTexts()
     texts.push_back({144, "%1 <144 %2>"});
     texts.push_back({147, "%1 <147 %2.%3>"});
     texts.push_back({148, "%1 <148 %2>"});
+    texts.push_back({115, "T115"});
+    for (int32_t n = 116; n <= 123; ++n)
+        texts.push_back({n, "%1<" + std::to_string(n) + ">"});
+    texts.push_back({124, "%1<124 %2 %3>"});
+    texts.push_back({125, "%1<125 %2>"});
+    texts.push_back({126, "%1<126 %2>"});
     return texts;
 }
 

@@ -3,6 +3,7 @@
 // and the gamma ramp.
 #include "RenderFixtures.h"
 
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/UIEvent.h"
 
@@ -43,6 +44,35 @@ TEST(RendererDeviceTest, CreationTellsTheWorldWhatTheDeviceOffers)
     EXPECT_FALSE(w.started->folder.Read("data/configuration/engine.cfg").empty());
     // The swap chain is flushed with four empty frames.
     EXPECT_EQ(w.device().Count("Present"), 4);
+}
+
+TEST(RendererDeviceTest, TheSoundReportTellsWhatTheOutputOffers)
+{
+    RecordedWorld w;
+    const std::string report = w.renderer().GetSoundReport();
+    // OpenAL Soft mixes in software into a 16-bit stereo output.
+    EXPECT_EQ(report.rfind("<117><118>(16-bit) <120><124 ", 0), 0u) << report;
+    EXPECT_NE(report.find("<125 "), std::string::npos) << report;
+    EXPECT_NE(report.find("<126 "), std::string::npos) << report;
+    EXPECT_EQ(report.find("<121>"), std::string::npos) << "no buffers of the card's own";
+}
+
+// One second of drawing a screenful of small squares, twice a frame, once with the test texture.
+TEST(RendererDeviceTest, TheFillRateIsMeasuredOverASecondOfDrawing)
+{
+    RecordedWorld w;
+    w.started->folder.Write("data/2D/TextureForTests_A.tga", "a test picture");
+    gptPackSystem->RegisterNewFile("Data\\2D\\TextureForTests_A.tga");
+    w.device().ClearCalls();
+    const float rate = w.renderer().MeasureFillRate();
+    EXPECT_GT(rate, 0.0f);
+    const int32_t draws = w.device().Count("DrawPrimitive 4 0 3200");
+    EXPECT_GE(draws, 2);
+    EXPECT_EQ(draws % 2, 0) << "two draws a pass";
+    EXPECT_EQ(w.device().Count("Lock vertices 0 0"), 1) << "the squares are written once";
+    EXPECT_EQ(w.device().RenderState(GfxRenderState::DepthEnable), 1u) << "depth buffering on again";
+    EXPECT_EQ(w.device().RenderState(GfxRenderState::Lighting), 1u) << "lighting as the settings say";
+    EXPECT_LE(rate, float(draws) * 3200.0f * 1e-6f) << "million triangles over at least a second";
 }
 
 TEST(RendererDeviceTest, AReportedTextureMemoryIsTaken)
