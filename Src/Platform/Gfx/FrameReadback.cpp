@@ -13,9 +13,7 @@ bool GfxReadPresentedFrame(uint32_t* destination, int32_t x, int32_t y, int32_t 
         return false;
     // BGRA bytes are ARGB words on a little-endian host.
     std::vector<uint32_t> rows(size_t(w) * size_t(h));
-    for (int32_t i = 0; i < 16 && gGl.GetError() != GL_NO_ERROR; ++i) {
-        // errors of earlier calls are not this read's
-    }
+    ClearGlErrors();
     gGl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     gGl.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     const bool ok = gGl.GetError() == GL_NO_ERROR;

@@ -601,8 +601,7 @@ GfxResult GlDevice::CreateDepthStencilSurface(int32_t width, int32_t height, int
     const GLenum internal = GlDepthFormatOf(format);
     if (width <= 0 || height <= 0 || internal == 0)
         return kGfxInvalidCall;
-    while (gGl.GetError() != GL_NO_ERROR) {
-    }
+    ClearGlErrors();
     GLuint renderbuffer = 0;
     gGl.GenRenderbuffers(1, &renderbuffer);
     gGl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);

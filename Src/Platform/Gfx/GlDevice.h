@@ -133,7 +133,6 @@ public:
     GfxResult GetSurfaceLevel(int32_t level, GfxSurface** surface) override;
     GLuint Name() const { return mName; }
     bool IsRenderTarget() const { return (mUsage & kGfxUsageRenderTarget) != 0; }
-    uint32_t Bytes() const { return mBytes; }
 
 private:
     void Destroy() override;
@@ -141,7 +140,6 @@ private:
     GLuint mName = 0;
     int32_t mWidth, mHeight, mLevels, mFormat;
     uint32_t mUsage;
-    uint32_t mBytes = 0;
     std::vector<std::vector<uint8_t>> mStaging; // per level, while locked
     std::vector<uint8_t> mLocked;
     std::vector<GlSurface*> mSurfaces;
@@ -204,7 +202,6 @@ public:
     void ForgetIndexBuffer(GlIndexBuffer* buffer);
     void ForgetTexture(GlTexture* texture);
     void ForgetSurface(GlSurface* surface);
-    void CountTextureBytes(int64_t bytes) { mTextureBytes += bytes; }
     // The device's own objects are bound on the texture unit while a texture is made or filled.
     void TouchTextureUnit() { mMirror.textureUnitTouched = true; }
 
@@ -290,7 +287,6 @@ private:
     bool mAnisotropic = false;
     bool mTextureMemoryKnownNvx = false;
     bool mTextureMemoryKnownAti = false;
-    int64_t mTextureBytes = 0;
 
     // Derived transforms for the programs, made from the transform group's count mDerivedCount.
     uint32_t mDerivedCount = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 
 GlFunctions gGl{};
@@ -22,6 +23,13 @@ bool LoadGlFunctions()
     VELMORA_GL_FUNCTIONS(VELMORA_GL_LOAD)
 #undef VELMORA_GL_LOAD
     return ok;
+}
+
+void ClearGlErrors()
+{
+    // A bounded number: each call takes one recorded error.
+    for (int32_t i = 0; i < 16 && gGl.GetError() != GL_NO_ERROR; ++i) {
+    }
 }
 
 bool HasGlExtension(const char* name)

@@ -106,5 +106,7 @@ extern GlFunctions gGl;
 
 // Loads every function; false when one is missing.
 bool LoadGlFunctions();
+// Forgets the errors of earlier calls, so that the next check sees only its own.
+void ClearGlErrors();
 // Whether the current context names the extension.
 bool HasGlExtension(const char* name);

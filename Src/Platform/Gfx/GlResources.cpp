@@ -18,8 +18,7 @@ GlBuffer::GlBuffer(uint32_t bytes, uint32_t usage)
 {
     if (bytes == 0)
         return;
-    while (gGl.GetError() != GL_NO_ERROR) {
-    }
+    ClearGlErrors();
     gGl.GenBuffers(1, &mName);
     gGl.BindBuffer(kFillTarget, mName);
     gGl.BufferData(kFillTarget, GLsizeiptr(bytes), nullptr, (usage & kGfxUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
@@ -174,8 +173,7 @@ GlTexture::GlTexture(GlDevice* device, int32_t width, int32_t height, int32_t le
     const GlFormat layout = GlFormatOf(format);
     if (layout.internalFormat == 0 || width <= 0 || height <= 0)
         return;
-    while (gGl.GetError() != GL_NO_ERROR) {
-    }
+    ClearGlErrors();
     mDevice->TouchTextureUnit();
     gGl.GenTextures(1, &mName);
     gGl.ActiveTexture(GL_TEXTURE0);
@@ -189,7 +187,6 @@ GlTexture::GlTexture(GlDevice* device, int32_t width, int32_t height, int32_t le
         else
             gGl.TexImage2D(GL_TEXTURE_2D, level, GLint(layout.internalFormat), w, h, 0, layout.format, layout.type,
                            nullptr);
-        mBytes += GlLevelBytes(format, w, h);
     }
     gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mLevels - 1);
@@ -199,13 +196,11 @@ GlTexture::GlTexture(GlDevice* device, int32_t width, int32_t height, int32_t le
     if (gGl.GetError() != GL_NO_ERROR) {
         gGl.DeleteTextures(1, &mName);
         mName = 0;
-        mBytes = 0;
         return;
     }
     mStaging.resize(size_t(mLevels));
     mLocked.assign(size_t(mLevels), 0);
     mSurfaces.assign(size_t(mLevels), nullptr);
-    mDevice->CountTextureBytes(mBytes);
 }
 
 GlTexture::~GlTexture()
@@ -224,7 +219,6 @@ void GlTexture::Destroy()
         if (surface)
             device->ForgetSurface(surface);
     }
-    device->CountTextureBytes(-int64_t(mBytes));
     delete this;
     device->Release();
 }

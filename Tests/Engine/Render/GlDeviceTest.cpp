@@ -49,8 +49,9 @@ TEST(GlDeviceTest, WhatTheOpenGlDeviceReports)
     EXPECT_NE(caps.rasterCaps & kGfxRasterFogVertex, 0u);
     EXPECT_NE(caps.rasterCaps & kGfxRasterFogTable, 0u);
     // The driver tells no texture memory: the World takes its default, which it never lets be 0.
-    if (gl.device()->GetAvailableTextureMem() == 0)
+    if (gl.device()->GetAvailableTextureMem() == 0) {
         EXPECT_EQ(gl.world().GetTotalTextureMemory(), 64 * 1048576);
+    }
     EXPECT_GT(gl.world().GetTotalTextureMemory(), 0);
     EXPECT_EQ(gl.renderer().GetPresentParams().presentationInterval, kGfxPresentIntervalImmediate);
 }
@@ -263,6 +264,27 @@ TEST(GlDeviceTest, TheGammaRampShapesThePresentedFrameInFullScreenOnly)
         const uint32_t expected = fullscreen ? ramped(0x80) << 16 | ramped(0xC0) << 8 | ramped(0x40) : 0x80C040u;
         EXPECT_TRUE(ColourNear(got, expected, 1)) << fullscreen << ": " << ColourText(got);
     }
+}
+
+TEST(GlDeviceTest, AnAntialiasedFrameIsDrawnWithTwoSamplesAndResolvedWhenPresented)
+{
+    GlWorld gl;
+    gl.world().SetAntialiasing(1);
+    ASSERT_NE(gl.world().GetRenderer(), nullptr);
+    EXPECT_EQ(GfxFrameSamples(), 2);
+    EXPECT_EQ(gl.world().deviceFacts.multisampling, 1);
+    EXPECT_EQ(gl.world().GetAntialiasingState(), 1);
+    EXPECT_EQ(gl.renderer().GetPresentParams().multisampleType, kGfxMultisample2);
+    Renderer& r = gl.renderer();
+    r.BeginFrame(1);
+    gl.device()->Clear(0, nullptr, kGfxClearTarget, 0xFF000000u, 1.0f, 0);
+    gl.Begin2D();
+    gl.device()->SetTextureStageState(0, GfxStageState::ColourOp, kGfxOpSelectArg2);
+    gl.Quad(0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFFu);
+    const std::vector<uint32_t> pixels = gl.PresentAndReadAll();
+    const int32_t w = GfxFrameWidth();
+    EXPECT_EQ(pixels[size_t(10 * w + 10)] & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(pixels[size_t(10 * w + w - 10)] & 0xFFFFFFu, 0x000000u);
 }
 
 TEST(GlDeviceTest, AWindowsFrameHasTheWindowsSize)

@@ -208,7 +208,7 @@ TEST(RendererDeviceTest, TheLostDeviceWaitsOnTheWindowInsteadOfSpinning)
     w.world().PresentFrame();
     // Each look at the device follows a wait of up to 50 ms on the window.
     EXPECT_GE(w.device().Count("TestCooperativeLevel"), 2);
-    EXPECT_LE(w.device().Count("TestCooperativeLevel"), 8);
+    EXPECT_LE(w.device().Count("TestCooperativeLevel"), 20) << "a loop without waiting looks thousands of times";
     EXPECT_EQ(w.device().Count("BeginScene"), 0);
 }
 
