@@ -296,6 +296,8 @@ TEST_F(GlDrawingTest, CullingTakesTheFacesTurningTheOtherWay)
         bool drawn;
     };
     const Case cases[] = {
+        // The renderer starts without culling, and the device with it.
+        {"at the start nothing is culled", [](Renderer&) {}, false, true},
         {"counter-clockwise culled, clockwise drawn", [](Renderer& r) { r.CullCounterClockwise(); }, true, true},
         {"counter-clockwise culled", [](Renderer& r) { r.CullCounterClockwise(); }, false, false},
         {"clockwise culled", [](Renderer& r) { r.CullClockwise(); }, true, false},

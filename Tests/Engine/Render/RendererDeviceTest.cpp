@@ -42,7 +42,8 @@ TEST(RendererDeviceTest, CreationTellsTheWorldWhatTheDeviceOffers)
     EXPECT_EQ(w.renderer().GetStageCount(), 4);
     EXPECT_EQ(w.world().Settings().fullscreen, 1);
     EXPECT_FALSE(w.started->folder.Read("data/configuration/engine.cfg").empty());
-    // The swap chain is flushed with four empty frames.
+    EXPECT_EQ(w.device().RenderState(GfxRenderState::CullMode), kGfxCullNone) << "as the tracked cull state";
+        // The swap chain is flushed with four empty frames.
     EXPECT_EQ(w.device().Count("Present"), 4);
 }
 
