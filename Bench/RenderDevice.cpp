@@ -1,11 +1,11 @@
 // The render device's costs on OpenGL (llvmpipe headless): a state change through the renderer's
 // stage cache and switches, redundant and real; and a frame of N draw calls through the OpenGL
-// device against the same draws issued as bare OpenGL in the same run. The bare draws are the
-// graphics layer's own business, so this benchmark reaches below the layer's contract for them.
+// device against the same draws issued as bare OpenGL in the same run (the graphics layer's
+// reference quads).
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Shell/World.h"
-#include "Platform/Gfx/GlFrame.h"
+#include "Platform/Gfx/Gfx.h"
 #include "Support/HeadlessDrivers.h"
 #include "Support/StartedWorld.h"
 
@@ -26,6 +26,7 @@ struct Vertex {
     uint32_t colour;
     float u, v;
 };
+static_assert(sizeof(Vertex) == 24, "the reference quads' layout");
 
 // A started world on OpenGL, made once for the whole run.
 StartedWorld& Started()
@@ -129,7 +130,7 @@ void BM_FrameThroughGlDevice(benchmark::State& state)
             device->DrawPrimitive(kGfxTriangleList, uint32_t(i * 6), 2);
         }
         device->EndScene();
-        gGl.Finish();
+        GfxFinishDrawing();
     }
     state.counters["bytes_left_per_frame"] = double(GetLiveMemoryBytes() - before);
     state.SetItemsProcessed(state.iterations() * draws);
@@ -138,82 +139,18 @@ void BM_FrameThroughGlDevice(benchmark::State& state)
 }
 BENCHMARK(BM_FrameThroughGlDevice)->Arg(100)->Arg(1000);
 
-// The same draws as bare OpenGL: one program, the factor as a uniform, the same vertex layout.
+// The same draws as bare OpenGL: one program, the colour as a uniform, the same vertices.
 void BM_FrameBareGl(benchmark::State& state)
 {
     TheRenderer(); // the context and the frame
     const int32_t draws = int32_t(state.range(0));
-    const char* vertexSource = R"(#version 330 core
-in vec3 aPosition;
-in vec4 aDiffuse;
-out vec4 vDiffuse;
-void main()
-{
-    vDiffuse = aDiffuse;
-    gl_Position = vec4(aPosition.x * 2.0 - 1.0, aPosition.y * 2.0 - 1.0, aPosition.z, 1.0);
-}
-)";
-    const char* fragmentSource = R"(#version 330 core
-in vec4 vDiffuse;
-uniform vec4 uFactor;
-out vec4 oColour;
-void main()
-{
-    oColour = vDiffuse * uFactor;
-}
-)";
-    auto compile = [](GLenum kind, const char* source) {
-        const GLuint shader = gGl.CreateShader(kind);
-        gGl.ShaderSource(shader, 1, &source, nullptr);
-        gGl.CompileShader(shader);
-        return shader;
-    };
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    const GLuint program = gGl.CreateProgram();
-    gGl.AttachShader(program, vs);
-    gGl.AttachShader(program, fs);
-    gGl.BindAttribLocation(program, 0, "aPosition");
-    gGl.BindAttribLocation(program, 1, "aDiffuse");
-    gGl.BindFragDataLocation(program, 0, "oColour");
-    gGl.LinkProgram(program);
-    gGl.DeleteShader(vs);
-    gGl.DeleteShader(fs);
-    const GLint factor = gGl.GetUniformLocation(program, "uFactor");
-
     const std::vector<Vertex> quads = Quads();
-    GLuint vertexArray = 0, buffer = 0;
-    gGl.GenVertexArrays(1, &vertexArray);
-    gGl.BindVertexArray(vertexArray);
-    gGl.GenBuffers(1, &buffer);
-    gGl.BindBuffer(GL_ARRAY_BUFFER, buffer);
-    gGl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(Vertex)), quads.data(), GL_STATIC_DRAW);
-    gGl.EnableVertexAttribArray(0);
-    gGl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    gGl.EnableVertexAttribArray(1);
-    gGl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(12));
-    gGl.BindFramebuffer(GL_FRAMEBUFFER, GlFrameTarget());
-    gGl.Viewport(0, 0, kWidth, kHeight);
-    gGl.Disable(GL_DEPTH_TEST);
-    gGl.Disable(GL_BLEND);
-    gGl.Disable(GL_CULL_FACE);
-    gGl.UseProgram(program);
     for (auto _ : state) {
-        for (int32_t i = 0; i < draws; ++i) {
-            const uint32_t c = i * 2654435761u >> 8;
-            const float value[4] = {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
-                                    float(c & 0xFF) / 255.0f, 1.0f};
-            gGl.Uniform4fv(factor, 1, value);
-            gGl.DrawArrays(GL_TRIANGLES, i * 6, 6);
-        }
-        gGl.Finish();
+        GfxDrawReferenceQuads(quads.data(), kMaxDraws, draws);
+        GfxFinishDrawing();
     }
     state.SetItemsProcessed(state.iterations() * draws);
-    gGl.UseProgram(0);
-    gGl.BindVertexArray(0);
-    gGl.DeleteBuffers(1, &buffer);
-    gGl.DeleteVertexArrays(1, &vertexArray);
-    gGl.DeleteProgram(program);
-    ++gGlStateChanges; // the device sets its own state again
+    GfxReleaseReferenceQuads();
 }
 BENCHMARK(BM_FrameBareGl)->Arg(100)->Arg(1000);
 

@@ -509,6 +509,19 @@ void GfxClearFrame(uint32_t argb);
 // Fills a rectangle of the frame, in pixels from the top left, with a colour (32-bit ARGB).
 void GfxFillFrameRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
 
+// Waits until everything drawn so far is done.
+void GfxFinishDrawing();
+
+// ---- ReferenceQuads
+// The device's yardstick: quads drawn straight through OpenGL, one fixed program and no state
+// layer, into the frame, so that a benchmark can set the device's cost per draw against OpenGL's.
+
+// Draws `draws` of the quads (6 vertices of 24 bytes each: position, ARGB colour, a texture pair;
+// screen fractions), one draw a quad, changing one colour before each, as the device would with a
+// texture factor. The vertices are taken on the first call. False without a frame.
+bool GfxDrawReferenceQuads(const void* vertices, int32_t quadCount, int32_t draws);
+void GfxReleaseReferenceQuads();
+
 // ---- FrameReadback
 // Reading the presented frame back (screenshots).
 

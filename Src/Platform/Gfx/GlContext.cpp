@@ -41,6 +41,7 @@ void GlDestroyContext()
 {
     if (!gContext)
         return;
+    GfxReleaseReferenceQuads();
     GlDestroyFrame();
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(PlatformWindowHandle()), nullptr);
     SDL_GL_DeleteContext(gContext);

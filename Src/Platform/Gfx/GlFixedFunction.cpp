@@ -71,6 +71,14 @@ std::string Number(int32_t n)
     return std::to_string(n);
 }
 
+// A name with a number ("t0", "vTex3"), built by appending.
+std::string Named(const char* prefix, int32_t n)
+{
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
 uint32_t TexCoordCount(uint32_t fvf)
 {
     const uint32_t count = (fvf & kGfxFvfTexCountMask) >> kGfxFvfTexCountShift;
@@ -117,7 +125,7 @@ std::string Argument(uint32_t argument, int32_t stage)
         base = "current";
         break;
     case kGfxArgTexture:
-        base = "t" + Number(stage);
+        base = Named("t", stage);
         break;
     case kGfxArgFactor:
         base = "factor";
@@ -139,7 +147,7 @@ std::string Argument(uint32_t argument, int32_t stage)
 // The colour result (vec3) of an operation on the arguments a1, a2, a0 of the stage.
 std::string ColourOperation(uint32_t op, int32_t stage)
 {
-    const std::string t = "t" + Number(stage);
+    const std::string t = Named("t", stage);
     switch (op) {
     case kGfxOpSelectArg1:
         return "a1.rgb";
@@ -193,7 +201,7 @@ std::string ColourOperation(uint32_t op, int32_t stage)
 // The alpha result (float) of an operation on the alpha arguments b1, b2, b0 of the stage.
 std::string AlphaOperation(uint32_t op, int32_t stage)
 {
-    const std::string t = "t" + Number(stage);
+    const std::string t = Named("t", stage);
     switch (op) {
     case kGfxOpSelectArg1:
         return "b1";
@@ -285,7 +293,7 @@ std::string GlVertexShaderSource(const GlShaderKey& key)
     if (hasSpecular)
         s += "in vec4 aSpecular;\n";
     for (uint32_t i = 0; i < sets; ++i)
-        s += "in vec2 aTex" + Number(int32_t(i)) + ";\n";
+        s += Named("in vec2 aTex", int32_t(i)) + ";\n";
     s += "uniform mat4 uWorldView;\nuniform mat4 uProjection;\nuniform vec4 uPixel;\nuniform vec4 uViewport;\n"
          "uniform vec2 uDepthRange;\nuniform float uPointSize;\n";
     if (lit) {
@@ -298,14 +306,14 @@ std::string GlVertexShaderSource(const GlShaderKey& key)
     }
     for (int32_t i = 0; i < key.stageCount; ++i) {
         if (key.stages[i].transform)
-            s += "uniform mat4 uTexMatrix" + Number(i) + ";\n";
+            s += Named("uniform mat4 uTexMatrix", i) + ";\n";
     }
     const bool vertexFog = key.fogTable == 0 && key.fogVertex != 0;
     if (vertexFog)
         s += "uniform vec4 uFog;\n" + FogFunction(key.fogVertex);
     s += interpolation + "out vec4 vDiffuse;\n" + interpolation + "out vec4 vSpecular;\n";
     for (int32_t i = 0; i < key.stageCount; ++i)
-        s += "out vec2 vTex" + Number(i) + ";\n";
+        s += Named("out vec2 vTex", i) + ";\n";
     if (FogUsed(key))
         s += "out float vFog;\n";
 
@@ -359,11 +367,11 @@ std::string GlVertexShaderSource(const GlShaderKey& key)
     for (int32_t i = 0; i < key.stageCount; ++i) {
         const GlStageKey& stage = key.stages[i];
         const std::string coordinates =
-            stage.texCoordIndex < sets ? "aTex" + Number(stage.texCoordIndex) : std::string("vec2(0.0)");
+            stage.texCoordIndex < sets ? Named("aTex", stage.texCoordIndex) : std::string("vec2(0.0)");
         if (stage.transform)
-            s += "    vTex" + Number(i) + " = (uTexMatrix" + Number(i) + " * vec4(" + coordinates + ", 1.0, 0.0)).xy;\n";
+            s += Named("    vTex", i) + " = (uTexMatrix" + Number(i) + " * vec4(" + coordinates + ", 1.0, 0.0)).xy;\n";
         else
-            s += "    vTex" + Number(i) + " = " + coordinates + ";\n";
+            s += Named("    vTex", i) + " = " + coordinates + ";\n";
     }
     if (vertexFog)
         s += key.rangeFog ? "    vFog = FogFactor(length(eye));\n" : "    vFog = FogFactor(eye.z);\n";
@@ -385,7 +393,7 @@ std::string GlFragmentShaderSource(const GlShaderKey& key)
     std::string s = "#version 330 core\n";
     s += interpolation + "in vec4 vDiffuse;\n" + interpolation + "in vec4 vSpecular;\n";
     for (int32_t i = 0; i < key.stageCount; ++i)
-        s += "in vec2 vTex" + Number(i) + ";\nuniform sampler2D uTex" + Number(i) + ";\n";
+        s += Named("in vec2 vTex", i) + ";\n" + Named("uniform sampler2D uTex", i) + ";\n";
     if (FogUsed(key))
         s += "in float vFog;\nuniform vec4 uFogColour;\n";
     if (key.fogTable)
@@ -458,7 +466,7 @@ bool GlBuildProgram(const GlShaderKey& key, GlProgram& program)
         gGl.BindAttribLocation(name, kGlAttribDiffuse, "aDiffuse");
         gGl.BindAttribLocation(name, kGlAttribSpecular, "aSpecular");
         for (int32_t i = 0; i < kGlMaxTexCoordSets; ++i)
-            gGl.BindAttribLocation(name, kGlAttribTex0 + GLuint(i), ("aTex" + Number(i)).c_str());
+            gGl.BindAttribLocation(name, kGlAttribTex0 + GLuint(i), Named("aTex", i).c_str());
         gGl.BindFragDataLocation(name, 0, "oColour");
         gGl.LinkProgram(name);
         GLint linked = 0;
@@ -500,8 +508,8 @@ bool GlBuildProgram(const GlShaderKey& key, GlProgram& program)
     program.pointSize = at("uPointSize");
     gGl.UseProgram(name);
     for (int32_t i = 0; i < 8; ++i) {
-        program.texMatrix[i] = at(("uTexMatrix" + Number(i)).c_str());
-        const GLint sampler = at(("uTex" + Number(i)).c_str());
+        program.texMatrix[i] = at(Named("uTexMatrix", i).c_str());
+        const GLint sampler = at(Named("uTex", i).c_str());
         if (sampler >= 0)
             gGl.Uniform1i(sampler, i);
     }

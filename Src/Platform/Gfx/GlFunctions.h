@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL functions of the graphics layer, loaded through the window system once a context
-// exists. Included only by the graphics layer's own sources (and its benchmark).
+// exists. Included only by the graphics layer's own sources.
 
 #include <GL/glcorearb.h>
 
