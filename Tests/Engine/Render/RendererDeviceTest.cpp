@@ -129,8 +129,9 @@ TEST(RendererDeviceTest, FullScreenCreationRetriesWithFewerBuffersThenTheDefault
         EXPECT_EQ(attempts[1].backBufferCount, 1);
         EXPECT_EQ(attempts[1].multisampleType, kGfxMultisampleNone);
         EXPECT_EQ(w.world().Settings().singleBackBuffer, 1);
-        if (failures == 2)
+        if (failures == 2) {
             EXPECT_EQ(attempts[2].fullScreenRefreshRate, 0);
+        }
         EXPECT_NE(w.renderer().GetDevice(), nullptr);
     }
 }
