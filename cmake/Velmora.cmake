@@ -1,10 +1,29 @@
 # Helpers that keep the top-level list short: a subsystem library is every .cpp below its folder.
 #
-# The subsystems call each other across the layers (the session owns the economy's and the track's
-# databases, whose records reach back into the world map), so the libraries are linked together as
-# one rescanned group through `velmora_all`; each library names only the outside libraries it uses.
+# The libraries stand in layers, lowest first: the platform layers, the core, the engine (shell,
+# scene, renderer, window framework), the network, the game (world, economy, track), the player
+# interface and the editor, the application. A library links against the layers below its own only,
+# so a call into a higher layer does not link (and the layer check of the tests names it). Inside a
+# layer the libraries may call each other (the renderer draws the scene model while world objects
+# carry the renderer's emitters; the session owns the databases whose records stand on its map), so
+# each layer's libraries are linked as one rescanned group. A folder without code yet makes no
+# library.
 
-set_property(GLOBAL PROPERTY VELMORA_STATIC_LIBRARIES "")
+set_property(GLOBAL PROPERTY VELMORA_TOP_LAYER "")
+set_property(GLOBAL PROPERTY VELMORA_LAYER_COUNT 0)
+# "<library>=<layer number>" for every library, lowest layer 0 (for the layer check of the links).
+set_property(GLOBAL PROPERTY VELMORA_LIBRARY_LAYERS "")
+
+# velmora_layer(<layer>): the velmora_library calls up to velmora_end_layer() make the libraries of
+# this layer, which stands above every layer declared before it.
+macro(velmora_layer layer)
+    set(VELMORA_CURRENT_LAYER ${layer})
+    get_property(VELMORA_CURRENT_LAYER_NUMBER GLOBAL PROPERTY VELMORA_LAYER_COUNT)
+    math(EXPR _next "${VELMORA_CURRENT_LAYER_NUMBER} + 1")
+    set_property(GLOBAL PROPERTY VELMORA_LAYER_COUNT ${_next})
+    get_property(VELMORA_LAYER_BELOW GLOBAL PROPERTY VELMORA_TOP_LAYER)
+    set_property(GLOBAL PROPERTY VELMORA_LAYER_LIBS_${layer} "")
+endmacro()
 
 function(velmora_library name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
@@ -15,21 +34,43 @@ function(velmora_library name dir)
     add_library(velmora_${name} STATIC ${sources})
     target_include_directories(velmora_${name} PUBLIC "${CMAKE_SOURCE_DIR}/Src")
     target_link_libraries(velmora_${name} PUBLIC ${ARGN})
-    set_property(GLOBAL APPEND PROPERTY VELMORA_STATIC_LIBRARIES velmora_${name})
+    if(VELMORA_LAYER_BELOW)
+        target_link_libraries(velmora_${name} PUBLIC velmora_layer_${VELMORA_LAYER_BELOW})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY VELMORA_LAYER_LIBS_${VELMORA_CURRENT_LAYER} velmora_${name})
+    set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARY_LAYERS
+                 "$<TARGET_FILE:velmora_${name}>=${VELMORA_CURRENT_LAYER_NUMBER}")
 endfunction()
 
-function(velmora_link_group)
-    get_property(libs GLOBAL PROPERTY VELMORA_STATIC_LIBRARIES)
-    list(JOIN libs "," joined)
-    add_library(velmora_all INTERFACE)
-    target_include_directories(velmora_all INTERFACE "${CMAKE_SOURCE_DIR}/Src")
-    target_link_libraries(velmora_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+# Closes the current layer: velmora_layer_<layer> links its libraries as one rescanned group, then
+# the layers below.
+function(velmora_end_layer)
+    set(layer ${VELMORA_CURRENT_LAYER})
+    get_property(libs GLOBAL PROPERTY VELMORA_LAYER_LIBS_${layer})
+    add_library(velmora_layer_${layer} INTERFACE)
+    target_include_directories(velmora_layer_${layer} INTERFACE "${CMAKE_SOURCE_DIR}/Src")
+    if(libs)
+        list(JOIN libs "," joined)
+        target_link_libraries(velmora_layer_${layer} INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+    endif()
+    if(VELMORA_LAYER_BELOW)
+        target_link_libraries(velmora_layer_${layer} INTERFACE velmora_layer_${VELMORA_LAYER_BELOW})
+    endif()
     foreach(lib IN LISTS libs)
         get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
         if(deps)
-            target_link_libraries(velmora_all INTERFACE ${deps})
+            target_link_libraries(velmora_layer_${layer} INTERFACE ${deps})
         endif()
     endforeach()
+    set_property(GLOBAL PROPERTY VELMORA_TOP_LAYER ${layer})
+endfunction()
+
+# velmora_all: every layer, the highest first (the program, the tests and the tools link it).
+function(velmora_link_all)
+    get_property(top GLOBAL PROPERTY VELMORA_TOP_LAYER)
+    add_library(velmora_all INTERFACE)
+    target_include_directories(velmora_all INTERFACE "${CMAKE_SOURCE_DIR}/Src")
+    target_link_libraries(velmora_all INTERFACE velmora_layer_${top})
 endfunction()
 
 # The fixture builders of Tests/Support/ (without the test main) and the extra sources given, with

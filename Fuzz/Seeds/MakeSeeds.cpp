@@ -39,6 +39,7 @@ const Target kTargets[] = {
     {"WavFile", WavFileSeeds},
     {"StreamDecoder", StreamDecoderSeeds},
     {"CursorFile", CursorFileSeeds},
+    {"TreeChunkLoad", TreeChunkLoadSeeds},
 };
 
 } // namespace

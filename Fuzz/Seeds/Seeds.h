@@ -24,6 +24,7 @@ SeedSet ModelFileSeeds();
 SeedSet WavFileSeeds();
 SeedSet StreamDecoderSeeds();
 SeedSet CursorFileSeeds();
+SeedSet TreeChunkLoadSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

@@ -1,10 +1,14 @@
 #include "App/Application.h"
 
+#include "App/AppGameHost.h"
 #include "App/CommandLine.h"
+#include "App/HotkeyActions.h"
 #include "App/MusicPlayer.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/LeakReport.h"
+#include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/Random.h"
@@ -134,6 +138,7 @@ void Application::StartUp()
         }
     }
 
+    AddAppHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
     ApplyDetailSettings(-1, 1);
@@ -176,6 +181,7 @@ void Application::ShutDown()
     EndMultiplayerSession();
     StopLanListener();
     Hotkeys::Shutdown();
+    Hotkeys::ClearActions();
     if (World* world = gptWorld) {
         world->Shutdown(); // clears gptWorld
         DestroyObject(world);
@@ -202,6 +208,7 @@ void Application::Run()
 
 int32_t ProgramEntry(const char* commandLine, int32_t showMode)
 {
+    OsCatchQuitRequests();
     giShowMode = showMode;
     InitTickMs();
     CollectSystemInfo();
@@ -216,6 +223,8 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     gpfnRestoreScrollLockState = RestoreScrollLockState;
 
     CreateProgramFolders();
+    static AppGameHost host;
+    SetGameHost(&host);
     gptApplication = CreateObject<Application>();
     if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
@@ -231,6 +240,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
         gptApplication->Run();
 
     DestroyObject(gptApplication);
+    SetGameHost(nullptr);
     gpfnAutoConfigure = nullptr;
     DestroyObject(gptGameSetup);
     EndMultiplayerSession();

@@ -3,7 +3,7 @@
 // entry and owned by it.
 
 #include "App/GameSettings.h"
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
 

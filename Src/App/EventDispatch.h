@@ -4,7 +4,7 @@
 // other value to pass it on without the rewrite test. A handler that returns 1 after changing the
 // event rewrote it: the dispatch restarts from the first handler with the new event.
 
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
 

@@ -33,7 +33,7 @@ constexpr int32_t kKeyScrollLock = 145;
 constexpr int32_t kShift = 1, kCtrl = 4; // modifier bits (2 is Alt)
 constexpr int32_t kKeyPrintScreen = 0x2C;
 
-const HotkeyActionRow kActions[kHotkeyActionCount] = {
+const HotkeyAction kActions[kHotkeyActionCount] = {
     {HotKeyOpenOptions, 0x75, 0, 3405, 0},          // F6
     {HotKeyToggleFullscreen, 0x78, 0, 3410, 0},     // F9
     {HotKeyResolutionDown, 0x7A, 0, 3411, 0},       // F11
@@ -139,9 +139,14 @@ int32_t StepResolutionBy(int32_t step)
 
 } // namespace
 
-const HotkeyActionRow& GetHotkeyAction(int32_t index)
+const HotkeyAction& GetHotkeyAction(int32_t index)
 {
     return kActions[index < 0 || index >= kHotkeyActionCount ? 0 : index];
+}
+
+void AddAppHotkeyActions()
+{
+    Hotkeys::AddActions(kActions, kHotkeyActionCount);
 }
 
 int32_t StepResolution(int32_t width, int32_t step, int32_t limitWidth, int32_t limitHeight)

@@ -2,6 +2,8 @@
 // The application's hot-key actions, which the key bindings run when their keys are pressed, and
 // the switches of the developer overlays. Every action returns 0.
 
+#include "Interface/Hotkeys.h"
+
 #include <cstdint>
 
 // The three developer overlays: the system report and the renderer's two statistics texts.
@@ -24,17 +26,12 @@ int32_t HotKeyLodOverrideUp();
 int32_t HotKeyDetailDown();
 int32_t HotKeyDetailUp();
 
-// The default key of an action as the key bindings register it: modifier bits 1 Shift, 2 Alt,
-// 4 Ctrl; developer actions run only while the settings' developer hot keys are on.
-struct HotkeyActionRow {
-    int32_t (*handler)();
-    int32_t virtualKey;
-    int32_t modifiers;
-    int32_t nameText;
-    int32_t developer;
-};
+// The application's actions with their default keys; developer actions run only while the
+// settings' developer hot keys are on.
 constexpr int32_t kHotkeyActionCount = 14;
-const HotkeyActionRow& GetHotkeyAction(int32_t index);
+const HotkeyAction& GetHotkeyAction(int32_t index);
+// Adds the application's actions to the key bindings.
+void AddAppHotkeyActions();
 
 // The standard size one step up (+1) or down (-1) from a width, skipping 512 x 384, and
 // stepping on while it exceeds the limit (at most 50 steps). Index into kStandardSizes.

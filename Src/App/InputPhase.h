@@ -3,7 +3,7 @@
 // event (the idle tick when the queue is empty) and dispatch it, until the idle tick has been
 // dispatched or 30 ms have passed. At least one event is dispatched.
 
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 #include "Platform/Os/Os.h"
 
 #include <strings.h>

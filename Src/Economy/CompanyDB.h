@@ -3,7 +3,7 @@
 // removed in play: a dissolved company stays as an inactive record.
 
 #include "Engine/Core/FlexArray.h"
-#include "World/GameSessionBlock.h"
+#include "Engine/Core/ModifierTable.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // at active records only.
 
 #include "Engine/Core/FlexArray.h"
-#include "World/GameSessionBlock.h"
+#include "Engine/Core/ModifierTable.h"
 
 #include <cstdint>
 

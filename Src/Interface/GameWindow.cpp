@@ -1,6 +1,5 @@
 // Stand-in for the game window and its companion windows: empty windows named after their layouts;
-// the game window only keeps its mode and the last control message it was sent. The player
-// interface replaces them.
+// the game window only keeps its mode. The player interface replaces them.
 #include "Interface/GameWindow.h"
 
 #include "Engine/UI/WindowManager.h"
@@ -35,10 +34,8 @@ void GameWindow::LeaveEditorModes()
         mMode = 0;
 }
 
-int32_t GameWindow::SendControl(int32_t code, int32_t id, int32_t, int32_t, intptr_t)
+int32_t GameWindow::SendControl(int32_t, int32_t, int32_t, int32_t, intptr_t)
 {
-    lastControlCode = code;
-    lastControlId = id;
     return 1;
 }
 

@@ -2,16 +2,14 @@
 // The in-game window with its tool panels, published in gptGameWindow while it exists.
 
 #include "Engine/UI/Window.h"
+#include "World/GameHost.h"
 
 #include <cstdint>
 
-// Controls of the game window that the game state addresses.
-constexpr int32_t kControlGameView = 2006;
-constexpr int32_t kControlSpeedButtons = 2060; // + speed
-// Control commands: 101 mark pressed or shown, 135 released or hidden, 116 mark a button.
+// Control commands: 101 mark pressed or shown, 135 released or hidden (116, marking a button, is
+// the game state's, beside the game window's controls it addresses).
 constexpr int32_t kCommandPress = 101;
 constexpr int32_t kCommandRelease = 135;
-constexpr int32_t kCommandMarkButton = 116;
 
 class GameWindow : public Window {
 public:
@@ -30,10 +28,6 @@ public:
     void RefreshDateField();
     // The 3D view control exists and is visible.
     bool IsViewVisible() const;
-
-    // The last control message, kept by the stand-in.
-    int32_t lastControlCode = 0;
-    int32_t lastControlId = 0;
 
 private:
     int32_t mMode = 0;

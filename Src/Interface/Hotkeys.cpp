@@ -1,12 +1,20 @@
-// Stand-in for the key bindings: only the application's actions are bound, each to its default
-// key; there are no named actions, no bindings file and no other actions yet.
+// Stand-in for the key bindings: the actions added are bound, each to its default key; there are no
+// named actions and no bindings file yet.
 #include "Interface/Hotkeys.h"
 
-#include "App/Application.h"
-#include "App/HotkeyActions.h"
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
+
+#include <vector>
 
 namespace {
+
+struct ActionTable {
+    const HotkeyAction* actions;
+    int32_t count;
+};
+
+std::vector<ActionTable> gActionTables;
+
 // Modifier bits of the bindings from the event's flags.
 int32_t ModifiersOf(uint32_t flags)
 {
@@ -19,24 +27,38 @@ int32_t ModifiersOf(uint32_t flags)
         modifiers |= 4;
     return modifiers;
 }
+
 } // namespace
 
 namespace Hotkeys {
 
+void AddActions(const HotkeyAction* actions, int32_t count)
+{
+    if (actions && count > 0)
+        gActionTables.push_back({actions, count});
+}
+
+void ClearActions()
+{
+    gActionTables.clear();
+}
+
 void Init(int32_t) {}
 
-int32_t Dispatch(const UIEvent& event)
+int32_t Dispatch(const UIEvent& event, bool developerKeys)
 {
     if (event.code != kEventKeyDown)
         return 1;
     const int32_t modifiers = ModifiersOf(event.flags);
-    const bool developer = gptApplication && gptApplication->settings.developerHotkeys;
-    for (int32_t i = 0; i < kHotkeyActionCount; ++i) {
-        const HotkeyActionRow& row = GetHotkeyAction(i);
-        if (row.virtualKey != event.value || row.modifiers != modifiers || (row.developer && !developer))
-            continue;
-        row.handler();
-        return 0;
+    for (const ActionTable& table : gActionTables) {
+        for (int32_t i = 0; i < table.count; ++i) {
+            const HotkeyAction& action = table.actions[i];
+            if (action.virtualKey != event.value || action.modifiers != modifiers ||
+                (action.developer && !developerKeys))
+                continue;
+            action.handler();
+            return 0;
+        }
     }
     return 1;
 }

@@ -5,11 +5,27 @@
 
 struct UIEvent;
 
+// A bindable action: what runs, its default key and modifier bits (1 Shift, 2 Alt, 4 Ctrl), the
+// text number of its name, and whether only the developer keys run it. Every handler returns 0.
+struct HotkeyAction {
+    int32_t (*handler)();
+    int32_t virtualKey;
+    int32_t modifiers;
+    int32_t nameText;
+    int32_t developer;
+};
+
 namespace Hotkeys {
+// Adds a table of actions, bound to their default keys from the next Init on. The table stays the
+// caller's and must outlive the bindings.
+void AddActions(const HotkeyAction* actions, int32_t count);
+// Forgets every table added.
+void ClearActions();
 // Re-creates the tables with every action's default key; with 1 also reads the bindings file.
 void Init(int32_t readFile);
-// Runs the action bound to a key event; 0 when an action ran, 1 otherwise.
-int32_t Dispatch(const UIEvent& event);
+// Runs the action bound to a key event, developer actions only while `developerKeys` is on; 0 when
+// an action ran, 1 otherwise.
+int32_t Dispatch(const UIEvent& event, bool developerKeys);
 // The virtual key bound to the named action, 0 when the action is unknown.
 int32_t GetKey(const char* actionName);
 // Writes the bindings file and frees the tables.

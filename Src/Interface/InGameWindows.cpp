@@ -1,97 +1,62 @@
-// Stand-in: the in-game windows come with the player interface. These open nothing: the newspaper
-// marks the item read, the ledger and the train purchase count their calls, and a window counts as
-// open while its flag in gInGameWindowsStandIn is set; closing clears the flag.
+// Stand-in: the in-game windows come with the player interface. These open nothing and no window
+// counts as open; the newspaper only marks the item read, so that it is not offered again.
 #include "Interface/InGameWindows.h"
 
 #include "World/MessageHistory.h"
 
-InGameWindowsStandIn gInGameWindowsStandIn;
-
 void ShowNewspaper(NewsItem* item)
 {
-    if (!gptMessageHistory || gInGameWindowsStandIn.newspaperOpen || !item)
-        return;
-    ++gInGameWindowsStandIn.newspapersShown;
-    item->read = 1;
+    if (gptMessageHistory && item)
+        item->read = 1;
 }
 
 bool IsNewspaperOpen()
 {
-    return gInGameWindowsStandIn.newspaperOpen != 0;
+    return false;
 }
 
-void CloseNewspaper()
-{
-    gInGameWindowsStandIn.newspaperOpen = 0;
-}
+void CloseNewspaper() {}
 
-void LedgerWindow::Open(int32_t)
-{
-    ++gInGameWindowsStandIn.ledgersOpened;
-}
+void LedgerWindow::Open(int32_t) {}
 
 bool IsLedgerOpen()
 {
-    return gInGameWindowsStandIn.ledgerOpen != 0;
+    return false;
 }
 
-void CloseLedger()
-{
-    gInGameWindowsStandIn.ledgerOpen = 0;
-}
+void CloseLedger() {}
 
 bool IsSettingsWindowOpen()
 {
-    return gInGameWindowsStandIn.settingsOpen != 0;
+    return false;
 }
 
-void OpenSettingsWindow()
-{
-    gInGameWindowsStandIn.settingsOpen = 1;
-}
+void OpenSettingsWindow() {}
 
-void CloseSettingsWindow()
-{
-    gInGameWindowsStandIn.settingsOpen = 0;
-}
+void CloseSettingsWindow() {}
 
 bool IsFileOptionsOpen()
 {
-    return gInGameWindowsStandIn.fileOptionsOpen != 0;
+    return false;
 }
 
-void CloseFileOptions()
-{
-    gInGameWindowsStandIn.fileOptionsOpen = 0;
-}
+void CloseFileOptions() {}
 
 bool IsCargoWindowOpen()
 {
-    return gInGameWindowsStandIn.cargoOpen != 0;
+    return false;
 }
 
-void CloseCargoWindow()
-{
-    gInGameWindowsStandIn.cargoOpen = 0;
-}
+void CloseCargoWindow() {}
 
-void ShowTrainBuy(int32_t trainId)
-{
-    if (gInGameWindowsStandIn.trainBuyOpen)
-        return;
-    ++gInGameWindowsStandIn.trainBuysShown;
-    gInGameWindowsStandIn.lastTrainBuyId = trainId;
-}
+void ShowTrainBuy(int32_t) {}
 
 bool IsTrainBuyOpen()
 {
-    return gInGameWindowsStandIn.trainBuyOpen != 0;
+    return false;
 }
 
-void CloseTrainBuy()
-{
-    gInGameWindowsStandIn.trainBuyOpen = 0;
-}
+void CloseTrainBuy() {}
 
 void RefreshGameMessageWindow() {}
 
@@ -107,12 +72,12 @@ void CloseTutorialWindow() {}
 
 bool TrackLayPanelIsDragging()
 {
-    return gInGameWindowsStandIn.trackLayDragging != 0;
+    return false;
 }
 
 bool StationPlaceWindowIsPlacing()
 {
-    return gInGameWindowsStandIn.stationPlacing != 0;
+    return false;
 }
 
 void SuspendToolPreviews() {}

@@ -47,20 +47,3 @@ void ResumeToolPreviews();
 bool TrackLayPanelIsDragging();
 // The station-placing window is placing a station.
 bool StationPlaceWindowIsPlacing();
-
-// Which of these windows the stand-in counts as open, and what it was asked.
-struct InGameWindowsStandIn {
-    int32_t newspaperOpen = 0;
-    int32_t ledgerOpen = 0;
-    int32_t settingsOpen = 0;
-    int32_t fileOptionsOpen = 0;
-    int32_t cargoOpen = 0;
-    int32_t trainBuyOpen = 0;
-    int32_t trackLayDragging = 0;
-    int32_t stationPlacing = 0;
-    int32_t newspapersShown = 0;
-    int32_t ledgersOpened = 0;
-    int32_t trainBuysShown = 0;
-    int32_t lastTrainBuyId = 0;
-};
-extern InGameWindowsStandIn gInGameWindowsStandIn;

@@ -12,11 +12,3 @@ void ShowNoticeDialog(int32_t recordId, uint8_t flag);
 void ShowCityNotice(int32_t cityId);
 // The question box for the building; yes opens its detail panel.
 void ShowBuildingNotice(int32_t noticeValue, int32_t buildingId);
-
-// The last notice box the stand-in was asked for: its notice kind (3, 5, 7 or 8) and first value.
-struct NoticeWindowsStandIn {
-    int32_t lastKind = 0;
-    int32_t lastValue = 0;
-    int32_t shownCount = 0;
-};
-extern NoticeWindowsStandIn gNoticeWindowsStandIn;

@@ -8,8 +8,8 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/GameWindow.h"
 #include "Rail/TrainDB.h"
+#include "World/GameHost.h"
 #include "World/TerritoryDB.h"
 
 namespace {
@@ -131,8 +131,8 @@ int32_t GameSession::ApplyCheatCode(const char* typed)
                     company->SetTerritoryAccess(id, 1);
             }
         }
-        if (gptGameWindow && gptGameWindow->GetMode() == kModeCompanyDetail)
-            gptGameWindow->SendControl(kCommandRefresh, kControlTerritoryAccess, 0, 0, 0);
+        if (GetGameHost().GetGameWindowMode() == kModeCompanyDetail)
+            GetGameHost().SendGameWindowControl(kCommandRefresh, kControlTerritoryAccess, 0, 0, 0);
         break;
     case 6:
         block.cheatFlags[kCheatDoubleSpeed] = 1;

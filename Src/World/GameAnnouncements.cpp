@@ -14,13 +14,12 @@
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Interface/GameWindow.h"
-#include "Interface/InGameWindows.h"
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 #include "Rail/TrackDB.h"
 #include "World/EventDB.h"
 #include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
+#include "World/GameHost.h"
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
 
@@ -82,7 +81,7 @@ ModelInstance* GameSession::FollowObject(int32_t on, ModelInstance* object)
 {
     block.selectedKind = 0;
     block.selectedId = 0;
-    if (!gptGameCamera || !IsUppermostWindowOpen())
+    if (!gptGameCamera || !GetGameHost().IsWindowOpen(InGameWindow::kUppermost))
         return nullptr;
     if (!on) {
         if (gptGameCamera->GetFollowObject())
@@ -119,27 +118,24 @@ void GameSession::RefreshWorldObjects()
 void SetCameraViewMode(int32_t mode, int32_t)
 {
     // The view buttons of the upper bar are marked when its controls exist.
-    if (gptGameWindow)
-        gptGameWindow->SetMode(kModeCameraView, -1);
+    GetGameHost().SetGameWindowMode(kModeCameraView, -1);
     if (gptGameCamera)
         gptGameCamera->viewMode = mode;
 }
 
 bool IsCameraViewMode()
 {
-    return gptGameWindow && gptGameWindow->GetMode() == kModeCameraView;
+    return GetGameHost().GetGameWindowMode() == kModeCameraView;
 }
 
 void GameSession::RefreshCompanyWindows()
 {
-    if (!gptGameWindow)
-        return;
-    switch (gptGameWindow->GetMode()) {
+    switch (GetGameHost().GetGameWindowMode()) {
     case kModeCompanyList:
-        RefreshCompanyList();
+        GetGameHost().RefreshList(InGameList::kCompanies, -1);
         break;
     case kModeStockBuy:
-        RefreshStockBuyWindow();
+        GetGameHost().RefreshList(InGameList::kStockBuy, -1);
         break;
     case kModeMapOverlay:
         if (gptGameMap)
@@ -158,12 +154,11 @@ void GameSession::RefreshOwnerViews(int32_t)
 void GameSession::RefreshAfterOwnerChange(int32_t, int32_t companyId)
 {
     RefreshOwnerViews(companyId);
-    if (!gptGameWindow)
-        return;
-    if (gptGameWindow->GetMode() == kModeStationList)
-        RefreshStationList();
-    else if (gptGameWindow->GetMode() == kModeTrainList)
-        RefreshTrainList(-1);
+    const int32_t mode = GetGameHost().GetGameWindowMode();
+    if (mode == kModeStationList)
+        GetGameHost().RefreshList(InGameList::kStations, -1);
+    else if (mode == kModeTrainList)
+        GetGameHost().RefreshList(InGameList::kTrains, -1);
 }
 
 void GameSession::AnnounceHistoricEvents()

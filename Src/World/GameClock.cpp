@@ -6,14 +6,13 @@
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/MessageDialog.h"
-#include "Interface/GameWindow.h"
-#include "Interface/InGameWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
 #include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
+#include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
@@ -83,9 +82,9 @@ int32_t GameSession::FrameStep()
 
     if (gptGameCamera)
         gptGameCamera->UpdateShake();
-    if (gptGameWindow) {
-        gptGameWindow->RefreshStatusField();
-        gptGameWindow->RefreshDateField();
+    if (GetGameHost().HasGameWindow()) {
+        GetGameHost().RefreshStatusField();
+        GetGameHost().RefreshDateField();
     }
 
     const uint32_t now = uint32_t(GetTickMs());
@@ -122,7 +121,7 @@ int32_t GameSession::FrameStep()
     }
 
     ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.PlaceCarsForDrawing(); });
-    RefreshGameMessageWindow();
+    GetGameHost().RefreshList(InGameList::kGameMessages, -1);
 
     if (block.outcome != 0 && !block.outcomeHandled)
         CloseOneModalOrEnd();
@@ -203,17 +202,10 @@ void GameSession::RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_
 
 namespace {
 
-// The modal windows that the end of a game closes, one a frame, in this order.
-struct ModalCloser {
-    bool (*isOpen)();
-    void (*close)();
-};
-
-const ModalCloser kEndOfGameClosers[] = {
-    {IsMessageDialogOpen, RequestDialogClose}, {IsLedgerOpen, CloseLedger},
-    {IsNewspaperOpen, CloseNewspaper},         {IsSettingsWindowOpen, CloseSettingsWindow},
-    {IsFileOptionsOpen, CloseFileOptions},     {IsCargoWindowOpen, CloseCargoWindow},
-    {IsTrainBuyOpen, CloseTrainBuy},
+// The in-game windows that the end of a game closes, one a frame, after any message dialog.
+const InGameWindow kEndOfGameWindows[] = {
+    InGameWindow::kLedger,      InGameWindow::kNewspaper, InGameWindow::kSettings,
+    InGameWindow::kFileOptions, InGameWindow::kCargo,     InGameWindow::kTrainBuy,
 };
 
 } // namespace
@@ -222,9 +214,13 @@ void GameSession::CloseOneModalOrEnd()
 {
     ++mEndOfGameFrames;
     if (mEndOfGameFrames < kEndOfGameFrames) {
-        for (const ModalCloser& closer : kEndOfGameClosers) {
-            if (closer.isOpen()) {
-                closer.close();
+        if (IsMessageDialogOpen()) {
+            RequestDialogClose();
+            return;
+        }
+        for (InGameWindow window : kEndOfGameWindows) {
+            if (GetGameHost().IsWindowOpen(window)) {
+                GetGameHost().CloseWindow(window);
                 return;
             }
         }
@@ -235,17 +231,18 @@ void GameSession::CloseOneModalOrEnd()
 
 void GameSession::ShowUnreadNews()
 {
-    if (IsNewspaperOpen() || !gptMessageHistory)
+    if (GetGameHost().IsWindowOpen(InGameWindow::kNewspaper) || !gptMessageHistory)
         return;
     if (IsInterfaceBusy() && !gptMessageHistory->HasUnread())
         return;
     if (NewsItem* item = gptMessageHistory->GetOldest(0))
-        ShowNewspaper(item);
+        GetGameHost().ShowNewspaper(item);
 }
 
 void GameSession::ShowDueLedger()
 {
-    if (IsNewspaperOpen() || IsLedgerOpen() || endOfCampaignPending || !block.ledgerDue)
+    if (GetGameHost().IsWindowOpen(InGameWindow::kNewspaper) || GetGameHost().IsWindowOpen(InGameWindow::kLedger) ||
+        endOfCampaignPending || !block.ledgerDue)
         return;
     if (IsInterfaceBusy() && !(gptMessageHistory && gptMessageHistory->HasUnread()))
         return;
@@ -254,7 +251,7 @@ void GameSession::ShowDueLedger()
     const bool pausedHere = !IsMultiplayer() && block.speed > 0;
     if (pausedHere)
         TogglePause(0);
-    LedgerWindow::Open(0);
+    GetGameHost().OpenLedger(0);
     if (pausedHere && block.speed == 0)
         TogglePause(0);
 }

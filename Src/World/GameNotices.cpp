@@ -7,11 +7,9 @@
 #include "Engine/Core/TickClock.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/GameWindow.h"
-#include "Interface/InGameWindows.h"
-#include "Interface/NoticeWindows.h"
 #include "Rail/TrainDB.h"
 #include "World/GameCamera.h"
+#include "World/GameHost.h"
 
 namespace {
 
@@ -69,7 +67,7 @@ void GameSession::ShowPendingNotices()
     PendingNotice** link = &mNoticeQueue;
     while (*link) {
         PendingNotice* notice = *link;
-        const bool held = (busy && !notice->showWhileBusy) || (notice->kind == kNoticeTrain && IsTrainBuyOpen());
+        const bool held = (busy && !notice->showWhileBusy) || (notice->kind == kNoticeTrain && GetGameHost().IsWindowOpen(InGameWindow::kTrainBuy));
         if (held) {
             link = &notice->next;
             continue;
@@ -98,10 +96,10 @@ int32_t GameSession::ShowNotice(PendingNotice* notice)
         ShowMessageDialog(text, kDialogOk);
         return 1;
     case kNoticeTrainName:
-        ShowTrainNameNotice(p[0], p[1]);
+        GetGameHost().ShowTrainNameNotice(p[0], p[1]);
         return 0;
     case kNoticeDialog:
-        ShowNoticeDialog(p[0], 1);
+        GetGameHost().ShowNoticeDialog(p[0], 1);
         return 1;
     case kNoticeTrain:
         if (gpdTrainDB && gpdTrainDB->GetTrain(p[0]))
@@ -110,10 +108,10 @@ int32_t GameSession::ShowNotice(PendingNotice* notice)
             ShowMessageDialog(text, kDialogOk);
         return 0;
     case kNoticeCity:
-        ShowCityNotice(p[0]);
+        GetGameHost().ShowCityNotice(p[0]);
         return 1;
     case kNoticeBuilding:
-        ShowBuildingNotice(p[0], p[1]);
+        GetGameHost().ShowBuildingNotice(p[0], p[1]);
         return 1;
     default:
         return 1;
@@ -134,9 +132,9 @@ int32_t GameSession::IsInterfaceBusy()
         return 1;
     const uint32_t now = uint32_t(GetTickMs());
     const bool modal = gptWindowManager && gptWindowManager->GetModalDepth() > 0;
-    const int32_t mode = gptGameWindow ? gptGameWindow->GetMode() : 0;
-    const bool dragging = mode == kModeTrackLaying && TrackLayPanelIsDragging();
-    const bool placing = mode == kModeStationPlacing && StationPlaceWindowIsPlacing();
+    const int32_t mode = GetGameHost().GetGameWindowMode();
+    const bool dragging = mode == kModeTrackLaying && GetGameHost().IsTrackLayDragging();
+    const bool placing = mode == kModeStationPlacing && GetGameHost().IsStationPlacing();
     if (modal || dragging || placing) {
         mBusyUntil = now + kBusyHoldMs;
         mBusySet = 1;
@@ -167,7 +165,7 @@ void GameSession::ShowTrainNotice(int32_t trainId, const char* text)
         if (ShowMessageDialog(question, kDialogYesNo) != kDialogButtonFirst)
             return;
     }
-    ShowTrainBuy(trainId);
+    GetGameHost().ShowTrainBuy(trainId);
     if (Train* train = gpdTrainDB ? gpdTrainDB->GetTrain(trainId) : nullptr) {
         if (train->IsDestroyed())
             train->flags |= 2;

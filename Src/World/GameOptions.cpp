@@ -1,8 +1,8 @@
 #include "World/GameOptions.h"
+#include "World/GameHost.h"
 
-#include "App/Application.h"
 
 int32_t ReadGameOption(int32_t offset)
 {
-    return gptApplication ? gptApplication->settings.GetInt(offset) : 0;
+    return GetGameHost().ReadGameOption(offset);
 }

@@ -1,33 +1,30 @@
 // The game session's lifecycle, its reset, and its queries and setters.
 #include "World/GameSession.h"
 
-#include "App/Application.h"
 #include "Economy/BuildingClassDB.h"
+#include "Economy/BuildingDB.h"
 #include "Economy/BuildingTypeDB.h"
 #include "Economy/CargoTypeDB.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/EngineTypeDB.h"
 #include "Economy/LocomotiveTypeDB.h"
 #include "Economy/PlayerDB.h"
-#include "Editor/MapEditor.h"
+#include "Economy/StationDB.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/MouseCursor.h"
-#include "Interface/GameWindow.h"
-#include "Interface/InGameWindows.h"
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
-#include "Economy/StationDB.h"
-#include "Economy/BuildingDB.h"
 #include "World/AirplaneDB.h"
+#include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSetup.h"
 #include "World/MessageHistory.h"
@@ -192,8 +189,7 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
             freshMap = 1;
             break;
         case 6:
-            if (gptApplication)
-                gptApplication->fileKind = 1;
+            GetGameHost().SetFileKind(1);
             LoadGameFile(name, 4, &loadResult);
             break;
         case 3:
@@ -202,11 +198,9 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
             break;
         case 1:
         case 7:
-            if (gptApplication)
-                gptApplication->fileKind = 2;
+            GetGameHost().SetFileKind(2);
             LoadGameFile(gptGameSetup->GetGameKind() == 1 ? "Tutorial_1.gmp" : "Tutorial_2.gmp", 4, &loadResult);
-            if (gptApplication)
-                gptApplication->fileKind = 0;
+            GetGameHost().SetFileKind(0);
             break;
         default:
             break;
@@ -248,8 +242,8 @@ void GameSession::Destroy()
     FreeAllNotices();
     FreeNotice(mLastNotice);
     multiplayerStarted = 0;
-    if (gbTutorialRunning)
-        CloseTutorialWindow();
+    if (GetGameHost().IsTutorialRunning())
+        GetGameHost().CloseTutorialWindow();
     --block.teardownDepth;
 }
 
@@ -345,8 +339,7 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
     buildingAvailability = MakeAvailabilityList(kBuildingAvailabilityRecord);
     locomotiveAvailability = MakeAvailabilityList(kLocomotiveAvailabilityRecord);
 
-    if (gptGameWindow)
-        gptGameWindow->SendControl(kCommandMarkButton, kControlSpeedButtons + block.speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCommandMarkButton, kControlSpeedButtons + block.speed, 0, 0, 0);
     block.lastSpeed = block.speed > 1 ? block.speed : 1;
     hoverObject = nullptr;
     // The queued and the last notice belong to the game being replaced: free them, not just forget.
@@ -357,8 +350,7 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
     if (gptGameSetup) {
         const int32_t kind = gptGameSetup->GetGameKind();
         if (readTutorialHeader && (kind == 1 || kind == 7)) {
-            if (gptApplication)
-                gptApplication->fileKind = 2;
+            GetGameHost().SetFileKind(2);
             ReadGameFileHeader(kind == 1 ? "Tutorial_1.gmp" : "Tutorial_2.gmp", &scenarioArea.header);
         }
         if (gptGameSetup->IsCampaign() && !gptGameSetup->IsSandbox())
@@ -506,8 +498,7 @@ int32_t GameSession::HandleEvent(UIEvent& event)
 {
     if (event.code != kEventOpenGamePanel)
         return 1;
-    if (gptGameWindow)
-        gptGameWindow->SetMode(event.value, -1);
+    GetGameHost().SetGameWindowMode(event.value, -1);
     return 0;
 }
 
@@ -566,7 +557,7 @@ void GameSession::Trace(GameTick tick)
 
 bool IsMapEditorActive()
 {
-    return MapEditor::IsOpen();
+    return GetGameHost().IsMapEditorOpen();
 }
 
 int32_t CountHumanPlayers()

@@ -8,7 +8,7 @@
 // The session block is stored byte for byte in saved games and editor maps. Main thread only.
 
 #include "Engine/Core/GameDate.h"
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 #include "World/GameHeader.h"
 #include "World/GameSessionBlock.h"
 

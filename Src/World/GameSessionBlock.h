@@ -3,11 +3,11 @@
 // byte, with the scenario's port records, flags and modifiers. Little-endian, no alignment.
 
 #include "Engine/Core/GameDate.h"
+#include "Engine/Core/ModifierTable.h"
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr int32_t kScenarioModifierCount = 614;
 constexpr int32_t kScenarioFlagCount = 49;
 constexpr int32_t kCargoSlotCount = 53;
 constexpr int32_t kPortRecordCount = 12;
@@ -30,21 +30,6 @@ constexpr int32_t kFlagOnePreStartYear = 30;
 constexpr int32_t kModifierInterest = 57;
 constexpr int32_t kModifierCargoProduction = 105;
 constexpr int32_t kModifierCargoProductionSlot = 106; // + cargo slot, up to 351
-
-// A scenario event's change of one entry of a modifier table (the session's, a company's, a
-// player's or a territory's: any record with `modifiers` and `modifierStamp`). Unless the stamp is
-// the table's last one, the entry becomes the value (or entry + value with `add`) and a non-zero
-// stamp becomes the table's stamp, so that an event applies a change once. Indices outside the
-// table change nothing.
-template <typename Record>
-void ApplyModifierChange(Record& record, int32_t index, int32_t value, int32_t stamp, int32_t add)
-{
-    if (stamp == record.modifierStamp || index < 0 || index >= kScenarioModifierCount)
-        return;
-    record.modifiers[index] = add ? record.modifiers[index] + value : value;
-    if (stamp != 0)
-        record.modifierStamp = stamp;
-}
 
 // The four cheat bytes, in block order.
 constexpr int32_t kCheatAllLocomotives = 0; // typed code of kind 10

@@ -10,8 +10,8 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Interface/GameWindow.h"
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
+#include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/MessageHistory.h"
 #include "World/TerritoryDB.h"
@@ -148,7 +148,7 @@ void GameSession::SetEconomyState(int32_t state)
 void GameSession::UpdateEconomyCycle(int32_t forcedState)
 {
     const bool periodic = forcedState == -1;
-    if (periodic && (ReadGameOption(GameOption::kNoEconomyChanges) || IsMapEditorActive() || gbTutorialRunning ||
+    if (periodic && (ReadGameOption(GameOption::kNoEconomyChanges) || IsMapEditorActive() || GetGameHost().IsTutorialRunning() ||
                      block.flags[kFlagQuietWorld] || block.flags[kFlagNoCompanyWindows]))
         return;
     const int32_t monthsNow = block.date.month + 12 * block.date.year;

@@ -1,22 +1,32 @@
 // Stand-in: saved games, editor maps, the new-map preparation and the win or lose screens come with
-// their own parts. Loading and header reading find nothing; a save is only counted; the end of the
+// their own parts. Loading and header reading find nothing; a save writes nothing; the end of the
 // game is marked as handled without showing anything. The loading steps of the type files and the
 // world that are not read yet are counted, so the loading bar fills as it will.
 #include "World/GameSession.h"
 
-#include "App/Application.h"
 #include "Engine/Core/FileStream.h"
-#include "Engine/Shell/AppSlots.h"
+#include "Engine/Core/LoadingPump.h"
+#include "World/GameHost.h"
+#include "World/SavedGameWriter.h"
 
-#include "World/SavedGamesStandIn.h"
+namespace {
+SavedGameWriter* gpSavedGameWriter = nullptr;
+} // namespace
 
-SavedGamesStandIn gSavedGamesStandIn;
-
-int32_t GameSession::SaveGameFile(const char*, int32_t flags)
+SavedGameWriter* GetSavedGameWriter()
 {
-    ++gSavedGamesStandIn.saveCount;
-    gSavedGamesStandIn.lastFlags = flags;
-    gSavedGamesStandIn.lastSaveYear = block.date.year;
+    return gpSavedGameWriter;
+}
+
+void SetSavedGameWriter(SavedGameWriter* writer)
+{
+    gpSavedGameWriter = writer;
+}
+
+int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
+{
+    if (gpSavedGameWriter)
+        return gpSavedGameWriter->Save(*this, name, flags);
     return 0;
 }
 
@@ -42,7 +52,7 @@ void GameSession::EndGame()
 void GameSession::CountPendingLoadSteps()
 {
     // The steps of a new game; the session's own build counts one of them.
-    const int32_t steps = int32_t(ExpectedLoadingSteps(0, 0));
+    const int32_t steps = GetGameHost().ExpectedLoadingSteps(0, 0);
     for (int32_t step = 1; step < steps; ++step) {
         ++giLoadProgressCounter;
         RunLoadingPump();

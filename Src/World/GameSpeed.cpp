@@ -6,9 +6,9 @@
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/GameWindow.h"
 #include "Network/MultiplayerSession.h"
 #include "Rail/TrackDB.h"
+#include "World/GameHost.h"
 #include "World/GameOptions.h"
 
 namespace {
@@ -77,8 +77,7 @@ int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t sho
     block.speed = speed;
     if (speed > 0)
         block.lastSpeed = speed;
-    if (gptGameWindow)
-        gptGameWindow->SendControl(kCommandMarkButton, kControlSpeedButtons + speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCommandMarkButton, kControlSpeedButtons + speed, 0, 0, 0);
     if (show && gptWindowManager) {
         char text[256];
         FormatText(text, int32_t(sizeof text), GetText(333), SpeedName(speed));

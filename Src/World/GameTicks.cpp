@@ -14,13 +14,13 @@
 #include "Economy/PlayerDB.h"
 #include "Economy/StationDB.h"
 #include "Engine/Core/Random.h"
-#include "Interface/InGameWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/EventDB.h"
 #include "World/ForEachRecord.h"
+#include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
@@ -75,7 +75,7 @@ void GameSession::WeekTick()
     const int32_t endingDay = block.date.day;
     const bool lockStep = IsLockStep();
     if (lockStep)
-        SuspendToolPreviews();
+        GetGameHost().SuspendToolPreviews();
     ValidateDatabases();
     if (gpdBuildingDB)
         gpdBuildingDB->WeekTick();
@@ -91,7 +91,7 @@ void GameSession::WeekTick()
     ValidateDatabases();
     if (lockStep && gptMultiplayerSession) {
         gptMultiplayerSession->SendSyncChecksums();
-        ResumeToolPreviews();
+        GetGameHost().ResumeToolPreviews();
     }
 }
 

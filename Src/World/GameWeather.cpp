@@ -5,7 +5,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
-#include "Interface/GameWindow.h"
+#include "World/GameHost.h"
 #include "World/GameOptions.h"
 
 namespace {
@@ -78,7 +78,7 @@ void GameSession::ScheduleWeather(int32_t startNow)
 void GameSession::UpdateWeatherLight()
 {
     int32_t intensity = 0;
-    if (gbTutorialRunning) {
+    if (GetGameHost().IsTutorialRunning()) {
         intensity = 0;
     } else if (ReadGameOption(GameOption::kWeatherFrozen)) {
         intensity = CappedOption(GameOption::kWeatherFrozenValue);

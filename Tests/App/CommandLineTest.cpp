@@ -47,10 +47,10 @@ TEST(CommandLineTest, QuotedNameLosesItsQuotes)
 
 TEST(CommandLineTest, PasswordSurvivesLaterSwitches)
 {
-    const CommandLineOptions o = Parse("-P secret -N Bob -C 10.0.0.5");
+    const CommandLineOptions o = Parse("-P secret -N Bob -C 127.0.0.5");
     EXPECT_STREQ(o.gamePassword, "secret ");
     EXPECT_STREQ(o.playerName, "Bob ");
-    EXPECT_STREQ(o.joinAddress, "10.0.0.5");
+    EXPECT_STREQ(o.joinAddress, "127.0.0.5");
     EXPECT_EQ(o.host, 0);
     EXPECT_EQ(o.goToLobby, 1);
 }
@@ -76,10 +76,10 @@ TEST(CommandLineTest, HostClearsAnEarlierName)
 
 TEST(CommandLineTest, JoinAddress)
 {
-    EXPECT_STREQ(Parse("-C 10.0.0.5 -N Bob").joinAddress, "10.0.0.5");
-    EXPECT_STREQ(Parse("-C 10.0.0.5 -N Bob").playerName, "Bob");
+    EXPECT_STREQ(Parse("-C 127.0.0.5 -N Bob").joinAddress, "127.0.0.5");
+    EXPECT_STREQ(Parse("-C 127.0.0.5 -N Bob").playerName, "Bob");
     // Without a blank behind the letter the next blank-separated word is the address.
-    EXPECT_STREQ(Parse("-C10.0.0.5 host.example").joinAddress, "host.example");
+    EXPECT_STREQ(Parse("-C127.0.0.5 127.0.0.9").joinAddress, "127.0.0.9");
     EXPECT_STREQ(Parse("-C").joinAddress, "");
     // A minus sign inside the address does not start a switch.
     const CommandLineOptions o = Parse("-C my-host");

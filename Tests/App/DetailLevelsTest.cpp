@@ -196,6 +196,29 @@ TEST_F(DetailChannelTest, ChannelsReachTheWorldMapTheParticlesAndTheEngine)
     EXPECT_EQ(world->Settings().detailFlag, 1);
 }
 
+TEST_F(DetailChannelTest, TheTerrainFactorChangesOnlyWhenItIsMoreThanOnePercentOff)
+{
+    StartWorld(true);
+    app.SetDetailLevel(3, 6, 1);
+    const float factor = map->GetTerrainDetailFactor();
+    ASSERT_GT(factor, 0.0f);
+    struct Case {
+        float current;
+        float expected;
+    } cases[] = {
+        {factor * 1.005f, factor * 1.005f}, // within 1 %: kept, no rebuild
+        {factor * 0.995f, factor * 0.995f},
+        {factor * 1.02f, factor},           // beyond: the factor of the level again
+        {factor * 0.97f, factor},
+        {factor * 1.09f, factor},
+    };
+    for (const Case& c : cases) {
+        map->SetTerrainDetailFactor(c.current);
+        app.ApplyDetailSettings(3, 1);
+        EXPECT_FLOAT_EQ(map->GetTerrainDetailFactor(), c.expected) << c.current / factor;
+    }
+}
+
 TEST_F(DetailChannelTest, InTheEditorNoTreesAreThinned)
 {
     StartWorld(true);

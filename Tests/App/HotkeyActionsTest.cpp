@@ -4,10 +4,10 @@
 #include "Engine/Shell/DisplayMode.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/World.h"
-#include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/Hotkeys.h"
 #include "Platform/Os/Os.h"
+#include "Support/RecordingDialog.h"
 #include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +48,20 @@ protected:
     void SetUp() override
     {
         gptApplication = &app;
-        gMessageDialogStandIn = MessageDialogStandIn{};
+        AddAppHotkeyActions();
         OsSetLocalTimeSource(FixedTime);
     }
     void TearDown() override
     {
         OsSetLocalTimeSource(nullptr);
+        Hotkeys::ClearActions();
         gptApplication = nullptr;
     }
     World& world() { return started.Get(); }
     std::string Status() const { return gptWindowManager->GetStatusText(); }
     StartedWorld started{800, 600, false, kTexts};
     Application app;
+    RecordingDialog dialog;
 };
 
 TEST_F(HotkeyActionsTest, TheLevelOfDetailOverrideWrapsBothWays)
@@ -104,7 +106,7 @@ TEST_F(HotkeyActionsTest, FullScreenAndBackToTheLargestWindowBelowTheDesktop)
     EXPECT_EQ(world().IsFullscreen(), 0);
     EXPECT_EQ(world().GetDisplayWidth(), 800) << "the largest standard size below 1024 x 768";
     EXPECT_EQ(+world().Settings().screenWidth, 800);
-    EXPECT_EQ(gMessageDialogStandIn.shownCount, 0);
+    EXPECT_EQ(dialog.shownCount, 0);
 }
 
 TEST_F(HotkeyActionsTest, ResolutionStepsChangeTheModeAndSayTheSize)
@@ -124,17 +126,17 @@ TEST_F(HotkeyActionsTest, ResolutionStepsChangeTheModeAndSayTheSize)
 TEST_F(HotkeyActionsTest, ScreenshotsOnlyInFullScreenAndTiledOnlyInAGame)
 {
     HotKeyScreenshot();
-    EXPECT_STREQ(gMessageDialogStandIn.lastText, "No screenshot");
+    EXPECT_STREQ(dialog.lastText, "No screenshot");
     HotKeyTiledScreenshot();
-    EXPECT_STREQ(gMessageDialogStandIn.lastText, "Tiled: full screen only");
+    EXPECT_STREQ(dialog.lastText, "Tiled: full screen only");
 
     world().ReopenDisplay(1, -1);
-    gMessageDialogStandIn = MessageDialogStandIn{};
+    dialog.Reset();
     HotKeyScreenshot();
-    EXPECT_EQ(gMessageDialogStandIn.shownCount, 0);
+    EXPECT_EQ(dialog.shownCount, 0);
     EXPECT_TRUE(started.folder.Exists("ScreenShots/KVX_03_03_24__14_05_09.tga"));
     HotKeyTiledScreenshot();
-    EXPECT_STREQ(gMessageDialogStandIn.lastText, "Tiled: in a game only");
+    EXPECT_STREQ(dialog.lastText, "Tiled: in a game only");
 }
 
 TEST_F(HotkeyActionsTest, TheCursorModeCyclesThroughTheEngineDrawnCursor)
@@ -155,19 +157,19 @@ TEST_F(HotkeyActionsTest, DefaultKeysRunTheirActionsAndDeveloperKeysNeedTheSetti
     UIEvent key;
     key.code = kEventKeyDown;
     key.value = 0x7B; // F12
-    EXPECT_EQ(Hotkeys::Dispatch(key), 0);
+    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 0);
     EXPECT_EQ(world().GetDisplayWidth(), 640);
 
     key.value = '4';
     key.flags = kFlagCtrl;
     gbOverlaySystemReport = 0;
-    EXPECT_EQ(Hotkeys::Dispatch(key), 1);
+    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 1);
     app.settings.developerHotkeys = 1;
-    EXPECT_EQ(Hotkeys::Dispatch(key), 0);
+    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 0);
     EXPECT_EQ(gbOverlaySystemReport, 1);
     gbOverlaySystemReport = 0;
     key.code = kEventKeyUp;
-    EXPECT_EQ(Hotkeys::Dispatch(key), 1);
+    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 1);
 }
 
 TEST_F(HotkeyActionsTest, TheCameraModeRemembersTheLastLockedAndFreeModes)

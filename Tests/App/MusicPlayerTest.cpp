@@ -6,7 +6,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 #include "Support/SoundSession.h"
 #include "Support/TempFolder.h"
 

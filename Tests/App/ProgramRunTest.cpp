@@ -1,12 +1,13 @@
 // The program started as a process: it runs its main loop headless and shuts down in order when it
 // is asked to quit.
 #include "Support/LanguageFixture.h"
-#include "Support/TempFolder.h"
-
 #include "Support/ProgramProcess.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -17,9 +18,13 @@ TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{1470, "Issue Bonds"}, {3867, "File error opening '%1'"}});
-    const int status = RunProgramAndQuit(folder.Path(), "-L", 2500);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The settings files are written at start, once the engine is up.
+    const ProgramRun run = RunProgramUntil(folder.Path(), "-L", [&] {
+        return folder.Read("data/configuration/engine.cfg").size() == 980u;
+    });
+    EXPECT_TRUE(run.ready);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
     for (const char* made : {"data/configuration", "data/log", "hotkeys", "ScreenShots", "Saved Games"})
         EXPECT_TRUE(folder.Exists(made)) << made;
 }
@@ -36,8 +41,12 @@ TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
-    const int status = RunProgramAndQuit(folder.Path(), "-L", 1500);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    const ProgramRun run = RunProgramUntil(folder.Path(), "-L", [&] {
+        return folder.Read("data/configuration/game.cfg").size() == 1169u &&
+               folder.Read("data/configuration/engine.cfg").size() == 980u;
+    });
+    EXPECT_TRUE(run.ready);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
     const std::string game = folder.Read("data/configuration/game.cfg");
     const std::string engine = folder.Read("data/configuration/engine.cfg");
     ASSERT_EQ(game.size(), 1169u);
@@ -62,9 +71,14 @@ TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
     folder.Write("data/configuration/game.cfg", game);
     folder.Write("data/configuration/engine.cfg", engine);
 
-    const int status = RunProgramAndQuit(folder.Path(), "-S4", 1500);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The preset's engine defaults replace the file's width of 800 with 640.
+    const ProgramRun run = RunProgramUntil(folder.Path(), "-S4", [&] {
+        const std::string now = folder.Read("data/configuration/engine.cfg");
+        return now.size() == 980u && IntAt(now, 4 + 0) == 640;
+    });
+    EXPECT_TRUE(run.ready);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
     const std::string newGame = folder.Read("data/configuration/game.cfg");
     const std::string newEngine = folder.Read("data/configuration/engine.cfg");
     EXPECT_EQ(IntAt(newGame, 4 + 56), 0) << "game.cfg holds the defaults";

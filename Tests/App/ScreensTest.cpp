@@ -1,11 +1,12 @@
 // Screen switches, the modal state and the loading pump, with the engine services the switch uses
 // and an injected clock.
+#include "App/AppGameHost.h"
 #include "App/Application.h"
 #include "Editor/EditorPanel.h"
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TickClock.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/Control.h"
@@ -51,6 +52,7 @@ protected:
         gptGameSetup = CreateObject<GameSetup>();
         std::memset(gptGameSetup, 0, sizeof *gptGameSetup);
         gptApplication = &app;
+        SetGameHost(&host);
         gpfnLoadingPump = [] { gptApplication->PumpLoading(0, 0); };
     }
     void TearDown() override
@@ -60,6 +62,7 @@ protected:
         DestroyObject(gptMultiplayerSession);
         gpfnLoadingPump = nullptr;
         gptApplication = nullptr;
+        SetGameHost(nullptr);
         DestroyObject(gptGameSetup);
         DestroyObject(gptMouseCursor);
         DestroyObject(gptWindowManager);
@@ -79,6 +82,7 @@ protected:
     std::string Layout() const { return app.screenWindow ? app.screenWindow->GetLayoutName() : ""; }
 
     Application app;
+    AppGameHost host;
 };
 
 TEST_F(ScreensTest, EachFrontEndScreenOpensItsWindow)

@@ -4,17 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
-TEST(PathResolverTest, MatchesEachComponentIgnoringCase)
-{
+struct ResolveCase {
+    const char* name;
+    const char* expected;
+};
+
+// A game folder holding "Data/2D/Frame.TGA" as the working directory.
+class PathResolverTableTest : public ::testing::Test {
+protected:
+    PathResolverTableTest() { folder.Write("Data/2D/Frame.TGA", "x"); }
+    static void ExpectResolved(std::initializer_list<ResolveCase> cases)
+    {
+        for (const ResolveCase& c : cases)
+            EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
+    }
     TempFolder folder;
-    folder.Write("Data/2D/Frame.TGA", "x");
-    struct Case {
-        const char* name;
-        const char* expected;
-    };
-    const Case cases[] = {
+};
+
+TEST_F(PathResolverTableTest, MatchesEachComponentIgnoringCase)
+{
+    ExpectResolved({
         {"Data\\2D\\Frame.TGA", "Data/2D/Frame.TGA"},
         {"data\\2d\\frame.tga", "Data/2D/Frame.TGA"},
         {".\\DATA\\2D\\FRAME.tga", "Data/2D/Frame.TGA"},
@@ -26,9 +39,27 @@ TEST(PathResolverTest, MatchesEachComponentIgnoringCase)
         {"data\\log\\kvx_debug.txt", "Data/log/kvx_debug.txt"},
         {"", "."},
         {".\\", "."},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
+    });
+}
+
+TEST_F(PathResolverTableTest, DotDotTakesBackOneComponentAndOtherwiseClimbsOutOfTheGameFolder)
+{
+    ExpectResolved({
+        {"data\\2d\\..\\..\\data\\2d\\frame.tga", "Data/2D/Frame.TGA"},
+        {"data\\..\\..\\outside.txt", "../outside.txt"},
+        {"..\\..\\outside.txt", "../../outside.txt"},
+        {"..\\data\\..\\y.txt", "../y.txt"},
+        {"data\\2d\\..", "Data"},
+        {"data\\..", "."},
+    });
+}
+
+TEST(PathResolverTest, DotDotStopsAtTheRootOfAnAbsoluteName)
+{
+    TempFolder folder(false);
+    folder.Write("Sub/File.Bin", "x");
+    EXPECT_EQ(OsResolvePath("/..\\..\\tmp"), "/tmp");
+    EXPECT_EQ(OsResolvePath((folder.Path() + "\\sub\\..\\sub\\file.bin").c_str()), folder.Path() + "/Sub/File.Bin");
 }
 
 TEST(PathResolverTest, SeveralCaseVariantsResolveToTheSmallestName)

@@ -1,4 +1,4 @@
-#include "Platform/Window/Window.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <SDL.h>
 

@@ -8,9 +8,20 @@
 #include <cstdlib>
 #include <thread>
 
-int RunProgramAndQuit(const std::string& folder, const std::string& argument, int runMs)
+namespace {
+
+bool Exited(pid_t pid, int& status)
 {
-    pid_t pid = fork();
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+} // namespace
+
+ProgramRun RunProgramUntil(const std::string& folder, const std::string& argument, const std::function<bool()>& ready,
+                           int timeoutMs)
+{
+    ProgramRun run;
+    const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(120);
@@ -22,15 +33,29 @@ int RunProgramAndQuit(const std::string& folder, const std::string& argument, in
             execl(program.c_str(), "velmora", argument.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
-    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) {
+            run.ready = true;
+            break;
+        }
+        if (Exited(pid, status)) {
+            run.status = status;
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (Exited(pid, status)) {
+            run.status = status;
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    return -1;
+    return run;
 }

@@ -1,6 +1,5 @@
 #include "Support/SessionFixture.h"
 
-#include "App/Application.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/FileStream.h"
@@ -8,14 +7,10 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TickClock.h"
-#include "Engine/UI/MessageDialog.h"
-#include "Interface/InGameWindows.h"
-#include "Interface/NoticeWindows.h"
 #include "Platform/Os/Os.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"
-#include "World/SavedGamesStandIn.h"
 #include "World/TerritoryDB.h"
 
 #include <cstring>
@@ -30,19 +25,10 @@ uint32_t InjectedTicks()
     return gInjectedNow;
 }
 
-void ResetStandIns()
-{
-    gMessageDialogStandIn = MessageDialogStandIn();
-    gInGameWindowsStandIn = InGameWindowsStandIn();
-    gNoticeWindowsStandIn = NoticeWindowsStandIn();
-    gSavedGamesStandIn = SavedGamesStandIn();
-}
-
 } // namespace
 
 SessionFixture::SessionFixture(const LanguageEntries& texts)
 {
-    ResetStandIns();
     WriteLanguageFile(mFolder, texts);
     UnloadLanguage();
     LoadLanguage();
@@ -51,8 +37,6 @@ SessionFixture::SessionFixture(const LanguageEntries& texts)
     ResetTickMsForTesting();
     SetSyncRandomSeed(7);
 
-    mApplication = CreateObject<Application>();
-    gptApplication = mApplication;
     mSession = CreateObject<GameSession>();
     gptGameSession = mSession;
     mSession->Create(0, 1);
@@ -64,13 +48,10 @@ SessionFixture::~SessionFixture()
         gptGameSession->Destroy();
         DestroyObject(gptGameSession);
     }
-    gptApplication = nullptr;
-    DestroyObject(mApplication);
     OsSetTickSource(nullptr);
     ResetTickMsForTesting();
     UnloadLanguage();
     CloseAllStreams();
-    ResetStandIns();
 }
 
 void SessionFixture::SetNow(uint32_t ms)
@@ -93,7 +74,7 @@ void SessionFixture::RunFrames(uint32_t frameMs, uint32_t totalMs)
 
 void SessionFixture::SetOption(int32_t offset, int32_t value)
 {
-    mApplication->settings.SetInt(offset, value);
+    mHost.options[offset] = value;
 }
 
 int32_t SessionFixture::AddCompany(int32_t chairman)

@@ -1,14 +1,17 @@
 #pragma once
 // A running game session for tests: a temporary game folder with a small language file, an
-// application for the settings block, an injected millisecond clock and a session built on a new
-// 33 x 33 map. Everything is torn down, and the interface stand-ins reset, at the end.
+// injected millisecond clock, recording stand-ins for the layers above the game state (the host
+// with the settings' options, the message dialog, the saves) and a session built on a new 33 x 33
+// map. Everything is torn down at the end.
 
 #include "Support/LanguageFixture.h"
+#include "Support/RecordingDialog.h"
+#include "Support/RecordingGameHost.h"
+#include "Support/RecordingSavedGames.h"
 #include "Support/TempFolder.h"
 
 #include <cstdint>
 
-class Application;
 class GameSession;
 
 class SessionFixture {
@@ -19,7 +22,9 @@ public:
     SessionFixture& operator=(const SessionFixture&) = delete;
 
     GameSession& Session() const { return *mSession; }
-    Application& App() const { return *mApplication; }
+    RecordingGameHost& Host() { return mHost; }
+    RecordingDialog& Dialog() { return mDialog; }
+    RecordingSavedGames& Saves() { return mSaves; }
 
     // The injected clock.
     void SetNow(uint32_t ms);
@@ -40,6 +45,8 @@ public:
 
 private:
     TempFolder mFolder;
-    Application* mApplication = nullptr;
+    RecordingGameHost mHost;
+    RecordingDialog mDialog;
+    RecordingSavedGames mSaves;
     GameSession* mSession = nullptr;
 };

@@ -3,9 +3,6 @@
 #include "Support/SessionFixture.h"
 
 #include "Engine/UI/MessageDialog.h"
-#include "Interface/GameWindow.h"
-#include "Interface/InGameWindows.h"
-#include "Interface/NoticeWindows.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"
 #include "World/MessageHistory.h"
@@ -18,27 +15,25 @@ namespace {
 
 class GameNoticesTest : public ::testing::Test {
 protected:
-    GameNoticesTest() { gptGameWindow = &window; }
-    ~GameNoticesTest() override { gptGameWindow = nullptr; }
+    GameNoticesTest() { host.hasGameWindow = true; }
 
     SessionFixture fixture{{{339, "No message to repeat"}, {342, " Replace it?"}}};
     GameSession& session = fixture.Session();
-    GameWindow window;
-    MessageDialogStandIn& dialog = gMessageDialogStandIn;
-    InGameWindowsStandIn& windows = gInGameWindowsStandIn;
+    RecordingDialog& dialog = fixture.Dialog();
+    RecordingGameHost& host = fixture.Host();
 };
 
 TEST_F(GameNoticesTest, ANoticeWaitsForTheDragToEndAndASecondAndAHalf)
 {
-    window.SetMode(12, -1);
-    windows.trackLayDragging = 1;
+    host.SetGameWindowMode(12, -1);
+    host.trackLayDragging = true;
     session.PostNotice("held", kNoticeMessage, 0, 0, 0, 0, 0);
     session.PostNotice("urgent", kNoticeMessage, 1, 0, 0, 0, 0);
     fixture.RunFrames(16, 16);
     EXPECT_EQ(dialog.shownCount, 1);
     EXPECT_STREQ(dialog.lastText, "urgent");
 
-    windows.trackLayDragging = 0;
+    host.trackLayDragging = false;
     fixture.RunFrames(100, 1400);
     EXPECT_EQ(dialog.shownCount, 1);
     fixture.RunFrames(100, 200);
@@ -49,7 +44,7 @@ TEST_F(GameNoticesTest, ANoticeWaitsForTheDragToEndAndASecondAndAHalf)
 
 TEST_F(GameNoticesTest, HeldNoticesKeepTheirOrder)
 {
-    windows.trainBuyOpen = 1;
+    host.Open(InGameWindow::kTrainBuy) = true;
     session.PostNotice("train", kNoticeTrain, 0, 5, 0, 0, 0);
     session.PostNotice("after", kNoticeMessage, 0, 0, 0, 0, 0);
     session.PostNotice("train again", kNoticeTrain, 0, 6, 0, 0, 0);
@@ -77,9 +72,9 @@ TEST_P(GameNoticeKindTest, EachKindHasItsBoxAndIsKeptOrNot)
     session.PostNotice("text", c.kind, 1, 9, 4, 0, 0);
     session.ShowPendingNotices();
     EXPECT_EQ(dialog.shownCount, c.dialogs);
-    EXPECT_EQ(gNoticeWindowsStandIn.lastKind, c.noticeWindow);
+    EXPECT_EQ(host.lastNoticeKind, c.noticeWindow);
     if (c.noticeWindow) {
-        EXPECT_EQ(gNoticeWindowsStandIn.lastValue, 9);
+        EXPECT_EQ(host.lastNoticeValue, 9);
     }
     EXPECT_EQ(session.GetLastNotice() != nullptr, c.kept);
     EXPECT_EQ(session.GetNoticeQueue(), nullptr);
@@ -113,20 +108,20 @@ TEST_F(GameNoticesTest, ATrainNoticeAsksAndOpensTheTrainPurchase)
     session.ShowTrainNotice(train, "Train 1 is old.");
     EXPECT_EQ(dialog.lastKind, kDialogYesNo);
     EXPECT_STREQ(dialog.lastText, "Train 1 is old. Replace it?");
-    EXPECT_EQ(windows.trainBuysShown, 0);
+    EXPECT_EQ(host.trainBuysShown, 0);
 
     dialog.answer = kDialogButtonFirst;
     gpdTrainDB->GetTrain(train)->state = 13; // a wreck meanwhile
     session.ShowTrainNotice(train, "Train 1 is old.");
-    EXPECT_EQ(windows.trainBuysShown, 1);
-    EXPECT_EQ(windows.lastTrainBuyId, train);
+    EXPECT_EQ(host.trainBuysShown, 1);
+    EXPECT_EQ(host.lastTrainBuyId, train);
     EXPECT_EQ(gpdTrainDB->GetTrain(train)->flags & 2, 2);
 
     session.block.flags[kFlagNoTrainBuying] = 1;
     session.ShowTrainNotice(train, "Train 1 is old.");
     EXPECT_EQ(dialog.lastKind, kDialogOk);
     EXPECT_STREQ(dialog.lastText, "Train 1 is old.");
-    EXPECT_EQ(windows.trainBuysShown, 1);
+    EXPECT_EQ(host.trainBuysShown, 1);
 }
 
 TEST_F(GameNoticesTest, TheHistoryKeepsTwentySixItemsDroppingTheOldestReadOrNot)
@@ -173,19 +168,19 @@ TEST_F(GameNoticesTest, NewsItemsAreStampedAndCutToTheirFields)
 TEST_F(GameNoticesTest, UnreadNewsIsShownWhenTheInterfaceIsFreeOrTheNewsIsUrgent)
 {
     gptMessageHistory->AddItem("quiet", "", 0, 0);
-    windows.stationPlacing = 1;
-    window.SetMode(6, -1);
+    host.stationPlacing = true;
+    host.SetGameWindowMode(6, -1);
     fixture.RunFrames(16, 32);
-    EXPECT_EQ(windows.newspapersShown, 0);
+    EXPECT_EQ(host.newspapersShown, 0);
 
     gptMessageHistory->AddItem("urgent", "", 1, 0);
     fixture.RunFrames(16, 16);
-    EXPECT_EQ(windows.newspapersShown, 1); // the oldest unread one: "quiet"
+    EXPECT_EQ(host.newspapersShown, 1); // the oldest unread one: "quiet"
     EXPECT_TRUE(gptMessageHistory->GetOldest(1)->read);
 
-    windows.stationPlacing = 0;
+    host.stationPlacing = false;
     fixture.RunFrames(100, 1600);
-    EXPECT_EQ(windows.newspapersShown, 2);
+    EXPECT_EQ(host.newspapersShown, 2);
     EXPECT_EQ(gptMessageHistory->GetOldest(0), nullptr);
 }
 
@@ -194,37 +189,37 @@ TEST_F(GameNoticesTest, TheDueLedgerPausesARunningGameAndLeavesAPausedOneAlone)
     session.SetGameSpeed(4, 0, 0);
     session.block.ledgerDue = 1;
     fixture.RunFrames(16, 16);
-    EXPECT_EQ(windows.ledgersOpened, 1);
+    EXPECT_EQ(host.ledgersOpened, 1);
     EXPECT_EQ(+session.block.ledgerDue, 0);
     EXPECT_EQ(session.GetSpeed(), 4);
 
     session.SetGameSpeed(0, 0, 0);
     session.block.ledgerDue = 1;
     fixture.RunFrames(16, 16);
-    EXPECT_EQ(windows.ledgersOpened, 2);
+    EXPECT_EQ(host.ledgersOpened, 2);
     EXPECT_EQ(session.GetSpeed(), 0);
 
-    windows.newspaperOpen = 1;
+    host.Open(InGameWindow::kNewspaper) = true;
     session.block.ledgerDue = 1;
     fixture.RunFrames(16, 16);
-    EXPECT_EQ(windows.ledgersOpened, 2);
+    EXPECT_EQ(host.ledgersOpened, 2);
     EXPECT_EQ(+session.block.ledgerDue, 1);
 }
 
 TEST_F(GameNoticesTest, AnEndedGameClosesOneWindowAFrameThenEnds)
 {
     dialog.openDepth = 1;
-    windows.ledgerOpen = 1;
-    windows.cargoOpen = 1;
+    host.Open(InGameWindow::kLedger) = true;
+    host.Open(InGameWindow::kCargo) = true;
     session.SetOutcome(2);
     fixture.RunFrames(16, 16);
     EXPECT_EQ(dialog.closeRequests, 1);
-    EXPECT_EQ(windows.ledgerOpen, 1);
+    EXPECT_TRUE(host.Open(InGameWindow::kLedger));
     fixture.RunFrames(16, 16);
-    EXPECT_EQ(windows.ledgerOpen, 0);
-    EXPECT_EQ(windows.cargoOpen, 1);
+    EXPECT_FALSE(host.Open(InGameWindow::kLedger));
+    EXPECT_TRUE(host.Open(InGameWindow::kCargo));
     fixture.RunFrames(16, 16);
-    EXPECT_EQ(windows.cargoOpen, 0);
+    EXPECT_FALSE(host.Open(InGameWindow::kCargo));
     EXPECT_EQ(+session.block.outcomeHandled, 0);
     fixture.RunFrames(16, 16);
     EXPECT_EQ(+session.block.outcomeHandled, 1);
@@ -232,15 +227,15 @@ TEST_F(GameNoticesTest, AnEndedGameClosesOneWindowAFrameThenEnds)
 
 TEST_F(GameNoticesTest, AWindowThatWillNotCloseEndsTheGameOnTheFiftiethFrame)
 {
-    windows.trainBuyOpen = 1;
+    host.Open(InGameWindow::kTrainBuy) = true;
     session.SetOutcome(1);
     // The stand-in train purchase closes at once; keep it open as a window that ignores the request.
     for (int32_t frame = 1; frame < 50; ++frame) {
-        windows.trainBuyOpen = 1;
+        host.Open(InGameWindow::kTrainBuy) = true;
         fixture.RunFrames(16, 16);
         ASSERT_EQ(+session.block.outcomeHandled, 0) << frame;
     }
-    windows.trainBuyOpen = 1;
+    host.Open(InGameWindow::kTrainBuy) = true;
     fixture.RunFrames(16, 16);
     EXPECT_EQ(+session.block.outcomeHandled, 1);
 }

@@ -2,18 +2,15 @@
 // availability lists and port records.
 #include "Support/SessionFixture.h"
 
-#include "App/Application.h"
 #include "Economy/BuildingClassDB.h"
 #include "Economy/CargoTypeDB.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
-#include "Editor/MapEditor.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/World.h"
-#include "Interface/GameWindow.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
 #include "Rail/TrainDB.h"
@@ -87,17 +84,15 @@ TEST_P(GameSessionStartTest, TheClockStartsBeforeTheStartYearByThePriceSetup)
 {
     const StartCase c = GetParam();
     GameSetup setup{};
-    MapEditor editor;
     if (c.setupStartYear) {
         setup.SetStartYear(c.setupStartYear);
         gptGameSetup = &setup;
     }
-    if (c.editor)
-        gptMapEditor = &editor;
+    fixture.Host().mapEditorOpen = c.editor;
     fixture.SetOption(GameOption::kPriceSetup, c.priceSetup);
     session.ResetDefaults(0);
     gptGameSetup = nullptr;
-    gptMapEditor = nullptr;
+    fixture.Host().mapEditorOpen = false;
     EXPECT_EQ(int(session.GetDate().year), c.clockYear);
     EXPECT_EQ(int(session.GetStartDate().year), c.setupStartYear ? c.setupStartYear : 1871);
     EXPECT_EQ(int(session.GetDate().hour), 0);
@@ -185,17 +180,15 @@ TEST_F(GameSessionTest, AResetFreesTheQueuedAndTheLastNotice)
 
 TEST_F(GameSessionTest, EventOneThousandOpensAGamePanel)
 {
-    GameWindow window;
-    gptGameWindow = &window;
+    fixture.Host().hasGameWindow = true;
     UIEvent open;
     open.code = kEventOpenGamePanel;
     open.value = 7;
     EXPECT_EQ(session.HandleEvent(open), 0);
-    EXPECT_EQ(window.GetMode(), 7);
+    EXPECT_EQ(fixture.Host().GetGameWindowMode(), 7);
     UIEvent other;
     other.code = kEventIdle;
     EXPECT_EQ(session.HandleEvent(other), 1);
-    gptGameWindow = nullptr;
 }
 
 TEST_F(GameSessionTest, TheCurrentPlayerBringsTheCompanyHeChairs)
@@ -456,7 +449,7 @@ TEST_F(GameSessionTest, FollowingMovesTheCameraInAndSelectingKeepsTheSelection)
     EXPECT_EQ(session.FollowObject(1, &object), nullptr); // without the upper bar
     EXPECT_EQ(+session.block.selectedKind, 0);
 
-    OpenUppermostWindow();
+    fixture.Host().Open(InGameWindow::kUppermost) = true;
     gptGameCamera->SetDistance(500.0f);
     EXPECT_EQ(session.FollowObject(1, &object), &object);
     EXPECT_EQ(gptGameCamera->GetFollowObject(), &object);
@@ -466,7 +459,7 @@ TEST_F(GameSessionTest, FollowingMovesTheCameraInAndSelectingKeepsTheSelection)
     EXPECT_FLOAT_EQ(gptGameCamera->GetDistance(), 150.0f); // nearer stays
     EXPECT_EQ(session.FollowObject(0, nullptr), nullptr);
     EXPECT_EQ(gptGameCamera->GetFollowObject(), nullptr);
-    CloseUppermostWindow();
+    fixture.Host().Open(InGameWindow::kUppermost) = false;
 
     session.SelectObject(1, 2, 4711); // a building that does not exist
     EXPECT_EQ(+session.block.selectedKind, 2);
@@ -591,7 +584,7 @@ TEST_F(GameSessionTest, ANetworkPlayersNameGoesToItsPlayerAndItIsToldItsIndex)
 
 TEST_F(GameSessionTest, TheCameraViewModeIsAModeOfTheGameWindow)
 {
-    GameWindow window;
+    fixture.Host().hasGameWindow = true;
     EXPECT_FALSE(IsCameraViewMode());
     SetCameraViewMode(1, 0);
     EXPECT_TRUE(IsCameraViewMode());

@@ -7,7 +7,6 @@
 #include "Engine/Core/Random.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
-#include "Interface/GameWindow.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -16,11 +15,14 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
 const LanguageEntries kTexts = {
-    {326, "Normal"},    {333, "Speed: %1"}, {334, "Not in this scenario."}, {335, "No company to lay track."},
+    {323, "Paused"},    {324, "Crawl"},     {325, "Slow"},     {326, "Normal"},  {327, "Brisk"},
+    {328, "Fast"},      {329, "Faster"},    {330, "Rapid"},    {331, "Racing"},  {332, "Fastest"},
+    {333, "Speed: %1"}, {334, "Not in this scenario."}, {335, "No company to lay track."},
     {336, "No company to build stations."}, {337, "No company to buy trains."}, {338, "Lay some track first."},
     {2922, "Code?"},    {3616, "Only the host sets the speed."}, {3618, "Winbig"}, {3623, "richplayer"},
     {3628, "fastloco"}, {2924, "You won."},
@@ -30,14 +32,10 @@ class GameSpeedTest : public ::testing::Test {
 protected:
     GameSpeedTest()
     {
-        gptGameWindow = &window;
+        host.hasGameWindow = true;
         gptWindowManager = &windows;
     }
-    ~GameSpeedTest() override
-    {
-        gptGameWindow = nullptr;
-        gptWindowManager = nullptr;
-    }
+    ~GameSpeedTest() override { gptWindowManager = nullptr; }
     void GiveCompany()
     {
         const int32_t company = fixture.AddCompany(0);
@@ -46,9 +44,9 @@ protected:
 
     SessionFixture fixture{kTexts};
     GameSession& session = fixture.Session();
-    GameWindow window;
+    RecordingGameHost& host = fixture.Host();
     WindowManager windows;
-    MessageDialogStandIn& dialog = gMessageDialogStandIn;
+    RecordingDialog& dialog = fixture.Dialog();
 };
 
 struct ClampCase {
@@ -65,7 +63,7 @@ TEST_P(GameSpeedClampTest, SpeedsAreKeptInTheirRange)
     fixture.SetOption(GameOption::kExtraFastSpeeds, c.extraFast);
     EXPECT_EQ(session.SetGameSpeed(c.requested, 1, 0), 1);
     EXPECT_EQ(session.GetSpeed(), c.speed);
-    EXPECT_EQ(window.lastControlId, 2060 + c.speed);
+    EXPECT_EQ(host.lastControlId, 2060 + c.speed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clamps, GameSpeedClampTest,
@@ -86,6 +84,18 @@ TEST_F(GameSpeedTest, PauseAndResumeReturnToTheLastSpeed)
     session.ChangeGameSpeed(-1);
     EXPECT_EQ(session.GetSpeed(), 3);
     EXPECT_STREQ(windows.GetStatusText(), "Speed: Normal");
+}
+
+TEST_F(GameSpeedTest, EachSpeedShowsItsOwnName)
+{
+    fixture.SetOption(GameOption::kExtraFastSpeeds, 1);
+    const char* const names[] = {"Paused", "Crawl",  "Slow",   "Normal", "Brisk",
+                                 "Fast",   "Faster", "Rapid",  "Racing", "Fastest"};
+    session.SetGameSpeed(1, 0, 0);
+    for (int32_t speed = 9; speed >= 0; --speed) {
+        ASSERT_EQ(session.SetGameSpeed(speed, 1, 1), 1);
+        EXPECT_EQ(std::string(windows.GetStatusText()), std::string("Speed: ") + names[speed]) << speed;
+    }
 }
 
 TEST_F(GameSpeedTest, InMultiplayerOnlyTheHostChangesTheSpeedThroughItsMessage)
@@ -295,9 +305,9 @@ TEST_F(GameSpeedTest, TheIntensityRampsHoldsAndFades)
     session.UpdateWeatherLight();
     EXPECT_EQ(session.GetWeatherIntensity(), 255);
     EXPECT_TRUE(IsHeavyWeather());
-    gbTutorialRunning = 1;
+    host.tutorialRunning = true;
     session.UpdateWeatherLight();
-    gbTutorialRunning = 0;
+    host.tutorialRunning = false;
     EXPECT_EQ(session.GetWeatherIntensity(), 0);
 }
 

@@ -4,11 +4,10 @@
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/MessageHistory.h"
-#include "World/SavedGamesStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +110,9 @@ TEST_P(GameAutosaveTest, TheSettingPicksTheMonthsThatSave)
     const AutosaveCase c = GetParam();
     fixture.SetOption(GameOption::kAutosave, c.setting);
     EndMonth(c.year, c.month);
-    EXPECT_EQ(gSavedGamesStandIn.saveCount, c.saved ? 1 : 0);
+    EXPECT_EQ(fixture.Saves().saveCount, c.saved ? 1 : 0);
     if (c.saved) {
-        EXPECT_EQ(gSavedGamesStandIn.lastFlags, 2);
+        EXPECT_EQ(fixture.Saves().lastFlags, 2);
     }
 }
 
@@ -129,7 +128,7 @@ TEST_F(GameTicksTest, NoAutosaveBeforeTheStart)
     fixture.SetOption(GameOption::kAutosave, 1);
     session.preStart = 1;
     EndMonth(1880, 3);
-    EXPECT_EQ(gSavedGamesStandIn.saveCount, 0);
+    EXPECT_EQ(fixture.Saves().saveCount, 0);
 }
 
 struct InflationCase {

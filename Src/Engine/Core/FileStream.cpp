@@ -1,17 +1,18 @@
 #include "Engine/Core/FileStream.h"
 
 #include "Engine/Core/DebugLog.h"
-#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Platform/Os/Os.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 FileSlot gFileSlots[kFileSlotCount];
 int32_t giLoadProgressCounter = 0;
+void (*gpfnFormatOpenError)(char* text, int32_t size, const char* fileName) = nullptr;
 
 namespace {
 
@@ -27,10 +28,19 @@ FileSlot* OpenSlot(int32_t slot)
     return &gFileSlots[slot];
 }
 
+// "File error opening '<name>'", in the words of the language file once it is loaded.
+void FormatOpenError(char* text, int32_t size, const char* fileName)
+{
+    if (gpfnFormatOpenError)
+        gpfnFormatOpenError(text, size, fileName);
+    else
+        std::snprintf(text, size_t(size), "File error opening '%s'", fileName ? fileName : "");
+}
+
 void LogCannotOpen(const char* fileName)
 {
     char text[600];
-    FormatText(text, sizeof text, GetText(3867), fileName);
+    FormatOpenError(text, int32_t(sizeof text), fileName);
     LogLine(text);
 }
 
@@ -436,6 +446,6 @@ int32_t FileLayerExists(const char* fileName)
 void StreamCannotOpen(const char* fileName)
 {
     char text[600];
-    FormatText(text, sizeof text, GetText(3867), fileName);
+    FormatOpenError(text, int32_t(sizeof text), fileName);
     FatalError(text);
 }

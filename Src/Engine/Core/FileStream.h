@@ -42,6 +42,10 @@ extern FileSlot gFileSlots[kFileSlotCount];
 // screen resets it and draws its progress bar from it.
 extern int32_t giLoadProgressCounter;
 
+// Words the "cannot open" log entry and fatal message are written in; the language module fills
+// the slot with its text for "File error opening '%1'" when it loads. Empty: the built-in words.
+extern void (*gpfnFormatOpenError)(char* text, int32_t size, const char* fileName);
+
 // Zeroes the ten slots, once per process (until CloseAllStreams).
 void InitFileSlots();
 

@@ -20,6 +20,11 @@ char gcDecimalChar = '.';
 
 namespace {
 
+void FormatOpenErrorText(char* text, int32_t size, const char* fileName)
+{
+    FormatText(text, size, GetText(3867), fileName);
+}
+
 int32_t gLanguageLoaded = 0;
 
 constexpr int32_t kOverrideLength = 300;
@@ -144,6 +149,7 @@ void LoadLanguage()
     if (gLanguageLoaded)
         return;
     gLanguageLoaded = 1;
+    gpfnFormatOpenError = FormatOpenErrorText;
 
     ChooseLanguageFolder();
     char path[kOverrideLength + 64];

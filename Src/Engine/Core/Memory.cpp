@@ -1,10 +1,5 @@
 #include "Engine/Core/Memory.h"
 
-#include "Engine/Core/DebugLog.h"
-#include "Engine/Core/Language.h"
-#include "Engine/Core/NumberFormat.h"
-#include "Platform/Os/Os.h"
-
 #include <malloc.h>
 
 #include <atomic>
@@ -44,19 +39,9 @@ void EnableLeakTracking()
     gLeakTracking = 1;
 }
 
-void ReportMemoryLeaks()
+bool TakeLeakTracking()
 {
-    char number[64];
-    FormatNumber(number, sizeof number, 8, double(GetLiveMemoryBytes()), 10, 0, 0);
-    char line[128];
-    FormatText(line, sizeof line, "Memory Leaked = %1\n", number);
-    OsDebugOutput(line);
-    LogLine(line);
-}
-
-void ShutdownLeakTracking()
-{
-    if (gLeakTracking)
-        ReportMemoryLeaks();
+    const bool wasOn = gLeakTracking != 0;
     gLeakTracking = 0;
+    return wasOn;
 }

@@ -19,11 +19,11 @@ inline void FreeAndNull(T*& pointer)
     }
 }
 
-// Leak tracking: the tracker keeps the byte total of the blocks alive. The report at the end of the
-// program writes "Memory Leaked = %1\n" to the debugger output and the debug log.
+// Leak tracking: the tracker keeps the byte total of the blocks alive; the report at the end of the
+// program is written by LeakReport.h.
 void EnableLeakTracking();
-void ShutdownLeakTracking();
-void ReportMemoryLeaks();
+// Switches tracking off; whether it was on.
+bool TakeLeakTracking();
 
 // Bytes held by blocks that are still allocated (as the heap sized them).
 int64_t GetLiveMemoryBytes();

@@ -5,8 +5,8 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/PackFolder.h"
-#include "Platform/Os/Os.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Platform/Os/Os.h"
 
 #include <fcntl.h>
 #include <strings.h>

@@ -22,6 +22,15 @@ void OnError(j_common_ptr info)
 
 void OnMessage(j_common_ptr) {}
 
+// The standard manager with its fatal exit and its messages turned to ours.
+jpeg_error_mgr* UseErrorManager(ErrorManager& errors)
+{
+    jpeg_error_mgr* manager = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.output_message = OnMessage;
+    return manager;
+}
+
 // A destination that grows a vector.
 struct VectorDestination {
     jpeg_destination_mgr base;
@@ -139,9 +148,7 @@ bool EncodeJpeg(const uint32_t* argb, int32_t width, int32_t height, int32_t qua
     std::vector<JSAMPLE> row(size_t(width) * 3u);
     jpeg_compress_struct info{};
     ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.output_message = OnMessage;
+    info.err = UseErrorManager(errors);
     jpeg_create_compress(&info);
     VectorDestination dest{};
     dest.out = &out;
@@ -164,9 +171,7 @@ bool DecodeJpeg(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb
         return false;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.output_message = OnMessage;
+    info.err = UseErrorManager(errors);
     jpeg_create_decompress(&info);
     bool ok = StartDecode(info, errors, bytes, length, width, height);
     if (ok) {

@@ -106,3 +106,11 @@ public:
 private:
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
+
+// The engine main object's scene: the engine fills the slot while it exists; null while there is
+// no scene.
+extern Scene* (*gpfnWorldScene)();
+inline Scene* GetWorldScene()
+{
+    return gpfnWorldScene ? gpfnWorldScene() : nullptr;
+}

@@ -1,15 +1,15 @@
 // The terrain's lifecycle, its per-vertex arrays and its plain accessors.
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Shell/AppSlots.h"
-#include "Engine/Shell/World.h"
+#include "Engine/Scene/SceneSlots.h"
 
 #include <cstring>
 
@@ -29,8 +29,8 @@ Ground::Ground()
 Ground::~Ground()
 {
     Clear();
-    if (gptWorld && gptWorld->GetGround() == this)
-        gptWorld->SetGround(nullptr);
+    if (gpfnTerrainDestroyed)
+        gpfnTerrainDestroyed(this);
 }
 
 void Ground::OnCellsChanged(int32_t, int32_t, int32_t, int32_t) {}
@@ -91,7 +91,7 @@ void Ground::Reset()
     for (Texture*& slot : mTextures)
         slot = nullptr;
     mTextureSlotCount = 0;
-    for (SoundEmitter*& slot : mWeatherSounds)
+    for (WorldSound*& slot : mWeatherSounds)
         slot = nullptr;
     mWeatherSoundCount = 0;
     mTreeModelCount = 0;
@@ -120,11 +120,11 @@ void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
     mLabelList = CreateObject<PtrList>();
     RunLoadingPump();
     mInstanceSerial = gGroundSerialCounter++;
-    if (!gptWorld) {
+    if (!gpfnTerrainCreated) {
         FatalError(GetText(163));
         return;
     }
-    gptWorld->SetGround(this);
+    gpfnTerrainCreated(this);
     mSizeX = sizeX;
     mSizeY = sizeY;
     mRowStride = sizeX + 1;

@@ -16,10 +16,11 @@
 class Font;
 class ModelInstance;
 class ShorelineObject;
-class SoundEmitter;
+class WorldSound;
 class Texture;
 class TrackSectionBase;
-struct TreeChunk;
+class TreeChunk;
+struct ShoreStrip;
 
 // A flat coloured four-corner patch draped on the ground (territory borders). Corners are
 // (x, y, z); with a lift the corners follow the ground at that height above it.
@@ -80,8 +81,30 @@ public:
     // Derives normals, levels of detail, water flags and flow from the heights and makes the
     // arrays and chunk tables that are still missing. Nothing when the flag is 0.
     void Build(uint8_t flag);
+    // Redoes normals, level-of-detail errors, flow and the coarser levels for a changed cell
+    // rectangle grown by one vertex on every side.
+    void RecomputeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // The mean of the normals of the 3 × 3 cells around vertex (i, j), normalised.
+    void ComputeVertexNormal(int32_t i, int32_t j);
+    // How much the ground bends at vertex (i, j), from the angles between its normal and its
+    // neighbours'; water at a shore gets 16,382. Stored with the bias and scale applied.
+    void ComputeLodError(int32_t i, int32_t j);
+    // The unnormalised upward normal of the terrain triangle under the point (clamped onto the
+    // grid as the height query is).
+    void GetNormalAt(float x, float z, float normal[3]) const;
+    // The four coarser levels, made once, all zero.
     void AllocateLodLevels();
+    void ComputeLodLevels();
+    void ComputeLodLevelsRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Vertex (column, row) of level 1..4 from the level above it.
+    void ComputeLodNormal(int32_t column, int32_t row, int32_t level);
+    void ComputeLodHeight(int32_t column, int32_t row, int32_t level);
+    void ComputeLodErrorLevel(int32_t column, int32_t row, int32_t level);
+    // The water flow of the cell rectangle: shore waves run from open water toward the land around
+    // it, river flow keeps its direction at length 125; then the chunks' strips are rebuilt.
     void ComputeFlow(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Pulls the corners of neighbouring strips of the cell rectangle together.
+    void WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     int32_t IsCreated() const { return mCreated; }
 
     // Height of the ground at a world point: planar on the two triangles of the cell (split by the
@@ -99,6 +122,7 @@ public:
     int32_t GetInstanceSerial() const { return mInstanceSerial; }
     float** GetHeightField() { return mHeights; }
     float** GetNormalLevels() { return mNormals; }
+    const float* GetLevelHeights(int32_t level) const { return level >= 0 && level < kLevels ? mHeights[level] : nullptr; }
     uint16_t* GetLodHeights(int32_t level) { return level >= 0 && level < kLevels ? mLodErrors[level] : nullptr; }
     GroundVertexInfo* GetVertexRecords() { return mVertexRecords; }
     int8_t* GetFlowXMap() { return mFlowX; }
@@ -173,7 +197,7 @@ public:
     void RemoveChunkTrack(PtrList::Node* node, int32_t cx, int32_t cy);
     PtrList* GetChunkTracks(int32_t cx, int32_t cy);
 
-    PtrList::Node* AddChunkSound(SoundEmitter* emitter, int32_t cx, int32_t cy);
+    PtrList::Node* AddChunkSound(WorldSound* sound, int32_t cx, int32_t cy);
     void RemoveChunkSound(PtrList::Node* node, int32_t cx, int32_t cy);
     PtrList* GetChunkSounds(int32_t cx, int32_t cy);
 
@@ -185,8 +209,22 @@ public:
     PtrList* GetChunkQuads(int32_t cx, int32_t cy);
 
     ShorelineObject* GetChunkShore(int32_t cx, int32_t cy);
+    // Per vertex, the strip made there by its chunk's shoreline object, or null.
+    ShoreStrip** GetShorelineElements() { return mShorelineElements; }
     TreeChunk* GetChunkTrees(int32_t cx, int32_t cy);
     TreeChunk** GetTreeChunkTable() { return mChunkTrees; }
+
+    // Trees per map cell: up to six of one type with a 4-bit state. Getters give 0 and setters do
+    // nothing where the cell's chunk or block holds no trees.
+    void AddTrees(int32_t x, int32_t y, uint8_t treeType, int32_t count);
+    void RemoveTrees(int32_t x, int32_t y, int32_t count);
+    int32_t GetTreeCount(int32_t x, int32_t y);
+    // Writes the cell's count bits only (held to 0..6); no totals and no heights change.
+    void SetTreeCount(int32_t x, int32_t y, int32_t count);
+    uint8_t GetTreeType(int32_t x, int32_t y);
+    void SetTreeType(int32_t x, int32_t y, uint8_t treeType);
+    int32_t GetTreeState(int32_t x, int32_t y);
+    void SetTreeState(int32_t x, int32_t y, int32_t state);
     // Requantises every tree of the chunks that overlap the cell rectangle.
     void RefreshTreeHeights(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
@@ -211,6 +249,18 @@ public:
     int32_t secondObjectRange = 64;
 
 protected:
+    // Where a world point falls in the grid: its offsets in the cell (after the clamp of the
+    // height query) and the cell's corner heights. The diagonal from corner (0, 0) to (1, 1)
+    // splits the cell; points with lx > lz lie in the first triangle.
+    struct CellSpot {
+        float lx, lz;
+        float h00, h10, h01, h11;
+        bool InFirstTriangle() const { return lx > lz; }
+    };
+    bool LocateInCell(float x, float z, CellSpot& spot) const;
+
+    // The cell record of a map cell's trees, or null where its chunk or block has none.
+    uint8_t* TreeCell(int32_t x, int32_t y);
     int32_t ChunkIndex(int32_t cx, int32_t cy) const;
     // The list of a chunk in one of the per-chunk tables; null outside the chunk grid or before
     // the table is made.
@@ -239,7 +289,7 @@ protected:
     int32_t mTextureSlotCount = 0;
     Texture* mTextures[kTextureSlots];
     int32_t mWeatherSoundCount = 0;
-    SoundEmitter* mWeatherSounds[kWeatherSoundSlots];
+    WorldSound* mWeatherSounds[kWeatherSoundSlots];
     Texture* mOverlayTexture = nullptr;
     uint8_t mChunkFlags[kChunkFlagCount];
     float mLodErrorScale = 1.0f;
@@ -296,7 +346,7 @@ protected:
     GroundVertexInfo* mVertexRecords = nullptr;
     int8_t* mFlowX = nullptr;
     int8_t* mFlowZ = nullptr;
-    void** mShorelineElements = nullptr;
+    ShoreStrip** mShorelineElements = nullptr;
 
     PtrList* mLabelList = nullptr;
     int32_t mChunkCount = 0; // entries of each chunk table

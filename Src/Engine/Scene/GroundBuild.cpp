@@ -1,13 +1,11 @@
-// Stand-in: the terrain build makes every array and chunk table that is still missing, fills the
-// coordinate tables, marks the water chunks and makes the shoreline objects; the derived data
-// (vertex normals, level-of-detail errors and levels, the water flow field and the shoreline
-// strips) is not computed yet and stays zero.
-#include "Engine/Core/MapUnits.h"
+// The terrain build: the arrays and chunk tables that are still missing, the coordinate tables and
+// every value derived from the heights, for the whole map (Build) or a changed rectangle
+// (RecomputeRect).
 #include "Engine/Scene/Ground.h"
 
-#include "Engine/Shell/AppSlots.h"
-
 #include "Engine/Core/Language.h"
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/Random.h"
@@ -47,9 +45,10 @@ void Ground::Build(uint8_t flag)
         if (layer)
             continue;
         MakeMissing(layer, vertices);
+        // Cosmetic: the low byte of the free generator's state after each step.
         if (layer)
             for (int64_t i = 0; i < vertices; ++i)
-                layer[i] = uint8_t(GetFreeRandom(0, 255)); // cosmetic
+                layer[i] = uint8_t(GetFreeRandom(0, 255));
     }
     RunLoadingPump();
     MakeMissing(mShorelineElements, vertices);
@@ -81,6 +80,15 @@ void Ground::Build(uint8_t flag)
     for (int32_t i = 0; i < 2 * largest; ++i)
         mCellCoords[i] = float(i * MapUnits::kCellSize);
 
+    for (int32_t i = 0; i < mSizeX; ++i) {
+        RunLoadingPump();
+        for (int32_t j = 0; j < mSizeY; ++j)
+            ComputeVertexNormal(i, j);
+    }
+    for (int32_t i = 0; i < mSizeX; ++i)
+        for (int32_t j = 0; j < mSizeY; ++j)
+            ComputeLodError(i, j);
+
     ScanWaterChunks();
 
     if (!mChunkShores && mChunkCount > 0) {
@@ -89,10 +97,27 @@ void Ground::Build(uint8_t flag)
         for (int32_t cx = 0; mChunkShores && cx < columns; ++cx) {
             RunLoadingPump();
             for (int32_t cy = 0; cy < GetChunkRows(); ++cy)
-                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(this, cx * MapUnits::kChunkCells, cy * MapUnits::kChunkCells);
+                mChunkShores[cx + cy * columns] = CreateObject<ShorelineObject>(cx, cy, this);
         }
     }
-    AllocateLodLevels();
+    ComputeLodLevels();
 }
 
-void Ground::ComputeFlow(int32_t, int32_t, int32_t, int32_t) {}
+void Ground::RecomputeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    mLevelShift = 0;
+    if (!mHeights[0] || !mNormals[0] || !mLodErrors[0])
+        return;
+    x0 = x0 - 1 > 0 ? x0 - 1 : 0;
+    y0 = y0 - 1 > 0 ? y0 - 1 : 0;
+    x1 = x1 + 1 < mSizeX ? x1 + 1 : mSizeX;
+    y1 = y1 + 1 < mSizeY ? y1 + 1 : mSizeY;
+    for (int32_t j = y0; j <= y1; ++j)
+        for (int32_t i = x0; i <= x1; ++i)
+            ComputeVertexNormal(i, j);
+    for (int32_t j = y0; j <= y1; ++j)
+        for (int32_t i = x0; i <= x1; ++i)
+            ComputeLodError(i, j);
+    ComputeFlow(x0, y0, x1, y1);
+    ComputeLodLevelsRect(x0, y0, x1, y1);
+}

@@ -1,10 +1,9 @@
 // The terrain's per-chunk lists (world objects, track sections, sound emitters, ground quads,
 // shoreline objects, tree chunks), the always-labelled list, the chunk flags and the label sizes.
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
-#include "Engine/Shell/AppSlots.h"
-
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
@@ -12,8 +11,8 @@
 #include "Engine/Scene/ShorelineObject.h"
 #include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Scene/TreeChunk.h"
-#include "Engine/Shell/SoundEmitter.h"
-#include "Engine/Shell/World.h"
+#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Scene/WorldSound.h"
 
 #include <cmath>
 #include <cstring>
@@ -97,18 +96,20 @@ void Ground::MakeChunkLists()
 void Ground::DestroyChunkTables()
 {
     int32_t count = mChunkCount;
-    DestroyListTable(mChunkObjects, count, [](void* item) {
-        auto* object = static_cast<ModelInstance*>(item);
-        DestroyObject(object);
-    });
+    // Sections first: they destroy the objects attached to them, which stand in the object lists
+    // too and must not be destroyed twice.
     DestroyListTable(mChunkTracks, count, [](void* item) {
         auto* section = static_cast<TrackSectionBase*>(item);
         DestroyObject(section);
     });
+    DestroyListTable(mChunkObjects, count, [](void* item) {
+        auto* object = static_cast<ModelInstance*>(item);
+        DestroyObject(object);
+    });
     DestroyListTable(mChunkSounds, count, [](void* item) {
-        auto* emitter = static_cast<SoundEmitter*>(item);
-        emitter->Release();
-        DestroyObject(emitter);
+        auto* sound = static_cast<WorldSound*>(item);
+        sound->Release();
+        DestroyObject(sound);
     });
     DestroyListTable(mChunkQuads, count, [](void* item) { ReleaseMemory(item); });
     if (mChunkShores) {
@@ -117,12 +118,8 @@ void Ground::DestroyChunkTables()
         FreeAndNull(mChunkShores);
     }
     if (mChunkTrees) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (mChunkTrees[i]) {
-                mChunkTrees[i]->FreeBlocks();
-                FreeAndNull(mChunkTrees[i]);
-            }
-        }
+        for (int32_t i = 0; i < count; ++i)
+            DestroyObject(mChunkTrees[i]);
         FreeAndNull(mChunkTrees);
     }
     mChunkCount = 0;
@@ -194,9 +191,9 @@ PtrList* Ground::GetChunkTracks(int32_t cx, int32_t cy)
     return ChunkListOrEmpty(mChunkTracks, cx, cy);
 }
 
-PtrList::Node* Ground::AddChunkSound(SoundEmitter* emitter, int32_t cx, int32_t cy)
+PtrList::Node* Ground::AddChunkSound(WorldSound* sound, int32_t cx, int32_t cy)
 {
-    return AddToChunk(mChunkSounds, emitter, cx, cy);
+    return AddToChunk(mChunkSounds, sound, cx, cy);
 }
 
 void Ground::RemoveChunkSound(PtrList::Node* node, int32_t cx, int32_t cy)
@@ -314,8 +311,8 @@ namespace {
 float EyeDistance(int32_t x, int32_t z)
 {
     float ex = 0.0f, ey = 0.0f, ez = 0.0f;
-    if (gptWorld && gptWorld->GetCurrentCamera())
-        gptWorld->GetCurrentCamera()->GetEye(ex, ey, ez);
+    if (const OrbitCamera* camera = OrbitCamera::GetCurrent())
+        camera->GetEye(ex, ey, ez);
     float dz = float(z) - ez;
     float dx = float(x) - ex;
     float d = std::sqrt(dz * dz + dx * dx + ey * ey);
@@ -343,12 +340,12 @@ void Ground::GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textSca
     if (s > 1.25f)
         s = 1.25f;
     if (double(s) < 0.36666666666666664) {
-        font = gptWorld ? gptWorld->GetFont(1) : nullptr;
+        font = gpfnEngineFont ? gpfnEngineFont(1) : nullptr;
         iconScale = 0.36666667f;
         textScale = 1.0f;
         return;
     }
-    font = gptWorld ? gptWorld->GetFont(0) : nullptr;
+    font = gpfnEngineFont ? gpfnEngineFont(0) : nullptr;
     iconScale = s;
     textScale = s;
 }

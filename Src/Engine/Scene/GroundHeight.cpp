@@ -32,11 +32,11 @@ float Ground::PlaneHeightAt(const float p0[3], const float p1[3], const float p2
     return -(a * x + c * z + d) / b;
 }
 
-float Ground::GetHeightAt(float x, float z) const
+bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
 {
     const float* heights = mHeights[0];
     if (!heights || mSizeX < 2 || mSizeY < 2)
-        return 0.0f;
+        return false;
 
     int32_t cx = CellOf(x);
     int32_t cz = CellOf(z);
@@ -57,20 +57,27 @@ float Ground::GetHeightAt(float x, float z) const
         z = float(cz * MapUnits::kCellSize);
     }
 
-    float lx = x - float(cx * MapUnits::kCellSize);
-    float lz = z - float(cz * MapUnits::kCellSize);
+    spot.lx = x - float(cx * MapUnits::kCellSize);
+    spot.lz = z - float(cz * MapUnits::kCellSize);
     int32_t row = cz * mRowStride;
-    float h00 = heights[cx + row];
-    float h10 = heights[cx + 1 + row];
-    float h01 = heights[cx + row + mRowStride];
-    float h11 = heights[cx + 1 + row + mRowStride];
+    spot.h00 = heights[cx + row];
+    spot.h10 = heights[cx + 1 + row];
+    spot.h01 = heights[cx + row + mRowStride];
+    spot.h11 = heights[cx + 1 + row + mRowStride];
+    return true;
+}
 
-    const float p0[3] = {0.0f, h00, 0.0f};
-    const float p2[3] = {MapUnits::kCellSizeF, h11, MapUnits::kCellSizeF};
-    if (lx > lz) {
-        const float p1[3] = {MapUnits::kCellSizeF, h10, 0.0f};
-        return PlaneHeightAt(p0, p1, p2, lx, lz);
+float Ground::GetHeightAt(float x, float z) const
+{
+    CellSpot spot;
+    if (!LocateInCell(x, z, spot))
+        return 0.0f;
+    const float p0[3] = {0.0f, spot.h00, 0.0f};
+    const float p2[3] = {MapUnits::kCellSizeF, spot.h11, MapUnits::kCellSizeF};
+    if (spot.InFirstTriangle()) {
+        const float p1[3] = {MapUnits::kCellSizeF, spot.h10, 0.0f};
+        return PlaneHeightAt(p0, p1, p2, spot.lx, spot.lz);
     }
-    const float p1[3] = {0.0f, h01, MapUnits::kCellSizeF};
-    return PlaneHeightAt(p0, p1, p2, lx, lz);
+    const float p1[3] = {0.0f, spot.h01, MapUnits::kCellSizeF};
+    return PlaneHeightAt(p0, p1, p2, spot.lx, spot.lz);
 }

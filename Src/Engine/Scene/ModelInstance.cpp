@@ -1,21 +1,20 @@
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/ModelInstance.h"
 
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/MapUnits.h"
+#include "Engine/Core/MatrixMath.h"
+#include "Engine/Core/MatrixStack.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/QuaternionMath.h"
+#include "Engine/Core/VectorMath.h"
 #include "Engine/Render/LightGlow.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Shell/SoundEmitter.h"
-#include "Engine/Shell/World.h"
-#include "Engine/Core/MatrixMath.h"
-#include "Engine/Core/MatrixStack.h"
-#include "Engine/Core/QuaternionMath.h"
-#include "Engine/Core/VectorMath.h"
+#include "Engine/Scene/WorldSound.h"
 
 #include <cmath>
 #include <cstring>
@@ -210,7 +209,7 @@ void ModelInstance::ReleaseLights()
 
 void ModelInstance::Release()
 {
-    OrbitCamera* camera = gptWorld ? gptWorld->GetCurrentCamera() : nullptr;
+    OrbitCamera* camera = OrbitCamera::GetCurrent();
     if (camera && camera->GetFollowObject() == this)
         camera->SetFollowObject(nullptr);
     if (mGround && mLabelNode) {
@@ -223,7 +222,7 @@ void ModelInstance::Release()
     // Each child goes through its own class, so a derived child frees what it holds.
     DestroyOwnedList<ModelInstance>(mChildren, [](ModelInstance*) {});
     ReleaseLights();
-    DestroyOwnedList<SoundEmitter>(mSounds, [](SoundEmitter* emitter) { emitter->Release(); });
+    DestroyOwnedList<WorldSound>(mSounds, [](WorldSound* sound) { sound->Release(); });
     if (Scene* scene = GetWorldScene())
         if (scene->objectUnderPointer == this)
             scene->objectUnderPointer = nullptr;
@@ -327,7 +326,7 @@ bool ModelInstance::Move(float dx, float dy, float dz)
 
 void ModelInstance::UpdateSoundPositions()
 {
-    ForEachItem<SoundEmitter>(mSounds, [this](SoundEmitter* emitter) { emitter->SetPosition(mX, mY, mZ); });
+    ForEachItem<WorldSound>(mSounds, [this](WorldSound* sound) { sound->SetPosition(mX, mY, mZ); });
 }
 
 bool ModelInstance::TransformByParent(float& x, float& y, float& z) const
@@ -609,13 +608,13 @@ void ModelInstance::AttachLight(LightGlow* light)
     mLights->Append(light);
 }
 
-void ModelInstance::AttachSound(SoundEmitter* emitter)
+void ModelInstance::AttachSound(WorldSound* sound)
 {
-    if (!emitter || !EnsureList(mSounds))
+    if (!sound || !EnsureList(mSounds))
         return;
-    mSounds->Append(emitter);
-    emitter->SetPosition(mX, mY, mZ);
-    emitter->SetOwner(this);
+    mSounds->Append(sound);
+    sound->SetPosition(mX, mY, mZ);
+    sound->SetOwner(this);
 }
 
 void ModelInstance::AddToLabelList()

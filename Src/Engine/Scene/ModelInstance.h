@@ -5,8 +5,8 @@
 // object standing on a terrain is kept in the object list of the terrain chunk holding its
 // position. The model and the texture come from the resource cache and are released, never freed.
 
-#include "Engine/Core/PtrList.h"
 #include "Engine/Core/MathTypes.h"
+#include "Engine/Core/PtrList.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ class LightGlow;
 class MatrixStack;
 class Model;
 class ParticleEmitter;
-class SoundEmitter;
+class WorldSound;
 class Texture;
 struct ModelGroup;
 struct ModelMesh;
@@ -121,7 +121,7 @@ public:
     void AttachChild(ModelInstance* child);
     void AttachEmitter(ParticleEmitter* emitter);
     void AttachLight(LightGlow* light);
-    void AttachSound(SoundEmitter* emitter);
+    void AttachSound(WorldSound* sound);
     void AddToLabelList();
     void ResetEmitters();
     void SetEmittersEnabled(int32_t on);

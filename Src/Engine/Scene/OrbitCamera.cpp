@@ -1,9 +1,9 @@
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/OrbitCamera.h"
 
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
-#include "Engine/Shell/World.h"
+#include "Engine/Scene/SceneSlots.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,10 +32,24 @@ OrbitCamera::~OrbitCamera()
     DetachFromWorld();
 }
 
+namespace {
+OrbitCamera* gpCurrentCamera = nullptr;
+} // namespace
+
+OrbitCamera* OrbitCamera::GetCurrent()
+{
+    return gpCurrentCamera;
+}
+
+void OrbitCamera::SetCurrent(OrbitCamera* camera)
+{
+    gpCurrentCamera = camera;
+}
+
 void OrbitCamera::DetachFromWorld()
 {
-    if (gptWorld && gptWorld->GetCurrentCamera() == this)
-        gptWorld->SetCurrentCamera(nullptr);
+    if (gpCurrentCamera == this)
+        gpCurrentCamera = nullptr;
 }
 
 void OrbitCamera::Reset()
@@ -70,8 +84,8 @@ void OrbitCamera::Init(Ground* ground, float x, float y, float z, float distance
     mTarget[2] = z;
     mDistance = distance;
     mSnapA.distance = distance;
-    if (gptWorld)
-        mDisplayStampSeen = gptWorld->GetDisplayStamp();
+    if (gpfnDisplayStamp)
+        mDisplayStampSeen = gpfnDisplayStamp();
     Scene* scene = GetWorldScene();
     mMaxHeight = int32_t(scene ? scene->heightCeiling : kDefaultHeightCeiling);
     UpdateEye();
@@ -91,8 +105,8 @@ void OrbitCamera::Constrain() {}
 
 void OrbitCamera::UpdateRefreshInterval()
 {
-    if (gptWorld && gptWorld->GetScene())
-        gptWorld->GetScene()->SetRedrawInterval(1);
+    if (Scene* scene = GetWorldScene())
+        scene->SetRedrawInterval(1);
 }
 
 float OrbitCamera::GetHeightFade()
@@ -281,8 +295,11 @@ int32_t OrbitCamera::IsInScreenRect(float x, float y) const
 
 void OrbitCamera::GetScreenRectPixels(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
-    float width = gptWorld ? float(gptWorld->GetDisplayWidth()) : 0.0f;
-    float height = gptWorld ? float(gptWorld->GetDisplayHeight()) : 0.0f;
+    int32_t displayWidth = 0, displayHeight = 0;
+    if (gpfnDisplaySize)
+        gpfnDisplaySize(displayWidth, displayHeight);
+    const float width = float(displayWidth);
+    const float height = float(displayHeight);
     left = int32_t(mScreenRect[0] * width);
     top = int32_t(mScreenRect[1] * height);
     right = int32_t(mScreenRect[2] * width);
@@ -299,8 +316,8 @@ void OrbitCamera::SetFollowObject(ModelInstance* object)
 
 int32_t OrbitCamera::TakeViewChanged()
 {
-    if (gptWorld && gptWorld->GetDisplayStamp() != mDisplayStampSeen) {
-        mDisplayStampSeen = gptWorld->GetDisplayStamp();
+    if (gpfnDisplayStamp && gpfnDisplayStamp() != mDisplayStampSeen) {
+        mDisplayStampSeen = gpfnDisplayStamp();
         mViewChangedA = 1;
     }
     int32_t changed = mViewChangedA;
@@ -351,7 +368,7 @@ void OrbitCamera::TakeSavedBlock(const SOrbitCameraBlock& block, int32_t bytes)
     if (bytes < 16)
         return;
     // Placed with the heading and pitch held before the load, then those are taken as saved.
-    Init(gptWorld ? gptWorld->GetGround() : nullptr, block.targetX, block.targetY, block.targetZ, block.distance);
+    Init(gpfnEngineTerrain ? gpfnEngineTerrain() : nullptr, block.targetX, block.targetY, block.targetZ, block.distance);
     if (bytes < int32_t(sizeof block))
         return;
     mHeading = block.heading;

@@ -3,8 +3,8 @@
 // renderer builds its left-handed look-at view from the eye, the target and the up vector. The
 // camera keeps the eye's height above the terrain, a ceiling for the eye, an optional followed
 // world object and two view-changed flags (with the state at their last clearing) through which
-// the scene learns that the view must be redrawn. The World holds one pointer to the current
-// camera; the camera owns neither the World, the terrain nor the followed object.
+// the scene learns that the view must be redrawn. One camera at a time is the current one, whose
+// view is drawn; the camera owns neither the terrain nor the followed object.
 
 #include <cstdint>
 
@@ -26,6 +26,10 @@ static_assert(sizeof(SOrbitCameraBlock) == 56);
 
 class OrbitCamera {
 public:
+    // The current camera, whose view is drawn (null: none). A camera that goes stops being current.
+    static OrbitCamera* GetCurrent();
+    static void SetCurrent(OrbitCamera* camera);
+
     // Eye and target may be 16 cells apart on an axis before SetTarget flags a changed view.
     static constexpr float kTargetJumpLimit = 1472.0f;
 

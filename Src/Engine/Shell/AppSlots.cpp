@@ -5,4 +5,3 @@ int32_t (*gpfnAppFrame)() = nullptr;
 int32_t (*gpfnAppEventFilter)(UIEvent& event) = nullptr;
 void (*gpfnShowDevMenu)() = nullptr;
 void (*gpfnHideDevMenu)() = nullptr;
-void (*gpfnLoadingPump)() = nullptr;

@@ -11,11 +11,3 @@ extern int32_t (*gpfnAppFrame)();                    // one main-loop iteration 
 extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event handler
 extern void (*gpfnShowDevMenu)();
 extern void (*gpfnHideDevMenu)();
-extern void (*gpfnLoadingPump)();                    // keeps the loading screen alive during long steps
-
-// Keeps the loading screen alive during a long step; nothing while no pump is set.
-inline void RunLoadingPump()
-{
-    if (gpfnLoadingPump)
-        gpfnLoadingPump();
-}

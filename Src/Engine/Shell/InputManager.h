@@ -4,7 +4,7 @@
 // key table, the modifier and button flags, the pointer as fractions of the screen, the wheel
 // total and the double-click memory.
 
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
 

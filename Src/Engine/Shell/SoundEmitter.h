@@ -5,6 +5,7 @@
 // view; the scene switches emitters on and off once per frame.
 
 #include "Engine/Core/PtrList.h"
+#include "Engine/Scene/WorldSound.h"
 
 #include <cstdint>
 
@@ -12,27 +13,27 @@ class Ground;
 class ModelInstance;
 struct SoundSample;
 
-class SoundEmitter {
+class SoundEmitter : public WorldSound {
 public:
     // A distance above 0 is the minimum distance, the maximum being 128 times it; else 48 and
     // 32768. Repeat -1 plays for ever (looping), n starts the sound at most n more times.
     SoundEmitter(const char* fileName, Ground* ground, float x, float y, float z, int32_t repeatCount,
                  int32_t paused, float distance);
-    // Virtual: owners and tests may derive their own sounds, destroyed through the sector lists.
-    virtual ~SoundEmitter();
+    // Owners and tests may derive their own sounds, destroyed through the sector lists.
+    ~SoundEmitter() override;
     SoundEmitter(const SoundEmitter&) = delete;
     SoundEmitter& operator=(const SoundEmitter&) = delete;
 
     // Moves the emitter: its sample follows, it changes sector lists, and it starts or stops as
     // its sector is audible or not.
-    void SetPosition(float x, float y, float z);
+    void SetPosition(float x, float y, float z) override;
     void GetPosition(float& x, float& y, float& z) const;
     // Frame stamp of the scene, or -1 to start again after sound was restarted.
     void Activate(int32_t stamp);
     void Deactivate();
     // Leaves the sector list and the scene's active list and stops the sample; the owner then
     // frees the emitter.
-    void Release();
+    void Release() override;
     void StopSound();
     int32_t IsPlaying() const { return started; }
 
@@ -47,7 +48,7 @@ public:
     // next update sends every parameter again.
     SoundSample* GetSample();
 
-    void SetOwner(ModelInstance* object) { owner = object; }
+    void SetOwner(ModelInstance* object) override { owner = object; }
     ModelInstance* GetOwner() const { return owner; }
 
     PtrList::Node* sectorNode = nullptr;

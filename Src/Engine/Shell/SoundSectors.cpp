@@ -33,7 +33,7 @@ void Scene::UpdateSoundSectors(int32_t column, int32_t row, int32_t radius, Grou
                 nearbyObjects.Append(node->item);
             flags[Ground::ChunkFlagIndex(cx << MapUnits::kChunkShift, cy << MapUnits::kChunkShift)] |= 1;
             for (PtrList::Node* node = ground->GetChunkSounds(cx, cy)->HeadNode(); node; node = node->next) {
-                auto* emitter = static_cast<SoundEmitter*>(node->item);
+                auto* emitter = static_cast<SoundEmitter*>(static_cast<WorldSound*>(node->item));
                 emitter->Activate(frameStamp);
                 if (!emitter->sceneNode)
                     emitter->sceneNode = activeEmitters.Append(emitter);

@@ -1,17 +1,20 @@
-#include "Engine/Core/MapUnits.h"
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/SystemInfo.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
+#include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
@@ -35,19 +38,89 @@ constexpr int32_t kFontNumbers[3] = {4, 1, 2};
 constexpr uint64_t kSmallMemoryMegabytes = 192;
 constexpr int32_t kSmallParticlePool = 10000;
 
+void OnTerrainCreated(Ground* terrain)
+{
+    if (gptWorld)
+        gptWorld->SetGround(terrain);
+}
+
+void OnTerrainDestroyed(Ground* terrain)
+{
+    if (gptWorld && gptWorld->GetGround() == terrain)
+        gptWorld->SetGround(nullptr);
+}
+
+// The scene model's slot for the engine option "Show midpoint info".
+int32_t ShowTrackMidpoints()
+{
+    return gptWorld ? gptWorld->Settings().showTrackMidpoints : 0;
+}
+
+Scene* WorldSceneSlot()
+{
+    return gptWorld ? gptWorld->GetScene() : nullptr;
+}
+
+Ground* EngineTerrainSlot()
+{
+    return gptWorld ? gptWorld->GetGround() : nullptr;
+}
+
+Font* EngineFontSlot(int32_t slot)
+{
+    return gptWorld ? gptWorld->GetFont(slot) : nullptr;
+}
+
+void DisplaySizeSlot(int32_t& width, int32_t& height)
+{
+    width = gptWorld ? gptWorld->GetDisplayWidth() : 0;
+    height = gptWorld ? gptWorld->GetDisplayHeight() : 0;
+}
+
+int32_t DisplayStampSlot()
+{
+    return gptWorld ? gptWorld->GetDisplayStamp() : 0;
+}
+
+// The slots through which the scene model and the renderer read the engine main object.
+void FillEngineSlots(bool fill)
+{
+    gpfnTerrainCreated = fill ? OnTerrainCreated : nullptr;
+    gpfnTerrainDestroyed = fill ? OnTerrainDestroyed : nullptr;
+    gpfnShowTrackMidpoints = fill ? ShowTrackMidpoints : nullptr;
+    gpfnEngineTerrain = fill ? EngineTerrainSlot : nullptr;
+    gpfnEngineFont = fill ? EngineFontSlot : nullptr;
+    gpfnDisplaySize = fill ? DisplaySizeSlot : nullptr;
+    gpfnDisplayStamp = fill ? DisplayStampSlot : nullptr;
+    gpfnWorldScene = fill ? WorldSceneSlot : nullptr;
+}
+
 } // namespace
 
 World::World()
 {
     Reset();
     gptWorld = this;
+    FillEngineSlots(true);
 }
 
 World::~World()
 {
     FreeAndNull(mDisplayModes); // listed without a start-up
-    if (gptWorld == this)
+    if (gptWorld == this) {
         gptWorld = nullptr;
+        FillEngineSlots(false);
+    }
+}
+
+OrbitCamera* World::GetCurrentCamera() const
+{
+    return OrbitCamera::GetCurrent();
+}
+
+void World::SetCurrentCamera(OrbitCamera* camera)
+{
+    OrbitCamera::SetCurrent(camera);
 }
 
 void World::Reset()
@@ -58,7 +131,7 @@ void World::Reset()
     mGround = nullptr;
     mMouseDevice = nullptr;
     mKeyTable = nullptr;
-    mCurrentCamera = nullptr;
+    OrbitCamera::SetCurrent(nullptr);
     mDisplayModes = nullptr;
     mDisplayModeCount = 0;
     mDesktopWidth = 0;

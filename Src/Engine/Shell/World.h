@@ -127,8 +127,9 @@ public:
     MouseDevice* GetMouseDevice() const { return mMouseDevice; }
     void SetMouseDevice(MouseDevice* device) { mMouseDevice = device; }
 
-    OrbitCamera* GetCurrentCamera() const { return mCurrentCamera; }
-    void SetCurrentCamera(OrbitCamera* camera) { mCurrentCamera = camera; }
+    // The current camera (the camera type keeps it).
+    OrbitCamera* GetCurrentCamera() const;
+    void SetCurrentCamera(OrbitCamera* camera);
 
     // The key-state table: one byte per virtual key (only the low 8 bits of the key count).
     void PressKey(int32_t key);
@@ -213,7 +214,6 @@ private:
     Ground* mGround;
     MouseDevice* mMouseDevice;
     uint8_t* mKeyTable;
-    OrbitCamera* mCurrentCamera;
     DisplayMode* mDisplayModes;
     int32_t mDisplayModeCount;
     int32_t mDesktopWidth;
@@ -246,12 +246,6 @@ private:
 };
 
 extern World* gptWorld;
-
-// The scene of the engine main object, or null while there is none.
-inline Scene* GetWorldScene()
-{
-    return gptWorld ? gptWorld->GetScene() : nullptr;
-}
 
 // The window title buffer of the engine and its icon resource number, set by the program entry.
 extern char gszWindowTitle[256];

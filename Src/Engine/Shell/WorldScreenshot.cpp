@@ -88,8 +88,8 @@ int32_t World::TakeTiledScreenshot()
 {
     if (!mFullscreen || !GfxHasFrame())
         return 0;
-    if (mCurrentCamera)
-        mCurrentCamera->SetScreenRect(0, 0, 1, 1);
+    if (OrbitCamera* camera = OrbitCamera::GetCurrent())
+        camera->SetScreenRect(0, 0, 1, 1);
     const int32_t width = GfxFrameWidth();
     const int32_t height = GfxFrameHeight();
     const int32_t bigWidth = width * kTiles;

@@ -1,29 +1,32 @@
-// Stand-in: the dialog window comes with the UI framework. This one shows nothing; it remembers the
-// last text and kind and answers with the button (and input text) set in gMessageDialogStandIn.
+// Stand-in: the dialog window comes with the UI framework. Until then the dialog shows nothing and
+// answers with its first button, leaving an input line empty.
 #include "Engine/UI/MessageDialog.h"
 
-#include "Engine/Core/TextHelpers.h"
+namespace {
+MessageDialogPresenter* gpPresenter = nullptr;
+} // namespace
 
-MessageDialogStandIn gMessageDialogStandIn;
+void SetMessageDialogPresenter(MessageDialogPresenter* presenter)
+{
+    gpPresenter = presenter;
+}
 
 int32_t ShowMessageDialog(const char* text, int32_t kind, char* input, int32_t inputMax)
 {
-    MessageDialogStandIn& dialog = gMessageDialogStandIn;
-    ++dialog.shownCount;
-    dialog.lastKind = kind;
-    CopyTextBounded(dialog.lastText, text, int32_t(sizeof dialog.lastText) - 1);
+    if (gpPresenter)
+        return gpPresenter->Show(text, kind, input, inputMax);
     if (input && inputMax > 0)
-        CopyTextBounded(input, dialog.inputAnswer, inputMax);
-    return dialog.answer;
+        input[0] = 0;
+    return kDialogButtonFirst;
 }
 
 bool IsMessageDialogOpen()
 {
-    return gMessageDialogStandIn.openDepth > 0;
+    return gpPresenter ? gpPresenter->IsOpen() : false;
 }
 
 void RequestDialogClose()
 {
-    ++gMessageDialogStandIn.closeRequests;
-    gMessageDialogStandIn.openDepth = 0;
+    if (gpPresenter)
+        gpPresenter->RequestClose();
 }

@@ -20,14 +20,15 @@ bool IsMessageDialogOpen();
 // Asks the running dialog to close at its next idle tick with 1012.
 void RequestDialogClose();
 
-// What the stand-in dialog was asked and how it answers, until the dialog window exists.
-struct MessageDialogStandIn {
-    int32_t shownCount = 0;
-    int32_t lastKind = 0;
-    char lastText[512] = {};
-    int32_t answer = kDialogButtonFirst;
-    const char* inputAnswer = "";
-    int32_t openDepth = 0;
-    int32_t closeRequests = 0;
+// What shows the dialog: the dialog window, or a presenter installed in its place (tests record the
+// questions and answer them).
+class MessageDialogPresenter {
+public:
+    virtual ~MessageDialogPresenter() = default;
+    virtual int32_t Show(const char* text, int32_t kind, char* input, int32_t inputMax) = 0;
+    virtual bool IsOpen() = 0;
+    virtual void RequestClose() = 0;
 };
-extern MessageDialogStandIn gMessageDialogStandIn;
+
+// Installs a presenter in place of the dialog window; null puts the window back.
+void SetMessageDialogPresenter(MessageDialogPresenter* presenter);

@@ -1,7 +1,7 @@
 #pragma once
 // The window manager: windows in layers, the capture window, modal loops and the help text.
 
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
 

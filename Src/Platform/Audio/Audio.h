@@ -73,6 +73,7 @@ enum : int32_t {
 // Ending or releasing a sample never calls it.
 using AudioSampleEndCallback = void (*)(int32_t sample, void* user);
 
+// A new 2D sample handle of the digital output; 0 when every handle is in use.
 int32_t AudioAllocateSample(int32_t driver);
 // One more 3D sample of the open provider; 0 when it grants no more (32 in all).
 int32_t AudioAllocate3DSample(int32_t provider);
@@ -217,6 +218,7 @@ public:
 // the reason in *reason, when the file is missing or damaged.
 std::unique_ptr<StreamDecoder> OpenStreamDecoder(const std::string& hostPath, std::string* reason);
 
+// The same for a file known to be WAV, or mp3.
 std::unique_ptr<StreamDecoder> OpenWavStreamDecoder(const std::string& hostPath, std::string* reason);
 std::unique_ptr<StreamDecoder> OpenMp3StreamDecoder(const std::string& hostPath, std::string* reason);
 

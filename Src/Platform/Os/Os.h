@@ -14,6 +14,7 @@
 // ---- Clock
 // The system's millisecond tick count: a uint32 that wraps after 2^32 ms, like a tick count.
 
+// The milliseconds since some start, wrapping.
 uint32_t OsTickCount();
 
 // Tests drive time themselves: a source set here replaces the system clock (null puts it back).
@@ -25,6 +26,16 @@ void OsSleep(uint32_t milliseconds);
 
 // Seconds of calendar time since 1970 (seeds the free random generator).
 int64_t OsCalendarSeconds();
+
+// ---- QuitRequests
+// Requests to end the process (SIGTERM, SIGINT), caught from the start of the program on: they are
+// remembered instead of ending it, and the window layer's event pump reports them as its Quit
+// event, so that even a request during start-up ends in the orderly shut-down.
+
+// Catches the requests from now on.
+void OsCatchQuitRequests();
+// True once for each request caught since the last call.
+bool OsTakeQuitRequest();
 
 // ---- FileAccess
 // Reading files by the program's own names (resolved through OsResolvePath), on descriptors.
@@ -43,6 +54,7 @@ bool OsWriteFile(int32_t descriptor, const void* source, int64_t count);
 // Length of the open file, or -1.
 int64_t OsFileLength(int32_t descriptor);
 
+// Closes a descriptor of OsOpenFileRead.
 void OsCloseFile(int32_t descriptor);
 
 // True when the name opens read-only as a regular file.
@@ -117,6 +129,7 @@ struct OsDateTime {
     int32_t second;
 };
 
+// The local date and time now (or the test source's).
 void OsGetLocalTime(OsDateTime& time);
 
 // Tests fix the time: a source set here replaces the clock (null puts it back).
@@ -126,6 +139,7 @@ void OsSetLocalTimeSource(OsLocalTimeSource source);
 // ---- DebugOutput
 // The debugger output channel: on Linux, standard error.
 
+// Writes the text as it is.
 void OsDebugOutput(const char* text);
 
 // ---- MessageBox
@@ -135,6 +149,7 @@ void OsDebugOutput(const char* text);
 
 enum class OsMessageIcon { Information, Warning, Stop };
 
+// Shows the box and returns when it is closed.
 void OsMessageBox(const char* caption, const char* text, OsMessageIcon icon);
 
 // True when a message box can be shown on a display.
@@ -144,6 +159,7 @@ bool OsHasDisplay();
 // The host's clipboard text (UTF-8), through SDL2. It needs SDL's video subsystem, which the main
 // window starts; without it both calls fail.
 
+// Puts the text on the clipboard; false when it cannot.
 bool OsSetClipboardText(const char* utf8);
 
 // Copies at most capacity - 1 bytes of the clipboard text and zero-terminates. False when the
@@ -254,6 +270,7 @@ constexpr int32_t kPriorityNormal = 32;
 constexpr int32_t kPriorityAboveNormal = 32768;
 constexpr int32_t kPriorityHigh = 128;
 constexpr int32_t kPriorityRealTime = 256;
+// The class of this process now.
 int32_t OsGetPriorityClass();
 
 // The class of a nice value (-20..19) under a time-sharing policy.
@@ -274,6 +291,7 @@ bool OsReadNumberFile(const char* path, double& value);
 // sub-language above), taken from the locale: LC_ALL, else LC_MESSAGES, else LANG. A locale that
 // names no language (unset, "C", "POSIX") counts as US English, 1033.
 
+// The language id of the user's locale.
 int32_t OsGetUserLanguageId();
 
 // The id of a locale name such as "de_AT.UTF-8" or "pt_BR".

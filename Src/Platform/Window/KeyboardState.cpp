@@ -22,15 +22,7 @@ void PlatformSetScrollLock(bool on)
 
 void PlatformPushScrollLockKeys()
 {
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-        return;
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = SDL_SCANCODE_SCROLLLOCK;
-    e.key.keysym.sym = SDLK_SCROLLLOCK;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+    constexpr int32_t kScrollLockKey = 0x91;
+    PlatformQueueKey(true, kScrollLockKey, 0);
+    PlatformQueueKey(false, kScrollLockKey, 0);
 }

@@ -1,4 +1,4 @@
-#include "Platform/Window/Window.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <SDL.h>
 
@@ -188,6 +188,21 @@ int32_t PlatformCharacterOf(int32_t virtualKey, uint32_t sdlModifiers)
     for (const auto& entry : kPunctuation) {
         if (entry.virtualKey == virtualKey)
             return shift ? ShiftedCharacter(entry.plain) : entry.plain;
+    }
+    return 0;
+}
+
+int32_t PlatformSdlScancodeOf(int32_t virtualKey)
+{
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return SDL_SCANCODE_A + (virtualKey - 'A');
+    if (virtualKey >= '1' && virtualKey <= '9')
+        return SDL_SCANCODE_1 + (virtualKey - '1');
+    if (virtualKey == '0')
+        return SDL_SCANCODE_0;
+    for (const ScanEntry& entry : kScanTable) {
+        if (entry.virtualKey == virtualKey)
+            return entry.sdl;
     }
     return 0;
 }

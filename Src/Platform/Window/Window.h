@@ -59,7 +59,9 @@ struct PlatformWindowDesc {
     bool fullscreen;       // full screen in the mode of that size, without decorations
 };
 
+// Opens the main window (one at a time) with its GPU context's surface; false when refused.
 bool PlatformWindowOpen(const PlatformWindowDesc& desc);
+// Closes it (the GPU context goes first).
 void PlatformWindowClose();
 bool PlatformWindowIsOpen();
 // True while the main window has the keyboard focus (is the foreground window); a headless
@@ -132,6 +134,7 @@ bool PlatformWaitEvent(PlatformEvent& event, int32_t timeoutMs);
 // ---- KeyboardState
 // The keyboard beyond its events: modifiers held and the Scroll Lock toggle.
 
+// A Ctrl key is held; the Scroll Lock toggle is on.
 bool PlatformIsCtrlDown();
 bool PlatformGetScrollLock();
 // Sets the toggle the program sees. The keyboard's light itself is not reachable through the
@@ -188,14 +191,24 @@ void PlatformSetCursor(PlatformCursor* cursor);
 void PlatformFreeCursor(PlatformCursor* cursor);
 void PlatformShowPointer(bool visible);
 
-// ---- VirtualKeys
-// The window system's keys as Windows virtual-key codes and PC scan codes (set 1), and the
-// character a key gives on a US keyboard, as a Windows program sees them.
+// ---- SyntheticEvents
+// Events queued as the window system would send them, so that tests drive the program through its
+// own event pump. Positions are client pixels; keys are virtual-key codes.
 
-// The virtual key of an SDL key code and scan code; 0 for keys without one.
-int32_t PlatformVirtualKeyOf(int32_t sdlKeycode, int32_t sdlScancode);
-// The set-1 scan code of an SDL scan code (0 when none); `extended` tells the E0 prefix.
-int32_t PlatformScanCodeOf(int32_t sdlScancode, bool& extended);
-// The one character a virtual key gives with these SDL modifiers (Shift, Ctrl, Caps and Num
-// Lock), 0 when it gives none.
-int32_t PlatformCharacterOf(int32_t virtualKey, uint32_t sdlModifiers);
+enum : uint32_t {
+    kPlatformModLeftShift = 0x1,
+    kPlatformModRightShift = 0x2,
+    kPlatformModCtrl = 0x4,
+    kPlatformModAlt = 0x8,
+};
+
+// A key press or release with the modifiers (kPlatformMod*) held.
+void PlatformQueueKey(bool down, int32_t virtualKey, uint32_t modifiers);
+// The pointer moved to (x, y), by (dx, dy).
+void PlatformQueuePointerMotion(int32_t x, int32_t y, int32_t dx, int32_t dy);
+// A press or release of a button (kPlatformButton*) at (x, y).
+void PlatformQueueButton(bool down, int32_t button, int32_t x, int32_t y);
+// Wheel notches, positive away from the user.
+void PlatformQueueWheel(int32_t notches);
+// The window was closed (Quit), lost the focus (FocusLost) or is to be maximized (Maximize).
+void PlatformQueueWindowEvent(PlatformEventKind kind);

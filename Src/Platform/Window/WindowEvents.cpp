@@ -1,5 +1,7 @@
 #include "Platform/Window/Window.h"
 
+#include "Platform/Os/Os.h"
+#include "Platform/Window/VirtualKeys.h"
 
 #include <SDL.h>
 
@@ -126,6 +128,11 @@ bool FromSdl(const SDL_Event& e, PlatformEvent& event)
 
 bool PlatformPollEvent(PlatformEvent& event)
 {
+    if (OsTakeQuitRequest()) {
+        event = PlatformEvent{};
+        event.kind = PlatformEventKind::Quit;
+        return true;
+    }
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return false;
     SDL_Event e;

@@ -1,4 +1,5 @@
 #include "Engine/Core/DebugLog.h"
+#include "Engine/Core/LeakReport.h"
 #include "Engine/Core/Memory.h"
 
 #include "Support/TempFolder.h"

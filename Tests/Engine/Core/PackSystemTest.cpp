@@ -150,6 +150,43 @@ TEST(PackSystemTest, ANestedReadReturnsToTheExactPositionOfTheOuterFile)
     EXPECT_EQ(packs->GetStatistics().pushes, 2);
 }
 
+TEST(PackSystemTest, StatisticsCountReadsSeeksAndPushes)
+{
+    TempFolder folder;
+    folder.Write("Data/3D/Loose.3dv", "0123456789");
+    folder.Write("Data/3D/p.pk4", BuildPk4({{"Packed.win", "abcdefghij"}}));
+    ScopedPacks packs;
+    struct Step {
+        const char* name;
+        int32_t offset;
+        int32_t read;
+        int32_t seeks; // after the step
+    } steps[] = {
+        {"Loose.3dv", 0, 4, 0},  // from the start: no seek
+        {"Loose.3dv", 3, 2, 1},  // into the file: one
+        {"Packed.win", 0, 3, 1}, // a packed entry from its start
+        {"Packed.win", 5, 1, 2},
+    };
+    int64_t bytes = 0;
+    int32_t reads = 0;
+    for (const Step& step : steps) {
+        packs->OpenEntry(Hash(step.name), step.offset);
+        ReadBytes(packs.packs, step.read);
+        bytes += step.read;
+        ++reads;
+        EXPECT_EQ(packs->GetStatistics().seeks, step.seeks) << step.name << " at " << step.offset;
+    }
+    EXPECT_EQ(packs->GetStatistics().bytesRead, bytes);
+    EXPECT_EQ(packs->GetStatistics().reads, reads);
+    packs->PushPosition();
+    packs->OpenEntry(Hash("Loose.3dv"), 0);
+    packs->PopPosition(); // going back is a seek
+    EXPECT_EQ(packs->GetStatistics().seeks, 3);
+    EXPECT_EQ(packs->GetStatistics().pushes, 1);
+    packs->PopPosition(); // nothing to go back to
+    EXPECT_EQ(packs->GetStatistics().seeks, 3);
+}
+
 TEST(PackSystemTest, ASavedGameRegisteredAfterWritingIsFoundAtOnceAndHidesOthers)
 {
     TempFolder folder;

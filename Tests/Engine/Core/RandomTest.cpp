@@ -39,9 +39,10 @@ TEST_F(SyncRandomTest, WideRangeDrawsTwiceHighBitsFirst)
 
 TEST_F(SyncRandomTest, FullRangeDoesNotDivideByZero)
 {
-    const int32_t value = GetSyncRandom(INT32_MIN, INT32_MAX);
-    (void)value;
-    EXPECT_NE(GetSyncRandomSeed(), 7);
+    // One step (the span does not fit 31 bits as a signed count): the 31 low bits of the new seed
+    // -865315532, 1282168116, above INT32_MIN.
+    EXPECT_EQ(GetSyncRandom(INT32_MIN, INT32_MAX), INT32_MIN + 1282168116);
+    EXPECT_EQ(GetSyncRandomSeed(), -865315532);
 }
 
 TEST_F(SyncRandomTest, NestedPushAndPopRestoreTheOuterSeed)

@@ -1,10 +1,10 @@
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/TrackSectionBase.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
 
@@ -282,7 +282,7 @@ TEST_F(GroundTest, EachKindOfItemComesAndGoesInItsOwnChunkTable)
          },
          [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkTrack(node, cx, cy); }},
         {"sounds", [](Ground& g, void* item, int32_t cx, int32_t cy) {
-             return g.AddChunkSound(static_cast<SoundEmitter*>(item), cx, cy);
+             return g.AddChunkSound(static_cast<WorldSound*>(static_cast<SoundEmitter*>(item)), cx, cy);
          },
          [](Ground& g, PtrList::Node* node, int32_t cx, int32_t cy) { g.RemoveChunkSound(node, cx, cy); }},
     };

@@ -1,5 +1,7 @@
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/MatrixStack.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/VectorMath.h"
 #include "Engine/Render/LightGlow.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/Scene.h"
@@ -8,8 +10,6 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
-#include "Engine/Core/MatrixStack.h"
-#include "Engine/Core/VectorMath.h"
 
 #include "Support/TempFolder.h"
 

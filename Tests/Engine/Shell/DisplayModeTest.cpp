@@ -6,8 +6,6 @@
 #include "Support/StartedWorld.h"
 #include "Support/TempFolder.h"
 
-#include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,4 +1,5 @@
-// The window system's events, pushed as SDL events, through the pump and the window procedure.
+// The window system's events, queued through the window layer, through the pump and the window
+// procedure.
 #include "Engine/Core/TickClock.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MainWindowProc.h"
@@ -8,65 +9,11 @@
 #include "Platform/Window/Window.h"
 #include "Support/StartedWorld.h"
 
-#include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode scan, Uint16 modifiers = KMOD_NONE)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = scan;
-    e.key.keysym.mod = modifiers;
-    SDL_PushEvent(&e);
-}
-
-void PushMotion(int32_t x, int32_t y, int32_t dx = 0, int32_t dy = 0)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    SDL_PushEvent(&e);
-}
-
-void PushButton(Uint32 type, Uint8 button, int32_t x, int32_t y)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
-
-void PushWheel(int32_t notches)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = notches;
-    e.wheel.preciseY = float(notches);
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    SDL_PushEvent(&e);
-}
-
-void PushWindowEvent(Uint8 event)
-{
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    SDL_PushEvent(&e);
-}
 
 std::vector<UIEvent> Pump()
 {
@@ -90,10 +37,10 @@ protected:
 
 TEST_F(WindowEventsTest, PointerAndWheelBecomeEventsWithFractionsAndFlags)
 {
-    PushMotion(400, 150);
-    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 150);
-    PushWheel(2);
-    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 150);
+    PlatformQueuePointerMotion(400, 150, 0, 0);
+    PlatformQueueButton(true, kPlatformButtonLeft, 400, 150);
+    PlatformQueueWheel(2);
+    PlatformQueueButton(false, kPlatformButtonLeft, 400, 150);
     const std::vector<UIEvent> events = Pump();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].code, kEventPointerMoved);
@@ -117,23 +64,23 @@ TEST_F(WindowEventsTest, AMoveToTheSamePlaceCountsAgainWhenTheButtonsHeldChanged
             codes.push_back(e.code);
         return codes;
     };
-    PushMotion(100, 100);
+    PlatformQueuePointerMotion(100, 100, 0, 0);
     EXPECT_EQ(pumpCodes(), (std::vector<int32_t>{kEventPointerMoved}));
-    PushMotion(100, 100);
+    PlatformQueuePointerMotion(100, 100, 0, 0);
     EXPECT_TRUE(pumpCodes().empty()) << "a repeated move is ignored";
-    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 100);
-    PushMotion(100, 100);
+    PlatformQueueButton(true, kPlatformButtonRight, 100, 100);
+    PlatformQueuePointerMotion(100, 100, 0, 0);
     EXPECT_EQ(pumpCodes(), (std::vector<int32_t>{kEventRightDown, kEventPointerMoved})) << "a button is held now";
-    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100);
-    PushMotion(100, 100);
+    PlatformQueueButton(false, kPlatformButtonRight, 100, 100);
+    PlatformQueuePointerMotion(100, 100, 0, 0);
     EXPECT_EQ(pumpCodes(), (std::vector<int32_t>{kEventRightUp, kEventPointerMoved})) << "and released again";
 }
 
 TEST_F(WindowEventsTest, TwoQuickClicksGiveADoubleClick)
 {
     for (int32_t i = 0; i < 2; ++i) {
-        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50 + i * 2, 60);
-        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50 + i * 2, 60);
+        PlatformQueueButton(true, kPlatformButtonLeft, 50 + i * 2, 60);
+        PlatformQueueButton(false, kPlatformButtonLeft, 50 + i * 2, 60);
     }
     std::vector<int32_t> codes;
     for (const UIEvent& e : Pump())
@@ -143,11 +90,11 @@ TEST_F(WindowEventsTest, TwoQuickClicksGiveADoubleClick)
 
 TEST_F(WindowEventsTest, KeysCarryTheirVirtualKeyCharacterAndModifiers)
 {
-    PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
-    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
-    PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT);
-    PushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
-    PushKey(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+    PlatformQueueKey(true, 0x10, kPlatformModLeftShift);
+    PlatformQueueKey(true, 'A', kPlatformModLeftShift);
+    PlatformQueueKey(false, 'A', kPlatformModLeftShift);
+    PlatformQueueKey(false, 0x10, 0);
+    PlatformQueueKey(true, 0x7B, 0);
     const std::vector<UIEvent> events = Pump();
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].value, 0x10);
@@ -162,16 +109,16 @@ TEST_F(WindowEventsTest, KeysCarryTheirVirtualKeyCharacterAndModifiers)
     EXPECT_EQ(world().IsKeyDown(0x7B), 1) << "the World's key table follows";
     EXPECT_EQ(world().IsKeyDown(0x41), 0);
 
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PlatformQueueWindowEvent(PlatformEventKind::FocusLost);
     Pump();
     EXPECT_EQ(gptInputManager->IsKeyDown(0x7B), 0) << "losing the focus forgets the keys";
 }
 
 TEST_F(WindowEventsTest, ClosingAndAltF4AskToQuitWhileOtherAltKeysAreTheSystems)
 {
-    PushKey(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_LALT);
-    PushKey(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT);
-    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    PlatformQueueKey(true, 'X', kPlatformModAlt);
+    PlatformQueueKey(true, 0x73, kPlatformModAlt);
+    PlatformQueueWindowEvent(PlatformEventKind::Quit);
     const std::vector<UIEvent> events = Pump();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].code, kEventQuit);
@@ -182,11 +129,11 @@ TEST_F(WindowEventsTest, ClosingAndAltF4AskToQuitWhileOtherAltKeysAreTheSystems)
 TEST_F(WindowEventsTest, MaximizingTogglesFullScreenExceptOnTheLoadingScreen)
 {
     gbLoadingScreenOpen = 1;
-    PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    PlatformQueueWindowEvent(PlatformEventKind::Maximize);
     Pump();
     EXPECT_EQ(world().IsFullscreen(), 0);
     gbLoadingScreenOpen = 0;
-    PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    PlatformQueueWindowEvent(PlatformEventKind::Maximize);
     Pump();
     EXPECT_EQ(world().IsFullscreen(), 1);
     EXPECT_EQ(world().GetDisplayWidth(), 800);
@@ -199,7 +146,7 @@ TEST_F(WindowEventsTest, TheProgramsOwnScrollLockKeysAreSwallowed)
         EXPECT_EQ(PlatformGetScrollLock(), on != 0);
         EXPECT_TRUE(Pump().empty());
     }
-    PushKey(SDL_KEYDOWN, SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK);
+    PlatformQueueKey(true, 0x91, 0);
     const std::vector<UIEvent> events = Pump();
     ASSERT_EQ(events.size(), 1u) << "the player's own key arrives";
     EXPECT_EQ(events[0].value, 0x91);
@@ -214,7 +161,7 @@ TEST_F(WindowEventsTest, TheExclusiveMouseTakesOverThePointerInFullScreen)
     mouse->Acquire();
     ASSERT_EQ(mouse->IsAcquired(), 1);
 
-    PushMotion(10, 10, 100, -50);
+    PlatformQueuePointerMotion(10, 10, 100, -50);
     EXPECT_TRUE(Pump().empty()) << "the window's own pointer events are not used";
     mouse->Poll();
     std::vector<UIEvent> events = Pump();
@@ -224,8 +171,8 @@ TEST_F(WindowEventsTest, TheExclusiveMouseTakesOverThePointerInFullScreen)
     EXPECT_FLOAT_EQ(events[0].pointerY, 0.4f);
 
     // Motion in the poll in which the wheel starts: a wheel event and no move.
-    PushMotion(10, 10, 50, 0);
-    PushWheel(1);
+    PlatformQueuePointerMotion(10, 10, 50, 0);
+    PlatformQueueWheel(1);
     Pump();
     mouse->Poll();
     events = Pump();
@@ -237,7 +184,7 @@ TEST_F(WindowEventsTest, TheExclusiveMouseTakesOverThePointerInFullScreen)
     EXPECT_FLOAT_EQ(x, 0.7f);
 
     // Buttons come through the poll too.
-    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0);
+    PlatformQueueButton(true, kPlatformButtonRight, 0, 0);
     Pump();
     mouse->Poll();
     events = Pump();

@@ -1,5 +1,5 @@
 // The message ticker keeps the newest messages: past 51 the oldest goes first.
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 
 #include <gtest/gtest.h>
 

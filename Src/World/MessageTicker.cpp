@@ -1,6 +1,6 @@
 // Stand-in: the ticker keeps its messages; drawing them and hiding the older visible ones come
 // with the player interface.
-#include "Interface/MessageTicker.h"
+#include "World/MessageTicker.h"
 
 #include "Engine/Core/TextHelpers.h"
 

@@ -1,0 +1,195 @@
+#include "App/AppGameHost.h"
+
+#include "App/Application.h"
+#include "Editor/MapEditor.h"
+#include "Interface/GameWindow.h"
+#include "Interface/InGameWindows.h"
+#include "Interface/NoticeWindows.h"
+
+int32_t AppGameHost::ReadGameOption(int32_t offset)
+{
+    return gptApplication ? gptApplication->settings.GetInt(offset) : 0;
+}
+
+void AppGameHost::SetFileKind(int32_t kind)
+{
+    if (gptApplication)
+        gptApplication->fileKind = kind;
+}
+
+int32_t AppGameHost::ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode)
+{
+    return int32_t(::ExpectedLoadingSteps(gameKind, editorMode));
+}
+
+bool AppGameHost::HasGameWindow()
+{
+    return gptGameWindow != nullptr;
+}
+
+int32_t AppGameHost::GetGameWindowMode()
+{
+    return gptGameWindow ? gptGameWindow->GetMode() : 0;
+}
+
+void AppGameHost::SetGameWindowMode(int32_t mode, int32_t recordId)
+{
+    if (gptGameWindow)
+        gptGameWindow->SetMode(mode, recordId);
+}
+
+int32_t AppGameHost::SendGameWindowControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+{
+    return gptGameWindow ? gptGameWindow->SendControl(code, id, value, value2, data) : 0;
+}
+
+void AppGameHost::RefreshStatusField()
+{
+    if (gptGameWindow)
+        gptGameWindow->RefreshStatusField();
+}
+
+void AppGameHost::RefreshDateField()
+{
+    if (gptGameWindow)
+        gptGameWindow->RefreshDateField();
+}
+
+bool AppGameHost::IsWindowOpen(InGameWindow window)
+{
+    switch (window) {
+    case InGameWindow::kNewspaper:
+        return IsNewspaperOpen();
+    case InGameWindow::kLedger:
+        return IsLedgerOpen();
+    case InGameWindow::kSettings:
+        return IsSettingsWindowOpen();
+    case InGameWindow::kFileOptions:
+        return IsFileOptionsOpen();
+    case InGameWindow::kCargo:
+        return IsCargoWindowOpen();
+    case InGameWindow::kTrainBuy:
+        return IsTrainBuyOpen();
+    case InGameWindow::kUppermost:
+        return IsUppermostWindowOpen();
+    }
+    return false;
+}
+
+void AppGameHost::CloseWindow(InGameWindow window)
+{
+    switch (window) {
+    case InGameWindow::kNewspaper:
+        CloseNewspaper();
+        break;
+    case InGameWindow::kLedger:
+        CloseLedger();
+        break;
+    case InGameWindow::kSettings:
+        CloseSettingsWindow();
+        break;
+    case InGameWindow::kFileOptions:
+        CloseFileOptions();
+        break;
+    case InGameWindow::kCargo:
+        CloseCargoWindow();
+        break;
+    case InGameWindow::kTrainBuy:
+        CloseTrainBuy();
+        break;
+    case InGameWindow::kUppermost:
+        CloseUppermostWindow();
+        break;
+    }
+}
+
+void AppGameHost::ShowNewspaper(NewsItem* item)
+{
+    ::ShowNewspaper(item);
+}
+
+void AppGameHost::OpenLedger(int32_t page)
+{
+    LedgerWindow::Open(page);
+}
+
+void AppGameHost::ShowTrainBuy(int32_t trainId)
+{
+    ::ShowTrainBuy(trainId);
+}
+
+void AppGameHost::RefreshList(InGameList list, int32_t leaveOutTrainId)
+{
+    switch (list) {
+    case InGameList::kGameMessages:
+        RefreshGameMessageWindow();
+        break;
+    case InGameList::kCompanies:
+        RefreshCompanyList();
+        break;
+    case InGameList::kStockBuy:
+        RefreshStockBuyWindow();
+        break;
+    case InGameList::kStations:
+        RefreshStationList();
+        break;
+    case InGameList::kTrains:
+        RefreshTrainList(leaveOutTrainId);
+        break;
+    }
+}
+
+void AppGameHost::SuspendToolPreviews()
+{
+    ::SuspendToolPreviews();
+}
+
+void AppGameHost::ResumeToolPreviews()
+{
+    ::ResumeToolPreviews();
+}
+
+bool AppGameHost::IsTrackLayDragging()
+{
+    return TrackLayPanelIsDragging();
+}
+
+bool AppGameHost::IsStationPlacing()
+{
+    return StationPlaceWindowIsPlacing();
+}
+
+void AppGameHost::ShowTrainNameNotice(int32_t trainId, int32_t extra)
+{
+    ::ShowTrainNameNotice(trainId, extra);
+}
+
+void AppGameHost::ShowNoticeDialog(int32_t recordId, uint8_t flag)
+{
+    ::ShowNoticeDialog(recordId, flag);
+}
+
+void AppGameHost::ShowCityNotice(int32_t cityId)
+{
+    ::ShowCityNotice(cityId);
+}
+
+void AppGameHost::ShowBuildingNotice(int32_t noticeValue, int32_t buildingId)
+{
+    ::ShowBuildingNotice(noticeValue, buildingId);
+}
+
+bool AppGameHost::IsTutorialRunning()
+{
+    return gbTutorialRunning != 0;
+}
+
+void AppGameHost::CloseTutorialWindow()
+{
+    ::CloseTutorialWindow();
+}
+
+bool AppGameHost::IsMapEditorOpen()
+{
+    return MapEditor::IsOpen();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The application's answer to what the game state asks of the layers above it: the settings block
+// and file kind of the application, the player interface's windows and the map editor.
+
+#include "World/GameHost.h"
+
+class AppGameHost : public GameHost {
+public:
+    int32_t ReadGameOption(int32_t offset) override;
+    void SetFileKind(int32_t kind) override;
+    int32_t ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode) override;
+
+    bool HasGameWindow() override;
+    int32_t GetGameWindowMode() override;
+    void SetGameWindowMode(int32_t mode, int32_t recordId) override;
+    int32_t SendGameWindowControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data) override;
+    void RefreshStatusField() override;
+    void RefreshDateField() override;
+
+    bool IsWindowOpen(InGameWindow window) override;
+    void CloseWindow(InGameWindow window) override;
+    void ShowNewspaper(NewsItem* item) override;
+    void OpenLedger(int32_t page) override;
+    void ShowTrainBuy(int32_t trainId) override;
+    void RefreshList(InGameList list, int32_t leaveOutTrainId) override;
+
+    void SuspendToolPreviews() override;
+    void ResumeToolPreviews() override;
+    bool IsTrackLayDragging() override;
+    bool IsStationPlacing() override;
+
+    void ShowTrainNameNotice(int32_t trainId, int32_t extra) override;
+    void ShowNoticeDialog(int32_t recordId, uint8_t flag) override;
+    void ShowCityNotice(int32_t cityId) override;
+    void ShowBuildingNotice(int32_t noticeValue, int32_t buildingId) override;
+
+    bool IsTutorialRunning() override;
+    void CloseTutorialWindow() override;
+    bool IsMapEditorOpen() override;
+};

@@ -1,0 +1,3 @@
+#include "Engine/Core/LoadingPump.h"
+
+void (*gpfnLoadingPump)() = nullptr;

@@ -1,0 +1,3 @@
+#include "Engine/Render/Scene.h"
+
+Scene* (*gpfnWorldScene)() = nullptr;

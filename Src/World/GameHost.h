@@ -1,0 +1,96 @@
+#pragma once
+// What the game state asks of the layers above it: the application's settings and file kind, the
+// player interface's game window, in-game windows and notice boxes, and whether the map editor is
+// open. The game layer owns this interface; the application fills it in at start-up. Until then
+// (and in tests that install nothing) every call does nothing and every question answers no.
+
+#include <cstdint>
+
+struct NewsItem;
+
+// Controls of the game window that the game state addresses, and the command that marks a button.
+constexpr int32_t kControlGameView = 2006;
+constexpr int32_t kControlSpeedButtons = 2060; // + speed
+constexpr int32_t kCommandMarkButton = 116;
+
+// The modal in-game windows the game state asks about and closes.
+enum class InGameWindow : int32_t {
+    kNewspaper,
+    kLedger,
+    kSettings,
+    kFileOptions,
+    kCargo,
+    kTrainBuy,
+    kUppermost,
+};
+
+// The lists and windows the game state asks to be redrawn after a change.
+enum class InGameList : int32_t {
+    kGameMessages,
+    kCompanies,
+    kStockBuy,
+    kStations,
+    kTrains,
+};
+
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+
+    // The int32 option at a byte offset of the application's game settings block; 0 without one.
+    virtual int32_t ReadGameOption(int32_t) { return 0; }
+    // The kind of file the game is built from: 0 a new map, 1 a map file, 2 a saved game.
+    virtual void SetFileKind(int32_t) {}
+    // The loading steps a new game of the kind counts, for the loading bar.
+    virtual int32_t ExpectedLoadingSteps(int32_t, int32_t) { return 0; }
+
+    // The game window exists.
+    virtual bool HasGameWindow() { return false; }
+    // Its mode (the open panel), 0 without a game window.
+    virtual int32_t GetGameWindowMode() { return 0; }
+    // Closes the open panel and opens the panel of the mode for the record (-1 for none).
+    virtual void SetGameWindowMode(int32_t, int32_t) {}
+    // Sends a control command to the game window's control of the id; the dispatch result.
+    virtual int32_t SendGameWindowControl(int32_t, int32_t, int32_t, int32_t, intptr_t) { return 0; }
+    // The clock or cash of the status field, and the date field.
+    virtual void RefreshStatusField() {}
+    virtual void RefreshDateField() {}
+
+    // The modal in-game windows.
+    virtual bool IsWindowOpen(InGameWindow) { return false; }
+    virtual void CloseWindow(InGameWindow) {}
+    // Shows the item modally in the newspaper (when no newspaper is open).
+    virtual void ShowNewspaper(NewsItem*) {}
+    // Opens the company ledger modally on the page; returns when it is closed.
+    virtual void OpenLedger(int32_t) {}
+    // Opens the train purchase window modally to replace the train.
+    virtual void ShowTrainBuy(int32_t) {}
+    // Redraws a list; for the train list, leaving out the train (-1: none).
+    virtual void RefreshList(InGameList, int32_t) {}
+
+    // Takes the provisional track and station ghosts back around a lock-step week, and puts them back.
+    virtual void SuspendToolPreviews() {}
+    virtual void ResumeToolPreviews() {}
+    // A drag-build of the track-laying panel is under way, or the left button is held over it.
+    virtual bool IsTrackLayDragging() { return false; }
+    // The station-placing window is placing a station.
+    virtual bool IsStationPlacing() { return false; }
+
+    // The notice boxes: the train's naming box, the notice dialog of a record (the flag lets the
+    // settings skip it), the question boxes of a city and of a building.
+    virtual void ShowTrainNameNotice(int32_t, int32_t) {}
+    virtual void ShowNoticeDialog(int32_t, uint8_t) {}
+    virtual void ShowCityNotice(int32_t) {}
+    virtual void ShowBuildingNotice(int32_t, int32_t) {}
+
+    // The tutorial runs; closing its window.
+    virtual bool IsTutorialRunning() { return false; }
+    virtual void CloseTutorialWindow() {}
+    // The map and scenario editor is open.
+    virtual bool IsMapEditorOpen() { return false; }
+};
+
+// The installed host, or one that does nothing.
+GameHost& GetGameHost();
+// Installs the host (null: none); the caller keeps it alive while it is installed.
+void SetGameHost(GameHost* host);

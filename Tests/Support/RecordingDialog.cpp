@@ -1,0 +1,40 @@
+#include "Support/RecordingDialog.h"
+
+#include "Engine/Core/TextHelpers.h"
+
+RecordingDialog::RecordingDialog()
+{
+    SetMessageDialogPresenter(this);
+}
+
+RecordingDialog::~RecordingDialog()
+{
+    SetMessageDialogPresenter(nullptr);
+}
+
+int32_t RecordingDialog::Show(const char* text, int32_t kind, char* input, int32_t inputMax)
+{
+    ++shownCount;
+    lastKind = kind;
+    CopyTextBounded(lastText, text, int32_t(sizeof lastText) - 1);
+    if (input && inputMax > 0)
+        CopyTextBounded(input, inputAnswer, inputMax);
+    return answer;
+}
+
+void RecordingDialog::RequestClose()
+{
+    ++closeRequests;
+    openDepth = 0;
+}
+
+void RecordingDialog::Reset()
+{
+    shownCount = 0;
+    lastKind = 0;
+    lastText[0] = 0;
+    answer = kDialogButtonFirst;
+    inputAnswer = "";
+    openDepth = 0;
+    closeRequests = 0;
+}

@@ -1,0 +1,57 @@
+#include "Support/RecordingGameHost.h"
+
+#include "World/MessageHistory.h"
+
+RecordingGameHost::RecordingGameHost()
+{
+    SetGameHost(this);
+}
+
+RecordingGameHost::~RecordingGameHost()
+{
+    SetGameHost(nullptr);
+}
+
+int32_t RecordingGameHost::ReadGameOption(int32_t offset)
+{
+    const auto found = options.find(offset);
+    return found == options.end() ? 0 : found->second;
+}
+
+void RecordingGameHost::SetGameWindowMode(int32_t mode, int32_t)
+{
+    if (hasGameWindow)
+        gameWindowMode = mode;
+}
+
+int32_t RecordingGameHost::SendGameWindowControl(int32_t code, int32_t id, int32_t, int32_t, intptr_t)
+{
+    if (!hasGameWindow)
+        return 0;
+    lastControlCode = code;
+    lastControlId = id;
+    return 1;
+}
+
+void RecordingGameHost::ShowNewspaper(NewsItem* item)
+{
+    if (open[int32_t(InGameWindow::kNewspaper)] || !item)
+        return;
+    ++newspapersShown;
+    item->read = 1;
+}
+
+void RecordingGameHost::ShowTrainBuy(int32_t trainId)
+{
+    if (open[int32_t(InGameWindow::kTrainBuy)])
+        return;
+    ++trainBuysShown;
+    lastTrainBuyId = trainId;
+}
+
+void RecordingGameHost::RememberNotice(int32_t kind, int32_t value)
+{
+    lastNoticeKind = kind;
+    lastNoticeValue = value;
+    ++noticesShown;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The layers above the game state, for tests: installed while it exists, it answers the game
+// state's questions from its fields (options, open windows, the game window's mode) and records
+// what it was asked to show.
+
+#include "World/GameHost.h"
+
+#include <cstdint>
+#include <map>
+
+class RecordingGameHost : public GameHost {
+public:
+    RecordingGameHost();
+    ~RecordingGameHost() override;
+    RecordingGameHost(const RecordingGameHost&) = delete;
+    RecordingGameHost& operator=(const RecordingGameHost&) = delete;
+
+    int32_t ReadGameOption(int32_t offset) override;
+    void SetFileKind(int32_t kind) override { fileKind = kind; }
+    int32_t ExpectedLoadingSteps(int32_t, int32_t) override { return expectedLoadingSteps; }
+
+    bool HasGameWindow() override { return hasGameWindow; }
+    int32_t GetGameWindowMode() override { return hasGameWindow ? gameWindowMode : 0; }
+    void SetGameWindowMode(int32_t mode, int32_t recordId) override;
+    int32_t SendGameWindowControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data) override;
+    void RefreshStatusField() override { ++statusRefreshes; }
+    void RefreshDateField() override { ++dateRefreshes; }
+
+    bool IsWindowOpen(InGameWindow window) override { return open[int32_t(window)]; }
+    void CloseWindow(InGameWindow window) override { open[int32_t(window)] = false; }
+    void ShowNewspaper(NewsItem* item) override;
+    void OpenLedger(int32_t) override { ++ledgersOpened; }
+    void ShowTrainBuy(int32_t trainId) override;
+    void RefreshList(InGameList list, int32_t) override { ++listRefreshes[int32_t(list)]; }
+
+    void SuspendToolPreviews() override { ++previewSuspensions; }
+    void ResumeToolPreviews() override { ++previewResumptions; }
+    bool IsTrackLayDragging() override { return trackLayDragging; }
+    bool IsStationPlacing() override { return stationPlacing; }
+
+    void ShowTrainNameNotice(int32_t trainId, int32_t) override { RememberNotice(3, trainId); }
+    void ShowNoticeDialog(int32_t recordId, uint8_t) override { RememberNotice(5, recordId); }
+    void ShowCityNotice(int32_t cityId) override { RememberNotice(7, cityId); }
+    void ShowBuildingNotice(int32_t noticeValue, int32_t) override { RememberNotice(8, noticeValue); }
+
+    bool IsTutorialRunning() override { return tutorialRunning; }
+    void CloseTutorialWindow() override { ++tutorialCloses; }
+    bool IsMapEditorOpen() override { return mapEditorOpen; }
+
+    // The game settings' int32 options by offset; an option not set reads 0.
+    std::map<int32_t, int32_t> options;
+    int32_t fileKind = 0;
+    int32_t expectedLoadingSteps = 0;
+
+    bool hasGameWindow = false;
+    int32_t gameWindowMode = 0;
+    int32_t lastControlCode = 0;
+    int32_t lastControlId = 0;
+    int32_t statusRefreshes = 0;
+    int32_t dateRefreshes = 0;
+
+    // Whether a window counts as open; set by the test, cleared by CloseWindow.
+    bool& Open(InGameWindow window) { return open[int32_t(window)]; }
+    bool open[int32_t(InGameWindow::kUppermost) + 1] = {};
+    int32_t newspapersShown = 0;
+    int32_t ledgersOpened = 0;
+    int32_t trainBuysShown = 0;
+    int32_t lastTrainBuyId = 0;
+    int32_t listRefreshes[int32_t(InGameList::kTrains) + 1] = {};
+    int32_t previewSuspensions = 0;
+    int32_t previewResumptions = 0;
+    bool trackLayDragging = false;
+    bool stationPlacing = false;
+
+    // The last notice box: its notice kind (3, 5, 7 or 8) and first value.
+    int32_t lastNoticeKind = 0;
+    int32_t lastNoticeValue = 0;
+    int32_t noticesShown = 0;
+
+    bool tutorialRunning = false;
+    int32_t tutorialCloses = 0;
+    bool mapEditorOpen = false;
+
+private:
+    void RememberNotice(int32_t kind, int32_t value);
+};
