@@ -5,7 +5,7 @@
 
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Shell/InputManager.h"
-#include "Engine/Shell/UIEvent.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <gtest/gtest.h>
 
