@@ -154,9 +154,9 @@ void Application::BuildDaylightTable()
     const int32_t keySet = settings.brighterNights ? 1 : 0;
     for (int32_t i = 0; i < kDaylightSteps; ++i) {
         const DaylightStep step = ComputeDaylightStep(keySet, i);
-        scene->SetLightEntry1(i, step.entry1[0], step.entry1[1]);
-        scene->SetLightEntry0(i, step.entry0[0], step.entry0[1]);
-        scene->SetLightEntry2(i, step.entry2);
+        scene->SetLightTableAmbient(i, step.entry1[0], step.entry1[1]);
+        scene->SetLightTableColour(i, step.entry0[0], step.entry0[1]);
+        scene->SetLightTableScalar(i, step.entry2);
     }
     scene->UpdateLighting();
 }

@@ -235,7 +235,7 @@ float GameCamera::GetPitchForDistance(float d) const
     if (!(d >= kMinDistance))
         d = kMinDistance;
     const int32_t mode = GetMode();
-    if ((mode == 3 || mode == 4) && gptWorld && gptWorld->hasHardwareTransform)
+    if ((mode == 3 || mode == 4) && gptWorld && gptWorld->deviceFacts.hardwareTransformAndLight)
         return std::clamp(mPitch, -0.4f, kMaxPitch);
     if (mode == 2)
         return 0.78f;

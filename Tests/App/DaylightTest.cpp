@@ -2,8 +2,11 @@
 
 #include "App/Application.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
+#include "Support/RecordingDevice.h"
+#include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -85,31 +88,45 @@ TEST(DaylightTest, MinutesSinceDawnAndDarknessOverTheDay)
     }
 }
 
-TEST(DaylightTest, TheTableGoesIntoTheSceneByTheChosenKeySet)
+TEST(DaylightTest, WithoutASceneNothingIsWrittenAndTheQueriesGiveZero)
 {
     World world;
-    Scene scene;
     Application application;
-    EXPECT_EQ(GetDarknessFactor(), 0.0f); // no scene
     application.BuildDaylightTable();
-    world.SetScene(&scene);
+    EXPECT_EQ(GetDarknessFactor(), 0.0f);
+    EXPECT_EQ(GetMinutesSinceDawn(), 0.0f);
+}
+
+// The steps land in the renderer's light table: table 0 as the shader levels, table 1 as the
+// fixed-function levels, the third value as the fog factor; and the lighting is applied.
+TEST(DaylightTest, TheTableGoesIntoTheRenderersLightTableByTheChosenKeySet)
+{
+    RecordingConfig config;
+    config.caps = CapableCaps();
+    ScopedGraphicsSystem system(config);
+    StartedWorld started(640, 480, true);
+    Scene* scene = started.Get().GetScene();
+    Renderer* renderer = started.Get().GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    Application application;
     for (int32_t set = 0; set < 2; ++set) {
         application.settings.brighterNights = set;
+        const int32_t lightsBefore = LastRecordingDevice()->Count("SetLight 0");
         application.BuildDaylightTable();
-        EXPECT_EQ(scene.lightingUpdates, set + 1);
+        EXPECT_EQ(LastRecordingDevice()->Count("SetLight 0"), lightsBefore + 1) << "the lighting is applied";
         for (int32_t step : {0, 71, 143}) {
             const DaylightStep expected = ComputeDaylightStep(set, step);
-            EXPECT_EQ(scene.lightTable0[step][0], expected.entry0[0]);
-            EXPECT_EQ(scene.lightTable0[step][1], expected.entry0[1]);
-            EXPECT_EQ(scene.lightTable1[step][0], expected.entry1[0]);
-            EXPECT_EQ(scene.lightTable1[step][1], expected.entry1[1]);
-            EXPECT_EQ(scene.lightTable2[step], expected.entry2);
+            EXPECT_EQ(renderer->GetLightTableValue(step, 0), expected.entry0[0]) << "shader ambient";
+            EXPECT_EQ(renderer->GetLightTableValue(step, 2), expected.entry0[1]) << "shader sun";
+            EXPECT_EQ(renderer->GetLightTableValue(step, 1), expected.entry1[0]) << "ambient";
+            EXPECT_EQ(renderer->GetLightTableValue(step, 3), expected.entry1[1]) << "sun";
+            EXPECT_EQ(renderer->GetLightTableValue(step, 9), expected.entry2) << "fog factor";
+            EXPECT_EQ(scene->GetLightTableValue(step), expected.entry0[0]);
         }
     }
-    scene.timeOfDay = 5 * 3600 + 15 * 60;
+    scene->timeOfDay = 5 * 3600 + 15 * 60;
     EXPECT_NEAR(GetMinutesSinceDawn(), 0.0f, 0.01f);
     EXPECT_NEAR(GetDarknessFactor(), 0.6f, 1e-4f);
-    world.SetScene(nullptr);
 }
 
 } // namespace

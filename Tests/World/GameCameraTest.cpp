@@ -108,7 +108,7 @@ TEST_F(GameCameraTest, EachModeTakesItsPitchFromTheDistance)
         EXPECT_NEAR(camera().GetPitchForDistance(c.distance), c.pitch < 0 ? 0.3f : c.pitch, 1e-5);
     }
     // A device that transforms itself lets the free modes look from -0.4 to straight down.
-    gptWorld->hasHardwareTransform = 1;
+    gptWorld->deviceFacts.hardwareTransformAndLight = 1;
     f.SetCameraMode(3);
     camera().SetAngles(1.0f, -0.9f);
     EXPECT_FLOAT_EQ(camera().GetPitchForDistance(500.0f), -0.4f);

@@ -215,14 +215,24 @@ Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar)
 
 Matrix MatrixPerspectiveOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar)
 {
-    float depth = zFar / (zFar - zNear);
     Matrix r{};
     r.m[0][0] = 2.0f * zNear / (right - left);
     r.m[1][1] = 2.0f * zNear / (top - bottom);
     r.m[2][0] = (left + right) / (left - right);
     r.m[2][1] = (top + bottom) / (bottom - top);
-    r.m[2][2] = depth;
+    r.m[2][2] = zFar / (zFar - zNear);
     r.m[2][3] = 1.0f;
-    r.m[3][2] = -zNear * depth;
+    r.m[3][2] = zNear * zFar / (zNear - zFar);
+    return r;
+}
+
+Matrix MatrixOrthoLH(float width, float height, float zNear, float zFar)
+{
+    Matrix r{};
+    r.m[0][0] = 2.0f / width;
+    r.m[1][1] = 2.0f / height;
+    r.m[2][2] = 1.0f / (zFar - zNear);
+    r.m[3][2] = zNear / (zNear - zFar);
+    r.m[3][3] = 1.0f;
     return r;
 }

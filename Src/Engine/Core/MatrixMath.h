@@ -31,6 +31,9 @@ Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up);
 // Left-handed perspective projection: vertical field of view in radians, width / height, near and
 // far plane distances; depth runs 0 at the near plane to 1 at the far one.
 Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
-// Left-handed perspective projection of an off-centre view volume: left, right, bottom and top are
-// its extents at the near plane; depth runs 0 at the near plane to 1 at the far one.
+// Left-handed perspective projection of the view window (left, right, bottom, top) at the near
+// plane; depth 0 at the near plane to 1 at the far one.
 Matrix MatrixPerspectiveOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar);
+// Left-handed orthographic projection of a width x height window centred on the view axis; depth 0
+// at the near plane to 1 at the far one.
+Matrix MatrixOrthoLH(float width, float height, float zNear, float zFar);

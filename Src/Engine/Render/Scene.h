@@ -2,8 +2,9 @@
 // Stand-in: the 3D scene keeps only the values that the scene model, the sound system and the
 // day-light table read and write (the frame stamp, the redraw requests and interval, the orbit
 // camera's height ceiling, the object under the pointer, the active sound emitters and nearby
-// objects with the sound range, the time of day, the sun time, the weather intensity and the
-// light tables); drawing, applying the lighting and picking come with the renderer.
+// objects with the sound range, the time of day, the sun time and the weather intensity), the
+// renderer it owns with the light table kept there, and a frame that only clears to the
+// time-of-day fog colour (SceneRenderer.cpp); the scene's passes, models and picking come later.
 
 #include "Engine/Core/PtrList.h"
 
@@ -12,10 +13,32 @@
 class Ground;
 class ModelInstance;
 class OrbitCamera;
+class Renderer;
 
 class Scene {
 public:
     static constexpr int32_t kLightSteps = 144;
+    // While the device is lost the frame waits on the window this long at a time.
+    static constexpr int32_t kLostDeviceWaitMs = 50;
+
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The renderer the scene owns, made with its device and buffers for the current display.
+    void CreateRenderer();
+    // Destroys and frees the renderer; its time-of-day table lives on for the next.
+    void DestroyRenderer();
+    Renderer* GetRenderer() const { return renderer; }
+    // Whether a frame can be drawn now: while the device is lost it waits on the window (a quit
+    // request ends the wait) and the frame is skipped; a device that can be made again is made
+    // again with a new renderer.
+    bool PrepareDevice();
+    // The 3D frame: the time-of-day light and a target cleared to the fog colour, presented.
+    void RenderFrame();
+    // A frame without the 3D view: presented when asked; the next frame starts cleared.
+    void RenderOverlay(int32_t present);
 
     // Marks the scene changed so that the next frame redraws in full.
     void RequestRedraw() { fullRedraw = 1; }
@@ -36,22 +59,15 @@ public:
     void RestartEmitters();
     void RemoveEmitter(PtrList::Node* node);
 
-    // The time-of-day light tables, step 0..143 (clamped).
-    void SetLightEntry0(int32_t step, float a, float b)
-    {
-        lightTable0[Step(step)][0] = a;
-        lightTable0[Step(step)][1] = b;
-    }
-    void SetLightEntry1(int32_t step, float a, float b)
-    {
-        lightTable1[Step(step)][0] = a;
-        lightTable1[Step(step)][1] = b;
-    }
-    void SetLightEntry2(int32_t step, float value) { lightTable2[Step(step)] = value; }
-    // Applies the light tables to the renderer.
-    void UpdateLighting() { ++lightingUpdates; }
-    // The brightness of the day-light table at a 10-minute slot.
-    float GetDayLightValue(int32_t slot) const { return lightTable0[Step(slot)][0]; }
+    // The time-of-day light table of the renderer, row 0..143 (clamped): the shader levels
+    // (column 0), the fixed-function levels (column 1) and the fog factor of a row. Nothing without
+    // a renderer.
+    void SetLightTableColour(int32_t row, float ambient, float sun);
+    void SetLightTableAmbient(int32_t row, float ambient, float sun);
+    void SetLightTableScalar(int32_t row, float fogFactor);
+    float GetLightTableValue(int32_t row) const;
+    // Applies the time of day and the weather to the renderer's light, fog and default states.
+    void UpdateLighting();
     // The light time drives the time of day of the lighting; the sun time places the sun.
     void SetLightTime(int32_t hours, int32_t minutes, int32_t seconds)
     {
@@ -86,10 +102,7 @@ public:
     int32_t timeOfDay = 0;             // seconds of the day that drive the lighting
     int32_t sunTime = 0;               // seconds of the sun's day
     int32_t weatherIntensity = 0;
-    float lightTable0[kLightSteps][2] = {};
-    float lightTable1[kLightSteps][2] = {};
-    float lightTable2[kLightSteps] = {};
-    int32_t lightingUpdates = 0;
+    Renderer* renderer = nullptr;
 
     // ---- The view of a camera as the renderer projects it (off-centre perspective, near plane 8,
     // far plane 65535, over the camera's screen rectangle; 640 x 480 while no display is open), the

@@ -99,7 +99,7 @@ void ResetEngineSettings(EngineSettings& s, int32_t preset, int32_t kind)
     s.backFaceCulling = 1;
     s.zBuffer = 1;
     s.forceVertexFog = 1;
-    s.reserved32 = 1;
+    s.linearFog = 1;
     s.alphaBlending = 1;
     s.lightShading = 1;
     s.gouraudShading = 1;

@@ -24,17 +24,17 @@ struct EngineSettings {
     uint8_t perspectiveCorrection;     // 27
     uint8_t backFaceCulling;           // 28
     uint8_t zBuffer;                   // 29
-    uint8_t rendererDetailSwitch;      // 30: cleared by every detail preset
-    uint8_t forceVertexFog;            // 31
-    uint8_t reserved32;                // 32
+    uint8_t rendererDetailSwitch;      // 30: anisotropic filtering; cleared by every detail preset
+    uint8_t forceVertexFog;            // 31: fog per vertex (else per pixel)
+    uint8_t linearFog;                 // 32: linear fog, else exponential squared
     uint8_t alphaBlending;             // 33
-    uint8_t lightShading;              // 34
+    uint8_t lightShading;              // 34: lighting
     uint8_t gouraudShading;            // 35
     uint8_t antialiasing;              // 36: scene antialiasing requested
-    float rendererDetailValue;         // 37: 0 or 0.5, cleared by every detail preset
-    int32_t rendererQuality;           // 41: 0..2
-    uint8_t bumpMapping;               // 45
-    uint8_t distanceFog;               // 46
+    float rendererDetailValue;         // 37: mip-map bias, 0 or 0.5, cleared by every detail preset
+    int32_t rendererQuality;           // 41: mip-mapping 0..2: none, point, linear
+    uint8_t bumpMapping;               // 45: dot-product-3 blending
+    uint8_t distanceFog;               // 46: fog
     float gamma;                       // 47
     uint8_t showTrackMidpoints;        // 51
     int32_t lodInformation;            // 52: 0 none, 1 basic, 2 advanced
@@ -42,8 +42,8 @@ struct EngineSettings {
     int32_t videoMemoryOverride;       // 60: index into the memory table, 0 off
     int32_t availableMemoryOverride;   // 64: index, 0 off
     int32_t textureMemoryOverride;     // 68: index, 0 off
-    uint8_t rendererOption72;          // 72: read at device set-up
-    float fieldOfView;                 // 73: radians
+    uint8_t singleBackBuffer;          // 72: one back buffer in full screen (set by the renderer)
+    float fieldOfView;                 // 73: radians; the view factor of the projection's top
     uint8_t invertZoom;                // 77
     uint8_t allowLowCamera;            // 78
     int32_t textureCompression;        // 79: 0 by the hardware, 1 always, 2 never

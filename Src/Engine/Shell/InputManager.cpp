@@ -157,6 +157,15 @@ void InputManager::CancelEvents(int32_t code)
     }
 }
 
+bool InputManager::HasEvent(int32_t code) const
+{
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (mQueue[i].code == code)
+            return true;
+    }
+    return false;
+}
+
 void InputManager::Suspend()
 {
     ++mSuspendCount;

@@ -31,6 +31,8 @@ public:
     UIEvent TakeEvent();
     // Every queued event with this code becomes the idle tick.
     void CancelEvents(int32_t code);
+    // Whether an event with this code is queued.
+    bool HasEvent(int32_t code) const;
     void Suspend();
     void Resume();
     int32_t Count() const { return mCount; }

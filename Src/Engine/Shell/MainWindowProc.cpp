@@ -91,6 +91,16 @@ void PumpMessages()
         MainWindowProc(event);
 }
 
+bool WaitForMessages(int32_t timeoutMs)
+{
+    PlatformEvent event;
+    if (PlatformWaitEvent(event, timeoutMs)) {
+        MainWindowProc(event);
+        PumpMessages();
+    }
+    return !(gptInputManager && gptInputManager->HasEvent(kEventQuit));
+}
+
 bool IsMainWindowForeground()
 {
     return PlatformWindowIsOpen() && PlatformWindowHasFocus();

@@ -10,6 +10,10 @@ struct PlatformEvent;
 void MainWindowProc(const PlatformEvent& event);
 // Takes every pending event of the window system through the window procedure.
 void PumpMessages();
+// Waits up to `timeoutMs` for an event of the window system and takes it and every further
+// pending one through the window procedure. False once the program was asked to quit (a quit
+// request waits in the input queue), so that a loop waiting on the window ends.
+bool WaitForMessages(int32_t timeoutMs);
 // The main window exists and is the foreground window.
 bool IsMainWindowForeground();
 // In full screen always; else the system pointer lies within the client area.

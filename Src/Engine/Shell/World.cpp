@@ -172,8 +172,9 @@ void World::Reset()
     shadowMapSize = 0;
     hasTextureCompression = 0;
     hasShaders = 0;
-    hasHardwareTransform = 0;
     rendererCounter = 0;
+    deviceFacts = {};
+    swapEffectChoice = 2;
 }
 
 int32_t World::Startup(int32_t width, int32_t height)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Font;
+class GfxDevice;
 class Ground;
 class MouseDevice;
 class OrbitCamera;
@@ -182,10 +183,24 @@ public:
     int32_t fatalError = 0;           // set by FatalError: controls count as hidden and disabled
     int32_t shadowMapSize = 0;        // 0 off, else the size of the shadow maps (detail channel 10)
     // Renderer capabilities, filled by the renderer when it sets the device up.
-    int32_t hasTextureCompression = 0;
-    int32_t hasShaders = 0;
-    int32_t hasHardwareTransform = 0; // the device transforms and lights vertices itself
+    int32_t hasTextureCompression = 0; // compressed textures in use
+    int32_t hasShaders = 0;            // vertex shaders on
     int32_t rendererCounter = 0;      // kept by the renderer
+    // The other facts of the device the renderer made (cleared with the device).
+    struct DeviceFacts {
+        int32_t hardwareTransformAndLight;
+        int32_t alphaTestGreaterEqual;
+        int32_t dot3;
+        int32_t fullscreenGamma;
+        int32_t maxTextureWidth, maxTextureHeight;
+        int32_t effectiveMaxTextureWidth, effectiveMaxTextureHeight;
+        int32_t textureFormat;        // 21, 26 or 25
+        int32_t colour16;
+        int32_t depth16;
+        int32_t multisampling;
+        GfxDevice* device;
+    } deviceFacts = {};
+    int32_t swapEffectChoice = 2;     // the full-screen swap effect: flip
 
 private:
     // Clears every field: no services, no pointers, started flag 0.

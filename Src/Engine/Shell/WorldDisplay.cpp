@@ -39,8 +39,6 @@ int32_t FormatNumberOf(PlatformPixelLayout layout)
     }
 }
 
-constexpr uint32_t kClearColour = 0xFF000000u;
-
 } // namespace
 
 void World::EnumerateDisplayModes()
@@ -209,16 +207,6 @@ void World::OpenDisplay(int32_t fullscreen, int32_t modeIndex)
     if (!mMainWindow)
         return;
 
-    // The device: the context and the frame every picture is drawn into.
-    int32_t width = 0, height = 0, multisample = 0;
-    GetDisplayMode(width, height, nullptr, nullptr, &multisample);
-    const bool antialias = IsAntialiasingOn() && mFullscreen && multisample;
-    if (!GfxCreateContext() || !GfxCreateFrame(width, height, antialias ? 2 : 0)) {
-        FatalError(GetText(23));
-        return;
-    }
-    mAntialiasingState = uint8_t(GfxFrameSamples() > 1 ? 1 : 0);
-
     if (gpfnShowDevMenu)
         gpfnShowDevMenu();
 
@@ -228,6 +216,10 @@ void World::OpenDisplay(int32_t fullscreen, int32_t modeIndex)
         mScene = CreateObject<Scene>();
         mOwnsScene = 1;
     }
+    // The renderer makes the device, and with it the frame every picture is drawn into.
+    if (mScene)
+        mScene->CreateRenderer();
+    mAntialiasingState = uint8_t(GfxFrameSamples() > 1 ? 1 : 0);
     if (gptPackSystem)
         gptPackSystem->CreateFontResources();
 
@@ -256,11 +248,12 @@ void World::CloseDisplay(int32_t final)
         mMouseDevice->Release();
         DestroyObject(mMouseDevice);
     }
+    if (mScene)
+        mScene->DestroyRenderer();
     if (final && mOwnsScene) {
         DestroyObject(mScene);
         mOwnsScene = 0;
     }
-    GfxDestroyContext();
     mAntialiasingState = 0;
     if (gpfnHideDevMenu)
         gpfnHideDevMenu();
@@ -334,13 +327,15 @@ void World::PresentFrame()
 {
     if (mMouseDevice)
         mMouseDevice->Poll();
-    // The 3D frame and the overlay's drawing come with the renderer; until then the frame shows
-    // what was drawn into it, with the cursor's commands queued like every other 2D command.
+    // The 2D queue, the cursor's commands with it, is not drawn yet: a frame without the 3D view
+    // shows what was drawn into the frame.
     MeasureFrameTime();
     if (gptMouseCursor)
         gptMouseCursor->Draw();
-    GfxPresentFrame();
-    GfxClearFrame(kClearColour);
+    if (mScene && mDrawScene)
+        mScene->RenderFrame();
+    else if (mScene)
+        mScene->RenderOverlay(1);
     if (mMainWindow && !mWindowShown) {
         mWindowShown = 1;
         PlatformWindowShow();

@@ -3,6 +3,7 @@
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Shell/DrawQueue.h"
 
 #include <cstring>
@@ -115,6 +116,9 @@ int32_t World::GetDrawCommandCount() const
 
 void World::SetGamma(float gamma)
 {
-    // The renderer's gamma ramp takes it up when it sets the device up.
-    mSettings.gamma = gamma;
+    // The renderer keeps the factor in the settings and, in full screen, ramps the device.
+    if (mRenderer)
+        mRenderer->SetGamma(gamma);
+    else
+        mSettings.gamma = gamma;
 }

@@ -41,6 +41,19 @@ void AudioCloseDigitalDriver(int32_t driver);
 // The rate the output mixes at (0 when closed).
 int32_t AudioDriverRate(int32_t driver);
 
+// What the output device offers, for the renderer's report of the sound hardware.
+struct AudioOutputCaps {
+    int32_t hardwareMixing; // 1 when the sound card mixes; 0 when the layer mixes in software
+    int32_t outputBits;     // bits per sample of the output
+    int32_t outputChannels;
+    int32_t mixRate;        // Hz
+    int32_t monoVoices;     // voices the mixer offers (3D sounds play on mono voices)
+    int32_t stereoVoices;
+};
+// The output's capabilities; the default device is opened for a moment when the driver is not
+// open. False when no output device can be opened.
+bool AudioQueryOutputCaps(AudioOutputCaps& caps);
+
 // ---- AudioSamples
 // Sample handles of the audio layer: 2D samples on the digital driver and 3D samples of a 3D
 // provider. A handle plays one WAV image at a time; handles are numbered from 1, 0 is none.

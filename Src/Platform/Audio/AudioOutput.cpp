@@ -187,6 +187,38 @@ void AudioCloseDigitalDriver(int32_t)
     state.driverRate = 0;
 }
 
+bool AudioQueryOutputCaps(AudioOutputCaps& caps)
+{
+    caps = AudioOutputCaps{};
+    AudioState& state = GetAudioState();
+    std::lock_guard<std::recursive_mutex> hold(state.mutex);
+    ALCdevice* device = state.device;
+    ALCcontext* context = nullptr;
+    if (!device) {
+        device = alcOpenDevice(nullptr);
+        if (!device)
+            return false;
+        // The counts of voices are the context's; this one is never made current.
+        context = alcCreateContext(device, nullptr);
+    }
+    ALCint rate = 0, mono = 0, stereo = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+    alcGetIntegerv(device, ALC_MONO_SOURCES, 1, &mono);
+    alcGetIntegerv(device, ALC_STEREO_SOURCES, 1, &stereo);
+    if (context)
+        alcDestroyContext(context);
+    if (device != state.device)
+        alcCloseDevice(device);
+    // OpenAL Soft mixes in software and hands the device 16-bit stereo unless told otherwise.
+    caps.hardwareMixing = 0;
+    caps.outputBits = 16;
+    caps.outputChannels = 2;
+    caps.mixRate = rate;
+    caps.monoVoices = mono;
+    caps.stereoVoices = stereo;
+    return true;
+}
+
 int32_t AudioDriverRate(int32_t)
 {
     AudioState& state = GetAudioState();

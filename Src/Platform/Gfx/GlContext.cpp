@@ -1,15 +1,15 @@
-#include "Platform/Gfx/Gfx.h"
-
-#include "Platform/Gfx/GlFunctions.h"
+#include "Platform/Gfx/GlFrame.h"
 #include "Platform/Window/Window.h"
 
 #include <SDL.h>
+
+uint32_t gGlStateChanges = 0;
 
 namespace {
 SDL_GLContext gContext = nullptr;
 }
 
-bool GfxCreateContext()
+bool GlCreateContext()
 {
     if (gContext)
         return true;
@@ -33,30 +33,39 @@ bool GfxCreateContext()
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    ++gGlStateChanges;
     return true;
 }
 
-void GfxDestroyContext()
+void GlDestroyContext()
 {
     if (!gContext)
         return;
-    GfxDestroyFrame();
+    GfxReleaseReferenceQuads();
+    GlDestroyFrame();
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(PlatformWindowHandle()), nullptr);
     SDL_GL_DeleteContext(gContext);
     gContext = nullptr;
     gGl = GlFunctions{};
+    ++gGlStateChanges;
 }
 
-bool GfxHasContext()
+bool GlHasContext()
 {
     return gContext != nullptr;
 }
 
-int GfxMaxSamples()
+int32_t GlMaxSamples()
 {
     if (!gContext)
         return 0;
     GLint samples = 0;
     gGl.GetIntegerv(GL_MAX_SAMPLES, &samples);
     return samples;
+}
+
+void GlSetSwapInterval(int32_t interval)
+{
+    if (gContext)
+        SDL_GL_SetSwapInterval(interval);
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstring>
+
 GlFunctions gGl{};
 
 namespace {
@@ -16,26 +19,29 @@ bool Load(T& slot, const char* name)
 bool LoadGlFunctions()
 {
     bool ok = true;
-    ok &= Load(gGl.GetError, "glGetError");
-    ok &= Load(gGl.GetIntegerv, "glGetIntegerv");
-    ok &= Load(gGl.Viewport, "glViewport");
-    ok &= Load(gGl.ClearColor, "glClearColor");
-    ok &= Load(gGl.Clear, "glClear");
-    ok &= Load(gGl.Enable, "glEnable");
-    ok &= Load(gGl.Disable, "glDisable");
-    ok &= Load(gGl.Scissor, "glScissor");
-    ok &= Load(gGl.PixelStorei, "glPixelStorei");
-    ok &= Load(gGl.ReadPixels, "glReadPixels");
-    ok &= Load(gGl.ReadBuffer, "glReadBuffer");
-    ok &= Load(gGl.GenFramebuffers, "glGenFramebuffers");
-    ok &= Load(gGl.DeleteFramebuffers, "glDeleteFramebuffers");
-    ok &= Load(gGl.BindFramebuffer, "glBindFramebuffer");
-    ok &= Load(gGl.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
-    ok &= Load(gGl.CheckFramebufferStatus, "glCheckFramebufferStatus");
-    ok &= Load(gGl.BlitFramebuffer, "glBlitFramebuffer");
-    ok &= Load(gGl.GenRenderbuffers, "glGenRenderbuffers");
-    ok &= Load(gGl.DeleteRenderbuffers, "glDeleteRenderbuffers");
-    ok &= Load(gGl.BindRenderbuffer, "glBindRenderbuffer");
-    ok &= Load(gGl.RenderbufferStorageMultisample, "glRenderbufferStorageMultisample");
+#define VELMORA_GL_LOAD(name, type) ok &= Load(gGl.name, "gl" #name);
+    VELMORA_GL_FUNCTIONS(VELMORA_GL_LOAD)
+#undef VELMORA_GL_LOAD
     return ok;
+}
+
+void ClearGlErrors()
+{
+    // A bounded number: each call takes one recorded error.
+    for (int32_t i = 0; i < 16 && gGl.GetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+bool HasGlExtension(const char* name)
+{
+    if (!gGl.GetStringi)
+        return false;
+    GLint count = 0;
+    gGl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* extension = reinterpret_cast<const char*>(gGl.GetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (extension && std::strcmp(extension, name) == 0)
+            return true;
+    }
+    return false;
 }

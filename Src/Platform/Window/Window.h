@@ -128,6 +128,8 @@ struct PlatformEvent {
 
 // Takes the next pending event of the window system; false when there is none.
 bool PlatformPollEvent(PlatformEvent& event);
+// As PlatformPollEvent, waiting up to `timeoutMs` for one to come; false when none came.
+bool PlatformWaitEvent(PlatformEvent& event, int32_t timeoutMs);
 
 // ---- KeyboardState
 // The keyboard beyond its events: modifiers held and the Scroll Lock toggle.

@@ -143,3 +143,22 @@ bool PlatformPollEvent(PlatformEvent& event)
     return false;
 }
 
+bool PlatformWaitEvent(PlatformEvent& event, int32_t timeoutMs)
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return false;
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (PlatformPollEvent(event))
+            return true;
+        const int32_t left = timeoutMs - int32_t(SDL_GetTicks() - start);
+        if (left <= 0)
+            return false;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, left))
+            return false;
+        if (FromSdl(e, event))
+            return true;
+    }
+}
+

@@ -4,6 +4,7 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Os/Os.h"
 #include "Support/StartedWorld.h"
+#include "Support/TgaPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -89,23 +90,12 @@ struct Picture {
 
 Picture ReadTga(const std::string& bytes)
 {
+    const TgaPicture tga = ReadTgaPicture(bytes);
     Picture p;
-    if (bytes.size() < 18 || bytes[2] != 2 || uint8_t(bytes[16]) != 32)
-        return p;
-    p.width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
-    p.height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
-    const bool topDown = (uint8_t(bytes[17]) & 0x20) != 0;
-    if (bytes.size() != 18 + size_t(p.width) * size_t(p.height) * 4)
-        return Picture{};
-    p.rgb.resize(size_t(p.width) * size_t(p.height));
-    for (int32_t y = 0; y < p.height; ++y) {
-        const int32_t row = topDown ? y : p.height - 1 - y;
-        for (int32_t x = 0; x < p.width; ++x) {
-            const size_t at = 18 + (size_t(row) * size_t(p.width) + size_t(x)) * 4;
-            p.rgb[size_t(y) * size_t(p.width) + size_t(x)] =
-                uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint8_t(bytes[at]);
-        }
-    }
+    p.width = tga.width;
+    p.height = tga.height;
+    for (uint32_t pixel : tga.argb)
+        p.rgb.push_back(pixel & 0x00FFFFFFu);
     return p;
 }
 

@@ -1,0 +1,24 @@
+#include "Support/TgaPicture.h"
+
+TgaPicture ReadTgaPicture(const std::string& bytes)
+{
+    TgaPicture p;
+    if (bytes.size() < 18 || bytes[2] != 2 || uint8_t(bytes[16]) != 32)
+        return p;
+    p.width = uint8_t(bytes[12]) | (uint8_t(bytes[13]) << 8);
+    p.height = uint8_t(bytes[14]) | (uint8_t(bytes[15]) << 8);
+    const bool topDown = (uint8_t(bytes[17]) & 0x20) != 0;
+    if (bytes.size() != 18 + size_t(p.width) * size_t(p.height) * 4)
+        return TgaPicture{};
+    p.argb.resize(size_t(p.width) * size_t(p.height));
+    for (int32_t y = 0; y < p.height; ++y) {
+        const int32_t row = topDown ? y : p.height - 1 - y;
+        for (int32_t x = 0; x < p.width; ++x) {
+            const size_t at = 18 + (size_t(row) * size_t(p.width) + size_t(x)) * 4;
+            p.argb[size_t(y) * size_t(p.width) + size_t(x)] =
+                uint32_t(uint8_t(bytes[at + 3])) << 24 | uint32_t(uint8_t(bytes[at + 2])) << 16 |
+                uint32_t(uint8_t(bytes[at + 1])) << 8 | uint8_t(bytes[at]);
+        }
+    }
+    return p;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Reads back the uncompressed 32-bit TGA files the program writes (screenshots, generated content).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TgaPicture {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> argb; // rows from the top
+    uint32_t At(int32_t x, int32_t y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// The picture of the file's bytes; an empty picture (width 0) for any other kind of file or a file
+// whose size does not match its header.
+TgaPicture ReadTgaPicture(const std::string& bytes);
