@@ -168,7 +168,7 @@ protected:
         // The day's brightness: 0 at midnight rising to 1 at noon and back.
         for (int32_t slot = 0; slot < Scene::kLightSteps; ++slot) {
             const float v = slot <= 72 ? float(slot) / 72.0f : float(144 - slot) / 72.0f;
-            scene().SetLightEntry0(slot, v, 0.0f);
+            scene().SetLightTableColour(slot, v, 0.0f);
         }
     }
     float Scale() { return scene().lightScales[0][0]; }

@@ -65,7 +65,7 @@ public:
     void SetLightTableColour(int32_t row, float ambient, float sun);
     void SetLightTableAmbient(int32_t row, float ambient, float sun);
     void SetLightTableScalar(int32_t row, float fogFactor);
-    float GetLightTableValue(int32_t row) const;
+    float GetDayLightValue(int32_t row) const;
     // Applies the time of day and the weather to the renderer's light, fog and default states.
     void UpdateLighting();
     // The light time drives the time of day of the lighting; the sun time places the sun.

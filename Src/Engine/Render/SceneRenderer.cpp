@@ -52,7 +52,7 @@ void Scene::SetLightTableScalar(int32_t row, float fogFactor)
         renderer->SetLightTableFogFactor(Step(row), fogFactor);
 }
 
-float Scene::GetLightTableValue(int32_t row) const
+float Scene::GetDayLightValue(int32_t row) const
 {
     return renderer ? renderer->GetLightTableValue(Step(row), 0) : 0.0f;
 }

@@ -221,7 +221,7 @@ TEST_F(LightTest, TheSceneWritesTheRowsOfTheRenderersTable)
     EXPECT_EQ(Value(143, 1), 0.3f) << "a row beyond the table is row 143";
     EXPECT_EQ(Value(143, 3), 0.4f);
     EXPECT_EQ(Value(7, 9), 5e-5f);
-    EXPECT_EQ(scene.GetLightTableValue(0), 0.1f);
+    EXPECT_EQ(scene.GetDayLightValue(0), 0.1f);
     EXPECT_EQ(r().GetLightTableValue(200, 0), 0.0f) << "the renderer takes no row beyond its table";
     // The scene's light applies its time and weather.
     scene.timeOfDay = 6 * 3600;
