@@ -40,6 +40,7 @@ const Target kTargets[] = {
     {"StreamDecoder", StreamDecoderSeeds},
     {"CursorFile", CursorFileSeeds},
     {"TreeChunkLoad", TreeChunkLoadSeeds},
+    {"AnimationFile", AnimationFileSeeds},
 };
 
 } // namespace

@@ -25,6 +25,7 @@ SeedSet WavFileSeeds();
 SeedSet StreamDecoderSeeds();
 SeedSet CursorFileSeeds();
 SeedSet TreeChunkLoadSeeds();
+SeedSet AnimationFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);
