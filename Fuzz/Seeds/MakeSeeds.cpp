@@ -41,6 +41,7 @@ const Target kTargets[] = {
     {"CursorFile", CursorFileSeeds},
     {"TreeChunkLoad", TreeChunkLoadSeeds},
     {"AnimationFile", AnimationFileSeeds},
+    {"GameObjectLoad", GameObjectLoadSeeds},
 };
 
 } // namespace

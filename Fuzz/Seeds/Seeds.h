@@ -26,6 +26,7 @@ SeedSet StreamDecoderSeeds();
 SeedSet CursorFileSeeds();
 SeedSet TreeChunkLoadSeeds();
 SeedSet AnimationFileSeeds();
+SeedSet GameObjectLoadSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

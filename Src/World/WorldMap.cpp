@@ -23,10 +23,12 @@ WorldMap::WorldMap(int32_t cellsX, int32_t cellsY)
     mSizeY = cellsY;
     gptGameMap = this;
     CreateDatabases();
+    AllocateZones();
 }
 
 WorldMap::~WorldMap()
 {
+    FreeZones();
     DestroyDatabases();
     if (gptGameMap == this)
         gptGameMap = nullptr;
