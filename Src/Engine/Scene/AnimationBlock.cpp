@@ -11,6 +11,7 @@
 #include "Engine/Scene/SceneSlots.h"
 #include "Engine/Scene/WorldEffect.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -106,13 +107,18 @@ AnimationBlock* AnimationBlock::FromBytes(const uint8_t* data, int32_t size)
     if (tracksAt + int64_t(kTrackSize) * trackCount > size)
         return nullptr;
 
+    const int64_t bindingBytes = int64_t(bindingCount) * int64_t(sizeof(AnimationBinding));
+    const int64_t trackBytes = int64_t(trackCount) * int64_t(sizeof(AnimationTrack));
+    if (bindingBytes > INT32_MAX || trackBytes > INT32_MAX)
+        return nullptr;
+
     auto* block = CreateObject<AnimationBlock>();
     if (!block)
         return nullptr;
     if (bindingCount > 0)
-        block->mBindings = static_cast<AnimationBinding*>(AllocateMemory(bindingCount * int32_t(sizeof(AnimationBinding))));
+        block->mBindings = static_cast<AnimationBinding*>(AllocateMemory(int32_t(bindingBytes)));
     if (trackCount > 0)
-        block->mTracks = static_cast<AnimationTrack*>(AllocateMemory(trackCount * int32_t(sizeof(AnimationTrack))));
+        block->mTracks = static_cast<AnimationTrack*>(AllocateMemory(int32_t(trackBytes)));
     if ((bindingCount > 0 && !block->mBindings) || (trackCount > 0 && !block->mTracks)) {
         DestroyObject(block);
         return nullptr;
