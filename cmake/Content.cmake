@@ -4,7 +4,7 @@
 #
 # A generator step is a custom command that runs its Tools/ program on VELMORA_GAME_DIR and touches
 # a stamp file, with a custom target that game_folder depends on (cmake/SoundContent.cmake,
-# cmake/CursorContent.cmake).
+# cmake/CursorContent.cmake, cmake/ModelContent.cmake).
 
 set(VELMORA_GAME_MANIFEST "${CMAKE_BINARY_DIR}/game_folder.manifest")
 

@@ -73,13 +73,15 @@ function(velmora_link_all)
     target_link_libraries(velmora_all INTERFACE velmora_layer_${top})
 endfunction()
 
-# The fixture builders of Tests/Support/ (without the test main) and the extra sources given, with
-# the build's paths they need; the test programs and the fuzz targets each link one.
+# The fixture builders of Tests/Support/ (without the test main), the file writers of Tools/Writers/
+# that the content generators share, and the extra sources given, with the build's paths they need;
+# the test programs and the fuzz targets each link one.
 function(velmora_support_library name)
-    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/Support/*.cpp")
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/Support/*.cpp"
+                                        "${CMAKE_SOURCE_DIR}/Tools/Writers/*.cpp")
     list(FILTER sources EXCLUDE REGEX "/TestMain\\.cpp$")
     add_library(${name} STATIC ${sources} ${ARGN})
-    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/Tests")
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/Tests" "${CMAKE_SOURCE_DIR}/Tools")
     target_link_libraries(${name} PUBLIC velmora_all GTest::gtest)
     target_compile_definitions(${name} PUBLIC
         VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -48,6 +48,8 @@ const Target kTargets[] = {
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
     {"GameCameraLoad", GameCameraLoadSeeds},
+    {"AnimationFile", AnimationFileSeeds},
+    {"GameObjectLoad", GameObjectLoadSeeds},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Seeds/Seeds.h"
 
-#include "Support/ModelFileWriter.h"
+#include "Writers/ModelFileWriter.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
+#include "World/GameObject3D.h"
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
 
@@ -67,9 +68,10 @@ void GameSession::FocusCameraOn(ModelInstance* object)
 {
     if (!object || !gptGameCamera)
         return;
-    // Station buildings (120 .. 650) are told apart when the game objects exist; until then they
-    // take the range of every other object.
-    if (object->IsRailVehicle())
+    auto* game = dynamic_cast<GameObject3D*>(object);
+    if (game && game->IsStationBuilding())
+        gptGameCamera->FocusOnObject(object, 120.0f, 650.0f);
+    else if (object->IsRailVehicle())
         gptGameCamera->FocusOnObject(object, 0.0f, 150.0f);
     else if (object->IsCity())
         gptGameCamera->FocusOnObject(object, 1200.0f, 1000.0f);

@@ -1,9 +1,12 @@
 // The game clock: the frame step turns real time into game minutes at the chosen speed, paces a
-// multiplayer game in lock-step chunks and advances the clock quarter day by quarter day.
+// multiplayer game in lock-step chunks, advances the clock quarter day by quarter day (stepping the
+// clock-driven animations with it) and shows the hover of the world object under the pointer.
 #include "World/GameSession.h"
 
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Scene/AnimationBlock.h"
+#include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Network/MultiplayerSession.h"
@@ -13,6 +16,7 @@
 #include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
+#include "World/GameObject3D.h"
 #include "World/GameOptions.h"
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
@@ -130,7 +134,32 @@ int32_t GameSession::FrameStep()
     ShowDueLedger();
     if (gptGameCamera)
         gptGameCamera->Update(0);
+    UpdateHover();
     return 1;
+}
+
+void GameSession::UpdateHover()
+{
+    float x = 0.0f, y = 0.0f;
+    if (gptWorld && gptWorld->GetMouseDevice())
+        gptWorld->GetMouseDevice()->GetPosition(x, y);
+    const bool moved = x != mLastPointer[0] || y != mLastPointer[1];
+    mLastPointer[0] = x;
+    mLastPointer[1] = y;
+    const Scene* scene = GetWorldScene();
+    ModelInstance* under = scene ? scene->objectUnderPointer : nullptr;
+    if (under == hoverObject || (!moved && !hoverObject))
+        return;
+    if (auto* previous = dynamic_cast<GameObject3D*>(hoverObject))
+        previous->OnHoverEnd();
+    hoverObject = nullptr;
+    block.hoverActive = 0;
+    auto* next = dynamic_cast<GameObject3D*>(under);
+    if (next && next->IsInteractive() && GetGameHost().IsGameViewShown()) {
+        hoverObject = next;
+        next->OnHover();
+        block.hoverActive = 1;
+    }
 }
 
 bool GameSession::AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLimit)
@@ -301,6 +330,7 @@ void GameSession::AdvanceMinutes(int32_t n)
         gpdAirplaneDB->Update(x);
     }
     SetClock(block.minutes + n);
+    AnimatedObjects::StepGameTime(block.minutes);
     UpdateWeatherLight();
 }
 

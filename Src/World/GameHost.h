@@ -52,6 +52,9 @@ public:
     virtual void SetGameWindowMode(int32_t, int32_t) {}
     // Sends a control command to the game window's control of the id; the dispatch result.
     virtual int32_t SendGameWindowControl(int32_t, int32_t, int32_t, int32_t, intptr_t) { return 0; }
+    // The game window's 3D view (control 2006) exists and is visible: world objects under the
+    // pointer show their hover state.
+    virtual bool IsGameViewShown() { return false; }
     // The clock or cash of the status field, and the date field.
     virtual void RefreshStatusField() {}
     virtual void RefreshDateField() {}

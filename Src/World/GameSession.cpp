@@ -17,6 +17,7 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/Scene/AnimationBlock.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "World/MessageTicker.h"
 #include "Network/MultiplayerSession.h"
@@ -121,6 +122,7 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
     mLoadStepsAtStart = giLoadProgressCounter;
     block.pendingLockStepMinutes = 0;
     ResetDefaults(loadStartFile);
+    AnimatedObjects::ResetGameTime();
     RunLoadingPump();
 
     if (gptPackSystem) {

@@ -235,6 +235,8 @@ private:
     // the fourth quarter, else the minute that starts the next quarter.
     void EndQuarterDay();
     void CloseOneModalOrEnd();
+    // The world object under the pointer shows its hover state; the last one ends it.
+    void UpdateHover();
     void ShowUnreadNews();
     void ShowDueLedger();
     void Trace(GameTick tick);
@@ -264,6 +266,7 @@ private:
     int32_t mChunksThisFrame = 0;
     int32_t mChunksTotal = 0;
     int32_t mEndOfGameFrames = 0;
+    float mLastPointer[2] = {};
     float mSunHour = 0.0f;
     float mLightHour = 0.0f;
     int32_t mLightTime[3] = {}; // the light hour as hours, minutes and seconds

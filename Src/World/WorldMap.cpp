@@ -27,10 +27,12 @@ WorldMap::WorldMap(int32_t cellsX, int32_t cellsY)
     mSizeY = cellsY;
     gptGameMap = this;
     CreateDatabases(cellsX - 1, cellsY - 1);
+    AllocateZones();
 }
 
 WorldMap::~WorldMap()
 {
+    FreeZones();
     DestroyDatabases();
     if (gptGameMap == this)
         gptGameMap = nullptr;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct EconomyZone;
+
 class WorldMap : public Ground {
 public:
     WorldMap(int32_t cellsX, int32_t cellsY);
@@ -45,6 +47,12 @@ public:
 
     int32_t treeThinningLevel = 0; // 0..4, detail channel 13
 
+    // ---- Cells and zones, as world objects stand on them (WorldMapCells.cpp).
+    // The economy zone (zx, zy) of 4 × 4 cells, or null outside the zone grid.
+    EconomyZone* GetEconomyZone(int32_t zoneX, int32_t zoneY);
+    int32_t GetZonesX() const { return mZonesX; }
+    int32_t GetZonesY() const { return mZonesY; }
+
 protected:
     // The map-level databases and the game camera, over the middle of a map of these cells.
     void CreateDatabases(int32_t cellsX, int32_t cellsY);
@@ -55,6 +63,13 @@ protected:
     int32_t mTerrainValues[2] = {};
     float mTerrainDetailFactor = 0;
     int32_t mCameraFar = 0;
+
+    // Cells and zones.
+    void AllocateZones();
+    void FreeZones();
+    EconomyZone* mZones = nullptr;
+    int32_t mZonesX = 0;
+    int32_t mZonesY = 0;
 };
 
 extern WorldMap* gptGameMap;

@@ -23,6 +23,7 @@ public:
     int32_t GetGameWindowMode() override { return hasGameWindow ? gameWindowMode : 0; }
     void SetGameWindowMode(int32_t mode, int32_t recordId) override;
     int32_t SendGameWindowControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data) override;
+    bool IsGameViewShown() override { return hasGameWindow && gameViewShown; }
     void RefreshStatusField() override { ++statusRefreshes; }
     void RefreshDateField() override { ++dateRefreshes; }
 
@@ -59,6 +60,7 @@ public:
 
     bool hasGameWindow = false;
     int32_t gameWindowMode = 0;
+    bool gameViewShown = false;
     int32_t lastControlCode = 0;
     int32_t lastControlId = 0;
     int32_t statusRefreshes = 0;

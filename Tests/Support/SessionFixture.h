@@ -41,6 +41,8 @@ public:
     SessionFixture& operator=(const SessionFixture&) = delete;
 
     GameSession& Session() const { return *mSession; }
+    // The game folder the session runs in (the working directory).
+    TempFolder& Folder() { return mFolder; }
     RecordingGameHost& Host() { return mHost; }
     RecordingDialog& Dialog() { return mDialog; }
     RecordingSavedGames& Saves() { return mSaves; }

@@ -353,6 +353,40 @@ int32_t WriteStreamString(int32_t slot, const char* text)
     return written + body + end;
 }
 
+int32_t ReadStreamStringBounded(int32_t slot, char** text, int32_t maxLength)
+{
+    if (!text)
+        return -1;
+    FreeAndNull(*text);
+    uint8_t prefix[2] = {0, 0};
+    if (ReadStream(slot, prefix, 1) != 1)
+        return -1;
+    if (prefix[0] == 0)
+        return 1;
+    int32_t got = 1;
+    int32_t length = prefix[0];
+    if (prefix[0] > 127) {
+        if (ReadStream(slot, prefix + 1, 1) != 1)
+            return -1;
+        got = 2;
+        length = ((prefix[0] & 0x7F) << 8) | prefix[1];
+        if (length == 0)
+            return got;
+    }
+    if (length > maxLength)
+        return -1;
+    char* block = static_cast<char*>(AllocateMemory(length));
+    if (!block)
+        return -1;
+    if (ReadStream(slot, block, length) != length) {
+        ReleaseMemory(block);
+        return -1;
+    }
+    block[length - 1] = 0;
+    *text = block;
+    return got + length;
+}
+
 int32_t ReadStreamString(int32_t slot, char** text)
 {
     if (!text)

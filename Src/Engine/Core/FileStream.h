@@ -78,6 +78,10 @@ int32_t WriteStreamString(int32_t slot, const char* text);
 // Frees the old string and reads one into a new heap block (null for the null mark), always
 // zero-terminated. Result: bytes read.
 int32_t ReadStreamString(int32_t slot, char** text);
+// The same for a stored record that must hold its string whole: at most `maxLength` (the zero
+// included; the null mark is always taken). Result: bytes read, or -1, with *text null, when the
+// stream ends inside the string or its length is above the bound.
+int32_t ReadStreamStringBounded(int32_t slot, char** text, int32_t maxLength);
 // The characters without zero and without prefix.
 int32_t WriteStreamText(int32_t slot, const char* text);
 

@@ -1,10 +1,11 @@
 #pragma once
 // Stand-in: the 3D scene keeps only the values that the scene model, the sound system and the
 // day-light table read and write (the frame stamp, the redraw requests and interval, the orbit
-// camera's height ceiling, the object under the pointer, the active sound emitters and nearby
-// objects with the sound range, the time of day, the sun time and the weather intensity), the
-// renderer it owns with the light table kept there, and a frame that only clears to the
-// time-of-day fog colour (SceneRenderer.cpp); the scene's passes, models and picking come later.
+// camera's height ceiling, the object under the pointer, the pass nesting that scales the objects'
+// level of detail, the active sound emitters and nearby objects with the sound range, the time of
+// day, the sun time and the weather intensity), the renderer it owns with the light table kept
+// there, and a frame that only clears to the time-of-day fog colour (SceneRenderer.cpp); the
+// scene's passes, models and picking come later.
 
 #include "Engine/Core/PtrList.h"
 
@@ -93,6 +94,8 @@ public:
     int32_t redrawInterval = 1;
     float heightCeiling = 33700.0f;    // bounds the orbit camera's eye
     ModelInstance* objectUnderPointer = nullptr;
+    int32_t nestedPasses = 0;          // above 0 while a nested pass draws
+    uint8_t secondaryPass = 0;         // set while the secondary pass draws
     float tileScale = 1.0f;            // 0.3 while a tiled screenshot is taken
     float tileOffsetX = 0.0f;
     float tileOffsetY = 0.0f;

@@ -125,14 +125,6 @@ int32_t ModelInstance::IsBuilding()
     return 0;
 }
 
-int32_t ModelInstance::GetLabel(char* text, int32_t size, uint32_t*, int32_t*, ImageFrame**)
-{
-    // The root's debug label belongs to the level-of-detail code; until then no label.
-    if (text && size > 0)
-        text[0] = 0;
-    return 0;
-}
-
 float ModelInstance::GetLabelHeight()
 {
     return 70.0f;

@@ -12,14 +12,23 @@
 
 class Ground;
 class ImageFrame;
+class LabelCanvas;
 class LightGlow;
 class MatrixStack;
 class Model;
 class ParticleEmitter;
 class WorldSound;
 class Texture;
+struct LitVertex;
+struct MeshVertex;
 struct ModelGroup;
 struct ModelMesh;
+class OrbitCamera;
+
+// The Möller–Trumbore test with back-face culling: whether the ray from the origin along the
+// direction meets the triangle (p0, p1, p2) seen from its front, at or beyond the origin.
+bool RayHitsTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& origin,
+                     const Vector3& direction);
 
 // The engine's highlight mode: while on, SetOpacity marks brightness instead of transparency.
 extern int32_t giObjectHighlightMode;
@@ -118,6 +127,33 @@ public:
     void EnableGroundConform(float heightOffset);
     void AddConformRegion(float zMin, float heightMin, float zMax, float heightMax, float offset);
 
+    // Level of detail, triangles and picking (the scene's passes call these for objects in view).
+    // The level of group 0 by a triangle budget from the eye-to-object differences dx, dy, dz;
+    // also sets the current mesh and the culled bit. 0, with nothing changed, without a terrain.
+    int32_t SelectLod(float dx, float dy, float dz);
+    // Writes the current mesh's triangles (3 vertices each, count += 3 per triangle); with a ray
+    // (both pointers) on a pickable object, whether the ray hits one of them.
+    bool GatherTriangles(int32_t* vertexCount, MeshVertex* out, const Vector3* rayOrigin,
+                         const Vector3* rayDirection);
+    bool RayHitsObject(const Vector3& rayDirection, const Vector3& rayOrigin);
+    // The current mesh following the terrain (ground conform on), with the UV scroll added.
+    void GatherConformedTriangles(MeshVertex* out, int32_t* vertexCount);
+    void GatherWorldTriangles(LitVertex* out, int32_t* vertexCount);
+    // Mesh `level` of group 0 (the last one beyond), its corners from the camera-facing copy plus
+    // (x, y, z), in one colour; the group variant takes the current group and the mesh's points.
+    void GatherLodTriangles(LitVertex* out, int32_t* vertexCount, uint32_t color, int32_t level, float x, float y,
+                            float z);
+    void GatherGroupLodTriangles(LitVertex* out, int32_t* vertexCount, uint32_t color, int32_t level, float x,
+                                 float y, float z);
+    // Every point of the current mesh as a vertex with normal (0, 1, 0).
+    void GatherPoints(MeshVertex* out, int32_t* vertexCount);
+    // Turns mesh `level` of group 0 toward the camera into its facing copy, unless the copy was
+    // made for this key.
+    void BuildFacingCopy(const OrbitCamera& camera, int32_t key, int32_t level);
+    // Lays the label out and draws it on the renderer's label canvas: text above the object, an
+    // icon, or both.
+    void DrawLabel();
+
     void AttachChild(ModelInstance* child);
     void AttachEmitter(ParticleEmitter* emitter);
     void AttachLight(LightGlow* light);
@@ -171,6 +207,12 @@ protected:
     // The origin of the model's group 0; false, with zeros, without a model.
     bool GetGroupOrigin(float& x, float& y, float& z) const;
     int32_t GroupMeshCount() const;
+    // The model-space ray of a world ray (recomputing the inverse world matrix when stale).
+    void ModelSpaceRay(const Vector3& origin, const Vector3& direction, Vector3& modelOrigin, Vector3& modelDirection);
+    // The current mesh's points taken again from the conform copy and lifted onto the terrain.
+    void ConformCurrentMesh();
+    void DrawLabelOn(LabelCanvas& canvas, int32_t kind, const char* text, uint32_t color, int32_t labelClass,
+                     ImageFrame* icon);
     void LinkToChunk(int32_t cx, int32_t cy);
     void UnlinkFromChunk();
 

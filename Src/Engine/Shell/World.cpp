@@ -56,6 +56,22 @@ int32_t ShowTrackMidpoints()
     return gptWorld ? gptWorld->Settings().showTrackMidpoints : 0;
 }
 
+// The engine options that world objects read for their level of detail and labels.
+int32_t LodInformationSlot()
+{
+    return gptWorld ? gptWorld->Settings().lodInformation : 0;
+}
+
+int32_t ObjectLodOverrideSlot()
+{
+    return gptWorld ? gptWorld->Settings().objectLodOverride : -1;
+}
+
+int32_t LabelsShownSlot()
+{
+    return gptWorld ? gptWorld->showLabels : 0;
+}
+
 Scene* WorldSceneSlot()
 {
     return gptWorld ? gptWorld->GetScene() : nullptr;
@@ -93,6 +109,9 @@ void FillEngineSlots(bool fill)
     gpfnDisplaySize = fill ? DisplaySizeSlot : nullptr;
     gpfnDisplayStamp = fill ? DisplayStampSlot : nullptr;
     gpfnWorldScene = fill ? WorldSceneSlot : nullptr;
+    gpfnLodInformation = fill ? LodInformationSlot : nullptr;
+    gpfnObjectLodOverride = fill ? ObjectLodOverrideSlot : nullptr;
+    gpfnLabelsShown = fill ? LabelsShownSlot : nullptr;
 }
 
 } // namespace
@@ -167,6 +186,7 @@ void World::Reset()
     cellSize = MapUnits::kCellSize;
     groundFilteringOff = 0;
     drawInterface = 1;
+    showLabels = 1;
     introCounter = 0;
     fatalError = 0;
     shadowMapSize = 0;

@@ -179,6 +179,7 @@ public:
     int32_t cellSize = MapUnits::kCellSize;            // world units
     int32_t groundFilteringOff = 0;   // 0: bilinear filtering of the ground textures
     int32_t drawInterface = 1;        // the interface is drawn
+    int32_t showLabels = 1;           // world objects show their labels
     int32_t introCounter = 0;         // above 0 while the intro runs; antialiasing stays off
     int32_t fatalError = 0;           // set by FatalError: controls count as hidden and disabled
     int32_t shadowMapSize = 0;        // 0 off, else the size of the shadow maps (detail channel 10)

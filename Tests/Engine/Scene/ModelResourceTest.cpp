@@ -6,9 +6,9 @@
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/World.h"
 
-#include "Support/ModelFileWriter.h"
 #include "Support/Pk4Writer.h"
 #include "Support/TempFolder.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Engine/Scene/Model.h"
 
-#include "Support/ModelFileWriter.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Support/ModelFileWriter.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <cstring>
 

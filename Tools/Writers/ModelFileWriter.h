@@ -1,5 +1,6 @@
 #pragma once
-// Writes `.3dv` model files from plain descriptions, for test fixtures and the fuzz seeds.
+// Writes `.3dv` model files from plain descriptions, for the sample content, test fixtures and the
+// fuzz seeds.
 // Coordinates are given in file order: x, depth, height (the reader turns them into
 // (x, height, depth)). Nothing here checks the description: a fixture may describe a damaged file.
 

@@ -1,0 +1,28 @@
+#pragma once
+// The models of the sample game folder ("data\3D\"): the selection pointer that every click puts
+// above the selected object (with the upgrade ring it carries over upgraded objects), and a
+// windmill whose blades the game clock turns: its body, its blade part and its animation file;
+// with the textures they name ("<name>_A.tga").
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SampleModelFile {
+    std::string name;
+    std::string bytes;
+};
+
+// The windmill's type name, its blade part and the blades' turn in degrees each 15 game minutes.
+inline constexpr const char* kWindmillType = "Windmill";
+inline constexpr const char* kWindmillBladePart = "Windmill_Anim1.3dv";
+inline constexpr float kWindmillBladeDegreesPerStep = 6.0f;
+
+std::vector<SampleModelFile> SampleModelFiles();
+
+// Writes the models and their textures into "data\3D\" of the working directory (the game folder),
+// through the program's own file layer; false when a file cannot be written.
+bool WriteSampleModels();
+// A small plain texture "data\3D\<name>_A.tga" in the colour (ARGB); false when it cannot be
+// written. The folder must exist.
+bool WriteSampleTexture(const std::string& name, uint32_t argb);

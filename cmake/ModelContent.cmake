@@ -1,0 +1,20 @@
+# The sample game folder's models: Tools/MakeModels.cpp writes the selection pointer and the
+# windmill (body, blade part, animation file and textures) into the game folder, with the writers
+# of Tools/Writers/ that the tests and the fuzz seeds share.
+
+add_executable(make_models "${CMAKE_SOURCE_DIR}/Tools/MakeModels.cpp"
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/SampleModels.cpp"
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/ModelFileWriter.cpp"
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/AnimationFileWriter.cpp")
+target_include_directories(make_models PRIVATE "${CMAKE_SOURCE_DIR}/Tools")
+target_link_libraries(make_models PRIVATE velmora_all velmora_sanitizer_defaults)
+
+set(model_stamp "${CMAKE_BINARY_DIR}/model_content.stamp")
+add_custom_command(OUTPUT "${model_stamp}"
+    COMMAND make_models "${VELMORA_GAME_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${model_stamp}"
+    DEPENDS make_models
+    COMMENT "Writing the models of the game folder"
+    VERBATIM)
+add_custom_target(model_content DEPENDS "${model_stamp}")
+add_dependencies(game_folder model_content)
