@@ -10,8 +10,8 @@
 
 #include "Economy/StationNames.h"
 
-#include "Support/ModelFileWriter.h"
 #include "Support/TypeFileWriter.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

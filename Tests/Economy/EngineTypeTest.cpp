@@ -8,9 +8,9 @@
 #include "World/MessageHistory.h"
 
 #include "Support/DebugLogCapture.h"
-#include "Support/ModelFileWriter.h"
 #include "Support/TypeFileWriter.h"
 #include "Support/TypeFolder.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
