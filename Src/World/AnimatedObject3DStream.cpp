@@ -5,37 +5,13 @@
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/StreamReadCounter.h"
 #include "Engine/Core/TextHelpers.h"
 
 namespace {
 
 constexpr int32_t kTagStart = 24001;
 constexpr int32_t kTagEnd = 24002;
-
-bool ReadExactly(int32_t slot, void* out, int32_t count, int32_t& total)
-{
-    if (ReadStream(slot, out, count) != count)
-        return false;
-    total += count;
-    return true;
-}
-
-bool SkipTag(int32_t slot, int32_t& total)
-{
-    if (SkipStreamTag(slot, 1) != 4)
-        return false;
-    total += 4;
-    return true;
-}
-
-bool ReadName(int32_t slot, char** name, int32_t& total)
-{
-    const int32_t got = ReadStreamStringBounded(slot, name, GameObject3D::kMaxSavedNameLength);
-    if (got < 0)
-        return false;
-    total += got;
-    return true;
-}
 
 } // namespace
 
@@ -62,13 +38,15 @@ int32_t AnimatedObject3D::Load(int32_t slot)
     AssignText(&mAnimatedTypeName, nullptr);
     AssignText(&mAnimatedTextureName, nullptr);
     ResetFields(1);
-    int32_t total = GameObject3D::Load(slot);
-    if (total < 0)
+    const int32_t object = GameObject3D::Load(slot);
+    if (object < 0)
         return -1;
+    StreamReadCounter in(slot);
+    in.Add(object);
     char* typeName = nullptr;
     char* textureName = nullptr;
-    const bool named = SkipTag(slot, total) && ReadName(slot, &typeName, total) &&
-                       ReadName(slot, &textureName, total);
+    const int32_t longest = GameObject3D::kMaxSavedNameLength;
+    const bool named = in.SkipTag() && in.ReadString(&typeName, longest) && in.ReadString(&textureName, longest);
     if (named) {
         AssignText(&mAnimatedTypeName, typeName);
         AssignText(&mAnimatedTextureName, textureName);
@@ -83,14 +61,13 @@ int32_t AnimatedObject3D::Load(int32_t slot)
     LoadParts(0);
 
     uint8_t upgrade = 0;
-    if (!ReadExactly(slot, &upgrade, 1, total))
+    if (!in.ReadValue(upgrade))
         return -1;
     if (upgrade)
         AddUpgrade();
     int32_t siteWord = 0;
-    if (!ReadExactly(slot, &siteWord, 4, total) || !ReadExactly(slot, &derivedValue, 4, total) ||
-        !SkipTag(slot, total))
+    if (!in.ReadValue(siteWord) || !in.ReadValue(derivedValue) || !in.SkipTag())
         return -1;
     siteRecord = nullptr;
-    return total;
+    return in.Total();
 }

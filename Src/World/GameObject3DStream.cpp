@@ -5,6 +5,7 @@
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/StreamReadCounter.h"
 #include "Engine/Core/TextHelpers.h"
 
 #include <cstring>
@@ -15,24 +16,6 @@ constexpr int32_t kTagNames = 22001;
 constexpr int32_t kTagTransform = 22002;
 constexpr int32_t kTagEnd = 22003;
 constexpr int32_t kTransformBytes = 6 * int32_t(sizeof(float));
-
-// A tag skipped unchecked; false when the stream ends first.
-bool SkipTag(int32_t slot, int32_t& total)
-{
-    if (SkipStreamTag(slot, 1) != 4)
-        return false;
-    total += 4;
-    return true;
-}
-
-bool ReadName(int32_t slot, char** name, int32_t& total)
-{
-    const int32_t got = ReadStreamStringBounded(slot, name, GameObject3D::kMaxSavedNameLength);
-    if (got < 0)
-        return false;
-    total += got;
-    return true;
-}
 
 // Names saved from another edition of the game.
 void RenameLegacyStyle(char* name)
@@ -62,12 +45,13 @@ int32_t GameObject3D::Load(int32_t slot)
     Release();
     FreeNames();
     ResetFields();
-    int32_t total = 0;
+    StreamReadCounter in(slot);
     char* typeName = nullptr;
     char* bodyFile = nullptr;
     char* textureName = nullptr;
-    const bool named = SkipTag(slot, total) && ReadName(slot, &typeName, total) && ReadName(slot, &bodyFile, total) &&
-                       ReadName(slot, &textureName, total) && SkipTag(slot, total);
+    const int32_t longest = kMaxSavedNameLength;
+    const bool named = in.SkipTag() && in.ReadString(&typeName, longest) && in.ReadString(&bodyFile, longest) &&
+                       in.ReadString(&textureName, longest) && in.SkipTag();
     if (named) {
         RenameLegacyStyle(typeName);
         RenameLegacyStyle(textureName);
@@ -83,13 +67,13 @@ int32_t GameObject3D::Load(int32_t slot)
     const int32_t transform = LoadTransform(slot);
     if (transform != kTransformBytes)
         return -1;
-    total += transform;
+    in.Add(transform);
     if (!LoadFlags(slot))
         return -1;
-    total += 2;
-    if (!SkipTag(slot, total))
+    in.Add(2);
+    if (!in.SkipTag())
         return -1;
-    return total;
+    return in.Total();
 }
 
 int32_t GameObject3D::LoadTransform(int32_t slot)
