@@ -37,4 +37,5 @@ public:
     bool IsTutorialRunning() override;
     void CloseTutorialWindow() override;
     bool IsMapEditorOpen() override;
+    bool IsEditorMode() override;
 };

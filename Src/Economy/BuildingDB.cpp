@@ -1,7 +1,8 @@
-// Stand-in: the collection and the class counts are final; buildings neither produce nor roll their
-// years until the economy is built.
+// Stand-in: the collection, the class counts and the class look-ups are final; buildings neither
+// produce, roll their years nor carry an upgrade model until the economy is built.
 #include "Economy/BuildingDB.h"
 
+#include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingTypeDB.h"
 
 BuildingDB* gpdBuildingDB = nullptr;
@@ -9,6 +10,20 @@ BuildingDB* gpdBuildingDB = nullptr;
 void Building::RollYear() {}
 
 void Building::RefreshTint() {}
+
+const BuildingClass* Building::GetBuildingClass() const
+{
+    return gptBuildingClassDB ? gptBuildingClassDB->GetClass(buildingClassId) : nullptr;
+}
+
+bool Building::IsStationAddOn() const
+{
+    const BuildingClass* type = GetBuildingClass();
+    return type && type->category == kBuildingCategoryStationAddOn;
+}
+
+// Stand-in: the upgrade is a model of the world object, which buildings do not make yet.
+void Building::AddUpgrade() {}
 
 BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

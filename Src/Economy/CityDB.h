@@ -4,6 +4,7 @@
 
 #include "Engine/Core/FlexArray.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -11,7 +12,10 @@ struct City {
     uint8_t objectPart[570];
     int32_t id;
     int32_t kind; // 0 real city, 1 placeholder
-    uint8_t zonePart[52];
+    uint8_t zonePart[24];
+    float baseSize;
+    float size;
+    uint8_t namingPart[20];
     int32_t pendingBonus; // money; 0 none
     uint8_t statisticsPart[219];
     uint8_t bonusFlags; // 1 bonus paid, 2 the "not connected" notice was posted
@@ -28,9 +32,15 @@ struct City {
     int32_t FindServingStation(int32_t requireActive, int32_t requireTrainStation);
     // Rolls the yearly statistics and recomputes the size values.
     void YearTick();
+    // The city's map cell (its world object's position / 92).
+    int32_t GetTileX() const;
+    int32_t GetTileY() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(City) == 905);
+static_assert(offsetof(City, size) == 606);
+static_assert(offsetof(City, pendingBonus) == 630);
+static_assert(offsetof(City, name) == 854);
 
 constexpr uint8_t kCityBonusPaid = 1;
 constexpr uint8_t kCityBonusNoticePosted = 2;

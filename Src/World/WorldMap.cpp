@@ -94,3 +94,9 @@ void WorldMap::DailyStep() {}
 void WorldMap::YearTick() {}
 
 void WorldMap::DrawOverlay() {}
+
+// Stand-in: the map keeps no cell bytes yet, so no cell lies in a territory.
+int32_t WorldMap::GetTerritoryIdAt(int32_t, int32_t) const
+{
+    return 0;
+}

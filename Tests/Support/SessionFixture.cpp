@@ -3,6 +3,7 @@
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/GameDate.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
@@ -14,6 +15,7 @@
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"
+#include "World/OpponentTable.h"
 #include "World/TerritoryDB.h"
 
 #include <cstring>
@@ -50,6 +52,7 @@ SessionFixture::SessionFixture(const SessionOptions& options)
     OsSetTickSource(InjectedTicks);
     ResetTickMsForTesting();
     SetSyncRandomSeed(7);
+    ClearOpponentRowsTaken();
 
     mSession = CreateObject<GameSession>();
     gptGameSession = mSession;
@@ -116,10 +119,30 @@ int32_t SessionFixture::AddPlayer(int32_t companyId, int32_t human)
     player->id = id;
     player->active = 1;
     player->cash = 100000.0;
-    player->companyId = companyId;
+    player->chairedCompany = companyId;
     player->human = human;
     player->modifierStamp = 1;
     return id;
+}
+
+int32_t SessionFixture::CreatePlayer(int32_t human, double cash)
+{
+    const int32_t id = gpdPlayerDB->AddRecord(nullptr, 0, 0, 0);
+    Player* player = gpdPlayerDB->GetPlayer(id);
+    player->Init(id, 0, nullptr, "", 0);
+    player->human = human;
+    player->cash = cash;
+    return id;
+}
+
+int32_t SessionFixture::FoundCompany(int32_t chairman, int32_t capital, const char* name)
+{
+    return gpdCompanyDB->FoundCompany(chairman, -1, name, capital);
+}
+
+void SessionFixture::SetDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute)
+{
+    mSession->SetClock(GetGameMinutes(year, month, day, hour, minute));
 }
 
 int32_t SessionFixture::AddTerritory()
