@@ -369,3 +369,8 @@ static_assert(offsetof(Company, trackAllowance) == 30336);
 
 // The company of the id when it exists (null for 0, ids out of range and free ids).
 Company* FindCompany(int32_t id);
+
+// The soft limits of the trading-pressure factor of the share price: below 0.6 the distance is
+// halved, and again below 0.45, with a floor of 0.3; above 1.7, 2.5 and 4 it is halved each time,
+// with a cap of 6.
+double LimitPressureFactor(double factor);

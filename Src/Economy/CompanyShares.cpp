@@ -27,8 +27,8 @@ void FindExtremes(const double (&x)[4], int32_t& largest, int32_t& smallest)
     }
 }
 
-// The soft limits of the pressure factor: below 0.6 halved twice and floored at 0.3, above 1.7
-// halved three times and capped at 6.
+} // namespace
+
 double LimitPressureFactor(double f)
 {
     if (f < 0.6) {
@@ -49,8 +49,6 @@ double LimitPressureFactor(double f)
         f = 6.0;
     return f;
 }
-
-} // namespace
 
 float Company::ModifierFactor(int32_t index) const
 {

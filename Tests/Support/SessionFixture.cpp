@@ -1,7 +1,11 @@
 #include "Support/SessionFixture.h"
 
+#include "Economy/BuildingClassDB.h"
+#include "Economy/BuildingDB.h"
+#include "Economy/CityDB.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
+#include "Economy/StationDB.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/GameDate.h"
 #include "Engine/Core/Language.h"
@@ -169,4 +173,51 @@ int32_t SessionFixture::AddTrackPiece()
 {
     std::vector<uint8_t> bytes(TrackDB::kRecordSize, 0);
     return gpdTrackDB->AddRecord(bytes.data(), TrackDB::kRecordSize, 0, 0);
+}
+
+int32_t SessionFixture::AddBuilding(int32_t classId, int32_t owner)
+{
+    std::vector<uint8_t> bytes(BuildingDB::kRecordSize, 0);
+    const int32_t id = gpdBuildingDB->AddRecord(bytes.data(), BuildingDB::kRecordSize, 0, 0);
+    Building* building = gpdBuildingDB->GetBuilding(id);
+    building->buildingClassId = classId;
+    building->ownerCompany = owner;
+    building->buildState = 1;
+    return id;
+}
+
+int32_t SessionFixture::AddBuildingClass(uint8_t category, uint8_t stationSize)
+{
+    BuildingClass type = {};
+    type.category = category;
+    type.stationSize = stationSize;
+    const int32_t id = gptBuildingClassDB->AddRecord(&type, 0, 0, 0);
+    gptBuildingClassDB->GetClass(id)->id = id;
+    return id;
+}
+
+int32_t SessionFixture::AddCity(const char* name, float size)
+{
+    std::vector<uint8_t> bytes(CityDB::kRecordSize, 0);
+    const int32_t id = gpdCityDB->AddRecord(bytes.data(), CityDB::kRecordSize, 0, 0);
+    City* city = gpdCityDB->GetCity(id);
+    city->id = id;
+    city->size = city->baseSize = size;
+    std::strncpy(city->name, name, sizeof city->name - 1);
+    return id;
+}
+
+int32_t SessionFixture::AddStation(int32_t owner, int32_t cityId, uint8_t stationSize, int32_t buildYear)
+{
+    const int32_t buildingId = AddBuilding(AddBuildingClass(kBuildingCategoryStation, stationSize), owner);
+    Station station = {};
+    station.buildingId = uint32_t(buildingId);
+    station.trackPiece = -1;
+    const int32_t id = gpdStationDB->AddRecord(&station, 0, 0, 0);
+    gpdStationDB->GetStation(id)->id = uint32_t(id);
+    Building* building = gpdBuildingDB->GetBuilding(buildingId);
+    building->stationId = id;
+    building->cityId = uint16_t(cityId);
+    building->buildYear = buildYear;
+    return id;
 }

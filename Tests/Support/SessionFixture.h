@@ -68,6 +68,14 @@ public:
     int32_t AddTerritory();
     int32_t AddTrain(int32_t ownerCompany);
     int32_t AddTrackPiece();
+    // A built building of the class owned by the company (0 none).
+    int32_t AddBuilding(int32_t classId, int32_t owner);
+    // A building class of the category and station size.
+    int32_t AddBuildingClass(uint8_t category, uint8_t stationSize);
+    // A real city of the name and size.
+    int32_t AddCity(const char* name, float size);
+    // A station with its built station building of that size, owner, city and build year.
+    int32_t AddStation(int32_t owner, int32_t cityId, uint8_t stationSize, int32_t buildYear);
 
 private:
     TempFolder mFolder;
