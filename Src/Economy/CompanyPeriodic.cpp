@@ -369,7 +369,7 @@ void Company::SplitStock(double price)
         return;
     char number[32];
     char text[512];
-    FormatNumberDefault(number, int32_t(sizeof number), 1, double(factor), 0);
+    FormatNumberDefault(number, int32_t(sizeof number), 1, double(factor), 12);
     FormatText(text, int32_t(sizeof text), GetText(305), name, number);
     if (EconomySession::LocalCompanyId() == id && CountHumanPlayers() <= 1)
         EconomySession::AddNewsItem(GetText(306), text);

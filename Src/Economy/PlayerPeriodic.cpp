@@ -34,7 +34,7 @@ void PostWithNumberAndName(int32_t textNumber, int32_t amount, const char* compa
 {
     char number[32];
     char text[512];
-    FormatNumberDefault(number, int32_t(sizeof number), 1, double(amount), 0);
+    FormatNumberDefault(number, int32_t(sizeof number), 1, double(amount), 12);
     if (amountFirst)
         FormatText(text, int32_t(sizeof text), GetText(textNumber), number, companyName);
     else
@@ -61,7 +61,7 @@ void Player::Init(int32_t newId, int32_t value, const char* givenName, const cha
         CopyTextBounded(name, givenName, kPlayerNameLength);
     } else {
         char number[32];
-        FormatNumberDefault(number, int32_t(sizeof number), 1, double(newId), 0);
+        FormatNumberDefault(number, int32_t(sizeof number), 1, double(newId), 12);
         FormatText(name, int32_t(sizeof name), GetText(2951), number);
     }
     CopyTextBounded(profile, profileText ? profileText : "", kPlayerProfileLength);

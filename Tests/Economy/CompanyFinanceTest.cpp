@@ -315,7 +315,7 @@ TEST_F(CompanyFinanceTest, IndustriesAreBoughtSoldAndImproved)
     company.AcquireBuilding(building, 80000.0f);
     company.AcquireBuilding(building + 100, 80000.0f);
     Building& bought = *gpdBuildingDB->GetBuilding(building);
-    EXPECT_EQ(+bought.ownerCompany, company.id);
+    EXPECT_EQ(+bought.ownerCompany, +company.id);
     EXPECT_EQ(company.GetCash(), cash - 80000.0);
     EXPECT_EQ(company.GetStatistic(kStatIndustryValue, kYearCurrent), 80000.0);
     EXPECT_EQ(company.CountIndustries(), 1);
@@ -345,7 +345,7 @@ TEST_F(CompanyFinanceTest, InASandboxOnlyTheOwnerChanges)
     const int32_t building = fixture.AddBuilding(0, 0);
     const double cash = company.GetCash();
     company.AcquireBuilding(building, 80000.0f);
-    EXPECT_EQ(+gpdBuildingDB->GetBuilding(building)->ownerCompany, company.id);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(building)->ownerCompany, +company.id);
     EXPECT_EQ(company.GetCash(), cash);
 }
 

@@ -149,7 +149,7 @@ TEST_F(CompanyFoundingTest, TheCollectionCountsActiveCompaniesOnly)
     second.Dissolve();
     EXPECT_EQ(gpdCompanyDB->CountCompanies(), 2);
     EXPECT_EQ(gpdCompanyDB->GetNthCompany(1), &third);
-    EXPECT_EQ(gpdCompanyDB->GetNthCompanyId(0), first.id);
+    EXPECT_EQ(gpdCompanyDB->GetNthCompanyId(0), +first.id);
     EXPECT_EQ(gpdCompanyDB->GetNthCompanyId(2), 0);
     EXPECT_EQ(gpdCompanyDB->GetCompanyIndex(third.id), 1);
     EXPECT_EQ(gpdCompanyDB->GetCompanyIndex(99), 0);
@@ -165,12 +165,12 @@ TEST_F(CompanyFoundingTest, AHumanFounderChairsTheCompany)
     player.influence = 12;
     Company& company = Found(500000, playerId);
     EXPECT_EQ(+company.chairman, playerId);
-    EXPECT_EQ(+player.chairedCompany, company.id);
+    EXPECT_EQ(+player.chairedCompany, +company.id);
     EXPECT_EQ(+player.companiesFounded, 1);
     EXPECT_EQ(+player.lastFoundingMinute, fixture.Session().GetMinutes());
     EXPECT_EQ(+company.computerWeight, 0.0f);
     EXPECT_EQ(+company.chairmanRating, 12);
-    EXPECT_EQ(fixture.Session().GetCurrentCompanyId(), company.id);
+    EXPECT_EQ(fixture.Session().GetCurrentCompanyId(), +company.id);
     EXPECT_TRUE(company.HasHumanChairman());
     EXPECT_EQ(company.GetChairman(), &player);
 }
@@ -190,7 +190,7 @@ TEST_F(CompanyFoundingTest, ANewChairmanCostsTheOldOneInfluenceAndTellsTheGameWi
     EXPECT_EQ(+gpdPlayerDB->GetPlayer(human)->influence, -42);
     EXPECT_EQ(+gpdPlayerDB->GetPlayer(human)->chairedCompany, 0);
     EXPECT_EQ(fixture.Session().GetCurrentCompanyId(), 0);
-    EXPECT_EQ(+gpdPlayerDB->GetPlayer(computer)->chairedCompany, company.id);
+    EXPECT_EQ(+gpdPlayerDB->GetPlayer(computer)->chairedCompany, +company.id);
     EXPECT_FLOAT_EQ(+company.computerWeight, 0.2f);
     EXPECT_EQ(+company.chairmanStartYear, 1876);
     EXPECT_EQ(+company.lastPairEvaluation, 0);
@@ -244,8 +244,8 @@ TEST_F(CompanyFoundingTest, DissolvingReleasesHoldingsTrainsAndIndustries)
     EXPECT_EQ(gpdTrainDB->GetTrain(first), nullptr);
     EXPECT_NE(gpdTrainDB->GetTrain(kept), nullptr);
     EXPECT_EQ(+gpdBuildingDB->GetBuilding(industry)->ownerCompany, 0);
-    EXPECT_EQ(gpdStationDB->GetStation(station)->GetOwner(), company.id);
-    EXPECT_EQ(+gpdBuildingDB->GetBuilding(addOn)->ownerCompany, company.id);
+    EXPECT_EQ(gpdStationDB->GetStation(station)->GetOwner(), +company.id);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(addOn)->ownerCompany, +company.id);
     // Its figures stay readable.
     EXPECT_EQ(company.GetStatistic(kStatCash, kYearCurrent), 500000.0);
 
@@ -291,12 +291,12 @@ TEST_F(CompanyFoundingTest, AMergerPaysTheShareholdersAndTakesEverything)
     EXPECT_EQ(+buyer.bonds[19].principal, 8000);
     EXPECT_EQ(+target.bondCount, 3);
     EXPECT_EQ(buyer.GetStatistic(kStatTrackValue, kYearCurrent), 40000.0);
-    EXPECT_EQ(+gpdTrainDB->GetTrain(train)->ownerCompany, buyer.id);
-    EXPECT_EQ(+gpdBuildingDB->GetBuilding(building)->ownerCompany, buyer.id);
-    EXPECT_EQ(+piece.owner, buyer.id);
+    EXPECT_EQ(+gpdTrainDB->GetTrain(train)->ownerCompany, +buyer.id);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(building)->ownerCompany, +buyer.id);
+    EXPECT_EQ(+piece.owner, +buyer.id);
     EXPECT_EQ(+buyer.trackDouble, 1);
     EXPECT_EQ(+target.trackDouble, 0);
-    EXPECT_EQ(+gpdTrackLineDB->GetLine(lineId)->owner, buyer.id);
+    EXPECT_EQ(+gpdTrackLineDB->GetLine(lineId)->owner, +buyer.id);
     EXPECT_TRUE(buyer.CanBuildInTerritory(5));
     EXPECT_EQ(+target.active, 0);
     EXPECT_STREQ(gptMessageHistory->GetNewest()->text, "Buyer took Target");
