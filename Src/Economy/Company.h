@@ -321,7 +321,7 @@ private:
     void ReviewEfficiency();
     void ReviewShareholderRevolt();
     void ReviewFailure();
-    void SplitStock(double price);
+    void SplitStock(int32_t factor);
 };
 
 #pragma pack(pop)
@@ -374,3 +374,7 @@ Company* FindCompany(int32_t id);
 // halved, and again below 0.45, with a floor of 0.3; above 1.7, 2.5 and 4 it is halved each time,
 // with a cap of 6.
 double LimitPressureFactor(double factor);
+
+// The factor of a stock split at a share price: the price times 0.02 taken in single precision,
+// cut to a whole number, so that 150 splits by 2 and 151 by 3.
+int32_t StockSplitFactor(double price);

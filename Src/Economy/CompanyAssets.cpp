@@ -179,7 +179,8 @@ bool Company::IsTerritoryRestricted(int32_t territory) const
 
 int32_t Company::GetTrackAllowance() const
 {
-    return EconomySession::ScenarioFlag(kFlagTrackAllowance) ? trackAllowance : kUnlimitedAllowance;
+    const int32_t allowance = trackAllowance;
+    return EconomySession::ScenarioFlag(kFlagTrackAllowance) ? allowance : kUnlimitedAllowance;
 }
 
 void Company::AddTrackAllowance(int32_t delta)

@@ -361,5 +361,6 @@ void Company::FixUpAfterLoad()
     const int32_t first = GetGameMinutes(startYear, 1, 1, 0, 0);
     const int32_t now = EconomySession::CurrentMinute();
     const int32_t latest = now > first ? now : first;
-    foundingMinute = foundingMinute < first ? first : (foundingMinute > latest ? latest : foundingMinute);
+    const int32_t minute = foundingMinute;
+    foundingMinute = minute < first ? first : (minute > latest ? latest : minute);
 }

@@ -332,20 +332,24 @@ void Company::YearTick()
     const int32_t next = TruncateToInt(s * average * 0.01);
     overhead = next < 1000 ? 1000 : next;
 
-    for (int32_t n = (bondCount < kMaxBonds ? bondCount : kMaxBonds) - 1; n >= 0; --n) {
+    const int32_t bondsHeld = bondCount;
+    for (int32_t n = (bondsHeld < kMaxBonds ? bondsHeld : kMaxBonds) - 1; n >= 0; --n) {
         if (bonds[n].maturityYear == year)
             RepayBond(n, 0);
     }
 
     const double price = ComputeSharePrice(0, 1);
     if (price > 100.0)
-        SplitStock(price);
+        SplitStock(StockSplitFactor(price));
 }
 
-void Company::SplitStock(double price)
+int32_t StockSplitFactor(double price)
 {
-    // The factor is taken with 0.02 in single precision: 150 splits by 2, not 3.
-    const int32_t factor = TruncateToInt(price * double(0.02f));
+    return TruncateToInt(price * double(0.02f));
+}
+
+void Company::SplitStock(int32_t factor)
+{
     if (factor < 2)
         return;
     ForEachRecord<Player>(gpdPlayerDB, [this, factor](Player& player) {
