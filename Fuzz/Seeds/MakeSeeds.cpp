@@ -47,6 +47,8 @@ const Target kTargets[] = {
     {"LocomotiveTypeFile", LocomotiveTypeFileSeeds},
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
+    {"CompanyBlock", CompanyBlockSeeds},
+    {"PlayerBlock", PlayerBlockSeeds},
 };
 
 } // namespace

@@ -32,6 +32,8 @@ SeedSet EngineTypeFileSeeds();
 SeedSet LocomotiveTypeFileSeeds();
 SeedSet CargoTypeBlockSeeds();
 SeedSet FootprintBlockSeeds();
+SeedSet CompanyBlockSeeds();
+SeedSet PlayerBlockSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

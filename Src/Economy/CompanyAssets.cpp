@@ -193,8 +193,8 @@ void Company::AddTrackAllowance(int32_t delta)
 
 int32_t Company::GetChairmanLevel() const
 {
-    const int32_t level = (chairmanRating + 58) / 9;
-    return level < 0 ? 0 : (level > 12 ? 12 : level);
+    const int64_t level = (int64_t(chairmanRating) + 58) / 9;
+    return level < 0 ? 0 : (level > 12 ? 12 : int32_t(level));
 }
 
 int32_t Company::GetIndex() const

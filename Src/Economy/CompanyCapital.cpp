@@ -5,6 +5,7 @@
 #include "Economy/BuildingDB.h"
 #include "Economy/EconomySession.h"
 #include "Economy/PlayerDB.h"
+#include "Economy/TypeFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,7 +162,7 @@ void Company::DeclareBankruptcy()
         AddToStatistic(kStatCash, float(-cash));
     else if (cash < 0.0)
         AddToStatistic(kStatCash, float(-cash / 2.0));
-    sharesOutstanding = int32_t(std::trunc(double(sharesOutstanding) * 1.5 / 1000.0)) * 1000;
+    sharesOutstanding = TruncateToInt(std::trunc(double(sharesOutstanding) * 1.5 / 1000.0) * 1000.0);
     ComputeSharePrice(0, 0);
     lastBankruptcyYear = EconomySession::CurrentYear();
 }

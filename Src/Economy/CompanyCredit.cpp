@@ -82,9 +82,9 @@ double Company::GetCreditRating(double extraDebt)
         rating -= (5 - years) * 0.5;
         rating = std::fmin(rating, double(years + 5));
     }
-    const int32_t sinceBankruptcy = year - lastBankruptcyYear;
+    const int64_t sinceBankruptcy = int64_t(year) - lastBankruptcyYear;
     if (sinceBankruptcy < 15)
-        rating = rating * sinceBankruptcy * 0.0666;
+        rating = rating * double(sinceBankruptcy) * 0.0666;
     rating = std::trunc(double(ModifierSum(kModifierCreditRating)) + rating + 0.5);
     return rating < 0.0 ? 0.0 : (rating > 10.0 ? 10.0 : rating);
 }

@@ -57,8 +57,8 @@ void TakeName(char (&field)[51], const char* text)
 
 int32_t YearsInOffice(const Company& company)
 {
-    const int32_t years = EconomySession::CurrentYear() - company.chairmanStartYear;
-    return years < 0 ? 0 : (years > 10 ? 10 : years);
+    const int64_t years = int64_t(EconomySession::CurrentYear()) - company.chairmanStartYear;
+    return years < 0 ? 0 : (years > 10 ? 10 : int32_t(years));
 }
 
 } // namespace

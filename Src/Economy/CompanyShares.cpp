@@ -127,7 +127,7 @@ double Company::ComputeShareValue()
         weightSum += weights[i];
     }
     double value = economy * sum / weightSum;
-    const int32_t sinceBankruptcy = year - lastBankruptcyYear;
+    const int64_t sinceBankruptcy = int64_t(year) - lastBankruptcyYear;
     if (sinceBankruptcy < 10)
         value *= 0.75 + 0.025 * sinceBankruptcy;
     value = value < 1.0 ? 1.0 : value;
@@ -142,10 +142,10 @@ double Company::ComputeSharePrice(int32_t sharesTraded, int32_t store)
         return 0.001;
     double base = ComputeShareValue();
     if (double(initialSharePrice) < base && GetAge() <= 5) {
-        const int32_t since = EconomySession::CurrentMinute() - foundingMinute;
-        int32_t months = since > 0 ? since / kMinutesPerMonth : 0;
+        const int64_t since = int64_t(EconomySession::CurrentMinute()) - foundingMinute;
+        int64_t months = since > 0 ? since / kMinutesPerMonth : 0;
         months = months > 50 ? 50 : months;
-        base = ((50.0 - months) * double(initialSharePrice) + (50.0 + months) * base) / 100.0;
+        base = ((50.0 - double(months)) * double(initialSharePrice) + (50.0 + double(months)) * base) / 100.0;
     }
 
     // Without shares outstanding nothing presses on the price.

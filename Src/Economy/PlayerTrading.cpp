@@ -111,16 +111,16 @@ int32_t Player::GetTenurePenalty() const
     const Company* company = FindCompany(chairedCompany);
     if (!company)
         return 0;
-    int32_t years = EconomySession::CurrentYear() - company->chairmanStartYear;
+    int64_t years = int64_t(EconomySession::CurrentYear()) - company->chairmanStartYear;
     years = years < 0 ? 0 : (years > 10 ? 10 : years);
-    return 7 * (years - 10);
+    return 7 * (int32_t(years) - 10);
 }
 
 double Player::GetInfluenceFactor() const
 {
     if (!human)
         return 10.0;
-    const double factor = (influence + GetTenurePenalty() + 100) * 0.1;
+    const double factor = (double(influence) + GetTenurePenalty() + 100) * 0.1;
     return factor < 0.5 ? 0.5 : (factor > 15.0 ? 15.0 : factor);
 }
 
