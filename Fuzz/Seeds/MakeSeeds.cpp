@@ -50,6 +50,8 @@ const Target kTargets[] = {
     {"GameCameraLoad", GameCameraLoadSeeds},
     {"AnimationFile", AnimationFileSeeds},
     {"GameObjectLoad", GameObjectLoadSeeds},
+    {"CompanyBlock", CompanyBlockSeeds},
+    {"PlayerBlock", PlayerBlockSeeds},
 };
 
 } // namespace

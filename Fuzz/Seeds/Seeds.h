@@ -35,6 +35,8 @@ SeedSet FootprintBlockSeeds();
 SeedSet GameCameraLoadSeeds();
 SeedSet AnimationFileSeeds();
 SeedSet GameObjectLoadSeeds();
+SeedSet CompanyBlockSeeds();
+SeedSet PlayerBlockSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

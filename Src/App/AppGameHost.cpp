@@ -210,3 +210,8 @@ bool AppGameHost::IsMapEditorOpen()
 {
     return MapEditor::IsOpen();
 }
+
+bool AppGameHost::IsEditorMode()
+{
+    return gptApplication && gptApplication->editorMode;
+}

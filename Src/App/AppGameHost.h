@@ -41,4 +41,5 @@ public:
     bool IsTutorialRunning() override;
     void CloseTutorialWindow() override;
     bool IsMapEditorOpen() override;
+    bool IsEditorMode() override;
 };

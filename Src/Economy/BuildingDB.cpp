@@ -1,7 +1,9 @@
-// Stand-in: the collection and the class count are final; buildings neither produce, roll their
-// years nor raise the dust of an earthquake until the economy is built.
+// Stand-in: the collection, the class counts and the class look-ups are final; buildings neither
+// produce, roll their years, raise the dust of an earthquake nor carry an upgrade model until the
+// economy is built.
 #include "Economy/BuildingDB.h"
 
+#include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingTypeDB.h"
 
 BuildingDB* gpdBuildingDB = nullptr;
@@ -11,6 +13,20 @@ void Building::RollYear() {}
 void Building::RefreshTint() {}
 
 void Building::StartQuakeDust(float) {}
+
+const BuildingClass* Building::GetBuildingClass() const
+{
+    return gptBuildingClassDB ? gptBuildingClassDB->GetClass(buildingClassId) : nullptr;
+}
+
+bool Building::IsStationAddOn() const
+{
+    const BuildingClass* type = GetBuildingClass();
+    return type && type->category == kBuildingCategoryStationAddOn;
+}
+
+// Stand-in: the upgrade is a model of the world object, which buildings do not make yet.
+void Building::AddUpgrade() {}
 
 BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

@@ -7,32 +7,50 @@
 #include <cstddef>
 #include <cstdint>
 
+struct BuildingClass;
+
 #pragma pack(push, 1)
 struct Building {
     uint8_t objectPart[622];
     uint16_t cityId;       // 0 none
     uint16_t nextInCity;   // the next building of the city's chain, 0 at the end
-    uint8_t microLoadPart[4];
+    int32_t firstMicroLoad;
     int32_t ownerCompany; // 0 none
-    uint8_t economyPart[46];
+    float investedValue;  // the price the owner paid
+    uint8_t economyPart[42];
     int32_t stationId; // station buildings; 0 none
     uint8_t productionPart[288];
     int32_t buildingTypeId;
     int32_t buildingClassId;
     uint8_t buildState; // 0 site, 1 built
-    uint8_t rest[12];
+    int32_t buildYear;
+    uint8_t rest[8];
 
     // Adds the five yearly values to their totals and shifts the ten-year histories.
     void RollYear();
     // The normal tint back, or the served-station tint while that view is on.
     void RefreshTint();
+    // The building's class, or null.
+    const BuildingClass* GetBuildingClass() const;
+    bool IsBuilt() const { return buildState == 1; }
+    // It has a station; its class is a station add-on (category 4).
+    bool IsStationBuilding() const { return stationId != 0; }
+    bool IsStationAddOn() const;
+    // The class's upgrade model, for classes that take one.
+    void AddUpgrade();
     // The dust of an earthquake rises from a built building.
     void StartQuakeDust(float intensity);
 };
 #pragma pack(pop)
 static_assert(sizeof(Building) == 993);
+static_assert(offsetof(Building, cityId) == 622);
 static_assert(offsetof(Building, nextInCity) == 624);
 static_assert(offsetof(Building, ownerCompany) == 630);
+static_assert(offsetof(Building, investedValue) == 634);
+static_assert(offsetof(Building, stationId) == 680);
+static_assert(offsetof(Building, buildingTypeId) == 972);
+static_assert(offsetof(Building, buildState) == 980);
+static_assert(offsetof(Building, buildYear) == 981);
 
 class BuildingDB : public flexarray {
 public:

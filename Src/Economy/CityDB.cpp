@@ -1,5 +1,5 @@
 // Stand-in: the collection and the size bands are final; cities are not served, do not grow, offer
-// no bonus and hold no port until the economy is built.
+// no bonus, hold no port and stand at no map position until the economy is built.
 #include "Economy/CityDB.h"
 
 #include "Economy/BuildingDB.h"
@@ -22,6 +22,17 @@ void City::YearTick() {}
 Building* City::GetFirstBuilding() const
 {
     return firstBuilding && gpdBuildingDB ? gpdBuildingDB->GetBuilding(firstBuilding) : nullptr;
+}
+
+// Stand-in: the position comes with the world object of cities.
+int32_t City::GetTileX() const
+{
+    return 0;
+}
+
+int32_t City::GetTileY() const
+{
+    return 0;
 }
 
 CityDB::CityDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}

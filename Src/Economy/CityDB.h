@@ -14,7 +14,10 @@ struct City {
     uint8_t objectPart[570];
     int32_t id;
     int32_t kind; // 0 real city, 1 placeholder
-    uint8_t zonePart[52];
+    uint8_t zonePart[24];
+    float baseSize;
+    float size;
+    uint8_t namingPart[20];
     int32_t pendingBonus; // money; 0 none
     uint8_t statisticsPart[12];
     int32_t buildingCount; // at the last recount
@@ -33,12 +36,18 @@ struct City {
     int32_t FindServingStation(int32_t requireActive, int32_t requireTrainStation);
     // Rolls the yearly statistics and recomputes the size values.
     void YearTick();
+    // The city's map cell (its world object's position / 92).
+    int32_t GetTileX() const;
+    int32_t GetTileY() const;
     // The first building of the city's chain (each names the next), or null when the chain is
     // empty or its first id is no longer valid.
     Building* GetFirstBuilding() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(City) == 905);
+static_assert(offsetof(City, size) == 606);
+static_assert(offsetof(City, pendingBonus) == 630);
+static_assert(offsetof(City, name) == 854);
 static_assert(offsetof(City, buildingCount) == 646);
 static_assert(offsetof(City, firstBuilding) == 899);
 

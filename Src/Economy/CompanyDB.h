@@ -1,58 +1,50 @@
 #pragma once
-// The companies (gpdCompanyDB): fixed 30,340-byte records with one sorted order. Records are never
-// removed in play: a dissolved company stays as an inactive record.
+// The companies (gpdCompanyDB): inline 30,340-byte `Company` records, initial capacity 5, growth 5,
+// one sorted order. Records are never removed in play: a dissolved or merged company stays as an
+// inactive record, and counting and indexing look at the active ones only, in collection order.
+//
+// Saved block: int32 tag 25001, the collection as flexarray::Save writes it, tag 25002 (nothing
+// per record), tag 25003.
 
+#include "Economy/Company.h"
 #include "Engine/Core/FlexArray.h"
-#include "Engine/Core/ModifierTable.h"
 
 #include <cstdint>
 
-struct Player;
-
-#pragma pack(push, 1)
-struct Company {
-    int32_t id;
-    char name[51];
-    int32_t logo;
-    int32_t chairman; // player id, 0 none
-    int32_t active;
-    uint8_t financePart[792];
-    int32_t modifiers[kScenarioModifierCount];
-    int32_t modifierStamp; // 1 after founding
-    uint8_t rest[27021];
-
-    // The chairman's player record, or null when the chairman is not a player in use.
-    Player* GetChairman() const;
-    // A scenario event's change of the company's modifier table (ApplyModifierChange).
-    void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add)
-    {
-        ApplyModifierChange(*this, index, value, stamp, add);
-    }
-    // Adds the amount to the statistic's current year and lifetime, and with `withCash` to cash.
-    void AddToStatisticAndCash(int32_t statistic, float amount, int32_t withCash);
-    void SetTerritoryAccess(int32_t territory, int32_t value);
-    float ComputeSharePrice(int32_t sharesTraded, int32_t store);
-    void MonthStep();
-    void MonthTick();
-    void CloseYear();
-    void YearTick();
-};
-#pragma pack(pop)
-static_assert(sizeof(Company) == 30340);
-static_assert(offsetof(Company, chairman) == 59);
-static_assert(offsetof(Company, modifiers) == 859);
-static_assert(offsetof(Company, modifierStamp) == 3315);
-
 class CompanyDB : public flexarray {
 public:
-    static constexpr int32_t kRecordSize = 30340;
+    static constexpr int32_t kRecordSize = int32_t(sizeof(Company));
+    static constexpr int32_t kSaveTagStart = 25001;
+    static constexpr int32_t kSaveTagRecords = 25002;
+    static constexpr int32_t kSaveTagEnd = 25003;
 
     CompanyDB();
 
     Company* GetCompany(int32_t id) const { return static_cast<Company*>(GetById(id)); }
-    // The number of active companies; the n-th active one (0-based) or null.
+    // Active companies: their number, the n-th (0-based) or null, its id (0 none), and the number
+    // of active companies before the id (0 when the id is not found).
     int32_t CountCompanies();
     Company* GetNthCompany(int32_t n);
+    int32_t GetNthCompanyId(int32_t n);
+    int32_t GetCompanyIndex(int32_t id);
+
+    // Adds a record and founds the company in it (Company::Init); its id, or 0 when the id would
+    // pass the 31 that the players' holdings can index (nothing is added then).
+    int32_t FoundCompany(int32_t chairmanId, int32_t logo, const char* name, int32_t capital);
+
+    // The saved block; Load gives the bytes read, or -1 for a damaged block (the collection is
+    // then empty): a wrong tag, a company id above 31 or not its record's, a bond count outside
+    // 0..20, a logo outside 0..35 or a name without its terminator.
+    int32_t Save(int32_t slot, int32_t diskRecordSize);
+    int32_t Load(int32_t slot, int32_t diskRecordSize);
+
+    // The computer players' station-pair tables of every active company, after a load and when
+    // the stations change.
+    void RefreshComputerPlans();
 };
 
 extern CompanyDB* gpdCompanyDB;
+
+// Logos no company record uses (active or not), and the n-th of them (1-based), 0 when fewer.
+int32_t CountFreeCompanyLogos();
+int32_t FindFreeCompanyLogo(int32_t n);

@@ -1,24 +1,43 @@
-// The player collection. Stand-in: margin calls, interest and the yearly history do nothing until
-// the economy is built.
+// The player collection: active players by position and the saved block.
 #include "Economy/PlayerDB.h"
+
+#include "Economy/Company.h"
+#include "Engine/Core/DebugLog.h"
+#include "Engine/Core/FileStream.h"
+
+#include <cstring>
 
 PlayerDB* gpdPlayerDB = nullptr;
 
-int32_t Player::MarginCall()
+namespace {
+
+int32_t ReadTag(int32_t slot, int32_t expected, bool& ok)
 {
-    return 0;
+    int32_t tag = 0;
+    const int32_t read = ReadStream(slot, &tag, 4);
+    ++giLoadProgressCounter;
+    if (read != 4 || tag != expected)
+        ok = false;
+    return read < 0 ? 0 : read;
 }
 
-void Player::MonthStep() {}
-
-int32_t Player::MonthTick()
+const char* CheckLoadedPlayer(const Player& player, int32_t recordId)
 {
-    return 0;
+    if (player.id != recordId)
+        return "player id not its record's";
+    if (player.chairedCompany < 0 || player.chairedCompany > kMaxCompanyId)
+        return "chaired company outside 0..31";
+    if (!std::memchr(player.name, 0, sizeof player.name) || !std::memchr(player.profile, 0, sizeof player.profile))
+        return "player name or profile without its end";
+    return nullptr;
 }
 
-void Player::YearStep() {}
+} // namespace
 
-void Player::YearTick() {}
+Player* FindPlayer(int32_t id)
+{
+    return gpdPlayerDB ? gpdPlayerDB->GetPlayer(id) : nullptr;
+}
 
 PlayerDB::PlayerDB() : flexarray(1, kRecordSize, 4, 2, 0, 0, 0) {}
 
@@ -41,4 +60,58 @@ Player* PlayerDB::GetNthPlayer(int32_t n)
             return player;
     }
     return nullptr;
+}
+
+int32_t PlayerDB::GetNthPlayerId(int32_t n)
+{
+    const Player* player = GetNthPlayer(n);
+    return player ? player->id : 0;
+}
+
+int32_t PlayerDB::GetPlayerIndex(int32_t id)
+{
+    int32_t before = 0;
+    for (int32_t position = 0; position < Count(); ++position) {
+        const int32_t at = IdAt(position, 0);
+        if (at == id)
+            return before;
+        const Player* player = GetPlayer(at);
+        if (player && player->active)
+            ++before;
+    }
+    return 0;
+}
+
+int32_t PlayerDB::Save(int32_t slot, int32_t diskRecordSize)
+{
+    WriteStreamTag(slot, kSaveTagStart);
+    const int32_t capacity = flexarray::Save(slot, diskRecordSize);
+    WriteStreamTag(slot, kSaveTagRecords);
+    WriteStreamTag(slot, kSaveTagEnd);
+    return capacity;
+}
+
+int32_t PlayerDB::Load(int32_t slot, int32_t diskRecordSize)
+{
+    bool ok = true;
+    int32_t bytes = ReadTag(slot, kSaveTagStart, ok);
+    const int32_t records = ok ? flexarray::Load(slot, diskRecordSize) : -1;
+    if (records < 0)
+        ok = false;
+    if (ok) {
+        bytes += records;
+        bytes += ReadTag(slot, kSaveTagRecords, ok);
+        bytes += ReadTag(slot, kSaveTagEnd, ok);
+    }
+    const char* fault = ok ? nullptr : "damaged player block";
+    for (int32_t n = 0; !fault && n < Count(); ++n) {
+        const int32_t id = IdAt(n, 0);
+        fault = CheckLoadedPlayer(*GetPlayer(id), id);
+    }
+    if (fault) {
+        LogLine(fault);
+        ClearAll();
+        return -1;
+    }
+    return bytes;
 }

@@ -1,12 +1,45 @@
-// Stand-in: the collection is final; stations keep no cargo, owner or statistics until the economy
-// is built.
+// Stand-in: the collection and the look-ups through the building are final; stations keep no cargo
+// or statistics until the economy is built.
 #include "Economy/StationDB.h"
+
+#include "Economy/BuildingClass.h"
+#include "Economy/BuildingDB.h"
+#include "Economy/CityDB.h"
 
 StationDB* gpdStationDB = nullptr;
 
+Building* Station::GetBuilding() const
+{
+    return gpdBuildingDB ? gpdBuildingDB->GetBuilding(int32_t(buildingId)) : nullptr;
+}
+
 int32_t Station::GetOwner() const
 {
-    return 0;
+    const Building* building = GetBuilding();
+    return building ? building->ownerCompany : 0;
+}
+
+int32_t Station::GetSize() const
+{
+    const Building* building = GetBuilding();
+    const BuildingClass* type = building ? building->GetBuildingClass() : nullptr;
+    return type ? type->stationSize : -1;
+}
+
+bool Station::IsTrainStation() const
+{
+    const int32_t size = GetSize();
+    return size >= 0 && size <= 2;
+}
+
+City* Station::GetCity() const
+{
+    if (!gpdCityDB)
+        return nullptr;
+    const Building* building = GetBuilding();
+    if (building && building->cityId != 0)
+        return gpdCityDB->GetCity(building->cityId);
+    return gpdCityDB->GetCity(gpdCityDB->IdAt(0, 0));
 }
 
 void Station::MonthTick() {}

@@ -4,11 +4,44 @@
 
 #include "Engine/Core/FlexArray.h"
 
+#include <cstddef>
 #include <cstdint>
+
+// `TrackStyle` and `TrackBuildState`.
+constexpr uint8_t kTrackStyleSingle = 1;
+constexpr uint8_t kTrackStyleTransition = 2;
+constexpr uint8_t kTrackStyleDouble = 4;
+constexpr uint8_t kTrackCommitted = 2;
 
 #pragma pack(push, 1)
 struct TrackPiece {
-    uint8_t bytes[599];
+    uint8_t sectionPart[20];
+    float corners[4][3]; // x, height, z in world units; corners 0 and 1 at end 0
+    uint8_t sectionRest[445];
+    uint8_t flags;
+    int32_t id;
+    int32_t end0;
+    int32_t end1;
+    int32_t branch;
+    int32_t line;
+    uint8_t buildState; // TrackBuildState
+    uint8_t styleBefore;
+    uint8_t style; // TrackStyle
+    int8_t bridgeType;
+    int32_t occupants[2];
+    int32_t station;
+    int32_t structureKind; // TrackStructureKind
+    float traffic;
+    uint16_t owner; // company id, 0 none
+    uint8_t rest[39];
+
+    // The centre of the piece in map cells (the midpoint of corners 0 and 2).
+    float GetCenterX() const;
+    float GetCenterY() const;
+    // The territory id of the cell under the centre, 0 none.
+    int32_t GetCellCode() const;
+    // A committed piece leaves the old owner's tallies and enters the new one's.
+    void SetOwner(int32_t companyId);
 
     // Recolours the piece by the display mode.
     void UpdateTint();
@@ -17,6 +50,12 @@ struct TrackPiece {
 };
 #pragma pack(pop)
 static_assert(sizeof(TrackPiece) == 599);
+static_assert(offsetof(TrackPiece, corners) == 20);
+static_assert(offsetof(TrackPiece, flags) == 513);
+static_assert(offsetof(TrackPiece, buildState) == 534);
+static_assert(offsetof(TrackPiece, style) == 536);
+static_assert(offsetof(TrackPiece, structureKind) == 550);
+static_assert(offsetof(TrackPiece, owner) == 558);
 
 class TrackDB : public flexarray {
 public:
@@ -24,6 +63,9 @@ public:
 
     // Empty, with a per-cell index for a map of that many cells.
     TrackDB(int32_t cellsX, int32_t cellsY);
+
+    // The piece of that id, or null (also for a record too short to be one).
+    TrackPiece* GetPiece(int32_t id) const;
 
     // Every piece's usage value times 0.97 (monthly).
     void DecayUsage();

@@ -4,13 +4,34 @@
 
 #include "Engine/Core/FlexArray.h"
 
+#include <cstddef>
 #include <cstdint>
+
+#pragma pack(push, 1)
+struct TrackLine {
+    int32_t id;
+    int32_t endA;
+    int32_t endB;
+    int32_t network;
+    int32_t pieceCount;
+    int32_t length;
+    int32_t territory;
+    uint8_t electrified;
+    uint8_t mergeable;
+    int32_t owner; // company id, -1 none
+    uint8_t reserved[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(TrackLine) == 36);
+static_assert(offsetof(TrackLine, owner) == 30);
 
 class TrackLineDB : public flexarray {
 public:
     static constexpr int32_t kRecordSize = 36;
 
     TrackLineDB();
+
+    TrackLine* GetLine(int32_t id) const { return static_cast<TrackLine*>(GetById(id)); }
 };
 
 extern TrackLineDB* gpdTrackLineDB;

@@ -27,4 +27,11 @@ TrainDB::TrainDB() : flexarray(1, kRecordSize, 50, 20, 1, 0, 0) {}
 
 void TrainDB::UpdateAll(float) {}
 
+// Stand-in: trains have no cars, camera or interface to release yet; only the record goes.
+void TrainDB::RemoveTrain(int32_t id)
+{
+    if (IsUsed(id))
+        RemoveRecord(id);
+}
+
 void TrainDB::Validate() {}

@@ -49,6 +49,8 @@ public:
     TrainDB();
 
     Train* GetTrain(int32_t id) const { return static_cast<Train*>(GetById(id)); }
+    // Takes the train out of the game and removes its record.
+    void RemoveTrain(int32_t id);
     // Advances every train by the game minutes.
     void UpdateAll(float minutes);
     void Validate();

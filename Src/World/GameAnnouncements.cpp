@@ -148,6 +148,22 @@ void GameSession::RefreshCompanyWindows()
     }
 }
 
+void GameSession::NotifyCompanyAdded()
+{
+    RefreshCompanyWindows();
+}
+
+void GameSession::NotifyCompanyRemoved(int32_t companyId)
+{
+    RefreshOwnerViews(companyId);
+}
+
+void GameSession::NotifyCompaniesMerged(int32_t companyId, int32_t otherId)
+{
+    RefreshOwnerViews(otherId);
+    RefreshOwnerViews(companyId);
+}
+
 void GameSession::RefreshOwnerViews(int32_t)
 {
     RefreshCompanyWindows();

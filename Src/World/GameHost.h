@@ -100,6 +100,8 @@ public:
     virtual void CloseTutorialWindow() {}
     // The map and scenario editor is open.
     virtual bool IsMapEditorOpen() { return false; }
+    // The application runs in its editor mode (company revolts and dissolutions wait meanwhile).
+    virtual bool IsEditorMode() { return false; }
 };
 
 // The installed host, or one that does nothing.

@@ -21,6 +21,7 @@ constexpr int32_t kNoEconomyChanges = 256;
 constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
 constexpr int32_t kIgnoreBuildingDates = 268;
 constexpr int32_t kIgnoreLocomotiveDates = 272;
+constexpr int32_t kNoChairmanOusters = 280; // nor dissolution of failing companies
 constexpr int32_t kWeatherFrozen = 367;
 constexpr int32_t kWeatherFrozenValue = 371;
 constexpr int32_t kFixedLightingHour = 451;
@@ -32,6 +33,7 @@ constexpr int32_t kSandboxNoGrowth = 475;
 constexpr int32_t kAllCargo = 495;
 constexpr int32_t kEconomyDialog = 523;
 constexpr int32_t kSteppedWheelZoom = 539;
+constexpr int32_t kFastOpponents = 571; // computer decisions after 1..3 days instead of 45..270
 constexpr int32_t kExtraFastSpeeds = 600;
 } // namespace GameOption
 

@@ -411,7 +411,7 @@ void GameSession::SetCurrentPlayer(int32_t id)
 {
     block.currentPlayer = id;
     if (const Player* player = GetCurrentPlayer())
-        block.currentCompany = player->companyId;
+        block.currentCompany = player->chairedCompany;
 }
 
 bool GameSession::IsMultiplayer() const

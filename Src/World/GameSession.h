@@ -190,6 +190,10 @@ public:
     // Every track piece and building takes its tint by the display mode again.
     void RefreshWorldObjects();
     void RefreshCompanyWindows();
+    // A company was founded, dissolved, or absorbed another: the game window's company views.
+    void NotifyCompanyAdded();
+    void NotifyCompanyRemoved(int32_t companyId);
+    void NotifyCompaniesMerged(int32_t companyId, int32_t otherId);
     void RefreshOwnerViews(int32_t companyId);
     void RefreshAfterOwnerChange(int32_t unused, int32_t companyId);
     void AnnounceHistoricEvents();

@@ -16,6 +16,15 @@ constexpr int32_t kInflationRateCount = 5;
 
 // Scenario flags that this subsystem reads.
 constexpr int32_t kFlagNoStockTrading = 0;
+// The company, player and trading rules, flags 1..8.
+constexpr int32_t kFlagNoBonds = 1;
+constexpr int32_t kFlagTrackAllowance = 2; // companies start with a track allowance of 50
+constexpr int32_t kFlagNoBuyBacks = 3;
+constexpr int32_t kFlagNoDividends = 4;
+constexpr int32_t kFlagNoMarginTrading = 5; // neither buying on margin nor selling short
+constexpr int32_t kFlagNoTradingAsChairman = 6;
+constexpr int32_t kFlagNoTradingAfterFounding = 7; // also: no second company for a founder
+constexpr int32_t kFlagProtectChairmen = 8; // no shareholder revolts, no dissolution of failing companies
 constexpr int32_t kFlagNoTrainBuying = 9;
 constexpr int32_t kFlagNoTrackLaying = 10;
 constexpr int32_t kFlagStationKindA = 13;
@@ -23,6 +32,7 @@ constexpr int32_t kFlagStationKindB = 14;
 constexpr int32_t kFlagStationKindC = 16;
 constexpr int32_t kFlagQuietWorld = 27;     // no city events, city growth, economy cycle, yearly ledger
 constexpr int32_t kFlagNoCompanyWindows = 28;
+constexpr int32_t kFlagFreeBuild = kFlagNoCompanyWindows; // the same flag: nothing charged for upkeep or overhead
 constexpr int32_t kFlagDampedSpeeds = 29;
 constexpr int32_t kFlagOnePreStartYear = 30;
 

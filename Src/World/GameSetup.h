@@ -17,6 +17,8 @@ struct GameSetup {
     int32_t HoldsCompanyChoiceBack() const;
     int32_t GetStartYear() const { return Read<uint16_t>(119); }
     void SetStartYear(int32_t year) { Write<uint16_t>(119, uint16_t(year)); }
+    // The difficulty 0..3 at offset 125.
+    int32_t GetDifficulty() const { return bytes[125]; }
     int32_t IsSandbox() const { return bytes[130]; }
     int32_t GetCampaignPosition() const { return bytes[196]; }
     int32_t IsCampaign() const { return bytes[197]; }

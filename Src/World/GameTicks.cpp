@@ -101,8 +101,8 @@ void GameSession::MonthTick()
     const int32_t m = block.date.month;
     if (m == 2 || m == 8)
         UpdateEconomyCycle(-1);
-    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.MonthStep(); });
-    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthStep(); });
+    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.MonthHook(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthHook(); });
     ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.UpdateMonthlyAverages(); });
     if (gpdCargoTypeDB)
         gpdCargoTypeDB->UpdateZoneAverages(0);
@@ -121,7 +121,7 @@ void GameSession::MonthTick()
     if (block.date.month == 6 && gptEngineTypeDB)
         gptEngineTypeDB->AnnounceNewLocomotives();
     ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.MonthTick(); });
-    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthTick(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.MonthlyInterest(); });
     FireTrigger(kTriggerMonthStart);
     ProcessMarginCalls();
 
@@ -152,8 +152,8 @@ void GameSession::MonthTick()
 void GameSession::YearTick()
 {
     Trace(GameTick::Year);
-    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.CloseYear(); });
-    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.YearStep(); });
+    ForEachRecord<Company>(gpdCompanyDB, [](Company& company) { company.YearEndReview(); });
+    ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.YearHook(); });
     ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.YearTick(); });
     if (gpdCityDB)
         gpdCityDB->YearTick();

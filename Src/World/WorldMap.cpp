@@ -120,3 +120,9 @@ int32_t PickTerrainPoint(float& x, float& y)
     const Scene* scene = GetWorldScene();
     return scene && scene->GetPickedTile(x, y) == 1 ? 1 : 0;
 }
+
+// Stand-in: the map keeps no cell bytes yet, so no cell lies in a territory.
+int32_t WorldMap::GetTerritoryIdAt(int32_t, int32_t) const
+{
+    return 0;
+}

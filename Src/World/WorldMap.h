@@ -19,6 +19,8 @@ public:
     int32_t GetCellsY() const { return GetSizeY(); }
     // The terrain height at a point given in cells.
     float GetHeightAtCell(float x, float y) const { return GetHeightAt(x * kCellSize, y * kCellSize); }
+    // The territory id of the cell (bits 3..7 of its cell byte), 0 none.
+    int32_t GetTerritoryIdAt(int32_t x, int32_t y) const;
     // A measure of how rough the heights are (1 for flat ground).
     float GetTerrainRoughness() const { return mRoughness; }
 

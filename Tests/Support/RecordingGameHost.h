@@ -52,6 +52,7 @@ public:
     bool IsTutorialRunning() override { return tutorialRunning; }
     void CloseTutorialWindow() override { ++tutorialCloses; }
     bool IsMapEditorOpen() override { return mapEditorOpen; }
+    bool IsEditorMode() override { return editorMode; }
 
     // The game settings' int32 options by offset; an option not set reads 0.
     std::map<int32_t, int32_t> options;
@@ -90,6 +91,7 @@ public:
     bool tutorialRunning = false;
     int32_t tutorialCloses = 0;
     bool mapEditorOpen = false;
+    bool editorMode = false;
 
 private:
     void RememberNotice(int32_t kind, int32_t value);

@@ -1,8 +1,13 @@
 #include "Support/SessionFixture.h"
 
+#include "Economy/BuildingClassDB.h"
+#include "Economy/BuildingDB.h"
+#include "Economy/CityDB.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
+#include "Economy/StationDB.h"
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/GameDate.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
@@ -14,6 +19,7 @@
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"
+#include "World/OpponentTable.h"
 #include "World/TerritoryDB.h"
 
 #include <cstring>
@@ -50,6 +56,7 @@ SessionFixture::SessionFixture(const SessionOptions& options)
     OsSetTickSource(InjectedTicks);
     ResetTickMsForTesting();
     SetSyncRandomSeed(7);
+    ClearOpponentRowsTaken();
 
     mSession = CreateObject<GameSession>();
     gptGameSession = mSession;
@@ -116,10 +123,30 @@ int32_t SessionFixture::AddPlayer(int32_t companyId, int32_t human)
     player->id = id;
     player->active = 1;
     player->cash = 100000.0;
-    player->companyId = companyId;
+    player->chairedCompany = companyId;
     player->human = human;
     player->modifierStamp = 1;
     return id;
+}
+
+int32_t SessionFixture::CreatePlayer(int32_t human, double cash)
+{
+    const int32_t id = gpdPlayerDB->AddRecord(nullptr, 0, 0, 0);
+    Player* player = gpdPlayerDB->GetPlayer(id);
+    player->Init(id, 0, nullptr, "", 0);
+    player->human = human;
+    player->cash = cash;
+    return id;
+}
+
+int32_t SessionFixture::FoundCompany(int32_t chairman, int32_t capital, const char* name)
+{
+    return gpdCompanyDB->FoundCompany(chairman, -1, name, capital);
+}
+
+void SessionFixture::SetDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute)
+{
+    mSession->SetClock(GetGameMinutes(year, month, day, hour, minute));
 }
 
 int32_t SessionFixture::AddTerritory()
@@ -146,4 +173,51 @@ int32_t SessionFixture::AddTrackPiece()
 {
     std::vector<uint8_t> bytes(TrackDB::kRecordSize, 0);
     return gpdTrackDB->AddRecord(bytes.data(), TrackDB::kRecordSize, 0, 0);
+}
+
+int32_t SessionFixture::AddBuilding(int32_t classId, int32_t owner)
+{
+    std::vector<uint8_t> bytes(BuildingDB::kRecordSize, 0);
+    const int32_t id = gpdBuildingDB->AddRecord(bytes.data(), BuildingDB::kRecordSize, 0, 0);
+    Building* building = gpdBuildingDB->GetBuilding(id);
+    building->buildingClassId = classId;
+    building->ownerCompany = owner;
+    building->buildState = 1;
+    return id;
+}
+
+int32_t SessionFixture::AddBuildingClass(uint8_t category, uint8_t stationSize)
+{
+    BuildingClass type = {};
+    type.category = category;
+    type.stationSize = stationSize;
+    const int32_t id = gptBuildingClassDB->AddRecord(&type, 0, 0, 0);
+    gptBuildingClassDB->GetClass(id)->id = id;
+    return id;
+}
+
+int32_t SessionFixture::AddCity(const char* name, float size)
+{
+    std::vector<uint8_t> bytes(CityDB::kRecordSize, 0);
+    const int32_t id = gpdCityDB->AddRecord(bytes.data(), CityDB::kRecordSize, 0, 0);
+    City* city = gpdCityDB->GetCity(id);
+    city->id = id;
+    city->size = city->baseSize = size;
+    std::strncpy(city->name, name, sizeof city->name - 1);
+    return id;
+}
+
+int32_t SessionFixture::AddStation(int32_t owner, int32_t cityId, uint8_t stationSize, int32_t buildYear)
+{
+    const int32_t buildingId = AddBuilding(AddBuildingClass(kBuildingCategoryStation, stationSize), owner);
+    Station station = {};
+    station.buildingId = uint32_t(buildingId);
+    station.trackPiece = -1;
+    const int32_t id = gpdStationDB->AddRecord(&station, 0, 0, 0);
+    gpdStationDB->GetStation(id)->id = uint32_t(id);
+    Building* building = gpdBuildingDB->GetBuilding(buildingId);
+    building->stationId = id;
+    building->cityId = uint16_t(cityId);
+    building->buildYear = buildYear;
+    return id;
 }

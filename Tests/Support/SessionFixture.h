@@ -61,9 +61,23 @@ public:
     // Records added to the session's collections; their ids.
     int32_t AddCompany(int32_t chairman);
     int32_t AddPlayer(int32_t companyId, int32_t human);
+    // A player created and a company founded as the game does it (Player::Init, then the human
+    // flag and the cash; CompanyDB::FoundCompany); their ids.
+    int32_t CreatePlayer(int32_t human, double cash = 100000.0);
+    int32_t FoundCompany(int32_t chairman, int32_t capital, const char* name = "Test Lines");
+    // The clock at that moment.
+    void SetDate(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0);
     int32_t AddTerritory();
     int32_t AddTrain(int32_t ownerCompany);
     int32_t AddTrackPiece();
+    // A built building of the class owned by the company (0 none).
+    int32_t AddBuilding(int32_t classId, int32_t owner);
+    // A building class of the category and station size.
+    int32_t AddBuildingClass(uint8_t category, uint8_t stationSize);
+    // A real city of the name and size.
+    int32_t AddCity(const char* name, float size);
+    // A station with its built station building of that size, owner, city and build year.
+    int32_t AddStation(int32_t owner, int32_t cityId, uint8_t stationSize, int32_t buildYear);
 
 private:
     TempFolder mFolder;
