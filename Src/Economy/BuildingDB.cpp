@@ -2,6 +2,7 @@
 // years nor raise the dust of an earthquake until the economy is built.
 #include "Economy/BuildingDB.h"
 
+#include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingTypeDB.h"
 
 BuildingDB* gpdBuildingDB = nullptr;
@@ -11,6 +12,21 @@ void Building::RollYear() {}
 void Building::RefreshTint() {}
 
 void Building::StartQuakeDust(float) {}
+
+BuildingClass* Building::GetBuildingClass() const
+{
+    return gptBuildingClassDB ? gptBuildingClassDB->GetClass(buildingClassId) : nullptr;
+}
+
+float Building::GetOutputRate(int32_t cargo) const
+{
+    BuildingClass* type = GetBuildingClass();
+    if (!type)
+        return 0.0f;
+    const BuildingType* site = gpdBuildingTypeDB ? gpdBuildingTypeDB->GetType(buildingTypeId) : nullptr;
+    const int32_t size = site && site->sizeFactor > 1 ? site->sizeFactor : 1;
+    return type->GetTotalOutput(cargo, 0) * float(size);
+}
 
 BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

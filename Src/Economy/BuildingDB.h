@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct BuildingClass;
+
 #pragma pack(push, 1)
 struct Building {
     uint8_t objectPart[622];
@@ -14,7 +16,12 @@ struct Building {
     uint16_t nextInCity;   // the next building of the city's chain, 0 at the end
     uint8_t microLoadPart[4];
     int32_t ownerCompany; // 0 none
-    uint8_t economyPart[46];
+    float investedValue;
+    uint8_t specialRates[24];
+    uint8_t streaks[8];
+    int32_t boughtAtConstruction;
+    uint16_t nextInZone; // the next building of the same economy zone's chain, 0 at the end
+    int32_t ownId;
     int32_t stationId; // station buildings; 0 none
     uint8_t productionPart[288];
     int32_t buildingTypeId;
@@ -28,11 +35,21 @@ struct Building {
     void RefreshTint();
     // The dust of an earthquake rises from a built building.
     void StartQuakeDust(float intensity);
+    void SetNextInZone(uint16_t building) { nextInZone = building; }
+    uint8_t GetBuildState() const { return buildState; }
+    // The building's class, or null.
+    BuildingClass* GetBuildingClass() const;
+    // The yearly output rate of the cargo: the class's rate times the type's size count.
+    float GetOutputRate(int32_t cargo) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(Building) == 993);
 static_assert(offsetof(Building, nextInCity) == 624);
 static_assert(offsetof(Building, ownerCompany) == 630);
+static_assert(offsetof(Building, nextInZone) == 674);
+static_assert(offsetof(Building, stationId) == 680);
+static_assert(offsetof(Building, buildingClassId) == 976);
+static_assert(offsetof(Building, buildState) == 980);
 
 class BuildingDB : public flexarray {
 public:

@@ -1,9 +1,10 @@
 // Stand-in: the collection and the size bands are final; cities are not served, do not grow, offer
-// no bonus and hold no port until the economy is built.
+// no bonus, hold no port and cover no zone until the economy is built.
 #include "Economy/CityDB.h"
 
 #include "Economy/BuildingDB.h"
 #include "Economy/TypeFiles.h"
+#include "World/WorldMap.h"
 
 CityDB* gpdCityDB = nullptr;
 
@@ -40,6 +41,16 @@ void CityDB::YearTick() {}
 bool CityDB::HasPort(int32_t, bool) const
 {
     return false;
+}
+
+void CityDB::AssignZonesToCities()
+{
+    if (!gptGameMap)
+        return;
+    for (int32_t zy = 0; zy < gptGameMap->GetClustersY(); ++zy)
+        for (int32_t zx = 0; zx < gptGameMap->GetClustersX(); ++zx)
+            gptGameMap->GetCluster(zx, zy)->coveringCity = 0;
+    gptGameMap->SetZoneReassignmentPending(0);
 }
 
 int32_t GetCitySizeBand(float size)

@@ -11,10 +11,19 @@ struct Building;
 
 #pragma pack(push, 1)
 struct City {
-    uint8_t objectPart[570];
+    // Stand-in of the world object the city is: only its position, in cells.
+    float tileX;
+    float tileY;
+    uint8_t objectPart[562];
     int32_t id;
     int32_t kind; // 0 real city, 1 placeholder
-    uint8_t zonePart[52];
+    int32_t zoneCount;
+    int32_t zoneBounds[4];
+    int32_t radius;
+    float baseSize;
+    float size;
+    int32_t stationNaming[4];
+    int32_t style; // the region index of the building types the city places
     int32_t pendingBonus; // money; 0 none
     uint8_t statisticsPart[12];
     int32_t buildingCount; // at the last recount
@@ -36,9 +45,14 @@ struct City {
     // The first building of the city's chain (each names the next), or null when the chain is
     // empty or its first id is no longer valid.
     Building* GetFirstBuilding() const;
+    float GetTileX() const { return tileX; }
+    float GetTileY() const { return tileY; }
+    bool IsPlaceholder() const { return kind != 0; }
 };
 #pragma pack(pop)
 static_assert(sizeof(City) == 905);
+static_assert(offsetof(City, kind) == 574);
+static_assert(offsetof(City, style) == 626);
 static_assert(offsetof(City, buildingCount) == 646);
 static_assert(offsetof(City, firstBuilding) == 899);
 
@@ -61,6 +75,9 @@ public:
     void YearTick();
     // Some city with at least one cell has the port (warehouse) of the number.
     bool HasPort(int32_t portNumber, bool port) const;
+    // Writes into each cluster of the world map the city whose radius covers it, and clears the
+    // map's reassignment-pending flag.
+    void AssignZonesToCities();
 };
 
 // The size band 0..4 of a city size (its integer part): below 62.5, 87.5, 117.5, 155, and above.

@@ -1,12 +1,64 @@
-// Stand-in: the collection is final; stations keep no cargo, owner or statistics until the economy
-// is built.
+// Stand-in: the collection and the record's fields are final; stations keep no cargo, statistics or
+// nearby buildings, find no platform and join no rail network until the economy is built.
 #include "Economy/StationDB.h"
+
+#include "Economy/BuildingClassDB.h"
+#include "Economy/BuildingDB.h"
+#include "Economy/TypeFiles.h"
+#include "World/WorldMap.h"
 
 StationDB* gpdStationDB = nullptr;
 
+Building* Station::GetBuilding() const
+{
+    return gpdBuildingDB ? gpdBuildingDB->GetBuilding(int32_t(buildingId)) : nullptr;
+}
+
 int32_t Station::GetOwner() const
 {
-    return 0;
+    const Building* building = GetBuilding();
+    return building ? building->ownerCompany : 0;
+}
+
+bool Station::IsTrainStation() const
+{
+    const Building* building = GetBuilding();
+    const BuildingClass* type = building && gptBuildingClassDB ? gptBuildingClassDB->GetClass(building->buildingClassId) : nullptr;
+    return type && type->category == kBuildingCategoryStation && type->stationSize <= 2;
+}
+
+int32_t Station::GetZoneX() const
+{
+    return TruncateToInt(double(zoneX));
+}
+
+int32_t Station::GetZoneY() const
+{
+    return TruncateToInt(double(zoneY));
+}
+
+int32_t Station::GetTerritoryId() const
+{
+    if (!gptGameMap || !gptGameMap->IsPositionInside(zoneX * 4.0f, zoneY * 4.0f))
+        return 0;
+    return gptGameMap->GetTerritoryIdAt(zoneX * 4.0f, zoneY * 4.0f);
+}
+
+int32_t Station::GetOwningTerritoryId() const
+{
+    if (!gptGameMap || !gptGameMap->IsPositionInside(zoneX * 4.0f, zoneY * 4.0f))
+        return 0;
+    return gptGameMap->GetOwningTerritoryIdAt(zoneX * 4.0f, zoneY * 4.0f);
+}
+
+int32_t Station::AddBuildingEntry(int16_t, float)
+{
+    return servedBuildingCount;
+}
+
+bool Station::IsConnectedToStation(const Station&) const
+{
+    return false;
 }
 
 void Station::MonthTick() {}

@@ -10,6 +10,7 @@
 #include "Engine/Scene/Model.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TickClock.h"
+#include "Engine/Shell/World.h"
 #include "Platform/Os/Os.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
@@ -50,6 +51,8 @@ SessionFixture::SessionFixture(const SessionOptions& options)
     OsSetTickSource(InjectedTicks);
     ResetTickMsForTesting();
     SetSyncRandomSeed(7);
+    if (!gptWorld)
+        mWorld = CreateObject<World>();
 
     mSession = CreateObject<GameSession>();
     gptGameSession = mSession;
@@ -62,6 +65,7 @@ SessionFixture::~SessionFixture()
         gptGameSession->Destroy();
         DestroyObject(gptGameSession);
     }
+    DestroyObject(mWorld);
     if (mPacks) {
         gptPackSystem = nullptr;
         DestroyObject(mPacks);
