@@ -105,8 +105,12 @@ void Territory::AddShippedRevenue(float amount, Company* company)
 void Territory::CountTrackPiece(int32_t style, int32_t structureKind, int32_t add)
 {
     const int32_t step = add ? 1 : -1;
-    int32_t& styleCounter = style == 1 ? singlePieces : style == 2 ? transitionPieces : doublePieces;
-    styleCounter += step;
+    if (style == 1)
+        singlePieces += step;
+    else if (style == 2)
+        transitionPieces += step;
+    else
+        doublePieces += step;
     if (structureKind == 3)
         structureKind3Pieces += step;
     else if (structureKind == 1)
