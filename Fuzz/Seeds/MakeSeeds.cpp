@@ -48,6 +48,7 @@ const Target kTargets[] = {
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
     {"GameCameraLoad", GameCameraLoadSeeds},
+    {"WorldMapLoad", WorldMapLoadSeeds},
 };
 
 } // namespace

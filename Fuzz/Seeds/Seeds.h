@@ -33,6 +33,7 @@ SeedSet LocomotiveTypeFileSeeds();
 SeedSet CargoTypeBlockSeeds();
 SeedSet FootprintBlockSeeds();
 SeedSet GameCameraLoadSeeds();
+SeedSet WorldMapLoadSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);
