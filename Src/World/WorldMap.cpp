@@ -29,6 +29,14 @@ namespace {
 // A new territory byte: territory 1, no occupancy flags.
 constexpr uint8_t kNewTerritoryByte = 1 << WorldMap::kTerritoryShift;
 
+void DestroyGameCamera()
+{
+    // The engine must not keep drawing through a camera that is gone.
+    if (gptWorld && gptGameCamera && gptWorld->GetCurrentCamera() == gptGameCamera)
+        gptWorld->SetCurrentCamera(nullptr);
+    DestroyObject(gptGameCamera);
+}
+
 } // namespace
 
 WorldMap::WorldMap(int32_t sizeX, int32_t sizeY, const char* colorMapName)
@@ -113,7 +121,7 @@ void WorldMap::CreateDatabases(int32_t cellsX, int32_t cellsY)
     gpdEventDB = CreateObject<EventDB>();
     RunLoadingPump();
     // One camera at a time, and it stands on this terrain.
-    DestroyObject(gptGameCamera);
+    DestroyGameCamera();
     const float x = float(int32_t(std::min(float(cellsX) * 0.5f + 10.0f, 146.0f))) * kCellSize;
     const float z = float(int32_t(std::min(float(cellsY) * 0.5f + 10.0f, 128.0f))) * kCellSize;
     gptGameCamera = CreateObject<GameCamera>(this, x, 0.0f, z, 768.0f);
@@ -204,10 +212,7 @@ void WorldMap::DestroyDatabases()
     DestroyObject(gpdTerritoryDB);
     DestroyObject(gpdEventDB);
     RunLoadingPump();
-    // The engine must not keep drawing through a camera that is gone.
-    if (gptWorld && gptGameCamera && gptWorld->GetCurrentCamera() == gptGameCamera)
-        gptWorld->SetCurrentCamera(nullptr);
-    DestroyObject(gptGameCamera);
+    DestroyGameCamera();
 }
 
 void WorldMap::Resize(int32_t sizeX, int32_t sizeY)
