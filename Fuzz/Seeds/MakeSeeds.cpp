@@ -52,6 +52,7 @@ const Target kTargets[] = {
     {"GameObjectLoad", GameObjectLoadSeeds},
     {"CompanyBlock", CompanyBlockSeeds},
     {"PlayerBlock", PlayerBlockSeeds},
+    {"WorldMapLoad", WorldMapLoadSeeds},
 };
 
 } // namespace

@@ -37,6 +37,7 @@ SeedSet AnimationFileSeeds();
 SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
+SeedSet WorldMapLoadSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

@@ -23,6 +23,12 @@ int32_t AppGameHost::ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode)
     return int32_t(::ExpectedLoadingSteps(gameKind, editorMode));
 }
 
+void AppGameHost::ApplyDetailSettings()
+{
+    if (gptApplication)
+        gptApplication->ApplyDetailSettings(-2, 1);
+}
+
 bool AppGameHost::HasGameWindow()
 {
     return gptGameWindow != nullptr;

@@ -9,6 +9,7 @@ public:
     int32_t ReadGameOption(int32_t offset) override;
     void SetFileKind(int32_t kind) override;
     int32_t ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode) override;
+    void ApplyDetailSettings() override;
 
     bool HasGameWindow() override;
     int32_t GetGameWindowMode() override;

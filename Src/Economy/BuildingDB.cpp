@@ -14,7 +14,7 @@ void Building::RefreshTint() {}
 
 void Building::StartQuakeDust(float) {}
 
-const BuildingClass* Building::GetBuildingClass() const
+BuildingClass* Building::GetBuildingClass() const
 {
     return gptBuildingClassDB ? gptBuildingClassDB->GetClass(buildingClassId) : nullptr;
 }
@@ -27,6 +27,16 @@ bool Building::IsStationAddOn() const
 
 // Stand-in: the upgrade is a model of the world object, which buildings do not make yet.
 void Building::AddUpgrade() {}
+
+float Building::GetOutputRate(int32_t cargo) const
+{
+    BuildingClass* type = GetBuildingClass();
+    if (!type)
+        return 0.0f;
+    const BuildingType* site = gpdBuildingTypeDB ? gpdBuildingTypeDB->GetType(buildingTypeId) : nullptr;
+    const int32_t size = site && site->sizeFactor > 1 ? site->sizeFactor : 1;
+    return type->GetTotalOutput(cargo, 0) * float(size);
+}
 
 BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 

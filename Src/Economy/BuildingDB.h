@@ -17,7 +17,11 @@ struct Building {
     int32_t firstMicroLoad;
     int32_t ownerCompany; // 0 none
     float investedValue;  // the price the owner paid
-    uint8_t economyPart[42];
+    uint8_t specialRates[24];
+    uint8_t streaks[8];
+    int32_t boughtAtConstruction;
+    uint16_t nextInZone; // the next building of the same economy zone's chain, 0 at the end
+    int32_t ownId;
     int32_t stationId; // station buildings; 0 none
     uint8_t productionPart[288];
     int32_t buildingTypeId;
@@ -30,8 +34,6 @@ struct Building {
     void RollYear();
     // The normal tint back, or the served-station tint while that view is on.
     void RefreshTint();
-    // The building's class, or null.
-    const BuildingClass* GetBuildingClass() const;
     bool IsBuilt() const { return buildState == 1; }
     // It has a station; its class is a station add-on (category 4).
     bool IsStationBuilding() const { return stationId != 0; }
@@ -40,6 +42,12 @@ struct Building {
     void AddUpgrade();
     // The dust of an earthquake rises from a built building.
     void StartQuakeDust(float intensity);
+    void SetNextInZone(uint16_t building) { nextInZone = building; }
+    uint8_t GetBuildState() const { return buildState; }
+    // The building's class, or null.
+    BuildingClass* GetBuildingClass() const;
+    // The yearly output rate of the cargo: the class's rate times the type's size count.
+    float GetOutputRate(int32_t cargo) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(Building) == 993);
@@ -47,8 +55,10 @@ static_assert(offsetof(Building, cityId) == 622);
 static_assert(offsetof(Building, nextInCity) == 624);
 static_assert(offsetof(Building, ownerCompany) == 630);
 static_assert(offsetof(Building, investedValue) == 634);
+static_assert(offsetof(Building, nextInZone) == 674);
 static_assert(offsetof(Building, stationId) == 680);
 static_assert(offsetof(Building, buildingTypeId) == 972);
+static_assert(offsetof(Building, buildingClassId) == 976);
 static_assert(offsetof(Building, buildState) == 980);
 static_assert(offsetof(Building, buildYear) == 981);
 

@@ -197,7 +197,7 @@ void CargoTypeDB::RefreshAvailability()
     }
 }
 
-// Stand-in: the zone averages come with the economy zones of the world map, which keeps none yet.
+// Stand-in: the zone averages over the world map's economy zones are not taken yet.
 void CargoTypeDB::UpdateZoneAverages(int32_t) {}
 
 void CargoTypeDB::UpdateCargoUsage(BuildingClassDB* classes)

@@ -1,9 +1,11 @@
 // Stand-in: the collection and the size bands are final; cities are not served, do not grow, offer
-// no bonus, hold no port and stand at no map position until the economy is built.
+// no bonus, hold no port and cover no zone until the economy is built; a city stands where its
+// stand-in position says.
 #include "Economy/CityDB.h"
 
 #include "Economy/BuildingDB.h"
 #include "Economy/TypeFiles.h"
+#include "World/WorldMap.h"
 
 CityDB* gpdCityDB = nullptr;
 
@@ -24,17 +26,6 @@ Building* City::GetFirstBuilding() const
     return firstBuilding && gpdBuildingDB ? gpdBuildingDB->GetBuilding(firstBuilding) : nullptr;
 }
 
-// Stand-in: the position comes with the world object of cities.
-int32_t City::GetTileX() const
-{
-    return 0;
-}
-
-int32_t City::GetTileY() const
-{
-    return 0;
-}
-
 CityDB::CityDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 
 City* CityDB::GetCity(int32_t id) const
@@ -51,6 +42,16 @@ void CityDB::YearTick() {}
 bool CityDB::HasPort(int32_t, bool) const
 {
     return false;
+}
+
+void CityDB::AssignZonesToCities()
+{
+    if (!gptGameMap)
+        return;
+    for (int32_t zy = 0; zy < gptGameMap->GetClustersY(); ++zy)
+        for (int32_t zx = 0; zx < gptGameMap->GetClustersX(); ++zx)
+            gptGameMap->GetCluster(zx, zy)->coveringCity = 0;
+    gptGameMap->SetZoneReassignmentPending(0);
 }
 
 int32_t GetCitySizeBand(float size)

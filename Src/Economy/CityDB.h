@@ -11,13 +11,19 @@ struct Building;
 
 #pragma pack(push, 1)
 struct City {
-    uint8_t objectPart[570];
+    // Stand-in of the world object the city is: only its position, in cells.
+    float tileX;
+    float tileY;
+    uint8_t objectPart[562];
     int32_t id;
     int32_t kind; // 0 real city, 1 placeholder
-    uint8_t zonePart[24];
+    int32_t zoneCount;
+    int32_t zoneBounds[4];
+    int32_t radius;
     float baseSize;
     float size;
-    uint8_t namingPart[20];
+    int32_t stationNaming[4];
+    int32_t style; // the region index of the building types the city places
     int32_t pendingBonus; // money; 0 none
     uint8_t statisticsPart[12];
     int32_t buildingCount; // at the last recount
@@ -36,16 +42,19 @@ struct City {
     int32_t FindServingStation(int32_t requireActive, int32_t requireTrainStation);
     // Rolls the yearly statistics and recomputes the size values.
     void YearTick();
-    // The city's map cell (its world object's position / 92).
-    int32_t GetTileX() const;
-    int32_t GetTileY() const;
     // The first building of the city's chain (each names the next), or null when the chain is
     // empty or its first id is no longer valid.
     Building* GetFirstBuilding() const;
+    // The city's map cell (its world object's position / 92).
+    float GetTileX() const { return tileX; }
+    float GetTileY() const { return tileY; }
+    bool IsPlaceholder() const { return kind != 0; }
 };
 #pragma pack(pop)
 static_assert(sizeof(City) == 905);
+static_assert(offsetof(City, kind) == 574);
 static_assert(offsetof(City, size) == 606);
+static_assert(offsetof(City, style) == 626);
 static_assert(offsetof(City, pendingBonus) == 630);
 static_assert(offsetof(City, name) == 854);
 static_assert(offsetof(City, buildingCount) == 646);
@@ -70,6 +79,9 @@ public:
     void YearTick();
     // Some city with at least one cell has the port (warehouse) of the number.
     bool HasPort(int32_t portNumber, bool port) const;
+    // Writes into each cluster of the world map the city whose radius covers it, and clears the
+    // map's reassignment-pending flag.
+    void AssignZonesToCities();
 };
 
 // The size band 0..4 of a city size (its integer part): below 62.5, 87.5, 117.5, 155, and above.

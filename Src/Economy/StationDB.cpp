@@ -1,10 +1,14 @@
-// Stand-in: the collection and the look-ups through the building are final; stations keep no cargo
-// or statistics until the economy is built.
+// Stand-in: the collection, the record's fields and the look-ups through the building are final;
+// stations keep no cargo, statistics or nearby buildings, find no platform and join no rail network
+// until the economy is built.
 #include "Economy/StationDB.h"
 
 #include "Economy/BuildingClass.h"
+#include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
 #include "Economy/CityDB.h"
+#include "Economy/TypeFiles.h"
+#include "World/WorldMap.h"
 
 StationDB* gpdStationDB = nullptr;
 
@@ -28,8 +32,9 @@ int32_t Station::GetSize() const
 
 bool Station::IsTrainStation() const
 {
-    const int32_t size = GetSize();
-    return size >= 0 && size <= 2;
+    const Building* building = GetBuilding();
+    const BuildingClass* type = building ? building->GetBuildingClass() : nullptr;
+    return type && type->category == kBuildingCategoryStation && type->stationSize <= 2;
 }
 
 City* Station::GetCity() const
@@ -40,6 +45,39 @@ City* Station::GetCity() const
     if (building && building->cityId != 0)
         return gpdCityDB->GetCity(building->cityId);
     return gpdCityDB->GetCity(gpdCityDB->IdAt(0, 0));
+}
+int32_t Station::GetZoneX() const
+{
+    return TruncateToInt(double(zoneX));
+}
+
+int32_t Station::GetZoneY() const
+{
+    return TruncateToInt(double(zoneY));
+}
+
+int32_t Station::GetTerritoryId() const
+{
+    if (!gptGameMap || !gptGameMap->IsPositionInside(zoneX * 4.0f, zoneY * 4.0f))
+        return 0;
+    return gptGameMap->GetTerritoryIdAt(zoneX * 4.0f, zoneY * 4.0f);
+}
+
+int32_t Station::GetOwningTerritoryId() const
+{
+    if (!gptGameMap || !gptGameMap->IsPositionInside(zoneX * 4.0f, zoneY * 4.0f))
+        return 0;
+    return gptGameMap->GetOwningTerritoryIdAt(zoneX * 4.0f, zoneY * 4.0f);
+}
+
+int32_t Station::AddBuildingEntry(int16_t, float)
+{
+    return servedBuildingCount;
+}
+
+bool Station::IsConnectedToStation(const Station&) const
+{
+    return false;
 }
 
 void Station::MonthTick() {}

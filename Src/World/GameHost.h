@@ -43,6 +43,8 @@ public:
     virtual void SetFileKind(int32_t) {}
     // The loading steps a new game of the kind counts, for the loading bar.
     virtual int32_t ExpectedLoadingSteps(int32_t, int32_t) { return 0; }
+    // The application's detail settings are applied to every channel (a new or loaded world map).
+    virtual void ApplyDetailSettings() {}
 
     // The game window exists.
     virtual bool HasGameWindow() { return false; }

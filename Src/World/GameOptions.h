@@ -19,6 +19,7 @@ constexpr int32_t kFrozenTimeOfDay = 180;
 constexpr int32_t kFrozenHour = 184;
 constexpr int32_t kNoEconomyChanges = 256;
 constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
+constexpr int32_t kNoZoneFlow = 216;   // the economy zones move no supply to their neighbours
 constexpr int32_t kIgnoreBuildingDates = 268;
 constexpr int32_t kIgnoreLocomotiveDates = 272;
 constexpr int32_t kNoChairmanOusters = 280; // nor dissolution of failing companies
@@ -34,6 +35,7 @@ constexpr int32_t kAllCargo = 495;
 constexpr int32_t kEconomyDialog = 523;
 constexpr int32_t kSteppedWheelZoom = 539;
 constexpr int32_t kFastOpponents = 571; // computer decisions after 1..3 days instead of 45..270
+constexpr int32_t kLabelsAtAltitude = 587; // 0 never, 2 always, else from an eye height of 15,000
 constexpr int32_t kExtraFastSpeeds = 600;
 } // namespace GameOption
 

@@ -1,29 +1,185 @@
 #pragma once
-// The world map of a running game (gptGameMap): the game grid over the terrain, with its cells,
-// zones and the map-level values that the detail settings set. It owns the map-level databases
-// (cities, buildings, micro loads, stations, rail cars, track, track lines, territories, scenario
-// events) and the game camera, and makes and frees them with itself.
+// The world map of a running game (gptGameMap): the game's view of the terrain. Over the terrain's
+// W x H cells it lays a game grid of (W - 1) x (H - 1) cells, four sub-cells a cell side with three
+// occupancy bitmaps, one territory byte per cell, one status byte per vertex, and one economy zone
+// and one cluster record per block of 4 x 4 cells. It owns the map-level databases (cities,
+// buildings, stations, micro loads, rail cars, track, track lines, territories, scenario events)
+// and the game camera, and makes and frees them with itself. Main thread only.
+//
+// Every array is row-major (index = y x width + x). The queries expect cells inside the grid
+// unless they say otherwise; callers clamp with ClampCellRect, ClampVertexRect or IsPositionInside.
 
 #include "Engine/Scene/Ground.h"
+#include "World/EconomyZone.h"
 
 #include <cstdint>
 
-struct EconomyZone;
+struct ExactStreamReads;
+struct Territory;
+
+#pragma pack(push, 1)
+// Per block of 4 x 4 cells: the city the editor painted the zone for, the city whose radius covers
+// it, and the ambient sound kind painted there. Saved as it is held.
+struct ClusterRecord {
+    uint8_t regionCity;    // 1..24, 1 at allocation
+    uint16_t coveringCity; // 0 none; written by the cities' zone assignment
+    uint8_t soundKind;
+};
+#pragma pack(pop)
+static_assert(sizeof(ClusterRecord) == 4);
 
 class WorldMap : public Ground {
 public:
-    WorldMap(int32_t cellsX, int32_t cellsY);
+    // The block's version word and tags.
+    static constexpr int32_t kBlockVersion = 12002;
+    // Occupancy layers of SetSubCellBlocked / IsSubCellBlocked.
+    enum : int32_t { kLayersAandB = 0, kLayerB = 1, kLayerA = 2, kLayerCityBlocking = 3 };
+    // Territory byte: bits 3-7 the territory id, bits 0-2 occupancy flags of the buildings and track.
+    static constexpr uint8_t kTerritoryFlagMask = 0x07;
+    static constexpr int32_t kTerritoryShift = 3;
+    static constexpr int32_t kMaxTerritoryId = 31;
+    // Vertex layer byte: bit 0 pinned, bits 1-5 the regrowth counter, bits 6-7 kept.
+    static constexpr uint8_t kPinnedBit = 0x01;
+    static constexpr uint8_t kRegrowthMask = 0x3E;
+    static constexpr int32_t kRegrowthDone = 30;
+
+    struct FromStream {};
+
+    // A new map over a new flat terrain of W x H cells, with the colour map of the image (or the
+    // default colour without one).
+    WorldMap(int32_t sizeX, int32_t sizeY, const char* colorMapName = nullptr);
+    // A map read from a saved game's world-map block; GetLoadResult says whether it was read.
+    WorldMap(FromStream, int32_t slot, const char* colorMapName);
     ~WorldMap() override;
 
-    int32_t GetCellsX() const { return GetSizeX(); }
-    int32_t GetCellsY() const { return GetSizeY(); }
-    // The terrain height at a point given in cells.
-    float GetHeightAtCell(float x, float y) const { return GetHeightAt(x * kCellSize, y * kCellSize); }
-    // The territory id of the cell (bits 3..7 of its cell byte), 0 none.
-    int32_t GetTerritoryIdAt(int32_t x, int32_t y) const;
-    // A measure of how rough the heights are (1 for flat ground).
-    float GetTerrainRoughness() const { return mRoughness; }
+    // The terrain's overrides.
+    void OnCellsChanged(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+    int32_t GetTreeInstance(int32_t cellX, int32_t cellY, int32_t n, int32_t treeType, float* x, float* z,
+                            ModelInstance** model, uint8_t* flag) override;
+    void Resize(int32_t sizeX, int32_t sizeY) override;
+    void GetOverlayText(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) override;
 
+    // ---- State and lifecycle.
+    void ResetFields();
+    void CreateForNewMap(int32_t sizeX, int32_t sizeY, const char* colorMapName);
+    void CreateDatabases(int32_t cellsX, int32_t cellsY);
+    // The grid sizes from the terrain, the track database and every array, made once.
+    void AllocateArrays();
+    void FreeArrays();
+    // Everything the map made, the terrain included; nothing before the databases were made.
+    void FreeAll();
+    int32_t AreArraysAllocated() const { return mArraysAllocated; }
+
+    // ---- Grid sizes.
+    int32_t GetCellsX() const { return mCellsX; }
+    int32_t GetCellsY() const { return mCellsY; }
+    int32_t GetZonesX() const { return mZonesX; }
+    int32_t GetZonesY() const { return mZonesY; }
+    int32_t GetClustersX() const { return mClustersX; }
+    int32_t GetClustersY() const { return mClustersY; }
+    int32_t GetSubCellsX() const { return mSubCellsX; }
+    int32_t GetSubCellsY() const { return mSubCellsY; }
+    int32_t GetBitmapBytes() const { return (mSubCellsX * mSubCellsY + 7) / 8; }
+    int32_t GetLandCellCount() const { return mLandCells; }
+    int32_t GetVertexCount() const { return (mSizeX + 1) * (mSizeY + 1); }
+
+    // ---- Arrays (null before they are allocated).
+    uint8_t* GetTerritoryBytes() { return mTerritoryBytes; }
+    uint8_t* GetVertexLayer() { return mVertexLayer; }
+    // The economy zone (zx, zy), or null outside the zone grid.
+    EconomyZone* GetEconomyZone(int32_t zoneX, int32_t zoneY);
+    EconomyZone* GetZoneAt(int32_t index) { return index >= 0 && index < mZonesX * mZonesY ? &mZones[index] : nullptr; }
+    // The cluster (zx, zy), or null outside the cluster grid.
+    ClusterRecord* GetCluster(int32_t zoneX, int32_t zoneY);
+    int32_t IsZoneReassignmentPending() const { return mZoneReassignmentPending; }
+    void SetZoneReassignmentPending(int32_t pending) { mZoneReassignmentPending = pending; }
+    int32_t IsTerrainUpdateSuspended() const { return mTerrainUpdateSuspended; }
+    void SetTerrainUpdateSuspended(int32_t suspended) { mTerrainUpdateSuspended = suspended; }
+
+    // ---- Cells (WorldMapCells.cpp).
+    int32_t IsPositionInside(float x, float y) const;
+    // The ground height at a point given in cells: GetHeightAt(x × 92, y × 92).
+    float GetHeightAtCell(float x, float y) const;
+    float GetVertexHeight(int32_t x, int32_t y) const;
+    // 1 for a sub-cell outside the grid; else the layer's bit (layers 0..3, any other layer 0).
+    int32_t IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const;
+    void SetSubCellBlocked(int32_t sx, int32_t sy, int32_t set, int32_t kind, int32_t refresh);
+    int32_t GetTerritoryIdAt(float x, float y) const;
+    void SetTerritoryIdAt(int32_t x, int32_t y, int32_t territoryId);
+    Territory* GetTerritoryRecordAt(float x, float y) const;
+    Territory* GetTerritoryAt(float x, float y) const;
+    int32_t GetOwningTerritoryIdAt(float x, float y) const;
+    int32_t GetCityOfZone(int32_t zoneX, int32_t zoneY);
+    int32_t GetCityAtCell(int32_t x, int32_t y) { return GetCityOfZone(x / 4, y / 4); }
+    int32_t GetStyleAtPoint(float x, float y);
+    int32_t ClampCellRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+    int32_t ClampVertexRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+    void SetCoarseMaskByte(int32_t x, int32_t y, uint8_t value);
+    int32_t GetCellAuxCode(int32_t x, int32_t y) const;
+    void SetCellAuxCode(int32_t x, int32_t y, int32_t code);
+    int32_t GetFlowX(int32_t x, int32_t y) const;
+    int32_t GetFlowZ(int32_t x, int32_t y) const;
+    void SetFlowX(int32_t x, int32_t y, int32_t value);
+    void SetFlowZ(int32_t x, int32_t y, int32_t value);
+    // The tree stage 0..6 of a cell's tree type byte (kind × 7 + stage).
+    int32_t GetTreeStage(int32_t x, int32_t y);
+    void SetTreeStage(int32_t x, int32_t y, int32_t stage);
+    int32_t GetLabelHeight(int32_t x, int32_t y) const;
+    // The mean step between neighbouring heights along the rows, / 15; computed once.
+    float GetTerrainRoughness();
+
+    // ---- Water (WorldMapWater.cpp).
+    int32_t IsWaterCell(int32_t x, int32_t y) const;
+    int32_t IsWaterOrShore(int32_t x, int32_t y) const;
+    int32_t IsWaterNear(int32_t x, int32_t y) const;
+    int32_t IsWaterWithin(int32_t x, int32_t y, int32_t n) const;
+    int32_t IsRiverbankCell(int32_t x, int32_t y) const;
+    float GetWaterLevelNear(int32_t x, int32_t y, int32_t n) const;
+    float GetDistanceToLand(float x, float y) const;
+    int32_t IsCalmWater(int32_t x, int32_t y) const;
+    void SetCalmWater(int32_t x, int32_t y);
+    void ClearCalmWater(int32_t x, int32_t y);
+    void SetCellWater(int32_t x, int32_t y);
+    void SetCellLevelWater(int32_t x, int32_t y);
+    void ClearCellWater(int32_t x, int32_t y);
+    int32_t CountLandCells();
+
+    // ---- Zones (WorldMapZones.cpp).
+    void LinkEconomyZones();
+    void RefreshZoneWaterFlags();
+    void MarkCityZones();
+    void RecomputeZoneLinks();
+    float GetEconomyChecksum(int32_t sparse) const;
+    void FreeZones();
+
+    // ---- The periodic steps (WorldMapSteps.cpp).
+    void QuarterDayStep();
+    void DailyStep();
+    void YearTick();
+    void InitRegrowthRect();
+    void StartRegrowthAtCell(int32_t x, int32_t y);
+    void StartRegrowthAround(float x, float y);
+    int32_t GetRegrowthCounter(int32_t x, int32_t y) const;
+    void SetRegrowthCounter(int32_t x, int32_t y, int32_t counter);
+    int32_t GetRegrowthCount() const { return mRegrowth.count; }
+    void GetRegrowthRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+
+    // ---- The saved block (WorldMapBlock.cpp). Save gives the bytes written; Load gives 4 (the
+    // last tag's bytes), or -1 for a damaged block, which leaves the map without arrays and says
+    // why in the debug log.
+    int32_t Save(int32_t slot, const char* colorMapName);
+    int32_t Load(int32_t slot, const char* colorMapName);
+    int32_t SaveDetailMaps(int32_t slot);
+    int32_t LoadDetailMaps(int32_t slot);
+    int32_t GetLoadResult() const { return mLoadResult; }
+
+    // ---- Overlays, the ground texture and the detail values the settings give the map.
+    // Redraws the map overlay of the whole map.
+    void DrawOverlay();
+    void ClearOverlay();
+    // The game camera's view changed: the map notes whether the camera is far (eye above 12,000).
+    void UpdateCameraFarFlag();
+    int32_t IsCameraFar() const { return mCameraFar; }
     // The world-map distance values 0 and 10 (detail channels 4 and 5).
     void SetDistanceValue(int32_t index, float value);
     float GetDistanceValue(int32_t index) const;
@@ -37,44 +193,75 @@ public:
     // Ground textures of the zones edited in the map editor are refreshed.
     void RefreshEditedGroundTextures();
 
-    // The periodic steps that the clock runs.
-    void QuarterDayStep();
-    void DailyStep();
-    void YearTick();
-    // Redraws the map overlay of the whole map.
-    void DrawOverlay();
-    // The game camera's view changed: the map notes whether the camera is far (eye above 12,000).
-    void UpdateCameraFarFlag();
-    int32_t IsCameraFar() const { return mCameraFar; }
-
     int32_t treeThinningLevel = 0; // 0..4, detail channel 13
 
-    // ---- Cells and zones, as world objects stand on them (WorldMapCells.cpp).
-    // The economy zone (zx, zy) of 4 × 4 cells, or null outside the zone grid.
-    EconomyZone* GetEconomyZone(int32_t zoneX, int32_t zoneY);
-    int32_t GetZonesX() const { return mZonesX; }
-    int32_t GetZonesY() const { return mZonesY; }
+private:
+    struct RegrowthRect {
+        int32_t minX, minY, maxX, maxY, count;
+    };
 
-protected:
-    // The map-level databases and the game camera, over the middle of a map of these cells.
-    void CreateDatabases(int32_t cellsX, int32_t cellsY);
+    // The tree tables, the tree quadrants, the ambient sounds and the tutorial pointers of the map.
+    void LoadTreeTypes();
+    void FreeTreeTypes();
+    void RefreshTreeQuadrants(int32_t x, int32_t y);
+    void StartAmbientSounds();
+    void StopAmbientSounds();
+    void ClearTutorialPointers();
     void DestroyDatabases();
+    int32_t TerritoryByteIndex(float x, float y) const;
+    // The block reader's steps after the terrain; false when the block is damaged.
+    bool LoadArrays(ExactStreamReads& in, int32_t version);
+    void RefuseBlock(const char* why);
+    // The colour pass of the daily regrowth over the fresh cells' window.
+    void TintRegrowthColors(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
-    float mRoughness = 1.0f;
+    int32_t mDatabasesCreated = 0;
+    EconomyZone* mZones = nullptr;
+    ClusterRecord* mClusters = nullptr;
+    uint8_t* mTerritoryBytes = nullptr;
+    uint8_t* mVertexLayer = nullptr;
+    uint8_t* mBitmapA = nullptr;
+    uint8_t* mBitmapB = nullptr;
+    uint8_t* mCityBlocking = nullptr;
+    int32_t mZonesX = 0, mZonesY = 0;
+    int32_t mClustersX = 0, mClustersY = 0;
+    int32_t mCellsX = 0, mCellsY = 0;
+    int32_t mSubCellsX = 0, mSubCellsY = 0;
+    int32_t mArraysAllocated = 0;
+    int32_t mTreeTypesLoaded = 0;
+    int32_t mTreeTypeCount = 0;
+
+    // Overlay state.
+    int32_t mGridDisplayKind = 0;
+    int32_t mMapOverlayMode = 0;
+    int32_t mOverlayCargo = 0;
+    int32_t mOverlayParameter = 0;
+    int32_t mHighlightedObject = 0;
+    int32_t mMapOverlayRect[4] = {-1, -1, -1, -1};
+    float mOverlayScaleMin = 0.0f;
+    float mOverlayScaleRange = 1.0f;
+    int32_t mGridShown = 0;
+    int32_t mCameraFar = 0;
+    int32_t mGroundTextureTinted = 0;
+
+    int32_t mLandCells = 0;
+    int32_t mRiverFill[4] = {};
+    int32_t mRiverFillShift = 0;
+    float mRoughness = 0.0f;
+    uint8_t mDefaultOverlay = 0;
+    RegrowthRect mRegrowth = {};
+    int32_t mZoneReassignmentPending = 1;
+    int32_t mTerrainUpdateSuspended = 0;
+    int32_t mLoadResult = 0;
+
     float mDistanceValues[2] = {};
     int32_t mTerrainValues[2] = {};
     float mTerrainDetailFactor = 0;
-    int32_t mCameraFar = 0;
-
-    // Cells and zones.
-    void AllocateZones();
-    void FreeZones();
-    EconomyZone* mZones = nullptr;
-    int32_t mZonesX = 0;
-    int32_t mZonesY = 0;
 };
 
 extern WorldMap* gptGameMap;
 
 // The terrain point under the mouse pointer in cells; 1 when it lies on the map, else 0.
 int32_t PickTerrainPoint(float& x, float& y);
+// The nearest city that is not a placeholder, by straight-line distance in cells; 0 when none.
+int32_t FindNearestCity(int32_t x, int32_t y);

@@ -72,5 +72,6 @@ TEST(TypeLoadingTest, ANewGameCountsItsExpectedStepsWithTheTypeFilesAmongThem)
 TEST(TypeLoadingTest, TheTypeFilesCountEvenWhenFewerStepsAreExpected)
 {
     auto fixture = Build(3);
-    EXPECT_EQ(giLoadProgressCounter, 1 + 5) << "the session's own step and one per type file";
+    EXPECT_EQ(giLoadProgressCounter, 1 + 5 + 2 + 4)
+        << "the session's own step, one per type file, the terrain's two and the world map's four";
 }

@@ -18,6 +18,7 @@ public:
     int32_t ReadGameOption(int32_t offset) override;
     void SetFileKind(int32_t kind) override { fileKind = kind; }
     int32_t ExpectedLoadingSteps(int32_t, int32_t) override { return expectedLoadingSteps; }
+    void ApplyDetailSettings() override { ++detailApplications; }
 
     bool HasGameWindow() override { return hasGameWindow; }
     int32_t GetGameWindowMode() override { return hasGameWindow ? gameWindowMode : 0; }
@@ -58,6 +59,7 @@ public:
     std::map<int32_t, int32_t> options;
     int32_t fileKind = 0;
     int32_t expectedLoadingSteps = 0;
+    int32_t detailApplications = 0;
 
     bool hasGameWindow = false;
     int32_t gameWindowMode = 0;

@@ -15,6 +15,7 @@
 #include "Engine/Scene/Model.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TickClock.h"
+#include "Engine/Shell/World.h"
 #include "Platform/Os/Os.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
@@ -57,6 +58,8 @@ SessionFixture::SessionFixture(const SessionOptions& options)
     ResetTickMsForTesting();
     SetSyncRandomSeed(7);
     ClearOpponentRowsTaken();
+    if (!gptWorld)
+        mWorld = CreateObject<World>();
 
     mSession = CreateObject<GameSession>();
     gptGameSession = mSession;
@@ -69,6 +72,7 @@ SessionFixture::~SessionFixture()
         gptGameSession->Destroy();
         DestroyObject(gptGameSession);
     }
+    DestroyObject(mWorld);
     if (mPacks) {
         gptPackSystem = nullptr;
         DestroyObject(mPacks);
@@ -212,7 +216,7 @@ int32_t SessionFixture::AddStation(int32_t owner, int32_t cityId, uint8_t statio
     const int32_t buildingId = AddBuilding(AddBuildingClass(kBuildingCategoryStation, stationSize), owner);
     Station station = {};
     station.buildingId = uint32_t(buildingId);
-    station.trackPiece = -1;
+    station.platformPiece = -1;
     const int32_t id = gpdStationDB->AddRecord(&station, 0, 0, 0);
     gpdStationDB->GetStation(id)->id = uint32_t(id);
     Building* building = gpdBuildingDB->GetBuilding(buildingId);

@@ -2,7 +2,8 @@
 // A running game session for tests: a temporary game folder with a small language file, an
 // injected millisecond clock, recording stand-ins for the layers above the game state (the host
 // with the settings' options, the message dialog, the saves) and a session built on a new 33 x 33
-// map. Everything is torn down at the end.
+// map. Without a World of the test's own, one (not started) keeps the map's terrain. Everything
+// is torn down at the end.
 //
 // With options, the game folder gets its content (type files, models ...) and the host its game
 // options before the session is built, and a pack system that makes models can stand beside it.
@@ -19,6 +20,7 @@
 
 class GameSession;
 class PackSystem;
+class World;
 
 struct SessionOptions {
     LanguageEntries texts;
@@ -85,5 +87,6 @@ private:
     RecordingDialog mDialog;
     RecordingSavedGames mSaves;
     PackSystem* mPacks = nullptr;
+    World* mWorld = nullptr;
     GameSession* mSession = nullptr;
 };

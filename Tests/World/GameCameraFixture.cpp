@@ -32,7 +32,6 @@ GameCameraFixture::GameCameraFixture()
     SetOption(GameOption::kKeySpeed, 9);
     SetOption(GameOption::kMouseButtons, 1);
     SetOption(GameOption::kAllowLookingUp, 1);
-    Map().AllocateArrays(33, 33);
     Host().Open(InGameWindow::kUppermost) = true;
     gptWorld->SetCurrentCamera(gptGameCamera);
     PointerTo(mPointerX, mPointerY);
@@ -43,7 +42,6 @@ GameCameraFixture::~GameCameraFixture()
 {
     if (gptWorld)
         gptWorld->SetCurrentCamera(nullptr);
-    Map().FreeArrays();
 }
 
 GameCamera& GameCameraFixture::Camera() const

@@ -245,11 +245,19 @@ TEST_F(GameClockTest, TheDayTickReseedsFromMinutesSeedAndDay)
         int32_t seed;
         int32_t day;
     };
+    // The seed the day tick starts from: the quarter-day step before it may have drawn from it.
+    int32_t atDayTick = 0;
+    session.SetTickTrace(
+        [](void* context, GameTick tick, const GameDate&) {
+            if (tick == GameTick::Day)
+                *static_cast<int32_t*>(context) = GetSyncRandomSeed();
+        },
+        &atDayTick);
     for (const Case c : {Case{12345, 3}, Case{INT32_MAX, 12}, Case{-77, 27}}) {
         SetClockTo(1880, 5, c.day, 23, 59);
         SetSyncRandomSeed(c.seed);
         session.AdvanceTime(1, 0);
-        const uint32_t expected = uint32_t(session.GetMinutes()) + uint32_t(c.seed) + uint32_t(c.day + 1) * 37u;
+        const uint32_t expected = uint32_t(session.GetMinutes()) + uint32_t(atDayTick) + uint32_t(c.day + 1) * 37u;
         EXPECT_EQ(GetSyncRandomSeed(), int32_t(expected)) << c.seed;
     }
 }

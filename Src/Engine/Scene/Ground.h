@@ -241,6 +241,18 @@ public:
     // positive one replaces it; below 0.3667 the engine's second (small) font is taken at full size.
     void GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font, float& iconScale) const;
 
+    // The terrain's block of a saved game: SaveBlock gives the bytes written, LoadBlock makes the
+    // terrain anew from the block and gives the bytes read (-1 for a block it cannot take).
+    int32_t SaveBlock(int32_t slot, const char* colorMapName, int32_t quality);
+    int32_t LoadBlock(int32_t slot, const char* colorMapName);
+
+    // The colour map's pixels in a rectangle given as fractions 0..1 of the map, row by row, with
+    // the block's width and height; null while the map is locked. Unlock writes them back (or
+    // drops them with `discard`) and ends the lock.
+    uint32_t* LockColorMap(float x0, float y0, float x1, float y1, int32_t& width, int32_t& height);
+    void UnlockColorMap(int32_t discard);
+    uint8_t IsColorMapLocked() const { return mColorMapLocked; }
+
     // Texture slots and the groups in them.
     Texture* GetTextureSlot(int32_t slot) const { return slot >= 0 && slot < kTextureSlots ? mTextures[slot] : nullptr; }
     int32_t GetTextureSlotCount() const { return mTextureSlotCount; }

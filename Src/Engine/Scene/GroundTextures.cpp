@@ -1,8 +1,8 @@
 // Stand-in: the terrain's textures and weather sounds. Slots are taken in the order the real
 // groups take them (water in slot 0, the 16 colour-map tiles, then the ground textures), so the
-// group indexes have their usual values, but every slot holds no texture; the colour map, the
-// ground, ocean, shoreline, river and raindrop textures, the water render target and the weather
-// sounds come with the terrain textures.
+// group indexes have their usual values, but every slot holds no texture; the colour map (and so
+// its lock, which gives no pixels), the ground, ocean, shoreline, river and raindrop textures, the
+// water render target and the weather sounds come with the terrain textures.
 #include "Engine/Scene/Ground.h"
 
 int32_t Ground::LoadTextureSlot(const char*)
@@ -55,3 +55,11 @@ void Ground::ReleaseTextures()
 }
 
 void Ground::FreeOverlayTexture() {}
+
+uint32_t* Ground::LockColorMap(float, float, float, float, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    return nullptr;
+}
+
+void Ground::UnlockColorMap(int32_t) {}
