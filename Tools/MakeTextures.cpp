@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     }
     // The writer takes the program's own names, relative to the game folder; the folder is written
     // in the case of the other content ("data"), which the pack system's ".\Data\2D\" finds.
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error); // a fresh build makes the game folder here first
     if (chdir(argv[1]) != 0 || !OsCreateFolders("data\\2D")) {
         std::fprintf(stderr, "make_textures: cannot enter %s\n", argv[1]);
         return 1;
