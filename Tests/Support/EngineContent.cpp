@@ -25,8 +25,12 @@ std::vector<uint32_t> TestFontPicture()
     for (int32_t c = 33; c < 256; ++c) {
         const int32_t cellX = (c % 16) * kCell, cellY = (c / 16) * kCell;
         for (int32_t y = 0; y < kTestGlyphHeight; ++y) {
-            for (int32_t x = 1; x < kTestGlyphWidth; ++x)
-                pixels[size_t(cellY + y) * kFontTexture + size_t(cellX + x)] = 0xFFFFFFFFu;
+            for (int32_t x = 1; x < kTestGlyphWidth; ++x) {
+                // The full stop is a small square at the bottom, so that an ellipsis shows.
+                const bool inside = c != '.' || (x >= 2 && x < 6 && y >= 11 && y < 15);
+                if (inside)
+                    pixels[size_t(cellY + y) * kFontTexture + size_t(cellX + x)] = 0xFFFFFFFFu;
+            }
         }
     }
     return pixels;

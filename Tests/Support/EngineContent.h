@@ -11,8 +11,9 @@
 class TempFolder;
 
 // Every character from 32 on is 8 pixels wide and 16 high on a 1024 x 768 target screen; the
-// space leaves its box empty, the others fill it but for a clear column on the left. Characters
-// below 32 are empty frames of no width.
+// space leaves its box empty, the full stop is a 4-pixel square near the bottom (x 2..5, y 11..14),
+// the others fill their box but for a clear column on the left. Characters below 32 are empty
+// frames of no width. The character c lies in the cell (c % 16, c / 16) of 16 pixels.
 constexpr int32_t kTestGlyphWidth = 8;
 constexpr int32_t kTestGlyphHeight = 16;
 constexpr float kTestGlyphScreenWidth = float(kTestGlyphWidth) / 1024.0f;

@@ -28,6 +28,8 @@ public:
     // Reads the bag file of the pack id (a missing file ends the program), enters the registry
     // and loads the texture.
     ImageBag(int32_t entry, const char* fileName);
+    // A bag of no file and no texture, for a description read with ReadText.
+    ImageBag() = default;
     // Frees the frames, releases the texture, leaves the registry.
     ~ImageBag();
     ImageBag(const ImageBag&) = delete;
