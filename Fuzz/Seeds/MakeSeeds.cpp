@@ -48,6 +48,10 @@ const Target kTargets[] = {
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
     {"GameCameraLoad", GameCameraLoadSeeds},
+    {"TgaFile", TgaFileSeeds},
+    {"JpegFile", JpegFileSeeds},
+    {"DdsFile", DdsFileSeeds},
+    {"ImageBagFile", ImageBagFileSeeds},
 };
 
 } // namespace

@@ -33,6 +33,10 @@ SeedSet LocomotiveTypeFileSeeds();
 SeedSet CargoTypeBlockSeeds();
 SeedSet FootprintBlockSeeds();
 SeedSet GameCameraLoadSeeds();
+SeedSet TgaFileSeeds();
+SeedSet JpegFileSeeds();
+SeedSet DdsFileSeeds();
+SeedSet ImageBagFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

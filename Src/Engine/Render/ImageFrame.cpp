@@ -34,16 +34,18 @@ float SnapCoordinate(int32_t mode, float value, float pixels)
 ImageFrame::ImageFrame(float a, float b, float c, float d, float ox, float oy, float sx, float sy, ImageBag* owner)
     : bag(owner), uA(a), vA(b), uB(c), vB(d), originX(ox), originY(oy), scaleX(sx), scaleY(sy)
 {
-    turned = !((uA < uB && vA < vB) || (uA > uB && vA > vB));
+    // Opposite directions only: an empty rectangle (a character of no width) is not turned.
+    turned = (uA < uB && vA > vB) || (uA > uB && vA < vB);
 }
 
 float ImageFrame::GetWidth() const
 {
     if (!bag)
         return 0.0f;
+    // Never negative, also for a frame given a negative scale.
     if (turned)
-        return std::fabs(bag->ScaleHeight(vA - vB)) * kQuarterWidth * scaleX;
-    return std::fabs(bag->ScaleWidth(uA - uB)) * scaleX;
+        return std::fabs(bag->ScaleHeight(vA - vB) * kQuarterWidth * scaleX);
+    return std::fabs(bag->ScaleWidth(uA - uB) * scaleX);
 }
 
 float ImageFrame::GetHeight() const
@@ -51,8 +53,8 @@ float ImageFrame::GetHeight() const
     if (!bag)
         return 0.0f;
     if (turned)
-        return std::fabs(bag->ScaleWidth(uA - uB)) * kQuarterHeight * scaleY;
-    return std::fabs(bag->ScaleHeight(vA - vB)) * scaleY;
+        return std::fabs(bag->ScaleWidth(uA - uB) * kQuarterHeight * scaleY);
+    return std::fabs(bag->ScaleHeight(vA - vB) * scaleY);
 }
 
 float ImageFrame::GetTopOffset() const

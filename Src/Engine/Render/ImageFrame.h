@@ -59,5 +59,5 @@ public:
     float uA = 0.0f, vA = 0.0f, uB = 0.0f, vB = 0.0f;
     float originX = 0.0f, originY = 0.0f;
     float scaleX = 1.0f, scaleY = 1.0f;
-    bool turned = false;
+    bool turned = false; // u and v run opposite ways from corner A to corner B
 };

@@ -88,7 +88,11 @@ void Scene::FlushVertices(int32_t draw)
 
 void Scene::BeginBatch()
 {
-    mBatch = static_cast<OverlayVertex*>(ReserveVertices(kBatchReserve));
+    // Room for what the rest of the list can hold, so that short lists follow each other in the
+    // buffer instead of each taking it afresh.
+    const int32_t room = std::min(kBatchReserve, std::max(mBatchNeed, 6));
+    mBatch = static_cast<OverlayVertex*>(ReserveVertices(room));
+    mBatchRoom = mBatch ? room : 0;
     mBatchCount = 0;
 }
 
@@ -157,7 +161,7 @@ void Scene::BuildQuadVertices(const DrawCommand& c)
     const float uB = FloatOf(c.texCoords[2]), vB = FloatOf(c.texCoords[3]);
     // A frame stored turned in its atlas runs u and v in opposite directions: its texture is
     // turned back by the corners' coordinates.
-    const bool turned = !((uA < uB && vA < vB) || (uA > uB && vA > vB));
+    const bool turned = (uA < uB && vA > vB) || (uA > uB && vA < vB);
     const OverlayVertex topLeft{x1, y1, z, colour, uA, vA};
     const OverlayVertex bottomRight{x2, y2, z, colour, uB, vB};
     const OverlayVertex topRight{x2, y1, z, colour, turned ? uA : uB, turned ? vB : vA};
@@ -196,6 +200,8 @@ int32_t Scene::DrawTextureCommands(const Texture* texture, const DrawList& list,
     if (e < 0)
         return -2;
     BindOverlayTexture(texture);
+    // Every entry gives at most six vertices.
+    mBatchNeed = int32_t(std::min<int64_t>(int64_t(list.count) * 6, kBatchReserve));
     BeginBatch();
     for (; e >= 0; e = queue->NextEntry(list, e)) {
         const int32_t index = queue->EntryCommand(e);
@@ -232,7 +238,7 @@ int32_t Scene::DrawTextureCommands(const Texture* texture, const DrawList& list,
         default:
             break; // text commands are drawn by the fonts as frames; nothing here
         }
-        if (mBatchCount > kMaxBatchVertices) {
+        if (mBatchCount > kMaxBatchVertices || mBatchCount > mBatchRoom - 6) {
             EndBatch();
             BeginBatch();
         }

@@ -179,6 +179,8 @@ private:
     };
     OverlayVertex* mBatch = nullptr;
     int32_t mBatchCount = 0;
+    int32_t mBatchRoom = 0;  // vertices reserved for the batch
+    int32_t mBatchNeed = 0;  // the most the rest of the list can take
     uint8_t mBlendOn = 1;
     uint8_t mDepthOn = 1;
     int32_t mListPositions[1024] = {};

@@ -121,6 +121,11 @@ TEST(ImageBagFileTest, DamagedNumbersGiveFiniteFrames)
             EXPECT_TRUE(std::isfinite(value)) << n;
     }
     EXPECT_FLOAT_EQ(bag.GetScaleX(), 1.0f) << "a modifier of 0 is not taken";
+    // A negative scale still measures a size (found by the bag reader's fuzz target).
+    const std::unique_ptr<ImageBag> mirrored = Read("TGAWidth 8\nTGAHeight 8\nTGATargetScreenWidth 8\nTGATargetScreenHeight 8\n"
+                                                             "ImageWHForceScale 0 0 8 8 -2 -3\n");
+    EXPECT_FLOAT_EQ(mirrored->GetFrame(0)->GetWidth(), 2.0f);
+    EXPECT_FLOAT_EQ(mirrored->GetFrame(0)->GetHeight(), 3.0f);
 }
 
 // A World of the display size, with a bag file of a texture of 256 x 256 made for 1600 x 1200 and
