@@ -106,6 +106,10 @@ TEST_F(ImageFilesTest, DamagedAndUnsuitableTgaFilesAreRefusedWithTheirReason)
         EXPECT_EQ(loaded.result, c.result) << c.name;
         EXPECT_EQ(loaded.texture.GetImageCount(), 0) << "the slot is removed again: " << c.name;
     }
+    // Only a true-colour file counts as one for the setup screen.
+    EXPECT_TRUE(IsTrueColourTga(world.recorded.started->folder.File("data/2D/Wide.tga").c_str()));
+    EXPECT_FALSE(IsTrueColourTga(world.recorded.started->folder.File("data/2D/ColourMap.tga").c_str()));
+    EXPECT_FALSE(IsTrueColourTga(world.recorded.started->folder.File("data/2D/Missing.tga").c_str()));
     // The same wide picture is taken by a texture of detail class 0.
     Loaded resident;
     Load(resident, PackSystem::HashName("Wide.tga"), kSourceTga, kDetailClassResident);
