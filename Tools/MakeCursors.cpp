@@ -1,10 +1,16 @@
 // Draws the mouse cursors of the sample game folder: "data\cursors\ms_co_NN.cur" in colour with
 // alpha for the captured cursor, and "ms_bw_NN.cur" in black and white for the plain system
-// cursor, for every cursor file number the cursor kinds use (0..21).
+// cursor, for every cursor file number the cursor kinds use (0..21); and the engine-drawn cursor's
+// image bag "Data\2D\MouseCursor.imb" with its texture levels "MouseCursor_A.dds" and "_B.dds":
+// the frames of the cursor table, each kind's colour picture with its hot spot as the frame's
+// reference point, the busy kind's five frames turning its hourglass.
 //
 //     make_cursors <game folder>
 
+#include "Engine/Shell/MouseCursor.h"
 #include "Support/CurFileWriter.h"
+#include "Support/DdsWriter.h"
+#include "Support/ImageBagWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -130,6 +136,59 @@ CurPicture Draw(int32_t file, bool colour)
     return picture;
 }
 
+constexpr int32_t kAtlasColumns = 8;
+constexpr int32_t kAtlasRows = 4;
+constexpr int32_t kAtlasWidth = kAtlasColumns * kSize;
+constexpr int32_t kAtlasHeight = kAtlasRows * kSize;
+
+// The picture turned by the angle about its centre (nearest pixel).
+CurPicture Turned(const CurPicture& picture, float angle)
+{
+    CurPicture turned = picture;
+    const float c = std::cos(angle), s = std::sin(angle);
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+            const int32_t sx = int32_t(std::lround(15.5f + c * dx + s * dy));
+            const int32_t sy = int32_t(std::lround(15.5f - s * dx + c * dy));
+            const bool inside = sx >= 0 && sy >= 0 && sx < kSize && sy < kSize;
+            turned.argb[size_t(y * kSize + x)] = inside ? picture.argb[size_t(sy * kSize + sx)] : 0u;
+        }
+    }
+    return turned;
+}
+
+// The atlas of the cursor table's frames and the bag that names them.
+void DrawAtlas(std::vector<uint32_t>& atlas, ImageBagText& bag)
+{
+    atlas.assign(size_t(kAtlasWidth) * kAtlasHeight, 0u);
+    bag.textureName = "MouseCursor";
+    bag.textureWidth = kAtlasWidth;
+    bag.textureHeight = kAtlasHeight;
+    constexpr int32_t kFrames = kAtlasColumns * kAtlasRows;
+    int32_t fileOfFrame[kFrames] = {};
+    int32_t stepOfFrame[kFrames] = {};
+    for (int32_t kind = 1; kind < MouseCursor::kKindCount; ++kind) {
+        const CursorKindRow& row = MouseCursor::Kind(kind);
+        for (int32_t step = 0; step < row.frameCount; ++step) {
+            if (row.firstFrame + step < kFrames) {
+                fileOfFrame[row.firstFrame + step] = row.cursorFile;
+                stepOfFrame[row.firstFrame + step] = step;
+            }
+        }
+    }
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+        CurPicture picture = Draw(fileOfFrame[frame], true);
+        if (stepOfFrame[frame] > 0)
+            picture = Turned(picture, float(stepOfFrame[frame]) * 3.14159265f / 5.0f);
+        const int32_t left = (frame % kAtlasColumns) * kSize, top = (frame / kAtlasColumns) * kSize;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+                atlas[size_t(top + y) * kAtlasWidth + size_t(left + x)] = picture.argb[size_t(y * kSize + x)];
+        bag.FrameWithReference(left, top, kSize, kSize, left + picture.hotX, top + picture.hotY);
+    }
+}
+
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
     const std::string temporary = path + ".tmp";
@@ -164,6 +223,18 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+    }
+    std::vector<uint32_t> atlas;
+    ImageBagText bag;
+    DrawAtlas(atlas, bag);
+    const std::string pictures = std::string(argv[1]) + "/Data/2D";
+    std::filesystem::create_directories(pictures, error);
+    const std::vector<uint32_t> half = HalvePicture(atlas, kAtlasWidth, kAtlasHeight);
+    if (!WriteFile(pictures + "/MouseCursor.imb", bag.Text()) ||
+        !WriteFile(pictures + "/MouseCursor_A.dds", MakeDdsFile(atlas, kAtlasWidth, kAtlasHeight)) ||
+        !WriteFile(pictures + "/MouseCursor_B.dds", MakeDdsFile(half, kAtlasWidth / 2, kAtlasHeight / 2))) {
+        std::fprintf(stderr, "make_cursors: cannot write the cursor's image bag into %s\n", pictures.c_str());
+        return 1;
     }
     return 0;
 }

@@ -1,16 +1,21 @@
 // Draws the textures the renderer looks up by name into the sample game folder, written with the
 // program's own TGA writer: "Data\2D\TextureForTests_A.tga", the picture the device's stage
 // validation and the fill-rate test bind, and "Data\2D\TextureForTestsWhite_A.tga", plain opaque
-// white, which untextured 2D drawing binds where a stage must sample a texture.
+// white, which untextured 2D drawing binds where a stage must sample a texture. Beside them the
+// pictures of the image bags in Content/Data/2D that have no generator of their own: the bags a
+// game session takes (four frames of 32 pixels each) and two interface pictures, a TGA panel and a
+// JPEG emblem whose alpha plane rides in the program's alpha trailer.
 //
 //     make_textures <game folder>
 
-#include "Engine/Render/ImageFileWriter.h"
+#include "Engine/Render/ImageFiles.h"
 #include "Platform/Os/Os.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +42,70 @@ std::vector<uint32_t> TestPicture()
     return pixels;
 }
 
+bool WriteTga(const char* name, const std::vector<uint32_t>& argb, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> bytes;
+    return EncodeTga(argb.data(), width, height, true, bytes) && OsWriteFileWhole(name, bytes.data(), int64_t(bytes.size()));
+}
+
+bool WriteJpegWithAlpha(const char* name, const std::vector<uint32_t>& argb, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> bytes;
+    return EncodeJpegWithAlpha(argb.data(), width, height, 90, true, bytes) &&
+           OsWriteFileWhole(name, bytes.data(), int64_t(bytes.size()));
+}
+
+// Four 32-pixel frames in a row: rounded squares in four shades of the colour.
+std::vector<uint32_t> FourFrames(uint32_t rgb)
+{
+    constexpr int32_t kWidth = 128, kHeight = 32;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const int32_t frame = x / 32, fx = x % 32;
+            const float dx = float(fx) - 15.5f, dy = float(y) - 15.5f;
+            if (dx * dx + dy * dy > 15.0f * 15.0f)
+                continue;
+            const uint32_t shade = uint32_t(255 - frame * 40);
+            const uint32_t r = (rgb >> 16 & 0xFFu) * shade / 255u, g = (rgb >> 8 & 0xFFu) * shade / 255u,
+                           b = (rgb & 0xFFu) * shade / 255u;
+            pixels[size_t(y * kWidth + x)] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    return pixels;
+}
+
+// A panel: a dark translucent field in a light opaque border of four pixels.
+std::vector<uint32_t> PanelPicture()
+{
+    constexpr int32_t kWidth = 128, kHeight = 64;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight));
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool border = x < 4 || y < 4 || x >= kWidth - 4 || y >= kHeight - 4;
+            pixels[size_t(y * kWidth + x)] = border ? 0xFFD8C8A0u : 0xA0203048u;
+        }
+    }
+    return pixels;
+}
+
+// An emblem: a red disc with a soft edge on a transparent ground, a white bar across it.
+std::vector<uint32_t> EmblemPicture()
+{
+    constexpr int32_t kSize = 64;
+    std::vector<uint32_t> pixels(size_t(kSize * kSize));
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            const float dx = float(x) - 31.5f, dy = float(y) - 31.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float alpha = r < 26.0f ? 1.0f : r > 30.0f ? 0.0f : (30.0f - r) / 4.0f;
+            const uint32_t colour = (y >= 28 && y < 36) ? 0xFFFFFFu : 0xC02020u;
+            pixels[size_t(y * kSize + x)] = uint32_t(alpha * 255.0f + 0.5f) << 24 | colour;
+        }
+    }
+    return pixels;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,17 +115,27 @@ int main(int argc, char** argv)
         return 2;
     }
     // The writer takes the program's own names, relative to the game folder; the folder is written
-    // in the case of the other content ("data"), which the pack system's ".\Data\2D\" finds.
+    // in the case of the other 2D content ("Data"), where the pack system's ".\Data\2D\" looks.
     std::error_code error;
     std::filesystem::create_directories(argv[1], error); // a fresh build makes the game folder here first
-    if (chdir(argv[1]) != 0 || !OsCreateFolders("data\\2D")) {
+    if (chdir(argv[1]) != 0 || !OsCreateFolders("Data\\2D")) {
         std::fprintf(stderr, "make_textures: cannot enter %s\n", argv[1]);
         return 1;
     }
     const std::vector<uint32_t> test = TestPicture();
     const std::vector<uint32_t> white(size_t(kWhiteSize * kWhiteSize), 0xFFFFFFFFu);
-    if (!WriteTgaImage("data\\2D\\TextureForTests_A.tga", test.data(), kTestSize, kTestSize) ||
-        !WriteTgaImage("data\\2D\\TextureForTestsWhite_A.tga", white.data(), kWhiteSize, kWhiteSize)) {
+    bool written = WriteTga("Data\\2D\\TextureForTests_A.tga", test, kTestSize, kTestSize) &&
+                   WriteTga("Data\\2D\\TextureForTestsWhite_A.tga", white, kWhiteSize, kWhiteSize);
+    static const struct {
+        const char* name;
+        uint32_t rgb;
+    } kSessionBags[] = {{"CargoCarOverlay", 0xE0C040}, {"CityStars", 0xFFE080}, {"TrainIcons", 0x60A0E0},
+                        {"CompanyLogo", 0xC04040}, {"SolidColors", 0x80C080}};
+    for (const auto& bag : kSessionBags)
+        written = written && WriteTga((std::string("Data\\2D\\") + bag.name + "_A.tga").c_str(), FourFrames(bag.rgb), 128, 32);
+    written = written && WriteTga("Data\\2D\\InterfacePanel_A.tga", PanelPicture(), 128, 64) &&
+              WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64);
+    if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;
     }

@@ -558,9 +558,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The pictures of the image bags.
-    files["Data/2D/2DDefaultBuilding.tga"] = Picture(64, 64, 0xB08850);
-    files["Data/2D/2DRailVehicles.tga"] = Picture(256, 64, 0x5070A0);
+    // The pictures of the image bags: the first level of each bag's texture.
+    files["Data/2D/2DDefaultBuilding_A.tga"] = Picture(64, 64, 0xB08850);
+    files["Data/2D/2DRailVehicles_A.tga"] = Picture(256, 64, 0x5070A0);
 
     // Type files of earlier descriptions go; everything else in the game folder stays.
     for (const char* folder : {"Data/CargoTypes", "Data/BuildingTypes", "Data/EngineTypes"}) {

@@ -53,6 +53,10 @@ const Target kTargets[] = {
     {"CompanyBlock", CompanyBlockSeeds},
     {"PlayerBlock", PlayerBlockSeeds},
     {"WorldMapLoad", WorldMapLoadSeeds},
+    {"TgaFile", TgaFileSeeds},
+    {"JpegFile", JpegFileSeeds},
+    {"DdsFile", DdsFileSeeds},
+    {"ImageBagFile", ImageBagFileSeeds},
 };
 
 } // namespace

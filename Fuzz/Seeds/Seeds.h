@@ -38,6 +38,10 @@ SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
+SeedSet TgaFileSeeds();
+SeedSet JpegFileSeeds();
+SeedSet DdsFileSeeds();
+SeedSet ImageBagFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

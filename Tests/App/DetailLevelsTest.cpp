@@ -3,6 +3,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Shell/World.h"
+#include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 #include "World/WorldMap.h"
@@ -92,6 +93,7 @@ protected:
         giEngineSettingsPreset = 0;
         app.ResetSettings(0);
         WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+        WriteEngineContent(folder);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/SystemInfo.h"
 #include "Engine/Shell/World.h"
+#include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 
@@ -51,6 +52,7 @@ protected:
         giEngineSettingsPreset = 0;
         SetDisplayAdapterName("");
         WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+        WriteEngineContent(folder);
         world = CreateObject<World>();
         world->Startup(-1, -1);
         app.ResetSettings(0);

@@ -1,5 +1,6 @@
 // The program started as a process: it runs its main loop headless and shuts down in order when it
 // is asked to quit.
+#include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
 #include "Support/ProgramProcess.h"
 #include "Support/TempFolder.h"
@@ -18,6 +19,7 @@ TEST(ProgramRunTest, RunsHeadlessAndQuitsCleanly)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{1470, "Issue Bonds"}, {3867, "File error opening '%1'"}});
+    WriteEngineContent(folder);
     // The settings files are written at start, once the engine is up.
     const ProgramRun run = RunProgramUntil(folder.Path(), "-L", [&] {
         return folder.Read("data/configuration/engine.cfg").size() == 980u;
@@ -41,6 +43,7 @@ TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+    WriteEngineContent(folder);
     const ProgramRun run = RunProgramUntil(folder.Path(), "-L", [&] {
         return folder.Read("data/configuration/game.cfg").size() == 1169u &&
                folder.Read("data/configuration/engine.cfg").size() == 980u;
@@ -62,6 +65,7 @@ TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
 {
     TempFolder folder(false);
     WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+    WriteEngineContent(folder);
     std::string game(1169, '\0'), engine(980, '\0');
     const int32_t gameVersion = 1065, engineVersion = 1051, width = 800, skipIntro = 1;
     std::memcpy(game.data(), &gameVersion, 4);

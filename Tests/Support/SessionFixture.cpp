@@ -1,4 +1,5 @@
 #include "Support/SessionFixture.h"
+#include "Support/EngineContent.h"
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
@@ -42,6 +43,10 @@ SessionFixture::SessionFixture(const LanguageEntries& texts) : SessionFixture(Se
 SessionFixture::SessionFixture(const SessionOptions& options)
 {
     WriteLanguageFile(mFolder, options.texts);
+    // Under a started World the session reads the files the World's packs found, by their names,
+    // from this folder, which is the working directory now.
+    if (gptPackSystem && !options.packs)
+        WriteEngineContent(mFolder);
     if (options.content)
         options.content(mFolder);
     mHost.options = options.gameOptions;

@@ -4,11 +4,13 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/EngineSettings.h"
 #include "Engine/Shell/World.h"
+#include "Support/EngineContent.h"
 
 StartedWorld::StartedWorld(int32_t width, int32_t height, bool fullscreen, const LanguageEntries& texts)
 {
     giEngineSettingsPreset = 0;
     WriteLanguageFile(folder, texts.empty() ? LanguageEntries{{3867, "File error opening '%1'"}} : texts);
+    WriteEngineContent(folder);
     InitFileSlots();
     {
         World settings;

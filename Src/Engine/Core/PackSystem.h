@@ -109,6 +109,8 @@ public:
 
     // Resource cache.
     void* GetResource(uint8_t type, int32_t id);
+    // The same, with the name the object is made from (for its messages).
+    void* GetNamedResource(uint8_t type, int32_t id, const char* name);
     Model* GetModel(const char* name);
     ImageBag* GetImageBag(const char* name);
     Font* GetFont(int32_t number);

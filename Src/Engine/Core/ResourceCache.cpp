@@ -103,21 +103,27 @@ void* PackSystem::AcquireResource(const ResourceRequest& request)
 
 void* PackSystem::GetResource(uint8_t type, int32_t id)
 {
+    return GetNamedResource(type, id, nullptr);
+}
+
+void* PackSystem::GetNamedResource(uint8_t type, int32_t id, const char* name)
+{
     ResourceRequest request = {};
     request.type = type;
     request.id = id;
     request.textureByte = 127;
+    request.name = name;
     return AcquireResource(request);
 }
 
 Model* PackSystem::GetModel(const char* name)
 {
-    return static_cast<Model*>(GetResource(kResourceModel, HashName(name)));
+    return static_cast<Model*>(GetNamedResource(kResourceModel, HashName(name), name));
 }
 
 ImageBag* PackSystem::GetImageBag(const char* name)
 {
-    return static_cast<ImageBag*>(GetResource(kResourceImageBag, HashName(name)));
+    return static_cast<ImageBag*>(GetNamedResource(kResourceImageBag, HashName(name), name));
 }
 
 Font* PackSystem::GetFont(int32_t number)
@@ -131,6 +137,7 @@ Texture* PackSystem::GetTexture(const char* name, int32_t firstLevel, int32_t le
         return nullptr;
     ResourceRequest request = {};
     request.textureByte = textureByte;
+    request.name = name;
 
     if (const char* dot = std::strchr(name, '.')) {
         // One image, the named file; its kind comes from the name from the first dot on.

@@ -35,6 +35,7 @@ struct ResourceRequest {
     int32_t imageIds[kMaxTextureLevels];
     int32_t imageCount;
     uint8_t textureByte;
+    const char* name; // the name asked for, while the object is made (null: none)
 };
 
 struct ResourceKind {

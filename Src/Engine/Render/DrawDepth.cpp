@@ -1,13 +1,21 @@
 #include "Engine/Render/DrawDepth.h"
 
 namespace {
-float gDrawDepth = 1.0f;
-float gSavedDrawDepth = 1.0f;
+constexpr float kDepthRangeTop = 0.01f;
+constexpr float kNothingRemembered = -1.0f;
+
+float gDrawDepth = kWindowsDrawDepth;
+float gRememberedDepth = kNothingRemembered;
 } // namespace
 
-float GetDrawDepth()
+float NextDrawDepth()
 {
-    return gDrawDepth;
+    gDrawDepth -= kDrawDepthStep;
+    if (gDrawDepth >= 0.0f && gDrawDepth <= kDepthRangeTop)
+        return gDrawDepth;
+    if (gDrawDepth > kDepthRangeTop && gRememberedDepth != kNothingRemembered)
+        return gDrawDepth;
+    return kFrontDrawDepth;
 }
 
 void SetDrawDepth(float depth)
@@ -15,17 +23,31 @@ void SetDrawDepth(float depth)
     gDrawDepth = depth;
 }
 
-void SetFrontDrawDepth()
-{
-    gDrawDepth = kFrontDrawDepth;
-}
-
 void SaveDrawDepth()
 {
-    gSavedDrawDepth = gDrawDepth;
+    gRememberedDepth = gDrawDepth;
 }
 
-void RestoreDrawDepth()
+float RestoreDrawDepth()
 {
-    gDrawDepth = gSavedDrawDepth;
+    const float remembered = gRememberedDepth;
+    if (remembered != kNothingRemembered)
+        gDrawDepth = remembered;
+    gRememberedDepth = kNothingRemembered;
+    return remembered;
+}
+
+void ResetDrawDepthWindows()
+{
+    gDrawDepth = kWindowsDrawDepth;
+}
+
+void ResetDrawDepthScene()
+{
+    gDrawDepth = kSceneDrawDepth;
+}
+
+void ResetDrawDepthCursor()
+{
+    gDrawDepth = kFrontDrawDepth;
 }

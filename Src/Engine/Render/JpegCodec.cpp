@@ -97,22 +97,23 @@ bool Encode(jpeg_compress_struct& info, ErrorManager& errors, const uint32_t* ar
 }
 
 // Reads the header and checks the size; the picture is read by ReadRows.
-bool StartDecode(jpeg_decompress_struct& info, ErrorManager& errors, const uint8_t* bytes, size_t length,
-                 int32_t& width, int32_t& height)
+JpegDecodeResult StartDecode(jpeg_decompress_struct& info, ErrorManager& errors, const uint8_t* bytes,
+                             size_t length, int32_t maxWidth, int32_t maxHeight, int32_t& width, int32_t& height)
 {
     if (setjmp(errors.jump))
-        return false;
+        return JpegDecodeResult::Failed;
     jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(length));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        return false;
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > JDIMENSION(kMaxJpegSide) ||
-        info.image_height > JDIMENSION(kMaxJpegSide))
-        return false;
+        return JpegDecodeResult::Failed;
+    if (info.image_width == 0 || info.image_height == 0)
+        return JpegDecodeResult::Failed;
+    if (info.image_width > JDIMENSION(maxWidth) || info.image_height > JDIMENSION(maxHeight))
+        return JpegDecodeResult::TooLarge;
     info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_start_decompress(&info);
     width = int32_t(info.output_width);
     height = int32_t(info.output_height);
-    return true;
+    return JpegDecodeResult::Decoded;
 }
 
 // The longjmp target must not share a frame with objects that have destructors.
@@ -163,26 +164,36 @@ bool EncodeJpeg(const uint32_t* argb, int32_t width, int32_t height, int32_t qua
     return true;
 }
 
-bool DecodeJpeg(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb, int32_t& width, int32_t& height)
+JpegDecodeResult DecodeJpegWithin(const uint8_t* bytes, size_t length, int32_t maxWidth, int32_t maxHeight,
+                                  std::vector<uint32_t>& argb, int32_t& width, int32_t& height)
 {
     argb.clear();
     width = height = 0;
     if (!bytes || length == 0)
-        return false;
+        return JpegDecodeResult::Failed;
+    maxWidth = maxWidth < kMaxJpegSide ? maxWidth : kMaxJpegSide;
+    maxHeight = maxHeight < kMaxJpegSide ? maxHeight : kMaxJpegSide;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = UseErrorManager(errors);
     jpeg_create_decompress(&info);
-    bool ok = StartDecode(info, errors, bytes, length, width, height);
-    if (ok) {
+    JpegDecodeResult result = StartDecode(info, errors, bytes, length, maxWidth, maxHeight, width, height);
+    if (result == JpegDecodeResult::Decoded) {
         argb.resize(size_t(width) * size_t(height));
         std::vector<JSAMPLE> row(size_t(width) * 3u);
-        ok = ReadRows(info, errors, argb.data(), row.data());
+        if (!ReadRows(info, errors, argb.data(), row.data()))
+            result = JpegDecodeResult::Failed;
     }
     jpeg_destroy_decompress(&info);
-    if (!ok) {
+    if (result != JpegDecodeResult::Decoded) {
         argb.clear();
         width = height = 0;
     }
-    return ok;
+    return result;
+}
+
+bool DecodeJpeg(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb, int32_t& width, int32_t& height)
+{
+    return DecodeJpegWithin(bytes, length, kMaxJpegSide, kMaxJpegSide, argb, width, height) ==
+           JpegDecodeResult::Decoded;
 }

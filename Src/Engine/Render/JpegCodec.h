@@ -18,3 +18,9 @@ inline constexpr int32_t kMaxJpegSide = 8192;
 // False, with `argb` empty, when the bytes are no JPEG libjpeg can read or a side is beyond
 // kMaxJpegSide.
 bool DecodeJpeg(const uint8_t* bytes, size_t length, std::vector<uint32_t>& argb, int32_t& width, int32_t& height);
+
+enum class JpegDecodeResult { Decoded, TooLarge, Failed };
+// The same with the largest width and height the caller takes (at most kMaxJpegSide): a larger
+// picture is refused from its header, before anything is allocated for it.
+JpegDecodeResult DecodeJpegWithin(const uint8_t* bytes, size_t length, int32_t maxWidth, int32_t maxHeight,
+                                  std::vector<uint32_t>& argb, int32_t& width, int32_t& height);

@@ -8,6 +8,7 @@
 // scene's passes, models and picking come later.
 
 #include "Engine/Core/PtrList.h"
+#include "Engine/Render/StageState.h"
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ class Ground;
 class ModelInstance;
 class OrbitCamera;
 class Renderer;
+class Texture;
+struct DrawCommand;
+struct DrawList;
 
 class Scene {
 public:
@@ -22,7 +26,8 @@ public:
     // While the device is lost the frame waits on the window this long at a time.
     static constexpr int32_t kLostDeviceWaitMs = 50;
 
-    Scene() = default;
+    // Takes the white texture of untextured 2D drawing from the resource cache.
+    Scene();
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -38,8 +43,21 @@ public:
     bool PrepareDevice();
     // The 3D frame: the time-of-day light and a target cleared to the fog colour, presented.
     void RenderFrame();
-    // A frame without the 3D view: presented when asked; the next frame starts cleared.
+    // The overlay pass (OverlayPass.cpp): draws the World's 2D queue, texture by texture and layer
+    // by layer, then the untextured commands. With `present` it is a frame of its own (a frame
+    // without the 3D view), begun and presented here; the next such frame starts cleared.
     void RenderOverlay(int32_t present);
+    // The 2D states: transforms, no culling, lighting or fog, the material, blending by the
+    // settings, the alpha test, depth testing and the coloured vertex stream.
+    void Apply2DStates();
+    // The stage-state sets of the 2D pass (textured, and untextured over the white texture),
+    // captured once per renderer.
+    void CreateStageSets();
+    // Room for n vertices in the coloured vertex buffer, from the write position on, or from its
+    // start (with fresh storage) when they would not fit; FlushVertices draws what was written
+    // since (when asked) and closes the buffer.
+    void* ReserveVertices(int32_t n);
+    void FlushVertices(int32_t draw);
 
     // Marks the scene changed so that the next frame redraws in full.
     void RequestRedraw() { fullRedraw = 1; }
@@ -106,6 +124,11 @@ public:
     int32_t sunTime = 0;               // seconds of the sun's day
     int32_t weatherIntensity = 0;
     Renderer* renderer = nullptr;
+    Texture* whiteTexture = nullptr;       // "TextureForTestsWhite", for untextured 2D drawing
+    const StageState* stageSet2D = nullptr;         // owned by the renderer
+    const StageState* stageSetUntextured = nullptr;
+    int32_t colouredWrite = -1;            // the write position in the coloured vertex buffer; -1 empty
+    int32_t colouredDrawn = -1;            // drawn up to here
 
     // ---- The view of a camera as the renderer projects it (off-centre perspective, near plane 8,
     // far plane 65535, over the camera's screen rectangle; 640 x 480 while no display is open), the
@@ -137,6 +160,34 @@ public:
     uint8_t pickState = 0;
 
 private:
+    // The 2D commands of one list from an entry up to the next layer break (or the list's end):
+    // the entry after the break, or -2 when the list is done.
+    int32_t DrawTextureCommands(const Texture* texture, const DrawList& list, int32_t entry, bool layered);
+    void BindOverlayTexture(const Texture* texture);
+    // Switches to a command's state byte; true when that flushed the batch.
+    bool SwitchCommandState(uint8_t state);
+    // The vertices of one command into the batch.
+    void BuildQuadVertices(const DrawCommand& command);
+    void BuildTriangleVertices(const DrawCommand& command);
+    // Starts a batch, or closes it and draws it.
+    void BeginBatch();
+    void EndBatch();
+
+    // The overlay pass's batch: the reserved vertices, how many were written, the state byte
+    // bits in force, and each per-texture list's position in the layer being drawn.
+    struct OverlayVertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    OverlayVertex* mBatch = nullptr;
+    int32_t mBatchCount = 0;
+    int32_t mBatchRoom = 0;  // vertices reserved for the batch
+    int32_t mBatchNeed = 0;  // the most the rest of the list can take
+    uint8_t mBlendOn = 1;
+    uint8_t mDepthOn = 1;
+    int32_t mListPositions[1024] = {};
+
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
 

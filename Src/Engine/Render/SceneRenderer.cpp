@@ -1,17 +1,37 @@
 // The scene stand-in's renderer: made and destroyed by the scene, lit by the scene's time of day
-// and weather, and the stand-in frames that clear to the fog colour of the time of day.
+// and weather, and the stand-in 3D frame that clears to the fog colour of the time of day and
+// draws the 2D overlay over it.
 #include "Engine/Render/Scene.h"
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/World.h"
+
+Scene::Scene()
+{
+    // The device samples an empty stage as opaque white, so a game folder without the picture
+    // draws untextured 2D the same.
+    if (!gptPackSystem)
+        return;
+    for (const char* extension : {".dds", ".jpg", ".tga"}) {
+        if (gptPackSystem->HasFile("TextureForTestsWhite_A", 0, extension)) {
+            whiteTexture = gptPackSystem->GetTexture("TextureForTestsWhite", 0, 1, kDetailClassLoaded);
+            return;
+        }
+    }
+}
 
 Scene::~Scene()
 {
     DestroyRenderer();
+    if (whiteTexture && gptPackSystem)
+        gptPackSystem->ReleaseResource(whiteTexture);
+    whiteTexture = nullptr;
 }
 
 void Scene::CreateRenderer()
@@ -23,6 +43,9 @@ void Scene::CreateRenderer()
     renderer = CreateObject<Renderer>(gptWorld->IsFullscreen());
     if (renderer && renderer->CreateBuffers() < 0)
         FatalError(GetText(160));
+    CreateStageSets();
+    colouredWrite = -1;
+    colouredDrawn = -1;
 }
 
 void Scene::DestroyRenderer()
@@ -30,6 +53,10 @@ void Scene::DestroyRenderer()
     if (!renderer)
         return;
     renderer->RestoreRenderTarget();
+    // Every texture's device objects go before the device they were made on.
+    ReleaseAllDeviceTextures();
+    stageSet2D = nullptr;
+    stageSetUntextured = nullptr;
     renderer->Release();
     DestroyObject(renderer);
 }
@@ -97,19 +124,8 @@ void Scene::RenderFrame()
     UpdateLighting();
     renderer->BeginFrame(1);
     renderer->ClearBuffers(1, 1, 1.0f);
+    RenderOverlay(0);
     renderer->EndFrame(0);
     ++frameStamp;
     fullRedraw = 0;
-}
-
-void Scene::RenderOverlay(int32_t present)
-{
-    if (!PrepareDevice())
-        return;
-    if (present) {
-        renderer->BeginFrame(1);
-        renderer->EndFrame(0);
-    }
-    // Nothing draws the 2D queue yet, so the next frame starts from an empty picture.
-    renderer->ClearAll();
 }

@@ -98,6 +98,21 @@ void DrawQueue::Clear()
         mTextureLists[i] = EmptyList(mTextureLists[i].texture);
 }
 
+void DrawQueue::ForgetTexture(const Texture* texture)
+{
+    if (!texture || !mTextureLists)
+        return;
+    for (int32_t i = 0; i < mTextureListCount; ++i) {
+        if (mTextureLists[i].texture != texture)
+            continue;
+        // The lists keep their order: the overlay pass binds the textures in the order listed.
+        for (int32_t j = i + 1; j < mTextureListCount; ++j)
+            mTextureLists[j - 1] = mTextureLists[j];
+        --mTextureListCount;
+        return;
+    }
+}
+
 int32_t DrawQueue::NextEntry(const DrawList& list, int32_t entry) const
 {
     const int32_t next = entry < 0 ? list.head : mEntries[entry].next;

@@ -56,6 +56,9 @@ public:
     void MarkLayer();
     // Empties every list and frees the text copies; the per-texture lists stay registered.
     void Clear();
+    // A texture that goes away: its list (with the commands queued for it this frame) leaves the
+    // registry, so that nothing draws with it and its place serves another texture.
+    void ForgetTexture(const Texture* texture);
 
     int32_t Count() const { return mCount; }
     const DrawCommand& Command(int32_t index) const { return mCommands[index]; }

@@ -5,11 +5,14 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/DrawDepth.h"
+#include "Engine/Render/Font.h"
+#include "Engine/Render/ImageFrame.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/CursorFile.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/ImageBag.h"
 #include "Platform/Window/Window.h"
 
 #include <cstdio>
@@ -306,10 +309,11 @@ void MouseCursor::Draw()
         }
     }
     SaveDrawDepth();
-    SetFrontDrawDepth();
+    ResetDrawDepthCursor();
 
     float x = 0, y = 0;
     bool frameDrawn = false;
+    float frameWidth = 0.0f, frameHeight = 0.0f;
     if (mEngineDrawn && mKind > 0) {
         // The frames come from the image bag; without it nothing is drawn this frame.
         if (!mBag) {
@@ -323,6 +327,15 @@ void MouseCursor::Draw()
             mouse->GetPosition(x, y);
         }
         UpdateInside();
+        if (const ImageFrame* frame = mBag->GetFrame(FrameAt(mKind, now))) {
+            FrameDrawRequest request;
+            request.x = x;
+            request.y = y;
+            frame->Draw(request);
+            frameDrawn = true;
+            frameWidth = frame->GetWidth();
+            frameHeight = frame->GetHeight();
+        }
     } else if (MouseDevice* mouse = gptWorld ? gptWorld->GetMouseDevice() : nullptr) {
         mouse->GetPosition(x, y);
     }
@@ -330,9 +343,11 @@ void MouseCursor::Draw()
     Font* font = gptWorld ? gptWorld->GetFont(2) : nullptr;
     if (mTooltip && mTooltip[0] && font && gptWorld) {
         float left = 0, top = 0;
-        PlaceTooltip(x, y, mKind, frameDrawn, 0.0f, 0.0f, gptWorld->GetDisplayWidth(), gptWorld->GetDisplayHeight(),
-                     !gptWorld->IsFullscreen(), left, top);
-        gptWorld->AddText(mTooltip, left, top, 0.2375f, 0.083333f, 0xFFFFFFFFu, 0, font, mTooltipValue);
+        PlaceTooltip(x, y, mKind, frameDrawn, frameWidth, frameHeight, gptWorld->GetDisplayWidth(),
+                     gptWorld->GetDisplayHeight(), !gptWorld->IsFullscreen(), left, top);
+        // The value is the tooltip's colour; -1 is white.
+        font->DrawText(mTooltip, left, top, 0.2375f, 0.083333f, uint32_t(mTooltipValue), kAlignCentre, kAlignTop, 0,
+                       1.0f);
     }
     RestoreDrawDepth();
 }

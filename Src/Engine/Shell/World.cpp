@@ -10,7 +10,9 @@
 #include "Engine/Core/SystemInfo.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Render/Font.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
@@ -20,6 +22,7 @@
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/SoundSystem.h"
+#include "Engine/UI/ImageBag.h"
 #include "Engine/UI/WindowManager.h"
 
 #include <algorithm>
@@ -159,7 +162,7 @@ void World::Reset()
     mDesktopRefresh = 0;
     mDrawScene = 0;
     mDrawQueue = nullptr;
-    mBlendMode = 0;
+    mBlendMode = 1; // alpha test and blending on
     mMainWindow = 0;
     mWindowShown = 0;
     mAntialiasingState = 0;
@@ -192,6 +195,8 @@ void World::Reset()
     shadowMapSize = 0;
     hasTextureCompression = 0;
     hasShaders = 0;
+    convertTo16Bit = 1;
+    ditherTextures = 1;
     rendererCounter = 0;
     deviceFacts = {};
     swapEffectChoice = 2;
@@ -224,6 +229,9 @@ int32_t World::Startup(int32_t width, int32_t height)
 
     gptPackSystem = CreateObject<PackSystem>();
     RegisterModelResource();
+    RegisterTextureResources();
+    RegisterImageBagResource();
+    RegisterFontResource();
     gptInputManager = CreateObject<InputManager>();
     mKeyTable = static_cast<uint8_t*>(AllocateMemory(kKeyTableBytes));
     if (mKeyTable)
@@ -282,6 +290,9 @@ void World::Shutdown()
         DestroyObject(mMouseDevice);
     }
     DestroyObject(gptPackSystem); // reports the resources still in use
+    UnregisterTextureResources();
+    UnregisterImageBagResource();
+    UnregisterFontResource();
     DestroyObject(gptInputManager);
     DestroyObject(gptSoundSystem);
     DestroyObject(gptParticleManager);

@@ -92,7 +92,11 @@ public:
     int32_t GetAntialiasingState() const { return mAntialiasingState; }
 
     // The 2D draw queue (null before start-up). Each Add returns the command, or null when the
-    // queue is full and the command was dropped.
+    // queue is full and the command was dropped. What the overlay pass reads of the words
+    // (Engine/Render/Draw2D.h fills them): a quad's option is its depth and its second option its
+    // brightness (1 normal), both as float bits; a free quad's corners are three points and the
+    // depth, its further values three brightnesses (float bits); a clip rectangle is x, y,
+    // width, height.
     DrawQueue* GetDrawQueue() const { return mDrawQueue; }
     DrawCommand* AddQuad(float x, float y, float width, float height, uint32_t colour, int32_t option,
                          const Texture* texture, float left, float top, float right, float bottom, int32_t option2);
@@ -105,7 +109,8 @@ public:
     void MarkDrawLayer();
     void ClearDrawLists();
     int32_t GetDrawCommandCount() const;
-    // The blend mode given to the commands queued from now on (low four bits).
+    // The blend mode given to the commands queued from now on (low four bits): 0 draws them
+    // without alpha test and blending; 1, the default, with.
     void SetBlendMode(uint8_t mode) { mBlendMode = mode; }
     void SetGamma(float gamma);
     // Sums over the program's textures: sizes, second size figures and count. Outputs may be null.
@@ -186,6 +191,8 @@ public:
     // Renderer capabilities, filled by the renderer when it sets the device up.
     int32_t hasTextureCompression = 0; // compressed textures in use
     int32_t hasShaders = 0;            // vertex shaders on
+    int32_t convertTo16Bit = 1;        // textures go 16-bit without compressed textures (off while the terrain builds its own)
+    int32_t ditherTextures = 1;        // the 16-bit conversion of new textures carries the lost bits on
     int32_t rendererCounter = 0;      // kept by the renderer
     // The other facts of the device the renderer made (cleared with the device).
     struct DeviceFacts {

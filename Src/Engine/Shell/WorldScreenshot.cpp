@@ -3,8 +3,8 @@
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/Memory.h"
-#include "Engine/Render/ImageFileWriter.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/ScreenshotName.h"
@@ -36,19 +36,26 @@ void ShowInterface()
         gptWindowManager->hideWindows = 0;
 }
 
-// Writes the picture under the name of this second, by the settings' format.
-int32_t WritePicture(const uint32_t* pixels, int32_t width, int32_t height, bool tiled, const EngineSettings& settings)
+// Writes the picture under the name of this second, by the settings' format, through a memory
+// bitmap that takes the pixels over.
+int32_t WritePicture(uint32_t* pixels, int32_t width, int32_t height, bool tiled, const EngineSettings& settings)
 {
+    Texture* picture = Texture::CreateMemoryBitmap(pixels, width, height, true);
+    if (!picture)
+        return 0;
     OsDateTime now{};
     OsGetLocalTime(now);
     const bool jpeg = settings.screenshotFormat == 1;
     char name[256];
-    if (!ChooseScreenshotName(name, sizeof name, now, tiled, jpeg))
-        return 0;
-    OsCreateFolders("ScreenShots");
-    if (jpeg)
-        return AppendJpegImage(name, pixels, width, height, settings.jpegQuality) >= 0 ? 1 : 0;
-    return WriteTgaImage(name, pixels, width, height);
+    int32_t result = 0;
+    if (ChooseScreenshotName(name, sizeof name, now, tiled, jpeg)) {
+        OsCreateFolders("ScreenShots");
+        // Rows from the top, so that other programs show the picture upright.
+        result = jpeg ? (picture->AppendJpeg(name, false, settings.jpegQuality) >= 0 ? 1 : 0)
+                      : picture->WriteTga(name, true);
+    }
+    DestroyObject(picture);
+    return result;
 }
 
 } // namespace
@@ -76,7 +83,8 @@ int32_t World::TakeScreenshot(int32_t hideInterface)
     int32_t result = 0;
     if (pixels && CopyFrontBuffer(pixels, 0, 0, width))
         result = WritePicture(pixels, width, height, false, mSettings);
-    ReleaseMemory(pixels);
+    else
+        ReleaseMemory(pixels);
     if (hideInterface) {
         ShowInterface();
         PresentFrame();
@@ -117,8 +125,11 @@ int32_t World::TakeTiledScreenshot()
             copied = CopyFrontBuffer(pixels, column * width, row * height, bigWidth) && copied;
         }
     }
-    const int32_t result = copied ? WritePicture(pixels, bigWidth, bigHeight, true, mSettings) : 0;
-    ReleaseMemory(pixels);
+    int32_t result = 0;
+    if (copied)
+        result = WritePicture(pixels, bigWidth, bigHeight, true, mSettings);
+    else
+        ReleaseMemory(pixels);
 
     ShowInterface();
     drawInterface = drawInterfaceBefore;

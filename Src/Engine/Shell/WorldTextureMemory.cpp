@@ -1,8 +1,9 @@
-// The device's texture memory as the World reports it, and the texture statistics. The textures'
-// chain comes with the textures, so the statistics count none yet.
+// The device's texture memory as the World reports it, and the texture statistics over the chain
+// of every texture.
 #include "Engine/Shell/World.h"
 
 #include "Engine/Core/DebugLog.h"
+#include "Engine/Render/Texture.h"
 #include "Platform/Gfx/Gfx.h"
 
 #include <algorithm>
@@ -34,10 +35,20 @@ int32_t World::QueryDeviceTextureMemory() const
 
 void World::GetTextureStatistics(int32_t* sizes, int32_t* secondSizes, int32_t* count) const
 {
+    // Each texture brings its figures up to date first: the bytes it holds in memory, and the
+    // bytes its device texture holds.
+    int64_t held = 0, uploaded = 0;
+    int32_t textures = 0;
+    for (Texture* texture = Texture::GetFirst(); texture; texture = texture->GetNext()) {
+        texture->RecountSizes();
+        held += texture->heldBytes;
+        uploaded += texture->uploadedBytes;
+        ++textures;
+    }
     if (sizes)
-        *sizes = 0;
+        *sizes = int32_t(std::min<int64_t>(held, INT32_MAX));
     if (secondSizes)
-        *secondSizes = 0;
+        *secondSizes = int32_t(std::min<int64_t>(uploaded, INT32_MAX));
     if (count)
-        *count = 0;
+        *count = textures;
 }

@@ -1,10 +1,11 @@
 // Stand-in for the window manager: it lists the windows added to it but draws nothing and offers
-// them no events, so every event passes through; the status line only keeps its text. The UI
-// framework replaces it.
+// them no events, so every event passes through; the status line only keeps its text. It keeps
+// the registry of image bags. The UI framework replaces it.
 #include "Engine/UI/WindowManager.h"
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/UI/ImageBag.h"
 #include "Engine/UI/Window.h"
 
 WindowManager* gptWindowManager = nullptr;
@@ -47,7 +48,27 @@ void WindowManager::Draw()
 
 void WindowManager::ShowInfoText(const char*) {}
 
-void WindowManager::ReloadImageBags() {}
+void WindowManager::RegisterImageBag(ImageBag* bag)
+{
+    if (bag)
+        mImageBags.push_back(bag);
+}
+
+void WindowManager::UnregisterImageBag(ImageBag* bag)
+{
+    for (auto it = mImageBags.begin(); it != mImageBags.end(); ++it) {
+        if (*it == bag) {
+            mImageBags.erase(it);
+            return;
+        }
+    }
+}
+
+void WindowManager::ReloadImageBags()
+{
+    for (ImageBag* bag : mImageBags)
+        bag->Reload();
+}
 
 void WindowManager::AddWindow(Window* window, int32_t)
 {

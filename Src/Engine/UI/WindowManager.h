@@ -4,7 +4,9 @@
 #include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
+#include <vector>
 
+class ImageBag;
 class Window;
 
 class WindowManager {
@@ -25,7 +27,11 @@ public:
     bool IsKeyboardFree() const;
     void Draw();
     void ShowInfoText(const char* text);
-    // Reloads every registered image bag (after a texture-memory override changed).
+    // The registry of the image bags that exist: each loads its texture again after a change of
+    // display or of a texture-memory override.
+    void RegisterImageBag(ImageBag* bag);
+    void UnregisterImageBag(ImageBag* bag);
+    int32_t ImageBagCount() const { return int32_t(mImageBags.size()); }
     void ReloadImageBags();
 
     // Inserts the window by its layer and shows it when `show` is set; the caller keeps owning it.
@@ -66,6 +72,7 @@ private:
     int32_t mDrawCount = 0;
     char mStatusText[256] = {};
     int32_t mKeyboardCaptures = 0;
+    std::vector<ImageBag*> mImageBags;
 };
 
 extern WindowManager* gptWindowManager;

@@ -520,6 +520,8 @@ void GfxFinishDrawing();
 // screen fractions), one draw a quad, changing one colour before each, as the device would with a
 // texture factor. The vertices are taken on the first call. False without a frame.
 bool GfxDrawReferenceQuads(const void* vertices, int32_t quadCount, int32_t draws);
+// The quads (same layout) taken anew and drawn blended in one draw, as a batched 2D frame would be.
+bool GfxDrawReferenceBatch(const void* vertices, int32_t quadCount);
 void GfxReleaseReferenceQuads();
 
 // ---- FrameReadback

@@ -106,6 +106,35 @@ bool GfxDrawReferenceQuads(const void* vertices, int32_t quadCount, int32_t draw
     return true;
 }
 
+bool GfxDrawReferenceBatch(const void* vertices, int32_t quadCount)
+{
+    const GlFrameObjects frame = GlFrameObjectsOf();
+    if (!GfxHasFrame() || !vertices || quadCount <= 0)
+        return false;
+    if (!gReference.program && !Make(vertices, quadCount))
+        return false;
+    ++gGlStateChanges; // the device sets its own state again afterwards
+    gGl.BindFramebuffer(GL_FRAMEBUFFER, frame.drawBuffer);
+    gGl.Viewport(0, 0, frame.width, frame.height);
+    gGl.Disable(GL_DEPTH_TEST);
+    gGl.Enable(GL_BLEND);
+    gGl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gGl.Disable(GL_CULL_FACE);
+    gGl.UseProgram(gReference.program);
+    gGl.BindVertexArray(gReference.vertexArray);
+    // The vertices are taken anew every frame, into fresh storage, as a frame's 2D queue is.
+    gGl.BindBuffer(GL_ARRAY_BUFFER, gReference.buffer);
+    gGl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCount) * 6 * 24, vertices, GL_STREAM_DRAW);
+    gReference.quads = quadCount;
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    gGl.Uniform4fv(gReference.factor, 1, white);
+    gGl.DrawArrays(GL_TRIANGLES, 0, quadCount * 6);
+    gGl.BindVertexArray(0);
+    gGl.UseProgram(0);
+    gGl.Disable(GL_BLEND);
+    return true;
+}
+
 void GfxReleaseReferenceQuads()
 {
     if (GlHasContext()) {

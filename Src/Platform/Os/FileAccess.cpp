@@ -69,6 +69,11 @@ int64_t OsFileLength(int32_t descriptor)
     return int64_t(st.st_size);
 }
 
+bool OsSeekFile(int32_t descriptor, int64_t offset)
+{
+    return descriptor >= 0 && offset >= 0 && lseek(descriptor, off_t(offset), SEEK_SET) == off_t(offset);
+}
+
 void OsCloseFile(int32_t descriptor)
 {
     if (descriptor >= 0)

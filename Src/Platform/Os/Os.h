@@ -54,6 +54,9 @@ bool OsWriteFile(int32_t descriptor, const void* source, int64_t count);
 // Length of the open file, or -1.
 int64_t OsFileLength(int32_t descriptor);
 
+// Moves the read position to `offset` bytes from the start of the file: true when it moved.
+bool OsSeekFile(int32_t descriptor, int64_t offset);
+
 // Closes a descriptor of OsOpenFileRead.
 void OsCloseFile(int32_t descriptor);
 

@@ -246,6 +246,8 @@ TEST(GlDeviceTest, ARenderTargetWithItsOwnDepthIsDrawnIntoAndSampled)
     r.BeginFrame(0);
     r.SetTexture(0, nullptr);
     r.EndFrame(1);
+    shown.deviceTexture = nullptr; // the test's own target, released below
+    shown.displayKey = 0;
     surface->Release();
     depth->Release();
     EXPECT_EQ(target->Release(), 0u);

@@ -74,8 +74,11 @@ TestTexture::TestTexture(GfxDevice* device, int32_t width, int32_t height, const
 
 TestTexture::~TestTexture()
 {
+    // The device texture is the test's: the texture lets go of it before it goes.
     if (texture.deviceTexture)
         texture.deviceTexture->Release();
+    texture.deviceTexture = nullptr;
+    texture.displayKey = 0;
 }
 
 namespace {

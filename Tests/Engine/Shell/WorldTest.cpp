@@ -8,6 +8,7 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Os.h"
+#include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 
@@ -28,6 +29,7 @@ protected:
     {
         giEngineSettingsPreset = 0;
         WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
+        WriteEngineContent(folder);
     }
     void TearDown() override { giEngineSettingsPreset = 0; }
     TempFolder folder;

@@ -1,0 +1,29 @@
+#pragma once
+// The data files an engine start-up loads, for test game folders: the white texture of untextured
+// 2D drawing, the bitmap fonts the World takes at start-up (and any other font's bags on asking),
+// the engine-drawn cursor's bag and the bags a game session takes. The test font's characters are plain boxes of known size, so
+// that a test can tell where the layout put them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TempFolder;
+
+// Every character from 32 on is 8 pixels wide and 16 high on a 1024 x 768 target screen; the
+// space leaves its box empty, the full stop is a 4-pixel square near the bottom (x 2..5, y 11..14),
+// the others fill their box but for a clear column on the left. Characters below 32 are empty
+// frames of no width. The character c lies in the cell (c % 16, c / 16) of 16 pixels.
+constexpr int32_t kTestGlyphWidth = 8;
+constexpr int32_t kTestGlyphHeight = 16;
+constexpr float kTestGlyphScreenWidth = float(kTestGlyphWidth) / 1024.0f;
+constexpr float kTestGlyphScreenHeight = float(kTestGlyphHeight) / 768.0f;
+
+// The test font's 256 x 256 picture (16 x 16 cells of 16 pixels) and its bag text.
+std::vector<uint32_t> TestFontPicture();
+std::string TestFontBagText();
+// The bags "<bitmap font name>_<width>.imb" of the five width classes over the test font.
+void WriteTestFontBags(const TempFolder& folder, const std::string& bitmapFontName);
+// The white texture, the bags of the World's start-up fonts, "MouseCursor.imb" and the bags a game
+// session takes.
+void WriteEngineContent(const TempFolder& folder);
