@@ -44,8 +44,7 @@ std::vector<uint32_t> TestPicture()
 
 bool WriteTga(const char* name, const std::vector<uint32_t>& argb, int32_t width, int32_t height)
 {
-    std::vector<uint8_t> bytes;
-    return EncodeTga(argb.data(), width, height, true, bytes) && OsWriteFileWhole(name, bytes.data(), int64_t(bytes.size()));
+    return WriteTgaFile(name, argb.data(), width, height);
 }
 
 bool WriteJpegWithAlpha(const char* name, const std::vector<uint32_t>& argb, int32_t width, int32_t height)

@@ -1,6 +1,6 @@
 #include "Writers/SampleModels.h"
 
-#include "Engine/Render/ImageFileWriter.h"
+#include "Engine/Render/ImageFiles.h"
 #include "Engine/Scene/AnimationBlock.h"
 #include "Platform/Os/Os.h"
 #include "Writers/AnimationFileWriter.h"
@@ -133,7 +133,7 @@ bool WriteSampleTexture(const std::string& name, uint32_t argb)
     uint32_t picture[kSide * kSide];
     for (int32_t i = 0; i < kSide * kSide; ++i)
         picture[i] = (i + i / kSide) % 2 ? argb : (argb & 0xFF000000u) | ((argb >> 1) & 0x7F7F7Fu);
-    return WriteTgaImage(("data\\3D\\" + name + "_A.tga").c_str(), picture, kSide, kSide) == 1;
+    return WriteTgaFile(("data\\3D\\" + name + "_A.tga").c_str(), picture, kSide, kSide);
 }
 
 bool WriteSampleModels()

@@ -23,6 +23,11 @@ void SetDrawDepth(float depth)
     gDrawDepth = depth;
 }
 
+float GetDrawDepth()
+{
+    return gDrawDepth;
+}
+
 void SaveDrawDepth()
 {
     gRememberedDepth = gDrawDepth;

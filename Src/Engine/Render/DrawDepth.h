@@ -16,6 +16,8 @@ constexpr float kSceneDrawDepth = 0.0052f;
 // while a value is remembered); otherwise kFrontDrawDepth.
 float NextDrawDepth();
 void SetDrawDepth(float depth);
+// The counter as it stands (the last depth given).
+float GetDrawDepth();
 // Remembers the counter; RestoreDrawDepth puts it back, forgets it and returns it.
 void SaveDrawDepth();
 float RestoreDrawDepth();

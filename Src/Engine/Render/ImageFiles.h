@@ -45,6 +45,8 @@ int32_t DecodeTga(const uint8_t* bytes, size_t length, const ImageLimits& limits
 // The 18-byte header and the 32-bit pixels (B, G, R, A), rows in memory order; the descriptor
 // says top-down (0x20) when asked, else bottom-up (0). False for an empty or oversized picture.
 bool EncodeTga(const uint32_t* argb, int32_t width, int32_t height, bool topDown, std::vector<uint8_t>& out);
+// The picture as a top-down TGA file of the program's name, written whole; false on failure.
+bool WriteTgaFile(const char* name, const uint32_t* argb, int32_t width, int32_t height);
 
 // ---- JPEG with the alpha trailer
 #pragma pack(push, 1)

@@ -167,3 +167,10 @@ bool IsTrueColourTga(const char* fileName)
     OsCloseFile(descriptor);
     return read && header[1] == 0 && header[2] == 2;
 }
+
+bool WriteTgaFile(const char* name, const uint32_t* argb, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> bytes;
+    return name && EncodeTga(argb, width, height, true, bytes) &&
+           OsWriteFileWhole(name, bytes.data(), int64_t(bytes.size()));
+}
