@@ -11,17 +11,6 @@ CompanyDB* gpdCompanyDB = nullptr;
 
 namespace {
 
-// One int32 section tag of the saved block, which must be the expected one.
-int32_t ReadTag(int32_t slot, int32_t expected, bool& ok)
-{
-    int32_t tag = 0;
-    const int32_t read = ReadStream(slot, &tag, 4);
-    ++giLoadProgressCounter;
-    if (read != 4 || tag != expected)
-        ok = false;
-    return read < 0 ? 0 : read;
-}
-
 // A saved company the rules can work with: its id fits the holdings, is its record's, its bonds,
 // logo and name are within their fields.
 const char* CheckLoadedCompany(const Company& company, int32_t recordId)
@@ -100,26 +89,14 @@ int32_t CompanyDB::FoundCompany(int32_t chairmanId, int32_t logo, const char* na
 
 int32_t CompanyDB::Save(int32_t slot, int32_t diskRecordSize)
 {
-    WriteStreamTag(slot, kSaveTagStart);
-    const int32_t capacity = flexarray::Save(slot, diskRecordSize);
-    WriteStreamTag(slot, kSaveTagRecords);
-    WriteStreamTag(slot, kSaveTagEnd);
-    return capacity;
+    return SaveTagged(slot, diskRecordSize, {kSaveTagStart, kSaveTagRecords, kSaveTagEnd});
 }
 
 int32_t CompanyDB::Load(int32_t slot, int32_t diskRecordSize)
 {
-    bool ok = true;
-    int32_t bytes = ReadTag(slot, kSaveTagStart, ok);
-    const int32_t records = ok ? flexarray::Load(slot, diskRecordSize) : -1;
-    if (records < 0)
-        ok = false;
-    if (ok) {
-        bytes += records;
-        bytes += ReadTag(slot, kSaveTagRecords, ok);
-        bytes += ReadTag(slot, kSaveTagEnd, ok);
-    }
-    const char* fault = ok ? nullptr : "damaged company block";
+    const int32_t bytes =
+        LoadTagged(slot, diskRecordSize, {kSaveTagStart, kSaveTagRecords, kSaveTagEnd});
+    const char* fault = bytes >= 0 ? nullptr : "damaged company block";
     for (int32_t n = 0; !fault && n < Count(); ++n) {
         const int32_t id = IdAt(n, 0);
         fault = CheckLoadedCompany(*GetCompany(id), id);

@@ -11,16 +11,6 @@ PlayerDB* gpdPlayerDB = nullptr;
 
 namespace {
 
-int32_t ReadTag(int32_t slot, int32_t expected, bool& ok)
-{
-    int32_t tag = 0;
-    const int32_t read = ReadStream(slot, &tag, 4);
-    ++giLoadProgressCounter;
-    if (read != 4 || tag != expected)
-        ok = false;
-    return read < 0 ? 0 : read;
-}
-
 const char* CheckLoadedPlayer(const Player& player, int32_t recordId)
 {
     if (player.id != recordId)
@@ -84,26 +74,14 @@ int32_t PlayerDB::GetPlayerIndex(int32_t id)
 
 int32_t PlayerDB::Save(int32_t slot, int32_t diskRecordSize)
 {
-    WriteStreamTag(slot, kSaveTagStart);
-    const int32_t capacity = flexarray::Save(slot, diskRecordSize);
-    WriteStreamTag(slot, kSaveTagRecords);
-    WriteStreamTag(slot, kSaveTagEnd);
-    return capacity;
+    return SaveTagged(slot, diskRecordSize, {kSaveTagStart, kSaveTagRecords, kSaveTagEnd});
 }
 
 int32_t PlayerDB::Load(int32_t slot, int32_t diskRecordSize)
 {
-    bool ok = true;
-    int32_t bytes = ReadTag(slot, kSaveTagStart, ok);
-    const int32_t records = ok ? flexarray::Load(slot, diskRecordSize) : -1;
-    if (records < 0)
-        ok = false;
-    if (ok) {
-        bytes += records;
-        bytes += ReadTag(slot, kSaveTagRecords, ok);
-        bytes += ReadTag(slot, kSaveTagEnd, ok);
-    }
-    const char* fault = ok ? nullptr : "damaged player block";
+    const int32_t bytes =
+        LoadTagged(slot, diskRecordSize, {kSaveTagStart, kSaveTagRecords, kSaveTagEnd});
+    const char* fault = bytes >= 0 ? nullptr : "damaged player block";
     for (int32_t n = 0; !fault && n < Count(); ++n) {
         const int32_t id = IdAt(n, 0);
         fault = CheckLoadedPlayer(*GetPlayer(id), id);

@@ -109,6 +109,14 @@ public:
     // -1 when the saved form is damaged or of another layout; the collection is then empty.
     int32_t Load(int32_t slot, int32_t storedRecordSize);
 
+    // The saved block of a database: int32 tag `start`, the saved form, tag `records`, tag `end`.
+    struct BlockTags {
+        int32_t start, records, end;
+    };
+    int32_t SaveTagged(int32_t slot, int32_t paddedRecordSize, BlockTags tags);
+    // Result: the bytes read, or -1 when a tag is not the expected one or the saved form is damaged.
+    int32_t LoadTagged(int32_t slot, int32_t storedRecordSize, BlockTags tags);
+
     int32_t IsFixed() const { return mFixed; }
     int32_t RecordSize() const { return mRecordSize; }
     int32_t Capacity() const { return mCapacity; }

@@ -255,3 +255,40 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
     InvalidateCursors();
     return int32_t(total);
 }
+
+namespace {
+
+// One int32 section tag of a saved block, which must be the expected one.
+int32_t ReadBlockTag(int32_t slot, int32_t expected, bool& ok)
+{
+    int32_t tag = 0;
+    const int32_t read = ReadStream(slot, &tag, 4);
+    ++giLoadProgressCounter;
+    if (read != 4 || tag != expected)
+        ok = false;
+    return read < 0 ? 0 : read;
+}
+
+} // namespace
+
+int32_t flexarray::SaveTagged(int32_t slot, int32_t paddedRecordSize, BlockTags tags)
+{
+    WriteStreamTag(slot, tags.start);
+    const int32_t capacity = Save(slot, paddedRecordSize);
+    WriteStreamTag(slot, tags.records);
+    WriteStreamTag(slot, tags.end);
+    return capacity;
+}
+
+int32_t flexarray::LoadTagged(int32_t slot, int32_t storedRecordSize, BlockTags tags)
+{
+    bool ok = true;
+    int32_t bytes = ReadBlockTag(slot, tags.start, ok);
+    const int32_t records = ok ? Load(slot, storedRecordSize) : -1;
+    if (records < 0)
+        return -1;
+    bytes += records;
+    bytes += ReadBlockTag(slot, tags.records, ok);
+    bytes += ReadBlockTag(slot, tags.end, ok);
+    return ok ? bytes : -1;
+}
