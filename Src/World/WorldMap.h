@@ -198,6 +198,8 @@ public:
 private:
     struct RegrowthRect {
         int32_t minX, minY, maxX, maxY, count;
+        // Counts one more regrowing cell and grows the rectangle around it.
+        void Add(int32_t x, int32_t y);
     };
 
     // The tree tables, the tree quadrants, the ambient sounds and the tutorial pointers of the map.

@@ -196,20 +196,25 @@ void WorldMap::TintRegrowthColors(int32_t freshX0, int32_t freshY0, int32_t fres
     UnlockColorMap(0);
 }
 
+void WorldMap::RegrowthRect::Add(int32_t x, int32_t y)
+{
+    if (count == 0) {
+        minX = maxX = x;
+        minY = maxY = y;
+    } else {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    ++count;
+}
+
 void WorldMap::StartRegrowthAtCell(int32_t x, int32_t y)
 {
     if (x < 0 || y < 0 || x >= mCellsX || y >= mCellsY || GetRegrowthCounter(x, y) != 0 || IsWaterVertex(x, y))
         return;
-    if (mRegrowth.count == 0) {
-        mRegrowth.minX = mRegrowth.maxX = x;
-        mRegrowth.minY = mRegrowth.maxY = y;
-    } else {
-        mRegrowth.minX = std::min(mRegrowth.minX, x);
-        mRegrowth.minY = std::min(mRegrowth.minY, y);
-        mRegrowth.maxX = std::max(mRegrowth.maxX, x);
-        mRegrowth.maxY = std::max(mRegrowth.maxY, y);
-    }
-    ++mRegrowth.count;
+    mRegrowth.Add(x, y);
     SetRegrowthCounter(x, y, 1);
 }
 
@@ -238,16 +243,7 @@ void WorldMap::InitRegrowthRect()
         for (int32_t x = 0; x < mCellsX; ++x) {
             if (GetRegrowthCounter(x, y) == 0)
                 continue;
-            if (mRegrowth.count == 0) {
-                mRegrowth.minX = mRegrowth.maxX = x;
-                mRegrowth.minY = mRegrowth.maxY = y;
-            } else {
-                mRegrowth.minX = std::min(mRegrowth.minX, x);
-                mRegrowth.minY = std::min(mRegrowth.minY, y);
-                mRegrowth.maxX = std::max(mRegrowth.maxX, x);
-                mRegrowth.maxY = std::max(mRegrowth.maxY, y);
-            }
-            ++mRegrowth.count;
+            mRegrowth.Add(x, y);
         }
     }
 }
