@@ -1,6 +1,7 @@
 // A company's credit: its rating 0..10, the rates it borrows and deposits at, and its bonds.
 #include "Economy/Company.h"
 
+#include "Economy/DepositRate.h"
 #include "Economy/EconomySession.h"
 #include "World/GameSessionBlock.h"
 
@@ -108,16 +109,7 @@ double Company::GetOverdraftRate()
 
 double Company::GetDepositRate()
 {
-    double rate = GetBaseBorrowingRate() - 0.04;
-    const double cash = GetCash();
-    if (cash > 500000000.0)
-        rate = std::fmin(rate, 0.01);
-    else if (cash > 20000000.0)
-        rate = std::fmin(rate, 0.02);
-    else if (cash > 5000000.0)
-        rate = std::fmin(rate, 0.03);
-    else if (cash > 2000000.0)
-        rate = std::fmin(rate, 0.04);
+    const double rate = CapDepositRateByCash(GetBaseBorrowingRate() - 0.04, GetCash());
     return rate < 0.01 ? 0.01 : rate;
 }
 

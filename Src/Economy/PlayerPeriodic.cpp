@@ -3,6 +3,7 @@
 
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
+#include "Economy/DepositRate.h"
 #include "Economy/EconomySession.h"
 #include "Economy/PlayerDB.h"
 #include "Economy/TypeFiles.h"
@@ -85,15 +86,7 @@ int32_t Player::MonthlyInterest()
         return 0;
     double rate = double(EconomySession::InterestRate()) + EconomySession::ModifierSum(kModifierInterestRate, 0, id) * 0.01;
     if (cash > 0.0) {
-        rate = rate - 0.04 > 0.0 ? rate - 0.04 : 0.0;
-        if (cash > 500000000.0)
-            rate = std::fmin(rate, 0.01);
-        else if (cash > 20000000.0)
-            rate = std::fmin(rate, 0.02);
-        else if (cash > 5000000.0)
-            rate = std::fmin(rate, 0.03);
-        else if (cash > 2000000.0)
-            rate = std::fmin(rate, 0.04);
+        rate = CapDepositRateByCash(rate - 0.04 > 0.0 ? rate - 0.04 : 0.0, cash);
     }
     const double interest = std::trunc(cash * rate / 12.0);
     cash += interest;
