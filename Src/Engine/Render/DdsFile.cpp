@@ -125,11 +125,10 @@ void DecodeDxt3ToArgb(const uint8_t* blocks, int32_t width, int32_t height, uint
 
 int32_t Texture::LoadDds(int32_t slot)
 {
-    TextureImage* image = GetImage(slot) ? images[slot] : nullptr;
-    if (!image || !gptPackSystem)
-        return kImageUnusable;
-    if (KeepsLoadedPixels(slot))
-        return kImageLoaded;
+    int32_t unread = kImageUnusable;
+    TextureImage* image = ImageToRead(slot, unread);
+    if (!image)
+        return unread;
     const int32_t size = gptPackSystem->GetEntrySize(image->source);
     uint8_t header[kDdsHeaderBytes] = {};
     const int32_t headerBytes = std::min(size, kDdsHeaderBytes);

@@ -142,11 +142,10 @@ bool EncodeJpegWithAlpha(const uint32_t* argb, int32_t width, int32_t height, in
 
 int32_t Texture::LoadJpeg(int32_t slot)
 {
-    TextureImage* image = GetImage(slot) ? images[slot] : nullptr;
-    if (!image || !gptPackSystem)
-        return kImageUnusable;
-    if (KeepsLoadedPixels(slot))
-        return kImageLoaded;
+    int32_t unread = kImageUnusable;
+    TextureImage* image = ImageToRead(slot, unread);
+    if (!image)
+        return unread;
     // The whole entry is read, so the trailer is looked for at the end of the picture's own entry,
     // also inside a pack.
     const int32_t size = gptPackSystem->GetEntrySize(image->source);

@@ -199,6 +199,19 @@ ImageLimits Texture::LoaderLimits() const
     return limits;
 }
 
+TextureImage* Texture::ImageToRead(int32_t slot, int32_t& result)
+{
+    TextureImage* image = GetImage(slot) ? images[slot] : nullptr;
+    result = kImageUnusable;
+    if (!image || !gptPackSystem)
+        return nullptr;
+    if (KeepsLoadedPixels(slot)) {
+        result = kImageLoaded;
+        return nullptr;
+    }
+    return image;
+}
+
 bool Texture::KeepsLoadedPixels(int32_t slot)
 {
     TextureImage* image = GetImage(slot) ? images[slot] : nullptr;

@@ -201,6 +201,9 @@ private:
     // read: 16-bit pixels without compressed textures (32-bit ones are converted), 32-bit pixels
     // or DXT3 blocks with them.
     bool KeepsLoadedPixels(int32_t slot);
+    // The slot's image when a loader has to read it from the packs; else null, with the loader's
+    // result in `result`: kImageLoaded when the slot keeps its pixels, kImageUnusable without image.
+    TextureImage* ImageToRead(int32_t slot, int32_t& result);
     int32_t RenderTargetBytes() const;
     // Converts to 16-bit when the device draws without compressed textures; the common end of the
     // loaders for 32-bit pixels.

@@ -104,11 +104,10 @@ bool EncodeTga(const uint32_t* argb, int32_t width, int32_t height, bool topDown
 
 int32_t Texture::LoadTga(int32_t slot)
 {
-    TextureImage* image = GetImage(slot) ? images[slot] : nullptr;
-    if (!image || !gptPackSystem)
-        return kImageUnusable;
-    if (KeepsLoadedPixels(slot))
-        return kImageLoaded;
+    int32_t unread = kImageUnusable;
+    TextureImage* image = ImageToRead(slot, unread);
+    if (!image)
+        return unread;
     const int32_t size = gptPackSystem->GetEntrySize(image->source);
     if (size < kTgaHeaderBytes)
         return kImageUnusable;
