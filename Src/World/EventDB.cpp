@@ -163,7 +163,8 @@ int32_t EventDB::Load(int32_t slot)
     }
     ok = ok && in.Tag();
     for (int32_t n = 0; ok && n < Count(); ++n) {
-        const int32_t bytes = GetAtPosition(n, 0)->ReadLists(slot);
+        ScenarioEvent* event = GetAtPosition(n, 0);
+        const int32_t bytes = event ? event->ReadLists(slot) : -1;
         ok = bytes >= 0;
         in.total += bytes > 0 ? bytes : 0;
     }

@@ -24,7 +24,11 @@ public:
     EventDB();
     ~EventDB() override;
 
-    ScenarioEvent* GetEvent(int32_t id) const { return static_cast<ScenarioEvent*>(GetById(id)); }
+    // The event of the id; null for a free id or a record of another size.
+    ScenarioEvent* GetEvent(int32_t id) const
+    {
+        return GetLength(id) == kRecordSize ? static_cast<ScenarioEvent*>(GetById(id)) : nullptr;
+    }
     // A new event of the name (cut to 199 characters) under the order key; its id (0 when none
     // could be added).
     int32_t AddEvent(const char* name, int32_t key);

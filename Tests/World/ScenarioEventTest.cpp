@@ -95,9 +95,9 @@ TEST_F(ScenarioEventTest, AScenarioFiresChangesRevertsEndsTheGameAndSurvivesSave
     const ScenarioEvent& loaded = *gpdEventDB->GetAtPosition(3, 0);
     EXPECT_EQ(+loaded.done, 1);
     ASSERT_NE(loaded.GetConditions(), nullptr);
-    EXPECT_EQ(loaded.GetConditions()->variable, 7);
+    EXPECT_EQ(+loaded.GetConditions()->variable, 7);
     ASSERT_NE(loaded.GetEffects(0), nullptr);
-    EXPECT_EQ(loaded.GetEffects(0)->value, -25);
+    EXPECT_EQ(+loaded.GetEffects(0)->value, -25);
     EXPECT_EQ(SaveBlock(), saved);
 }
 
@@ -205,7 +205,7 @@ TEST_F(ScenarioEventTest, ChoicesWithSeveralHumansApplyListZeroWithoutADialogAnd
     EXPECT_EQ(+session.block.modifiers[39], 3);
     EXPECT_EQ(fixture.Dialog().shownCount, 0) << "no dialog with two human players";
     EXPECT_EQ(+recheck.evaluationCount, 1);
-    EXPECT_EQ(gpdEventDB->GetRecheck(), 0);
+    EXPECT_EQ(+gpdEventDB->GetRecheck(), 0);
 }
 
 TEST_F(ScenarioEventTest, ARepeatingChoiceOnTheRecheckTriggerRunsOnePassPerFiring)
@@ -224,7 +224,7 @@ TEST_F(ScenarioEventTest, ARepeatingChoiceOnTheRecheckTriggerRunsOnePassPerFirin
     gpdEventDB->FireTrigger(kTriggerWeekStart);
     EXPECT_EQ(+loop.evaluationCount, 1);
     EXPECT_EQ(+session.block.modifiers[39], 1);
-    EXPECT_EQ(gpdEventDB->GetRecheck(), 0);
+    EXPECT_EQ(+gpdEventDB->GetRecheck(), 0);
     EXPECT_EQ(fixture.Dialog().shownCount, 2);
 }
 
