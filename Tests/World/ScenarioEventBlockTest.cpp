@@ -53,7 +53,7 @@ protected:
     std::string RecordsPart()
     {
         std::string bytes = SaveBlock();
-        const std::string tail = ListsOfEmptyEvent() + std::string("\xdb\x4e\x00\x00", 4);
+        const std::string tail = ListsOfEmptyEvent() + std::string("\x9b\x4e\x00\x00", 4);
         return bytes.substr(0, bytes.size() - tail.size());
     }
     static std::string ListsOfEmptyEvent()
