@@ -350,11 +350,20 @@ void SetName(char (&name)[kEventNameLength + 1], const char* text)
     CopyTextBounded(name, text ? text : "", kEventNameLength);
 }
 
+// The effect row of a type: its name, and the type's id as the bound type that makes it offered.
+void NameTypeEffect(EventEffectDef& row, int32_t textNumber, const char* typeName, int32_t typeId);
+
 void SetFormattedName(char (&name)[kEventNameLength + 1], int32_t textNumber, const char* typeName)
 {
     char composed[256];
     FormatText(composed, int32_t(sizeof composed), GetText(textNumber), typeName ? typeName : "");
     SetName(name, composed);
+}
+
+void NameTypeEffect(EventEffectDef& row, int32_t textNumber, const char* typeName, int32_t typeId)
+{
+    SetFormattedName(row.name, textNumber, typeName);
+    row.typeChoice = typeId;
 }
 
 } // namespace
@@ -382,8 +391,12 @@ void FillScenarioEventDisplayNames()
     BuildTables();
     for (EventVariableDef& row : gVariables)
         SetName(row.name, GetText(row.nameText));
-    for (EventEffectDef& row : gEffects)
+    // The rows of types wait for their loaders again.
+    for (EventEffectDef& row : gEffects) {
         SetName(row.name, GetText(row.nameText));
+        if (row.typeChoice > 0)
+            row.typeChoice = -1;
+    }
 }
 
 void NameCargoEventRows(int32_t cargoId, const char* cargoName)
@@ -391,8 +404,8 @@ void NameCargoEventRows(int32_t cargoId, const char* cargoName)
     BuildTables();
     if (cargoId < 1 || cargoId > kLastEffectCargoId)
         return;
-    SetFormattedName(gEffects[kFirstCargoEffectA + cargoId].name, 199, cargoName);
-    SetFormattedName(gEffects[kFirstCargoEffectB + cargoId].name, 200, cargoName);
+    NameTypeEffect(gEffects[kFirstCargoEffectA + cargoId], 199, cargoName, cargoId);
+    NameTypeEffect(gEffects[kFirstCargoEffectB + cargoId], 200, cargoName, cargoId);
     // A group has rows for the ids 0..60 only; a higher id would name a row of the next group.
     if (cargoId > kLastVariableCargoId)
         return;
@@ -406,7 +419,7 @@ void NameIndustryEventRow(int32_t classId, const char* className)
 {
     BuildTables();
     if (classId >= 1 && classId <= kLastEffectClassId)
-        SetFormattedName(gEffects[kFirstPlacementEffect + classId].name, 2899, className);
+        NameTypeEffect(gEffects[kFirstPlacementEffect + classId], 2899, className, classId);
 }
 
 void NameLocomotiveEventRows(int32_t typeId, const char* displayName)
@@ -414,6 +427,6 @@ void NameLocomotiveEventRows(int32_t typeId, const char* displayName)
     BuildTables();
     if (typeId < 1 || typeId > kLastEffectLocomotiveId)
         return;
-    SetFormattedName(gEffects[kFirstLocomotiveEffectA + typeId].name, 435, displayName);
-    SetFormattedName(gEffects[kFirstLocomotiveEffectB + typeId].name, 436, displayName);
+    NameTypeEffect(gEffects[kFirstLocomotiveEffectA + typeId], 435, displayName, typeId);
+    NameTypeEffect(gEffects[kFirstLocomotiveEffectB + typeId], 436, displayName, typeId);
 }

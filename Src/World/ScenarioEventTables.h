@@ -80,7 +80,9 @@ struct EventEffectDef {
     float order;
     int32_t id; // the row index and the modifier number
     char name[kEventNameLength + 1];
-    int32_t typeChoice; // -1: reached through a choice of cargo, locomotive type or building class
+    // -1: reached through a choice of cargo, locomotive type or building class and not offered
+    // until a loader names the row after its type, which stores the type's id here; else 0.
+    int32_t typeChoice;
     int32_t timed;      // the editor offers a delay after which the effect is reverted
     int32_t shortList;
     int32_t hidden;
@@ -97,7 +99,8 @@ const EventEffectDef* GetEventEffect(int32_t index);
 // The target bits of an effect row, 0 outside the table.
 uint8_t GetEffectTargets(int32_t index);
 
-// Each row's display name becomes the language text whose number the row holds.
+// Each row's display name becomes the language text whose number the row holds; the rows of types
+// are unbound until their loaders name them.
 void FillScenarioEventDisplayNames();
 
 // The rows the type loaders name after their types (the name given translated): the two effects
