@@ -3,11 +3,13 @@
 // take 0 as -1, and the reversal events of timed effects.
 #include "EventFixture.h"
 
+#include "Economy/BuildingDB.h"
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/Player.h"
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/GameDate.h"
+#include "Rail/TrainDB.h"
 #include "World/GameSession.h"
 #include "World/TerritoryDB.h"
 
@@ -233,6 +235,39 @@ TEST_F(EventEffectsTest, TheReversalAddsBackAtTheFirstMonthBoundaryAfterTheDelay
     EXPECT_EQ(+session.block.modifiers[40], 0);
     gpdEventDB->FireTrigger(kTriggerMonthStart);
     EXPECT_EQ(+session.block.modifiers[40], 0) << "the reversal fires once";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventEffectsTest, TransfersAndRemovalsOfBuildingsAndTrainsEverywhere)
+{
+    Company& taker = AddCompany(1);
+    Company& loser = AddCompany(0);
+    const int32_t station = fixture.AddBuilding(0, loser.id);
+    gpdBuildingDB->GetBuilding(station)->stationId = 1;
+    const int32_t plant = fixture.AddBuilding(0, loser.id);
+    const int32_t site = fixture.AddBuilding(0, loser.id);
+    gpdBuildingDB->GetBuilding(site)->buildState = 0;
+    // Row 12: every built building but the stations.
+    Apply(0, Effect(12, kEffectSwitch, 1), nullptr, &taker);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(plant)->ownerCompany, +taker.id);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(station)->ownerCompany, +loser.id);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(site)->ownerCompany, +loser.id);
+    Apply(0, Effect(11, kEffectSwitch, 1), nullptr, &taker);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(station)->ownerCompany, +taker.id);
+
+    const int32_t train = fixture.AddTrain(loser.id);
+    Apply(0, Effect(23, kEffectSwitch, 1), nullptr, &taker);
+    EXPECT_EQ(+gpdTrainDB->GetTrain(train)->ownerCompany, +taker.id);
+    // Row 15 removes the trains of the company given; row 19 too.
+    const int32_t kept = fixture.AddTrain(loser.id);
+    Apply(0, Effect(15, kEffectSwitch, 1), nullptr, &taker);
+    EXPECT_EQ(gpdTrainDB->GetTrain(train), nullptr);
+    EXPECT_NE(gpdTrainDB->GetTrain(kept), nullptr);
+    Apply(0, Effect(19, kEffectSwitch, 1), nullptr, &loser);
+    EXPECT_EQ(gpdTrainDB->GetTrain(kept), nullptr);
 }
 
 } // namespace

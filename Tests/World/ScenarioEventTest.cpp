@@ -8,6 +8,7 @@
 #include "Economy/Player.h"
 #include "Engine/Core/GameDate.h"
 #include "World/GameSession.h"
+#include "World/MessageHistory.h"
 #include "World/MessageTicker.h"
 #include "World/TerritoryDB.h"
 
@@ -278,6 +279,40 @@ TEST_F(ScenarioEventTest, AMainTextShowsAsANoticeOrAsTheResultOfTheGame)
     gpdEventDB->FireTrigger(kTriggerWeekEnd);
     EXPECT_EQ(+session.block.outcome, 1);
     EXPECT_STREQ(session.block.resultText, "You lost.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScenarioEventTest, NewspaperItemsAndTheDeveloperTraces)
+{
+    fixture.SetOption(296, 1);
+    fixture.SetOption(297, 1);
+    ScenarioEvent& news = Unscoped(AddEvent(1, kTriggerWeekStart, {Condition(-1, 0, 0)}));
+    news.presentation = kPresentNewspaper;
+    std::strcpy(news.mainText, "Gold found in the hills.");
+    std::strcpy(news.texts[0], "Gold!");
+    const int32_t before = gptMessageHistory->Count();
+    gpdEventDB->FireTrigger(kTriggerWeekStart);
+    ASSERT_EQ(gptMessageHistory->Count(), before + 1);
+    const NewsItem* item = gptMessageHistory->GetItem(gptMessageHistory->IdAt(gptMessageHistory->Count() - 1, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->headline, "Gold!");
+    EXPECT_STREQ(item->text, "Gold found in the hills.");
+    EXPECT_EQ(CountTickerKind(12), 1);
+    EXPECT_EQ(CountTickerKind(13), 1);
+}
+
+TEST_F(ScenarioEventTest, TheScenarioStartShowsThePendingNoticesFirst)
+{
+    session.PostNotice("Briefing", kNoticeMessage, 1, -1, -1, -1, -1);
+    ScenarioEvent& start = Unscoped(AddEvent(1, kTriggerScenarioStart, {Condition(-1, 0, 0)}));
+    std::strcpy(start.mainText, "Welcome");
+    gpdEventDB->FireTrigger(kTriggerScenarioStart);
+    ASSERT_NE(session.GetNoticeQueue(), nullptr);
+    EXPECT_STREQ(session.GetNoticeQueue()->text, "Welcome");
+    EXPECT_EQ(session.GetNoticeQueue()->next, nullptr) << "the briefing was shown before";
 }
 
 } // namespace
