@@ -221,3 +221,9 @@ bool AppGameHost::IsEditorMode()
 {
     return gptApplication && gptApplication->editorMode;
 }
+
+void AppGameHost::SetWeatherOverride(int32_t on, int32_t level)
+{
+    if (gptApplication)
+        gptApplication->SetWeatherOverride(on, level);
+}

@@ -43,4 +43,5 @@ public:
     void CloseTutorialWindow() override;
     bool IsMapEditorOpen() override;
     bool IsEditorMode() override;
+    void SetWeatherOverride(int32_t on, int32_t level) override;
 };

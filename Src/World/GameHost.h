@@ -104,6 +104,8 @@ public:
     virtual bool IsMapEditorOpen() { return false; }
     // The application runs in its editor mode (company revolts and dissolutions wait meanwhile).
     virtual bool IsEditorMode() { return false; }
+    // Switches the application's weather override (a fixed weather level) on or off.
+    virtual void SetWeatherOverride(int32_t, int32_t) {}
 };
 
 // The installed host, or one that does nothing.

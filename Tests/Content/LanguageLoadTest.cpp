@@ -7,6 +7,7 @@
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Language.h"
+#include "World/ScenarioEventTables.h"
 #include "Support/FileBytes.h"
 #include "Support/TempFolder.h"
 
@@ -96,6 +97,29 @@ TEST_F(LanguageLoadTest, EveryTextNumberTheSourcesAskForGivesAText)
         EXPECT_EQ(HasText(number), 1) << "text " << number << " (asked for in " << file
                                       << ") is neither in the language file nor built in";
     }
+}
+
+// The scenario-event tables name their rows, suffixes and parameter labels by text number.
+TEST_F(LanguageLoadTest, EveryTextTheEventTablesNameGivesAText)
+{
+    auto expectText = [](int32_t number, const char* what, int32_t row) {
+        if (number != 0 && number != 3) {
+            EXPECT_EQ(HasText(number), 1) << what << " " << row << " names text " << number;
+        }
+    };
+    for (int32_t row = 0; row < kEventVariableCount; ++row) {
+        const EventVariableDef& variable = *GetEventVariable(row);
+        expectText(variable.nameText, "variable", row);
+        expectText(variable.parameterLabel1, "variable", row);
+        expectText(variable.parameterLabel2, "variable", row);
+    }
+    for (int32_t row = 0; row < kEventEffectCount; ++row) {
+        const EventEffectDef& effect = *GetEventEffect(row);
+        expectText(effect.nameText, "effect", row);
+        expectText(effect.suffixText, "effect", row);
+    }
+    for (int32_t number : {199, 200, 435, 436, 2899})
+        expectText(number, "type row name", 0);
 }
 
 } // namespace

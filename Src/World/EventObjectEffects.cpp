@@ -1,0 +1,103 @@
+// Stand-in for the effects on placed objects, as far as the databases of today can tell where an
+// object stands: track pieces know the territory under their centre, buildings and trains do not
+// know their place yet, so with a territory given they count as standing elsewhere. Track lines,
+// station and car removal around removed track, and the placement of buildings by a city come
+// with the buildings, cities and trains.
+#include "World/EventEffects.h"
+
+#include "Economy/BuildingDB.h"
+#include "Economy/Company.h"
+#include "Economy/Player.h"
+#include "Engine/UI/WindowManager.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrainDB.h"
+#include "World/TerritoryDB.h"
+
+#include <vector>
+
+namespace {
+
+template <typename Step>
+void ForEachBuilding(Step step)
+{
+    for (int32_t n = gpdBuildingDB ? gpdBuildingDB->Count() - 1 : -1; n >= 0; --n) {
+        if (Building* building = gpdBuildingDB->GetBuilding(gpdBuildingDB->IdAt(n, 0)))
+            step(*building);
+    }
+}
+
+// The ids of the trains from the last to the first, so that removing one keeps the walk sound.
+std::vector<int32_t> TrainIdsFromLast()
+{
+    std::vector<int32_t> ids;
+    for (int32_t n = gpdTrainDB ? gpdTrainDB->Count() - 1 : -1; n >= 0; --n)
+        ids.push_back(gpdTrainDB->IdAt(n, 0));
+    return ids;
+}
+
+bool BuildingKindMatches(const Building& building, int32_t row, int32_t both, int32_t stations)
+{
+    return row == both || (row == stations) == building.IsStationBuilding();
+}
+
+} // namespace
+
+void SendWindowRefresh(int32_t value, int32_t value2)
+{
+    if (gptWindowManager)
+        gptWindowManager->PostEvent(186, 0, value, value2, 0);
+}
+
+void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)
+{
+    if (!company)
+        return;
+    if ((row == 9 || row == 11 || row == 12) && !territory) {
+        ForEachBuilding([&](Building& building) {
+            if (building.IsBuilt() && BuildingKindMatches(building, row, 9, 11))
+                building.ownerCompany = company->id;
+        });
+    }
+    if ((row == 23 || row == 9) && !territory) {
+        for (int32_t id : TrainIdsFromLast()) {
+            if (Train* train = gpdTrainDB->GetTrain(id))
+                train->ownerCompany = company->id;
+        }
+    }
+    if ((row == 10 || row == 9) && gpdTrackDB) {
+        for (int32_t n = 0; n < gpdTrackDB->Count(); ++n) {
+            TrackPiece* piece = gpdTrackDB->GetPiece(gpdTrackDB->IdAt(n, 0));
+            if (piece && piece->buildState == kTrackCommitted &&
+                (!territory || piece->GetCellCode() == territory->id) && piece->owner != company->id)
+                piece->SetOwner(company->id);
+        }
+    }
+    SendWindowRefresh(2056, 26013);
+}
+
+void ApplyDemolishEffect(Company* company, Territory* territory, int32_t row)
+{
+    if ((row == 19 || row == 17) && !territory) {
+        for (int32_t id : TrainIdsFromLast()) {
+            const Train* train = gpdTrainDB->GetTrain(id);
+            if (train && (!company || train->ownerCompany == company->id))
+                gpdTrainDB->RemoveTrain(id);
+        }
+    }
+    SendWindowRefresh(2056, 26013);
+}
+
+void RemoveTrainsEffect(Territory* territory, Company* company, Player* player)
+{
+    if (territory)
+        return;
+    for (int32_t id : TrainIdsFromLast()) {
+        const Train* train = gpdTrainDB->GetTrain(id);
+        if (!train || (company && train->ownerCompany != company->id) ||
+            (player && train->ownerCompany != player->chairedCompany))
+            continue;
+        gpdTrainDB->RemoveTrain(id);
+    }
+}
+
+void ApplyPlaceBuildingsEffect(const EventEffect&) {}
