@@ -42,6 +42,7 @@ SeedSet TgaFileSeeds();
 SeedSet JpegFileSeeds();
 SeedSet DdsFileSeeds();
 SeedSet ImageBagFileSeeds();
+SeedSet GroundBlockLoadSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);
