@@ -108,6 +108,23 @@ public:
     void WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     int32_t IsCreated() const { return mCreated; }
 
+    // A new terrain from the height-map picture name + ".tga" (grey: level × 32, or 16-bit in
+    // green and blue when any sampled pixel's red differs from its green) times the scale, at most
+    // 10,000, with water where the picture marks it and the ground is low, and the colour map from
+    // "C_" + name (else the full permitted size in the default colour). 1 when that colour picture
+    // was found. Without the height picture the terrain stays as it is.
+    int32_t ImportHeightMap(const char* name, float scale, float exponent, int32_t radius);
+    // The map size of a height-map picture: each side the smallest 64k + 1 at least the picture's
+    // (65 .. 1,025), both reduced by 64 while above 769 × 769 vertices and 129, and a side still
+    // above 1,024 cells then 961.
+    static void HeightMapSize(int32_t width, int32_t height, int32_t& columns, int32_t& rows);
+    // Lifts (exponent above 1) or flattens the high ground along a curve of the height's share of
+    // the highest.
+    void ApplyHeightCurve(float exponent);
+    // In place, row by row: every height above 1.0 becomes the mean of the truncated heights of the
+    // 2R × 2R vertices from (x − R, y − R) that lie on the map.
+    void SmoothHeights(int32_t radius);
+
     // Height of the ground at a world point: planar on the two triangles of the cell (split by the
     // diagonal from its corner (0, 0) to (1, 1)); positions outside the grid are clamped onto it.
     float GetHeightAt(float x, float z) const;
