@@ -15,6 +15,7 @@
 #include "Engine/Shell/World.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -49,6 +50,17 @@ std::string LastComponent(const char* name)
     std::string text = name;
     const size_t folder = text.find_last_of("\\/");
     return folder == std::string::npos ? text : text.substr(folder + 1);
+}
+
+// Whether the name ends in ".tga" or ".jpg", in any case.
+bool HasPictureExtension(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = char(std::tolower(uint8_t(c)));
+    return extension == ".tga" || extension == ".jpg";
 }
 
 } // namespace
@@ -154,6 +166,8 @@ int32_t Ground::LoadColorMap(const char* name, int32_t useFullSize)
         else if (gptPackSystem->HasFile((file + "_A").c_str(), 0, ".tga") ||
                  gptPackSystem->HasFile((file + "_A").c_str(), 0, ".jpg"))
             load = file;
+        else if (HasPictureExtension(file) && gptPackSystem->HasFile(file.c_str(), 0, nullptr))
+            load = file; // the picture's own file name
         if (!load.empty()) {
             GroundPictureLoad scope(kPictureCap);
             picture = gptPackSystem->GetTexture(load.c_str(), 0, 1, kDetailClassResident);

@@ -1,4 +1,7 @@
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/TreeChunk.h"
 #include "Engine/Shell/World.h"
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -248,6 +252,55 @@ TEST_F(GroundSaveBlockTest, HeightsThatAreNoNumbersAreRefused)
     Height(ground, 4, 4) = std::numeric_limits<float>::quiet_NaN();
     Ground loaded;
     EXPECT_EQ(Load(loaded, SavedForm(ground)), -1);
+}
+
+TEST_F(GroundSaveBlockTest, TheColourMapTravelsAsAnImageBesideTheSave)
+{
+    world.Settings().videoMemoryOverride = 8; // 32 MB: colour maps up to 512
+    ground.Create(33, 33, nullptr);
+    int32_t width = 0, height = 0;
+    uint32_t* pixels = ground.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
+    ASSERT_NE(pixels, nullptr);
+    for (int32_t i = 0; i < width * height; ++i)
+        pixels[i] = 0xFF000000u | uint32_t(i);
+    ground.UnlockColorMap(0);
+    folder.Write("Saved Games/readme.txt", "saves");
+    const std::string form = SavedForm(ground, "Saved Games\\Game_A.tga");
+    EXPECT_TRUE(folder.Exists("Saved Games/Game_A.tga"));
+    world.Settings().jpegMapFormat = 1;
+    EXPECT_EQ(SavedForm(ground, "Saved Games\\Game_A.tga"), form) << "the image is not in the block";
+    EXPECT_TRUE(folder.Exists("Saved Games/Game_A.jpg"));
+    std::remove(folder.File("Saved Games/Game_A.jpg").c_str());
+
+    // Read back by the name without "_A", as the pack system finds the levels of a picture.
+    auto* packs = CreateObject<PackSystem>();
+    gptPackSystem = packs;
+    RegisterTextureResources();
+    {
+        Ground loaded;
+        folder.Write("block.bin", form);
+        const int32_t slot = OpenStream("block.bin", kStreamReadMemory, 0, 0);
+        ASSERT_EQ(loaded.LoadBlock(slot, "Saved Games\\Game"), int32_t(form.size()));
+        CloseStream(slot);
+        int32_t w = 0, h = 0;
+        const uint32_t* back = loaded.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, w, h);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        for (int32_t i = 0; i < w * h; ++i)
+            ASSERT_EQ(back[i], 0xFF000000u | uint32_t(i)) << i;
+        loaded.UnlockColorMap(1);
+        // The picture's own file name finds it too.
+        loaded.Create(17, 17, "Saved Games\\Game_A.tga");
+        back = loaded.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, w, h);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back[5], 0xFF000005u);
+        loaded.UnlockColorMap(1);
+    }
+    EXPECT_EQ(packs->ReportResourceLeaks(), 0);
+    UnregisterTextureResources();
+    gptPackSystem = nullptr;
+    DestroyObject(packs);
 }
 
 struct ImageNameCase {
