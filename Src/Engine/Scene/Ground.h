@@ -259,8 +259,11 @@ public:
     // positive one replaces it; below 0.3667 the engine's second (small) font is taken at full size.
     void GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font, float& iconScale) const;
 
-    // The terrain's block of a saved game: SaveBlock gives the bytes written, LoadBlock makes the
-    // terrain anew from the block and gives the bytes read (-1 for a block it cannot take).
+    // The terrain's block of a saved game. SaveBlock writes the colour map as an image file
+    // beside the save (named by `ColorMapImageName`), then the block, and gives the bytes written
+    // (-1 when a write failed). LoadBlock makes the terrain anew from the block, its colour map from
+    // the named picture as LoadColorMap finds it, and gives the bytes read, or -1 for a damaged
+    // block, which leaves the terrain cleared.
     int32_t SaveBlock(int32_t slot, const char* colorMapName, int32_t quality);
     int32_t LoadBlock(int32_t slot, const char* colorMapName);
     // The colour-map image's name beside a save: the save's name without the extension of its last

@@ -342,7 +342,7 @@ void Ground::StitchColorMapTiles()
 
 int32_t Ground::GetTileSlotForChunk(int32_t chunkX, int32_t chunkY) const
 {
-    // Maps narrower than a chunk row of 16 have one tile per side's quarter of nothing: tile 0.
+    // A map narrower than 16 cells counts as one chunk a side (no division by zero).
     const int32_t chunksX = std::max(1, mSizeX / 16), chunksY = std::max(1, mSizeY / 16);
     const int32_t column = std::clamp(chunkX * kTilesPerSide / chunksX, 0, kTilesPerSide - 1);
     const int32_t row = std::clamp(chunkY * kTilesPerSide / chunksY, 0, kTilesPerSide - 1);
