@@ -194,6 +194,25 @@ TEST_F(GroundHeightMapTest, AnExponentOfOneAndNoRadiusKeepTheSampledHeights)
     EXPECT_EQ(Height(3, 100), float(((156 * kSide + 3) % 200) * 32) * 0.5f);
 }
 
+TEST_F(GroundHeightMapTest, A256PictureIsSampledInStepsOf256Over257)
+{
+    // Grey level = picture row % 200: map row i takes the picture row (int)((256 − i) × 256 / 257).
+    std::vector<uint32_t> pixels(256 * 256);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x)
+            pixels[size_t(y) * 256 + x] = Grey(uint32_t(y % 200));
+    Picture("Small", pixels, 256, 256);
+    ASSERT_EQ(Import("Small", 1.0f), 0);
+    EXPECT_EQ(ground.GetSizeX(), 257);
+    EXPECT_EQ(ground.GetSizeY(), 257);
+    const struct {
+        int32_t row;
+        int32_t pictureRow;
+    } rows[] = {{0, 255}, {1, 254}, {2, 253}, {128, 127}, {255, 0}, {256, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(Height(40, r.row), float((r.pictureRow % 200) * 32)) << r.row;
+}
+
 TEST(GroundReshapeTest, TheCurveScalesByTheHeightsShareOfTheHighest)
 {
     World world;
