@@ -2,8 +2,8 @@
 // writer, in "Data\2D\" where the pack system looks: the ground's detail texture and four tile
 // textures, the water texture, the 32 ocean frames (their blue byte is the height the bump maps are
 // made from), the shoreline and river textures and the 32 raindrop frames. In "Data\GrayscaleMaps\"
-// a sample height map, "SampleHills.tga" (grey levels, a white lake), and its colour image
-// "C_SampleHills.tga", for maps made from a picture.
+// a sample height map, "SampleHills.tga" (16-bit heights, a lake marked in red), and its colour
+// image "C_SampleHills.tga", for maps made from a picture.
 //
 //     make_ground_textures <game folder>
 
@@ -114,17 +114,24 @@ Picture RaindropFrame(int32_t n)
     return p;
 }
 
-// Hills of grey levels 0..220 with a white lake (level 255) in a hollow.
+constexpr double kLakeX = 90.0, kLakeY = 170.0, kLakeRadius = 28.0;
+constexpr double kHighestHill = 6000.0;
+
+// Hills of 16-bit heights (green the high byte, blue the low one; red stays 0) with a lake in a
+// hollow: height 0 and red 255, the mark of water.
 Picture HeightMap()
 {
     Picture p(size_t(kHeightMapSide) * kHeightMapSide);
     for (int32_t y = 0; y < kHeightMapSide; ++y) {
         for (int32_t x = 0; x < kHeightMapSide; ++x) {
             const double n = 0.6 * Noise(x / 48.0, y / 48.0, 64, 11) + 0.4 * Noise(x / 16.0, y / 16.0, 64, 12);
-            const double dx = x - 90.0, dy = y - 170.0;
-            const bool lake = dx * dx + dy * dy < 28.0 * 28.0;
-            const uint32_t level = lake ? 255u : uint32_t(std::clamp(n, 0.0, 1.0) * 220.0);
-            p[size_t(y) * kHeightMapSide + size_t(x)] = 0xFF000000u | level << 16 | level << 8 | level;
+            const double dx = x - kLakeX, dy = y - kLakeY;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            // The ground falls toward the shore, so the lake lies in its hollow.
+            const double shore = std::clamp((d - kLakeRadius) / 30.0, 0.0, 1.0);
+            const uint32_t height = uint32_t(std::clamp(n, 0.0, 1.0) * kHighestHill * shore);
+            const uint32_t pixel = d < kLakeRadius ? 0xFFFF0000u : 0xFF000000u | height;
+            p[size_t(y) * kHeightMapSide + size_t(x)] = pixel;
         }
     }
     return p;
@@ -135,9 +142,10 @@ Picture ColorImage(const Picture& heights)
 {
     Picture p(heights.size());
     for (size_t i = 0; i < heights.size(); ++i) {
-        const double level = double(heights[i] & 0xFFu) / 255.0;
-        p[i] = (heights[i] & 0xFFu) == 255u ? Argb(0.6, 0.1, 0.25, 0.55)
-                                             : Argb(0.6, 0.25 + 0.4 * level, 0.45 - 0.1 * level, 0.15 + 0.1 * level);
+        const double level = double(heights[i] & 0xFFFFu) / kHighestHill;
+        p[i] = (heights[i] >> 16 & 0xFFu) == 255u
+                   ? Argb(0.6, 0.1, 0.25, 0.55)
+                   : Argb(0.6, 0.25 + 0.4 * level, 0.45 - 0.1 * level, 0.15 + 0.1 * level);
     }
     return p;
 }

@@ -65,10 +65,12 @@ int32_t Ground::LoadTextureSlot(const char* name)
         return -1;
     Texture* texture = nullptr;
     if (gptPackSystem && name) {
-        if (HasTextureFile(name))
+        if (HasTextureFile(name)) {
             texture = gptPackSystem->GetTexture(name, 0, 0, kDetailClassLoaded);
-        else
-            LogLine("Terrain texture missing:"), LogLine(name);
+        } else {
+            LogLine("Terrain texture missing:");
+            LogLine(name);
+        }
     }
     mTextures[mTextureSlotCount] = texture;
     return mTextureSlotCount++;
