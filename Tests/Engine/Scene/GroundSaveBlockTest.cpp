@@ -152,6 +152,33 @@ TEST_F(GroundSaveBlockTest, HeightsLayersRecordsBiasAndTreesTravel)
     EXPECT_EQ(SavedForm(loaded), form);
 }
 
+TEST_F(GroundSaveBlockTest, FlowComesBackAsTheFlowPassMakesItFromTheSavedLayers)
+{
+    ground.Create(33, 33, nullptr);
+    // A lake in the middle, and flow bytes that no pass made: at the edge and inside the lake.
+    for (int32_t j = 10; j < 20; ++j) {
+        for (int32_t i = 10; i < 20; ++i) {
+            ground.GetVertexRecords()[i + j * 34].SetWaterCode(GroundVertexInfo::kWater);
+            ground.GetGroundTypeMap()[i + j * 34] = 0;
+        }
+    }
+    ground.GetFlowXMap()[0 + 5 * 34] = 77;
+    ground.GetFlowZMap()[33 + 5 * 34] = -66;
+    ground.GetFlowXMap()[15 + 15 * 34] = 55;
+    const std::string form = SavedForm(ground);
+    Ground loaded;
+    ASSERT_EQ(Load(loaded, form), int32_t(form.size()));
+    // What the flow pass makes of the same layers on the terrain that saved them.
+    ground.Build(1);
+    for (int32_t v = 0; v < 34 * 34; ++v) {
+        ASSERT_EQ(loaded.GetFlowXMap()[v], ground.GetFlowXMap()[v]) << v;
+        ASSERT_EQ(loaded.GetFlowZMap()[v], ground.GetFlowZMap()[v]) << v;
+    }
+    EXPECT_EQ(loaded.GetFlowXMap()[0 + 5 * 34], 77) << "column 0 keeps what was saved";
+    EXPECT_EQ(loaded.GetFlowZMap()[33 + 5 * 34], -66) << "so does the last column";
+    EXPECT_NE(loaded.GetFlowXMap()[15 + 15 * 34], 55) << "the lake's flow is made anew";
+}
+
 TEST_F(GroundSaveBlockTest, AMapNarrowerThanAChunkWritesNoTreeBytes)
 {
     ground.Create(9, 12, nullptr);
