@@ -1,5 +1,6 @@
-// Writes the sample game folder's sounds: every file of the interface sound table as a 16-bit mono
-// WAV file in "data/sound/" (with the "kvx_" prefix the engine looks them up by) and a few music
+// Writes the sample game folder's sounds: every file of the interface sound table and the terrain's
+// weather sounds as 16-bit mono WAV files in "data/sound/" (with the "kvx_" prefix the engine looks
+// them up by) and a few music
 // tracks as mp3 files in "data/music/". Everything is synthesised here; nothing is read.
 //
 //     make_sounds <game folder>
@@ -169,6 +170,27 @@ Samples InterfaceSound(const std::string& name)
     return s;
 }
 
+// The terrain's weather: a loop of rain (soft noise with a steady patter) and thunder claps, each
+// a crack and a long low rumble of its own length.
+Samples RainSound()
+{
+    Samples s;
+    AddNoise(s, 0.0, 4.0, 0.35, 0.0, 97u, 0.35);
+    for (int drop = 0; drop < 120; ++drop)
+        AddNoise(s, drop * 4.0 / 120.0, 0.02, 0.2, 150.0, 1000u + uint32_t(drop), 0.8);
+    return s;
+}
+
+Samples ThunderSound(int clap)
+{
+    Samples s;
+    const double length = 2.5 + 0.4 * clap;
+    AddNoise(s, 0.0, 0.25, 0.9, 12.0, 300u + uint32_t(clap), 0.7);
+    AddNoise(s, 0.05, length, 0.8, 1.1, 400u + uint32_t(clap), 0.015);
+    AddTone(s, 0.05, length, 32.0 + 3.0 * clap, 0.3, 1.3);
+    return s;
+}
+
 struct Note {
     double beat;
     double beats;
@@ -245,6 +267,12 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const std::string& name : interfaceSounds)
         ok = WriteFile(game / "data" / "sound" / ("kvx_" + name), Wav(InterfaceSound(name))) && ok;
+    // The terrain's weather sounds, "wea_rain.wav" and "wea_thunder_01.wav" .. "_06.wav".
+    ok = WriteFile(game / "data" / "sound" / "kvx_wea_rain.wav", Wav(RainSound())) && ok;
+    for (int clap = 1; clap <= 6; ++clap)
+        ok = WriteFile(game / "data" / "sound" / ("kvx_wea_thunder_0" + std::to_string(clap) + ".wav"),
+                       Wav(ThunderSound(clap))) &&
+             ok;
 
     struct Track {
         const char* name;

@@ -58,6 +58,7 @@ const Target kTargets[] = {
     {"DdsFile", DdsFileSeeds},
     {"ImageBagFile", ImageBagFileSeeds},
     {"ScenarioEventBlock", ScenarioEventBlockSeeds},
+    {"GroundBlockLoad", GroundBlockLoadSeeds},
 };
 
 } // namespace

@@ -43,6 +43,7 @@ SeedSet JpegFileSeeds();
 SeedSet DdsFileSeeds();
 SeedSet ImageBagFileSeeds();
 SeedSet ScenarioEventBlockSeeds();
+SeedSet GroundBlockLoadSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

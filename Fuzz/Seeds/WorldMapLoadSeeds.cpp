@@ -63,6 +63,8 @@ SeedSet WorldMapLoadSeeds()
 
     gptGameMap = CreateObject<WorldMap>(17, 17);
     const std::string plain = Form(*gptGameMap);
+    const size_t terrainBytes =
+        WrittenThroughStream([](int32_t slot) { gptGameMap->SaveBlock(slot, nullptr, 200); }).size();
     Paint(*gptGameMap);
     const std::string painted = Form(*gptGameMap);
     DestroyObject(gptGameMap);
@@ -72,9 +74,9 @@ SeedSet WorldMapLoadSeeds()
     gpdCargoTypeDB = nullptr;
     DestroyObject(cargos);
 
-    // Offsets in the 17 x 17 block: the sizes after the version, the terrain's 16 bytes and a tag;
+    // Offsets in the 17 x 17 block: the sizes after the version, the terrain's block and a tag;
     // the vertex layer after the bitmap B (512 bytes) and the 256 territory bytes.
-    const size_t sizes = 4 + 16 + 4;
+    const size_t sizes = 4 + terrainBytes + 4;
     const size_t vertexLayer = sizes + 36 + 8 + 512 + 8 + 256;
     std::string older = painted.substr(0, vertexLayer) + painted.substr(vertexLayer + 17 * 17);
     older = WithInt(older, 0, 12001);

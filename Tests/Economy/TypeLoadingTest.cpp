@@ -72,6 +72,8 @@ TEST(TypeLoadingTest, ANewGameCountsItsExpectedStepsWithTheTypeFilesAmongThem)
 TEST(TypeLoadingTest, TheTypeFilesCountEvenWhenFewerStepsAreExpected)
 {
     auto fixture = Build(3);
-    EXPECT_EQ(giLoadProgressCounter, 1 + 5 + 2 + 4)
-        << "the session's own step, one per type file, the terrain's two and the world map's four";
+    // The terrain's: two of its own, one for the colour map and one for each of its 16 tiles, and
+    // one for every third slot of the 32 ocean frames (slots 22 .. 53).
+    EXPECT_EQ(giLoadProgressCounter, 1 + 5 + (2 + 1 + 16 + 10) + 4)
+        << "the session's own step, one per type file, the terrain's and the world map's four";
 }

@@ -21,11 +21,13 @@ namespace {
 constexpr int32_t kCoal = 1;
 constexpr int32_t kWood = 2;
 
-// Field offsets of the block on a 33 x 33 map: the version, the terrain's head, the sizes, the
-// layers (bitmaps of 2,048 bytes, 1,024 territory bytes, 1,089 vertex bytes, 256 cluster bytes,
-// four detail layers of 1,156 bytes) and the zones.
+// Field offsets of the block on a 33 x 33 map: the version, the terrain's block (its head, twelve
+// tags, 34 x 34 vertices of 12 bytes and four tree-chunk presence bytes), the sizes, the layers
+// (bitmaps of 2,048 bytes, 1,024 territory bytes, 1,089 vertex bytes, 256 cluster bytes, four
+// detail layers of 1,156 bytes) and the zones.
 constexpr size_t kTerrainBlock = 4;
-constexpr size_t kSizes = kTerrainBlock + 16 + 4;
+constexpr size_t kTerrainBytes = 16 + 12 * 4 + 1156 * 12 + 4;
+constexpr size_t kSizes = kTerrainBlock + kTerrainBytes + 4;
 constexpr size_t kBitmapB = kSizes + 9 * 4 + 4 + 4;
 constexpr size_t kTerritories = kBitmapB + 2048 + 4 + 4;
 constexpr size_t kVertexLayer = kTerritories + 1024;
@@ -250,7 +252,7 @@ TEST_F(WorldMapBlockTest, ADamagedBlockIsRefusedAndLeavesNoGrid)
         {"a terrain beyond the map limits", WithInt(good, kTerrainBlock + 8, 5000), kTerrain},
         {"a terrain of no cells", WithInt(good, kTerrainBlock + 12, 0), kTerrain},
         {"a terrain too small for a grid", WithInt(WithInt(good, kTerrainBlock + 8, 1), kTerrainBlock + 12, 1),
-         "the terrain is too small for a game grid"},
+         kTerrain},
         {"a negative entry count", negative, kZone},
         {"a supply that is not a number", notANumber, kZone},
         {"a negative supply", negativeSupply, kZone},

@@ -237,11 +237,47 @@ TEST_F(RegrowthTest, TheColourPassIsLeftOutWhileTheColourMapIsLocked)
         for (int32_t x = 5; x < 15; ++x)
             map.StartRegrowthAtCell(x, y);
     int32_t width = 0, height = 0;
-    ASSERT_EQ(map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height), nullptr);
+    // An editor brush holds the lock: the day's step cannot take it.
+    ASSERT_NE(map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height), nullptr);
     SetFreeRandomState(99);
     Days(6);
     EXPECT_EQ(GetFreeRandomState(), 99) << "no pixel was drawn for";
     EXPECT_EQ(map.GetRegrowthCounter(5, 5), 7) << "the rest of the day's step ran";
+    map.UnlockColorMap(1);
+}
+
+TEST_F(RegrowthTest, TheColourPassTintsTheColourMapOverFreshCells)
+{
+    WorldMap& map = Map();
+    for (int32_t y = 8; y < 20; ++y)
+        for (int32_t x = 8; x < 20; ++x)
+            map.StartRegrowthAtCell(x, y);
+    int32_t width = 0, height = 0;
+    const uint32_t* pixels = map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
+    ASSERT_NE(pixels, nullptr);
+    const std::vector<uint32_t> before(pixels, pixels + size_t(width) * height);
+    map.UnlockColorMap(1);
+    Days(6);
+    pixels = map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
+    ASSERT_NE(pixels, nullptr);
+    // Colour-map pixels per cell, and the middle of the fresh cells and a far corner.
+    const float perCellX = float(width) / float(map.GetCellsX()), perCellY = float(height) / float(map.GetCellsY());
+    int32_t tinted = 0, far = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (pixels[size_t(y) * width + x] == before[size_t(y) * width + x])
+                continue;
+            EXPECT_EQ(pixels[size_t(y) * width + x] >> 24, before[size_t(y) * width + x] >> 24) << "alpha stays";
+            const float cx = float(x) / perCellX, cy = float(y) / perCellY;
+            if (cx >= 6.0f && cx < 22.0f && cy >= 6.0f && cy < 22.0f)
+                ++tinted;
+            else
+                ++far;
+        }
+    }
+    map.UnlockColorMap(1);
+    EXPECT_GT(tinted, 0);
+    EXPECT_EQ(far, 0);
 }
 
 } // namespace

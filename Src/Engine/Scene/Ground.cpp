@@ -229,6 +229,7 @@ void Ground::FreeArrays()
         FreeAndNull(mHeights[level]);
         FreeAndNull(mLodErrors[level]);
     }
+    UnlistWeatherSounds();
     DestroyChunkTables();
     FreeAndNull(mCellCoords);
     FreeAndNull(mLodBias);

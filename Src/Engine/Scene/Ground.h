@@ -12,6 +12,7 @@
 #include "Engine/Scene/GroundVertexInfo.h"
 
 #include <cstdint>
+#include <string>
 
 class Font;
 class ModelInstance;
@@ -106,6 +107,23 @@ public:
     // Pulls the corners of neighbouring strips of the cell rectangle together.
     void WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     int32_t IsCreated() const { return mCreated; }
+
+    // A new terrain from the height-map picture name + ".tga" (grey: level × 32, or 16-bit in
+    // green and blue when any sampled pixel's red differs from its green) times the scale, at most
+    // 10,000, with water where the picture marks it and the ground is low, and the colour map from
+    // "C_" + name (else the full permitted size in the default colour). 1 when that colour picture
+    // was found. Without the height picture the terrain stays as it is.
+    int32_t ImportHeightMap(const char* name, float scale, float exponent, int32_t radius);
+    // The map size of a height-map picture: each side the smallest 64k + 1 at least the picture's
+    // (65 .. 1,025), both reduced by 64 while above 769 × 769 vertices and 129, and a side still
+    // above 1,024 cells then 961.
+    static void HeightMapSize(int32_t width, int32_t height, int32_t& columns, int32_t& rows);
+    // Lifts (exponent above 1) or flattens the high ground along a curve of the height's share of
+    // the highest.
+    void ApplyHeightCurve(float exponent);
+    // In place, row by row: every height above 1.0 becomes the mean of the truncated heights of the
+    // 2R × 2R vertices from (x − R, y − R) that lie on the map.
+    void SmoothHeights(int32_t radius);
 
     // Height of the ground at a world point: planar on the two triangles of the cell (split by the
     // diagonal from its corner (0, 0) to (1, 1)); positions outside the grid are clamped onto it.
@@ -241,21 +259,90 @@ public:
     // positive one replaces it; below 0.3667 the engine's second (small) font is taken at full size.
     void GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textScale, Font*& font, float& iconScale) const;
 
-    // The terrain's block of a saved game: SaveBlock gives the bytes written, LoadBlock makes the
-    // terrain anew from the block and gives the bytes read (-1 for a block it cannot take).
+    // The terrain's block of a saved game. SaveBlock writes the colour map as an image file
+    // beside the save (named by `ColorMapImageName`), then the block, and gives the bytes written
+    // (-1 when a write failed). LoadBlock makes the terrain anew from the block, its colour map from
+    // the named picture as LoadColorMap finds it, and gives the bytes read, or -1 for a damaged
+    // block, which leaves the terrain cleared.
     int32_t SaveBlock(int32_t slot, const char* colorMapName, int32_t quality);
     int32_t LoadBlock(int32_t slot, const char* colorMapName);
+    // The colour-map image's name beside a save: the save's name without the extension of its last
+    // path component, with ".jpg" or ".tga".
+    static std::string ColorMapImageName(const char* saveName, bool jpeg);
 
-    // The colour map's pixels in a rectangle given as fractions 0..1 of the map, row by row, with
-    // the block's width and height; null while the map is locked. Unlock writes them back (or
-    // drops them with `discard`) and ends the lock.
+    // The colour map: W × H pixels (powers of two within the size limit) in 4 × 4 tiles of 32-bit
+    // memory textures; row 0 is the bottom row of the picture it was read from.
+    // (Re)makes the 16 tiles from the picture (sampled in whole steps when of another size), or in
+    // the default colour 0x96586131 without one.
+    void CreateColorMap(int32_t width, int32_t height, Texture* source);
+    // From the picture `name` (".tga", ".jpg" or its levels "_A"): 1 when one was found; else
+    // 128 × 128 (the full permitted size with `useFullSize`) in the default colour and 0.
+    int32_t LoadColorMap(const char* name, int32_t useFullSize);
+    // Each side the largest power of two not above it, within 256, 512 or 1,024 by the texture
+    // and physical memory, and within four of the device's largest textures.
+    void LimitColorMapSize(int32_t& width, int32_t& height) const;
+    void GetColorMapSize(int32_t& width, int32_t& height) const;
+    // The colour map's pixels in a rectangle given as fractions 0..1 of the map (held to 0..1,
+    // corners in either order), row by row, with the block's width and height; null while the map
+    // is locked or when the rectangle holds no pixel. Commit copies a part of the buffer (pixels
+    // relative to the lock's origin) into the tiles and keeps the lock; Unlock writes the whole
+    // buffer back (or drops it with a non-zero `discard`) and ends the lock.
     uint32_t* LockColorMap(float x0, float y0, float x1, float y1, int32_t& width, int32_t& height);
+    void CommitColorMapRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void UnlockColorMap(int32_t discard);
     uint8_t IsColorMapLocked() const { return mColorMapLocked; }
+    uint32_t* GetLockedColorMap() const { return mColorMapLockBuffer; }
+    // The whole colour map as one picture (rows from the top): format 0 a 32-bit TGA file, 1 a
+    // JPEG with the alpha trailer appended to the file. 1 when written.
+    int32_t WriteColorMapImage(const char* fileName, int32_t format, int32_t quality);
+    // Each tile's last row and column take the first ones of its neighbours above and right.
+    void StitchColorMapTiles();
+    // The slot of the colour-map tile over a chunk, and the first cell of that tile.
+    int32_t GetTileSlotForChunk(int32_t chunkX, int32_t chunkY) const;
+    void GetTileCellOrigin(int32_t& x, int32_t& y) const;
 
     // Texture slots and the groups in them.
     Texture* GetTextureSlot(int32_t slot) const { return slot >= 0 && slot < kTextureSlots ? mTextures[slot] : nullptr; }
     int32_t GetTextureSlotCount() const { return mTextureSlotCount; }
+    int32_t GetFirstColorMapSlot() const { return mFirstColorMapSlot; }
+    int32_t GetFirstOceanSlot() const { return mFirstOceanSlot; }
+    int32_t GetOceanFrameCount() const { return mOceanFrameCount; }
+    int32_t GetShorelineTextureSlot() const { return mShorelineTextureSlot; }
+    int32_t GetRiverTextureSlot() const { return mRiverTextureSlot; }
+    int32_t GetWaterTargetSlot() const { return mWaterTargetSlot; }
+    int32_t GetFirstRaindropSlot() const { return mFirstRaindropSlot; }
+    int32_t GetRaindropCount() const { return mRaindropCount; }
+    // The ocean frame of the moment (one per 55 ms; the index is kept) and the raindrop frame
+    // (one per 12 ms); null without frames.
+    Texture* GetOceanFrame();
+    int32_t GetOceanFrameIndex() const { return mOceanFrameIndex; }
+    Texture* GetRaindropFrame() const;
+    // The water render target (only where render targets can be made) and its removal.
+    void CreateWaterTarget(int32_t size);
+    void DestroyWaterTarget();
+
+    // Weather sound emitters: slot 0..26 of a new one, or -1 when all are taken.
+    int32_t AddWeatherSound(const char* fileName);
+    int32_t GetWeatherSoundCount() const { return mWeatherSoundCount; }
+    WorldSound* GetWeatherSound(int32_t slot) const
+    {
+        return slot >= 0 && slot < mWeatherSoundCount ? mWeatherSounds[slot] : nullptr;
+    }
+
+    // The map overlay the world map paints: its pixels (the texture is made at the first size
+    // asked for, which it then keeps), upload, shown state, mode and world rectangle.
+    uint32_t* GetOverlayPixels(int32_t width, int32_t height);
+    void UploadOverlay();
+    void GetOverlay(uint32_t** pixels, int32_t& width, int32_t& height);
+    void ShowOverlay();
+    void HideOverlay() { mOverlayShown = 0; }
+    uint8_t IsOverlayShown() const { return mOverlayShown; }
+    void SetOverlayMode(uint8_t mode) { mOverlayMode = mode; }
+    uint8_t GetOverlayMode() const { return mOverlayMode; }
+    void SetOverlayRect(int32_t x0, int32_t z0, int32_t x1, int32_t z1);
+    void GetOverlayRect(int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
+    Texture* GetOverlayTexture() const { return mOverlayTexture; }
+    void FreeOverlayTexture();
 
     // Written directly by the game settings (preset value × 125) and read by the renderer.
     int32_t secondObjectRange = 64;
@@ -285,18 +372,22 @@ protected:
     void MakeChunkLists();
     void DestroyChunkTables();
     void DrapeQuad(GroundQuad* quad) const;
+    // A damaged block: a line in the debug log, the terrain cleared, -1.
+    int32_t RefuseBlock(const char* why);
 
     // Terrain textures and weather sounds.
     int32_t LoadTextureSlot(const char* name);
     void CreateWaterTexture();
-    void LoadColorMap(const char* name, int32_t useFullSize);
     void LoadWaterTextures();
-    void CreateWaterTarget(int32_t size);
     int32_t LoadRaindrops();
     void CreateWeatherSounds();
     void ReleaseWeatherSounds();
+    // The weather sounds leave the chunk lists before the tables go, and join them again after.
+    void UnlistWeatherSounds();
+    void RelistWeatherSounds();
     void ReleaseTextures();
-    void FreeOverlayTexture();
+    // The 32-bit pixels of colour-map tile 0..15, or null.
+    uint32_t* ColorMapTilePixels(int32_t tile);
 
     int32_t mTextureSlotCount = 0;
     Texture* mTextures[kTextureSlots];

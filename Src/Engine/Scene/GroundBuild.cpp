@@ -59,6 +59,7 @@ void Ground::Build(uint8_t flag)
     MakeMissing(mFlowZ, vertices);
     RunLoadingPump();
     MakeChunkLists();
+    RelistWeatherSounds();
     if (mChunkCount > 0)
         MakeMissing(mChunkTrees, mChunkCount);
     MakeMissing(mTexCoordU, int64_t(2) * largest);

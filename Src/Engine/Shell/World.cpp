@@ -198,6 +198,8 @@ void World::Reset()
     convertTo16Bit = 1;
     ditherTextures = 1;
     rendererCounter = 0;
+    renderTargetSupport = 1;
+    renderTargetUse = 1;
     deviceFacts = {};
     swapEffectChoice = 2;
 }

@@ -194,6 +194,9 @@ public:
     int32_t convertTo16Bit = 1;        // textures go 16-bit without compressed textures (off while the terrain builds its own)
     int32_t ditherTextures = 1;        // the 16-bit conversion of new textures carries the lost bits on
     int32_t rendererCounter = 0;      // kept by the renderer
+    // Render targets may be made (the terrain's water); cleared when the device refuses one.
+    int32_t renderTargetSupport = 1;
+    int32_t renderTargetUse = 1;      // the scene draws into render targets
     // The other facts of the device the renderer made (cleared with the device).
     struct DeviceFacts {
         int32_t hardwareTransformAndLight;

@@ -61,7 +61,9 @@ TEST(GroundLifecycleTest, CreationAdvancesTheLoadingStepsAndPumps)
     int32_t steps = giLoadProgressCounter;
     ground.Create(33, 33, nullptr);
     gpfnLoadingPump = nullptr;
-    EXPECT_EQ(giLoadProgressCounter, steps + 2);
+    // Two for the creation, one for the colour map and one for each of its 16 tiles, and one for
+    // every third slot index of the 32 ocean frames (slots 22 .. 53).
+    EXPECT_EQ(giLoadProgressCounter, steps + 2 + 1 + 16 + 10);
     EXPECT_GT(pumps, 10);
 }
 

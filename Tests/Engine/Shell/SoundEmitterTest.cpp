@@ -105,7 +105,8 @@ TEST_F(SoundEmitterTest, TheAudibleSquareStartsItsEmittersAndKeepsTheTerrainsBit
     EXPECT_NE(near->sceneNode, nullptr);
     EXPECT_FALSE(far->IsPlaying());
     EXPECT_EQ(far->sample, 0);
-    EXPECT_EQ(scene.activeEmitters.Count(), 1);
+    // The terrain's own weather sounds stand at the origin, in sector 0, too.
+    EXPECT_EQ(scene.activeEmitters.Count(), 1 + ground.GetWeatherSoundCount());
 
     // The view moves on: what was not activated this frame stops and leaves the list.
     Frame(3, 3);
@@ -233,7 +234,7 @@ TEST_F(SoundEmitterTest, ReleaseLeavesEveryListAndStopsTheSample)
     ASSERT_NE(id, 0);
     emitter->Release();
     EXPECT_FALSE(InSector(emitter, 1, 1));
-    EXPECT_EQ(scene.activeEmitters.Count(), 0);
+    EXPECT_EQ(scene.activeEmitters.Count(), ground.GetWeatherSoundCount()) << "only the terrain's weather sounds";
     EXPECT_EQ(gptSoundSystem->FindSample(id, 1), nullptr);
     Frame(1, 1); // no longer listed anywhere: nothing starts it
     EXPECT_EQ(emitter->sample, 0);

@@ -1,0 +1,195 @@
+// Draws the terrain's textures into the sample game folder, written with the program's own TGA
+// writer, in "Data\2D\" where the pack system looks: the ground's detail texture and four tile
+// textures, the water texture, the 32 ocean frames (their blue byte is the height the bump maps are
+// made from), the shoreline and river textures and the 32 raindrop frames. In "Data\GrayscaleMaps\"
+// a sample height map, "SampleHills.tga" (16-bit heights, a lake marked in red), and its colour
+// image "C_SampleHills.tga", for maps made from a picture.
+//
+//     make_ground_textures <game folder>
+
+#include "Engine/Render/ImageFiles.h"
+#include "Platform/Os/Os.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kGroundSide = 128;
+constexpr int32_t kWaterSide = 64;
+constexpr int32_t kHeightMapSide = 257;
+
+using Picture = std::vector<uint32_t>;
+
+// A repeatable value 0..1 of a lattice point.
+double Lattice(int32_t x, int32_t y, uint32_t seed)
+{
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double((h ^ (h >> 16)) & 0xFFFFu) / 65535.0;
+}
+
+// Smooth value noise that tiles over `period` lattice cells.
+double Noise(double x, double y, int32_t period, uint32_t seed)
+{
+    const int32_t x0 = int32_t(std::floor(x)), y0 = int32_t(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int32_t i, int32_t j) {
+        return Lattice(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
+    const double a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+uint32_t Argb(double a, double r, double g, double b)
+{
+    auto byte = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// A ground texture: a base colour broken by two octaves of tiling noise.
+Picture GroundPicture(double r, double g, double b, uint32_t seed)
+{
+    Picture p(size_t(kGroundSide) * kGroundSide);
+    for (int32_t y = 0; y < kGroundSide; ++y) {
+        for (int32_t x = 0; x < kGroundSide; ++x) {
+            const double n = 0.65 * Noise(x / 16.0, y / 16.0, 8, seed) + 0.35 * Noise(x / 4.0, y / 4.0, 32, seed + 1);
+            const double shade = 0.75 + 0.5 * (n - 0.5);
+            p[size_t(y) * kGroundSide + size_t(x)] = Argb(1.0, r * shade, g * shade, b * shade);
+        }
+    }
+    return p;
+}
+
+// Ocean frame n of 32: two wave trains moving across the frame; blue carries the height.
+Picture OceanFrame(int32_t n)
+{
+    Picture p(size_t(kWaterSide) * kWaterSide);
+    const double phase = 2.0 * kPi * n / 32.0;
+    for (int32_t y = 0; y < kWaterSide; ++y) {
+        for (int32_t x = 0; x < kWaterSide; ++x) {
+            const double u = 2.0 * kPi * x / kWaterSide, v = 2.0 * kPi * y / kWaterSide;
+            const double h = 0.5 + 0.25 * std::sin(2 * u + v + phase) + 0.25 * std::sin(u - 3 * v - 2 * phase);
+            p[size_t(y) * kWaterSide + size_t(x)] = Argb(1.0, 0.1 + 0.1 * h, 0.3 + 0.15 * h, h);
+        }
+    }
+    return p;
+}
+
+// Foam or flow: a band of white whose alpha falls off across the texture, broken by noise.
+Picture BandPicture(uint32_t seed, double r, double g, double b)
+{
+    Picture p(size_t(kWaterSide) * kWaterSide);
+    for (int32_t y = 0; y < kWaterSide; ++y) {
+        for (int32_t x = 0; x < kWaterSide; ++x) {
+            const double across = 1.0 - double(y) / (kWaterSide - 1);
+            const double n = Noise(x / 8.0, y / 8.0, 8, seed);
+            p[size_t(y) * kWaterSide + size_t(x)] = Argb(across * (0.5 + 0.5 * n), r, g, b);
+        }
+    }
+    return p;
+}
+
+// Raindrop frame n of 32: short streaks falling a 32nd of the frame each step.
+Picture RaindropFrame(int32_t n)
+{
+    Picture p(size_t(kWaterSide) * kWaterSide, 0x00FFFFFFu);
+    for (int32_t drop = 0; drop < 24; ++drop) {
+        const int32_t x = int32_t(Lattice(drop, 0, 7) * kWaterSide);
+        const int32_t y0 = int32_t(Lattice(drop, 1, 7) * kWaterSide) + n * 2;
+        for (int32_t k = 0; k < 6; ++k) {
+            const int32_t y = (y0 + k) % kWaterSide;
+            p[size_t(y) * kWaterSide + size_t(x)] = Argb(0.25 + 0.1 * k, 0.8, 0.85, 0.9);
+        }
+    }
+    return p;
+}
+
+constexpr double kLakeX = 90.0, kLakeY = 170.0, kLakeRadius = 28.0;
+constexpr double kHighestHill = 6000.0;
+
+// Hills of 16-bit heights (green the high byte, blue the low one; red stays 0) with a lake in a
+// hollow: height 0 and red 255, the mark of water.
+Picture HeightMap()
+{
+    Picture p(size_t(kHeightMapSide) * kHeightMapSide);
+    for (int32_t y = 0; y < kHeightMapSide; ++y) {
+        for (int32_t x = 0; x < kHeightMapSide; ++x) {
+            const double n = 0.6 * Noise(x / 48.0, y / 48.0, 64, 11) + 0.4 * Noise(x / 16.0, y / 16.0, 64, 12);
+            const double dx = x - kLakeX, dy = y - kLakeY;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            // The ground falls toward the shore, so the lake lies in its hollow.
+            const double shore = std::clamp((d - kLakeRadius) / 30.0, 0.0, 1.0);
+            const uint32_t height = uint32_t(std::clamp(n, 0.0, 1.0) * kHighestHill * shore);
+            const uint32_t pixel = d < kLakeRadius ? 0xFFFF0000u : 0xFF000000u | height;
+            p[size_t(y) * kHeightMapSide + size_t(x)] = pixel;
+        }
+    }
+    return p;
+}
+
+// The colour image of the height map: green low land, brown hills, blue water.
+Picture ColorImage(const Picture& heights)
+{
+    Picture p(heights.size());
+    for (size_t i = 0; i < heights.size(); ++i) {
+        const double level = double(heights[i] & 0xFFFFu) / kHighestHill;
+        p[i] = (heights[i] >> 16 & 0xFFu) == 255u
+                   ? Argb(0.6, 0.1, 0.25, 0.55)
+                   : Argb(0.6, 0.25 + 0.4 * level, 0.45 - 0.1 * level, 0.15 + 0.1 * level);
+    }
+    return p;
+}
+
+bool Write(const std::string& name, const Picture& p, int32_t side)
+{
+    if (WriteTgaFile(name.c_str(), p.data(), side, side))
+        return true;
+    std::fprintf(stderr, "make_ground_textures: cannot write %s\n", name.c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_ground_textures <game folder>\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error);
+    if (chdir(argv[1]) != 0 || !OsCreateFolders("Data\\2D") || !OsCreateFolders("Data\\GrayscaleMaps")) {
+        std::fprintf(stderr, "make_ground_textures: cannot enter %s\n", argv[1]);
+        return 1;
+    }
+    bool ok = Write("Data\\2D\\GroundDetail_A.tga", GroundPicture(0.55, 0.55, 0.55, 1), kGroundSide);
+    const double tiles[4][3] = {{0.35, 0.55, 0.2}, {0.5, 0.4, 0.25}, {0.5, 0.5, 0.48}, {0.8, 0.72, 0.5}};
+    for (int32_t t = 0; t < 4; ++t)
+        ok = Write("Data\\2D\\GroundTile" + std::to_string(t + 1) + "_A.tga",
+                   GroundPicture(tiles[t][0], tiles[t][1], tiles[t][2], uint32_t(2 + t)), kGroundSide) &&
+             ok;
+    ok = Write("Data\\2D\\Water_A.tga", OceanFrame(0), kWaterSide) && ok;
+    char name[64];
+    for (int32_t n = 0; n < 32; ++n) {
+        std::snprintf(name, sizeof name, "Data\\2D\\Ocean%03d_A.tga", 101 + n);
+        ok = Write(name, OceanFrame(n), kWaterSide) && ok;
+        std::snprintf(name, sizeof name, "Data\\2D\\raindropLOOP%02d_A.tga", 1 + n);
+        ok = Write(name, RaindropFrame(n), kWaterSide) && ok;
+    }
+    ok = Write("Data\\2D\\Shoreline_A.tga", BandPicture(21, 1.0, 1.0, 1.0), kWaterSide) && ok;
+    ok = Write("Data\\2D\\RiverFlow_A.tga", BandPicture(22, 0.7, 0.8, 0.95), kWaterSide) && ok;
+    const Picture heights = HeightMap();
+    ok = Write("Data\\GrayscaleMaps\\SampleHills.tga", heights, kHeightMapSide) && ok;
+    ok = Write("Data\\GrayscaleMaps\\C_SampleHills.tga", ColorImage(heights), kHeightMapSide) && ok;
+    return ok ? 0 : 1;
+}
