@@ -69,7 +69,8 @@ bool Button::IsHotKey(intptr_t key) const
 {
     if (key == 0)
         return false;
-    for (int16_t hotKey : fields.hotKeys) {
+    for (int32_t i = 0; i < 4; ++i) {
+        const int16_t hotKey = fields.hotKeys[i];
         if (hotKey != 0 && hotKey == key)
             return true;
     }
@@ -182,13 +183,16 @@ int32_t Button::HandleEvent(UIEvent& event)
     case 114:
         if (!Addressed(event))
             break;
-        (event.code == 113 ? fields.upFrame : fields.downFrame) = int16_t(event.value);
+        if (event.code == 113)
+            fields.upFrame = int16_t(event.value);
+        else
+            fields.downFrame = int16_t(event.value);
         return 0;
     case 141:
         if (Addressed(event)) {
-            for (int16_t& hotKey : fields.hotKeys) {
-                if (hotKey == 0) {
-                    hotKey = int16_t(event.value);
+            for (int32_t i = 0; i < 4; ++i) {
+                if (fields.hotKeys[i] == 0) {
+                    fields.hotKeys[i] = int16_t(event.value);
                     break;
                 }
             }

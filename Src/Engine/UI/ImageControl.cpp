@@ -110,7 +110,8 @@ int32_t ImageControl::HandleEvent(UIEvent& event)
     switch (event.code) {
     case kEventKeyDown:
         if (AcceptsInput() && !(event.flags & kFlagCtrl) && event.value != 0) {
-            for (int16_t hotKey : fields.hotKeys) {
+            for (int32_t i = 0; i < 4; ++i) {
+                const int16_t hotKey = fields.hotKeys[i];
                 if (hotKey != 0 && hotKey == event.value) {
                     PlaySound(record.pressSound);
                     event.code = kEventControlPressed;

@@ -202,7 +202,11 @@ void Window::LoadLayout(float x, float y, const char* fileName)
 bool Window::ReadLayout(const uint8_t* bytes, int32_t size, float x, float y, const char* fileName)
 {
     RemoveAllControls();
-    CopyTextBounded(layoutName, fileName ? fileName : "", int32_t(sizeof layoutName) - 1);
+    // The name may be the window's own (a window loading the layout it is named after).
+    char name[sizeof layoutName];
+    CopyTextBounded(name, fileName ? fileName : "", int32_t(sizeof name) - 1);
+    std::memcpy(layoutName, name, sizeof layoutName);
+    fileName = layoutName;
     above = below = nullptr;
     visible = enabled = 0;
     header = {};
