@@ -231,6 +231,9 @@ bool Control::HitTest(float x, float y, int32_t mode)
 {
     if (mode == 0 ? !IsHoverable() : !AcceptsInput())
         return false;
+    // A hidden control is neither hovered nor pressed.
+    if (!IsVisible())
+        return false;
     if (!Inside(x, y, ScreenX(), ScreenY(), record.width, record.height, kHitMargin))
         return false;
     if (record.type == kControlButton || record.type == kControlImage)

@@ -22,8 +22,8 @@ int32_t Control::HandleCommonEvent(UIEvent& event)
     const float px = event.pointerX, py = event.pointerY;
     switch (event.code) {
     case kEventPointerMoved:
-        if (!IsHoverable())
-            return 1;
+        if (!IsHoverable() || event.control == this)
+            return 1; // a move it claimed comes round again after the restart
         if (!event.control && HitTest(px, py, 0)) {
             if (mState & kStateHovered)
                 OnMouseEnter(px, py, 1, 1);
