@@ -57,6 +57,7 @@ const Target kTargets[] = {
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},
     {"ImageBagFile", ImageBagFileSeeds},
+    {"WindowLayoutFile", WindowLayoutFileSeeds},
 };
 
 } // namespace

@@ -266,6 +266,8 @@ bool Window::ReadLayout(const uint8_t* bytes, int32_t size, float x, float y, co
         control->TakeLayoutTexts(helpText, bagName);
         AddControl(control);
     }
+    // A refused layout leaves no half of its controls behind.
+    RemoveAllControls();
     Refuse(fileName);
     return false;
 }
