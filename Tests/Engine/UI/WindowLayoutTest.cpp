@@ -192,6 +192,7 @@ TEST_F(WindowLayoutTest, ADamagedLayoutEndsWithTheMessageNamingIt)
         EXPECT_FALSE(window->ReadLayout(bytes.data(), int32_t(bytes.size()), 0, 0, "Broken.win")) << damage.what;
         ASSERT_EQ(gFatalMessages.size(), 1u) << damage.what;
         EXPECT_NE(gFatalMessages[0].find("Broken.win"), std::string::npos) << damage.what << ": " << gFatalMessages[0];
+        EXPECT_EQ(window->GetBottomControl(), nullptr) << damage.what << ": no half of the controls stays";
     }
 }
 

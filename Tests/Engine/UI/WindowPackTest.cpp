@@ -4,6 +4,9 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Shell/DrawQueue.h"
+#include "Engine/Shell/World.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/Window.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -48,6 +52,11 @@ protected:
         LayoutControl& stretched = layout.Add(kControlImage, 2, 0.0f, 0.0f, 0.25f, 0.25f);
         stretched.imageBagName = "Panel.imb";
         stretched.record.style = 0x800000;
+        LayoutControl& button = layout.Add(kControlButton, 3, 0.5f, 0.5f, 0.0f, 0.0f);
+        button.imageBagName = "Panel.imb";
+        button.As<SButtonFields>().upFrame = 1;
+        button.As<SButtonFields>().downFrame = 0;
+        button.ownText = "Go";
         const std::vector<uint8_t> bytes = layout.Bytes();
         world->folder.Write("data/2D/Panels.win", std::string(bytes.begin(), bytes.end()));
         std::vector<uint8_t> damaged = bytes;
@@ -93,4 +102,51 @@ TEST_F(WindowPackTest, ADamagedLayoutFileEndsTheProgramNamingIt)
     ASSERT_EQ(gFatal.size(), 1u);
     EXPECT_EQ(gFatal[0], "The window layout 'Damaged.win' is damaged.");
     EXPECT_EQ(window.GetBottomControl(), nullptr);
+}
+
+namespace {
+
+// The brightness of the last quad queued with the bag's texture (the button lies above the images).
+float FrameBrightness(const Texture* texture)
+{
+    const DrawQueue& queue = *gptWorld->GetDrawQueue();
+    float brightness = -1.0f;
+    for (int32_t i = 0; i < queue.Count(); ++i) {
+        const DrawCommand& command = queue.Command(i);
+        if (command.texture == texture)
+            std::memcpy(&brightness, &command.values[9], sizeof brightness);
+    }
+    return brightness;
+}
+
+} // namespace
+
+TEST_F(WindowPackTest, AButtonIsDrawnWithItsFrameAndCaptionBrighterHoveredDarkerDisabled)
+{
+    Window window;
+    window.LoadLayout(0.0f, 0.0f, "Panels.win");
+    gptWindowManager->AddWindow(&window, 1);
+    auto* button = static_cast<Button*>(window.FindControl(3));
+    EXPECT_FLOAT_EQ(button->record.width, 64.0f / 1024.0f) << "sized by its up frame";
+    const Texture* texture = button->GetImageBag()->GetTexture();
+    struct Case {
+        const char* what;
+        uint16_t set, clear;
+        float brightness;
+    };
+    for (const Case& c : {Case{"plain", 0, 0, 1.0f}, Case{"hovered", kStateHovered, 0, 1.25f},
+                          Case{"disabled", 0, kStateEnabled, 0.65f}}) {
+        if (c.set)
+            button->SetState(c.set, 0.51f, 0.51f);
+        if (c.clear)
+            button->ClearState(c.clear);
+        gptWorld->ClearDrawLists();
+        const int32_t before = gptWorld->GetDrawCommandCount();
+        window.Draw();
+        EXPECT_GE(gptWorld->GetDrawCommandCount(), before + 3) << c.what << ": the frames and the caption's letters";
+        EXPECT_FLOAT_EQ(FrameBrightness(texture), c.brightness) << c.what;
+        button->ClearState(kStateHovered);
+        button->SetState(kStateEnabled);
+    }
+    gptWindowManager->RemoveWindow(&window);
 }
