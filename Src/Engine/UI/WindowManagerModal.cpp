@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int32_t kFrameIntervalMs = 20;
+// A window that changed the event each time it saw it would hold the loop on one event.
+constexpr int32_t kMaxReoffers = 64;
 
 } // namespace
 
@@ -34,7 +36,7 @@ int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeO
     for (bool running = gptInputManager != nullptr; running;) {
         UIEvent event = gptInputManager->TakeEvent();
         const int32_t codeTaken = event.code;
-        for (;;) {
+        for (int32_t offers = 0;; ++offers) {
             if (previousCode == kEventLeftDown) {
                 UIEvent press = event;
                 press.code = kEventPressHappened;
@@ -60,7 +62,7 @@ int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeO
                 running = false;
                 break;
             }
-            if (offer == 1 && !(event == snapshot))
+            if (offer == 1 && !(event == snapshot) && offers < kMaxReoffers)
                 continue; // the changed event is offered again
             if (offer == 1 && window) {
                 window->HandleEvent(event);
