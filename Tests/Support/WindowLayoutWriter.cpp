@@ -5,10 +5,17 @@
 
 namespace {
 
+void Append(std::vector<uint8_t>& out, const void* bytes, size_t count)
+{
+    const size_t at = out.size();
+    out.resize(at + count);
+    if (count)
+        std::memcpy(out.data() + at, bytes, count);
+}
+
 void Int(std::vector<uint8_t>& out, int32_t value)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + 4);
+    Append(out, &value, 4);
 }
 
 void Keyed(std::vector<uint8_t>& out, int32_t key, const std::string& text)
@@ -19,8 +26,7 @@ void Keyed(std::vector<uint8_t>& out, int32_t key, const std::string& text)
         return;
     }
     Int(out, int32_t(text.size() + 1));
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back(0);
+    Append(out, text.c_str(), text.size() + 1);
 }
 
 } // namespace
@@ -49,8 +55,7 @@ std::vector<uint8_t> WindowLayoutFile::Bytes() const
 {
     std::vector<uint8_t> out;
     Int(out, kLayoutTagBegin);
-    const auto* head = reinterpret_cast<const uint8_t*>(&header);
-    out.insert(out.end(), head, head + sizeof header);
+    Append(out, &header, sizeof header);
     Int(out, kLayoutTagControls);
     for (const LayoutControl& control : controls) {
         const int32_t type = control.record.type;
@@ -59,12 +64,11 @@ std::vector<uint8_t> WindowLayoutFile::Bytes() const
         Keyed(out, kLayoutKeyHelpText, control.helpText);
         Keyed(out, kLayoutKeyImageBag, control.imageBagName);
         const SControlRecord common = ControlRecordToFile(control.record);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&common);
-        out.insert(out.end(), bytes, bytes + sizeof common);
+        Append(out, &common, sizeof common);
         std::vector<uint8_t> own(size_t(ControlRecordSize(type) > kControlCommonSize ? ControlRecordSize(type) - kControlCommonSize : 0), 0);
         if (!control.fields.empty())
             std::memcpy(own.data(), control.fields.data(), std::min(own.size(), control.fields.size()));
-        out.insert(out.end(), own.begin(), own.end());
+        Append(out, own.data(), own.size());
         if (const int32_t key = ControlOwnBlockKey(type))
             Keyed(out, key, control.ownText);
         Int(out, kLayoutTagControlEnd);
