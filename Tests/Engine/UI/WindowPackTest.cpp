@@ -150,3 +150,29 @@ TEST_F(WindowPackTest, AButtonIsDrawnWithItsFrameAndCaptionBrighterHoveredDarker
     }
     gptWindowManager->RemoveWindow(&window);
 }
+
+TEST_F(WindowPackTest, AClippedImageDrawsNothingWhenItsClipRectangleIsEmpty)
+{
+    Window window;
+    window.LoadLayout(0.0f, 0.0f, "Panels.win");
+    gptWindowManager->AddWindow(&window, 1);
+    auto* image = static_cast<ImageControl*>(window.FindControl(1));
+    const Texture* texture = image->GetImageBag()->GetTexture();
+    auto queued = [&] {
+        gptWorld->ClearDrawLists();
+        image->Draw();
+        int32_t count = 0;
+        const DrawQueue& queue = *gptWorld->GetDrawQueue();
+        for (int32_t i = 0; i < queue.Count(); ++i)
+            count += queue.Command(i).texture == texture ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(queued(), 1);
+    image->SetCustomRect(0.1f, 0.1f, 0.1f, 0.3f);
+    EXPECT_EQ(queued(), 0) << "x1 = x2";
+    image->SetCustomRect(0.1f, 0.1f, 0.15f, 0.3f);
+    EXPECT_EQ(queued(), 1) << "clipped to a real rectangle";
+    window.SendControl(135, 1, kStateVisible, 0, 0);
+    EXPECT_EQ(queued(), 0) << "hidden";
+    gptWindowManager->RemoveWindow(&window);
+}
