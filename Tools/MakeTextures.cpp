@@ -88,6 +88,27 @@ std::vector<uint32_t> PanelPicture()
     return pixels;
 }
 
+// The setup screen's buttons: an up face over a down face, each 256 x 32 with a bevelled rim (the
+// down face darker, its light and shade swapped).
+std::vector<uint32_t> ButtonPicture()
+{
+    constexpr int32_t kWidth = 256, kFace = 32;
+    std::vector<uint32_t> pixels(size_t(kWidth * kFace * 2));
+    for (int32_t face = 0; face < 2; ++face) {
+        for (int32_t y = 0; y < kFace; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool light = y < 3 || x < 3;
+                const bool shade = y >= kFace - 3 || x >= kWidth - 3;
+                uint32_t colour = face == 0 ? 0xFF385878u : 0xFF203850u;
+                if (light || shade)
+                    colour = (light != (face == 1)) ? 0xFFB0C8E0u : 0xFF101820u;
+                pixels[size_t((face * kFace + y) * kWidth + x)] = colour;
+            }
+        }
+    }
+    return pixels;
+}
+
 // An emblem: a red disc with a soft edge on a transparent ground, a white bar across it.
 std::vector<uint32_t> EmblemPicture()
 {
@@ -133,7 +154,8 @@ int main(int argc, char** argv)
     for (const auto& bag : kSessionBags)
         written = written && WriteTga((std::string("Data\\2D\\") + bag.name + "_A.tga").c_str(), FourFrames(bag.rgb), 128, 32);
     written = written && WriteTga("Data\\2D\\InterfacePanel_A.tga", PanelPicture(), 128, 64) &&
-              WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64);
+              WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64) &&
+              WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64);
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;

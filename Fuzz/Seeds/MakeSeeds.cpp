@@ -59,6 +59,7 @@ const Target kTargets[] = {
     {"ImageBagFile", ImageBagFileSeeds},
     {"ScenarioEventBlock", ScenarioEventBlockSeeds},
     {"GroundBlockLoad", GroundBlockLoadSeeds},
+    {"WindowLayoutFile", WindowLayoutFileSeeds},
 };
 
 } // namespace

@@ -38,6 +38,7 @@ SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
+SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();
 SeedSet JpegFileSeeds();
 SeedSet DdsFileSeeds();

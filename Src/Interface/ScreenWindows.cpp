@@ -1,8 +1,10 @@
-// Stand-in for the screen windows of the player interface: each is an empty window named after its
-// layout; the load screen has its progress bar. The front-end screens proper replace them.
+// Stand-in for the screen windows of the player interface: each shows its layout as read, with no
+// behaviour of its own (an empty window when the game folder has no such layout); the load screen
+// has its progress bar. The front-end screens proper replace them.
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
@@ -10,19 +12,36 @@
 LoadScreenWindow* gptLoadScreenWindow = nullptr;
 int32_t CampaignWindow::startedFlag = 0;
 
-SetupWindow::SetupWindow() : Window("Setup.win") {}
+namespace {
+
+void LoadScreenLayout(Window& window)
+{
+    const char* name = window.GetLayoutName();
+    if (gptPackSystem && gptPackSystem->HasFile(name, 0, nullptr))
+        window.LoadLayout(0.0f, 0.0f, name);
+}
+
+} // namespace
+
+SetupWindow::SetupWindow() : Window("Setup.win")
+{
+    LoadScreenLayout(*this);
+}
 
 // There is no intro movie yet: the intro ends at once and hands over to the setup screen, as it
 // does when a movie ends.
 VideoWindow::VideoWindow() : Window("Video.win")
 {
+    LoadScreenLayout(*this);
     if (gptInputManager)
         gptInputManager->PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
 }
 
 LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
 {
-    AddControl(CreateObject<Control>(kProgressBarId));
+    LoadScreenLayout(*this);
+    if (!FindControl(kProgressBarId))
+        AddControl(CreateObject<Control>(kProgressBarId));
     gptLoadScreenWindow = this;
     gbLoadingScreenOpen = 1;
 }
@@ -40,8 +59,17 @@ bool IsLoadScreenOpen()
     return gptLoadScreenWindow != nullptr;
 }
 
-LobbyWindow::LobbyWindow() : Window("Multiplayer.win") {}
+LobbyWindow::LobbyWindow() : Window("Multiplayer.win")
+{
+    LoadScreenLayout(*this);
+}
 
-CreditsWindow::CreditsWindow() : Window("Credits.win") {}
+CreditsWindow::CreditsWindow() : Window("Credits.win")
+{
+    LoadScreenLayout(*this);
+}
 
-CampaignWindow::CampaignWindow() : Window("Campaign.win") {}
+CampaignWindow::CampaignWindow() : Window("Campaign.win")
+{
+    LoadScreenLayout(*this);
+}

@@ -59,8 +59,9 @@ void WriteEngineContent(const TempFolder& folder)
 {
     folder.Write("data/2D/TextureForTestsWhite_A.tga",
                  TgaBytes(std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu), 16, 16));
-    // The World's three fonts (4, 1, 2) and those a game session takes (3, 2, 1, 17).
-    for (const int32_t font : {4, 1, 2, 3, 17})
+    // The World's three fonts (4, 1, 2), those a game session takes (3, 2, 1, 17) and the window
+    // manager's status font (7).
+    for (const int32_t font : {4, 1, 2, 3, 17, 7})
         WriteTestFontBags(folder, GetFontRow(font).bitmapName);
     // The cursor: 32 frames of 16 x 16 pixels, each a white square with its hot spot at the top left.
     constexpr int32_t kCursorWidth = 128, kCursorHeight = 64;

@@ -39,6 +39,18 @@ bool Is(const char* token, const char* key)
     return CompareTextIgnoringCase(token, key) == 0;
 }
 
+
+bool IsFrameKey(const char* key)
+{
+    static const char* const kFrameKeys[] = {"Image", "ImageWH", "ImageWHForceScale", "ImageWHWithRef", "ImageScaled",
+                                             "ImageWHScaled"};
+    for (const char* frameKey : kFrameKeys) {
+        if (Is(key, frameKey))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void ImageBag::AddFrame(float left, float top, float right, float bottom, float refX, float refY, float scaleX,
@@ -68,6 +80,7 @@ void ImageBag::ReadText(const char* text, int32_t length, const char* fileName)
     int32_t lineNumber = 0;
     char* tokens[kMaxTokens] = {};
     int32_t count = 0;
+    bool widthGiven = false, heightGiven = false;
     while (position < length && NextToken(buffer.data(), &position, &count, tokens, kMaxTokens)) {
         ++lineNumber;
         if (count == 0)
@@ -81,8 +94,10 @@ void ImageBag::ReadText(const char* text, int32_t length, const char* fileName)
         if (Is(key, "TGAName")) {
             AssignText(&mTextureName, count > 1 ? tokens[1] : "");
         } else if (Is(key, "TGAWidth")) {
+            widthGiven = true;
             mTextureWidth = std::clamp(WholeNumber(count > 1 ? tokens[1] : nullptr), 0, 65535);
         } else if (Is(key, "TGAHeight")) {
+            heightGiven = true;
             mTextureHeight = std::clamp(WholeNumber(count > 1 ? tokens[1] : nullptr), 0, 65535);
         } else if (Is(key, "TGATargetScreenWidth")) {
             mTargetWidth = std::clamp(WholeNumber(count > 1 ? tokens[1] : nullptr), 1, 65535);
@@ -97,6 +112,13 @@ void ImageBag::ReadText(const char* text, int32_t length, const char* fileName)
             mMemoryFraction = std::max(value(1), 0.0001f);
         } else if (Is(key, "Scaleable")) {
             mScaleable = WholeNumber(count > 1 ? tokens[1] : nullptr);
+        } else if (IsFrameKey(key) && !(widthGiven && heightGiven)) {
+            // A frame is measured in the texture's size: one given before the size is left out.
+            char line[32];
+            FormatNumber(line, int32_t(sizeof line), 8, double(lineNumber), 10, 0, 0);
+            char message[512];
+            FormatText(message, int32_t(sizeof message), GetText(86), line, fileName ? fileName : "");
+            LogLine(message);
         } else if (Is(key, "Image")) {
             const float x1 = value(1), y1 = value(2), x2 = value(3), y2 = value(4);
             const float left = x2 <= x1 ? (x1 + 1.0f) / W : x1 / W;

@@ -1,7 +1,8 @@
 #pragma once
 // The record of input events and of window and control messages alike: twelve words, copied by
-// value. On 64-bit the data word and the producing control hold native pointers; two events are
-// equal when every field is equal.
+// value. On 64-bit the value word, the data word and the producing control are native-width, as
+// control commands carry texts and callbacks in them; an event never leaves the process. Two
+// events are equal when every field is equal.
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@ class Control;
 struct UIEvent {
     int32_t code = 0;      // UIEventCode
     int32_t id = 0;        // control id of a control message
-    int32_t value = 0;     // virtual key, command id, wheel steps, screen number, panel mode
+    intptr_t value = 0;    // virtual key, command id, wheel steps, screen number, panel mode, or a pointer
     int32_t value2 = 0;    // character of a key event
     intptr_t data = 0;     // a number or a pointer
     int32_t spare = 0;
@@ -24,7 +25,7 @@ struct UIEvent {
     friend bool operator==(const UIEvent&, const UIEvent&) = default;
 
     // A zeroed event with the five words that posted and sent events carry.
-    static UIEvent Make(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+    static UIEvent Make(int32_t code, int32_t id, intptr_t value, int32_t value2, intptr_t data)
     {
         UIEvent event;
         event.code = code;
@@ -65,9 +66,15 @@ enum UIEventCode : int32_t {
     kEventRightDoubleClick = 32,
     kEventMiddleDoubleClick = 34,
     kEventDisplayOpened = 172,
+    kEventHelpTextChanged = 174,
+    kEventPressHappened = 183,
     kEventCloseModal = 201,
     kEventControlPressed = 202,
     kEventControlClicked = 203,
+    kEventListSelectionChanged = 206,
+    kEventLeftDoubleClicked = 207,
+    kEventRightDoubleClicked = 208,
+    kEventMiddleDoubleClicked = 209,
     kEventSwitchScreen = 204,
     kEventQuit = 205,
     kEventOpenGamePanel = 1000,

@@ -128,6 +128,22 @@ TEST(ImageBagFileTest, DamagedNumbersGiveFiniteFrames)
     EXPECT_FLOAT_EQ(mirrored->GetFrame(0)->GetHeight(), 3.0f);
 }
 
+TEST(ImageBagFileTest, FramesBeforeTheTextureSizeAreLoggedAndLeftOut)
+{
+    TempFolder folder;
+    WriteLanguageFile(folder, {{86, "frame on line %1 of %2 before the size"}});
+    UnloadLanguage();
+    LoadLanguage();
+    DebugLogCapture log;
+    const std::unique_ptr<ImageBag> owned =
+        Read("ImageWH 1 2 3 4\nTGAWidth 8\nImage 0 0 3 3\nTGAHeight 8\nImageWH 0 0 4 4\n");
+    ASSERT_EQ(owned->GetFrameCount(), 1) << "only the frame after both sizes";
+    EXPECT_FLOAT_EQ(owned->GetFrame(0)->uB, 0.5f);
+    EXPECT_NE(log.Text().find("frame on line 1 of Test.imb before the size"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("frame on line 3 of Test.imb before the size"), std::string::npos) << log.Text();
+    UnloadLanguage();
+}
+
 // A World of the display size, with a bag file of a texture of 256 x 256 made for 1600 x 1200 and
 // the level files named.
 class BagLevelTest : public ::testing::Test {
