@@ -1,0 +1,209 @@
+// Frames of the 3D view on OpenGL (llvmpipe, headless): a small terrain with land and a lake seen
+// from several cameras, read back at a few pixels; and the scene's own rules for time, weather and
+// the terrain's level of detail.
+#include "RenderFixtures.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/Render/PatchLod.h"
+#include "Engine/Render/SceneTables.h"
+#include "Engine/Scene/Ground.h"
+#include "Engine/Scene/OrbitCamera.h"
+#include "Platform/Gfx/Gfx.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kCells = 65;
+constexpr int32_t kShoreColumn = 24; // vertices left of it are lake
+
+// A 65 x 65 terrain: land at height 40 on the right, a lake at height 0 on the left.
+Ground* MakeLakeTerrain()
+{
+    auto* ground = CreateObject<Ground>();
+    ground->Create(kCells, kCells, "ColorMap");
+    const int32_t stride = kCells + 1;
+    float* heights = ground->GetHeightField()[0];
+    uint8_t* types = ground->GetGroundTypeMap();
+    for (int32_t j = 0; j <= kCells; ++j) {
+        for (int32_t i = 0; i <= kCells; ++i) {
+            const bool lake = i < kShoreColumn;
+            heights[i + j * stride] = lake ? 0.0f : 40.0f;
+            types[i + j * stride] = lake ? 0 : 2;
+        }
+    }
+    ground->RecomputeRect(0, 0, kCells, kCells);
+    return ground;
+}
+
+uint32_t Pixel(const std::vector<uint32_t>& frame, float fx, float fy)
+{
+    const int32_t x = int32_t(fx * float(GfxFrameWidth() - 1));
+    const int32_t y = int32_t(fy * float(GfxFrameHeight() - 1));
+    return frame[size_t(y) * size_t(GfxFrameWidth()) + size_t(x)] & 0xFFFFFFu;
+}
+
+int32_t Red(uint32_t c) { return int32_t((c >> 16) & 0xFF); }
+int32_t Blue(uint32_t c) { return int32_t(c & 0xFF); }
+int32_t Brightness(uint32_t c) { return Red(c) + int32_t((c >> 8) & 0xFF) + Blue(c); }
+
+class SceneFrameTest : public ::testing::Test {
+protected:
+    SceneFrameTest() : ground(MakeLakeTerrain())
+    {
+        // A day of light: bright ambient and sun at noon, dim ambient and no sun at midnight.
+        for (int32_t row = 0; row < Scene::kLightSteps; ++row) {
+            const float day = std::max(0.0f, std::cos(float(row - 72) / 144.0f * 6.2831853f));
+            scene().SetLightTableAmbient(row, 0.2f + 0.8f * day, 0.8f * day);
+        }
+        scene().SetTimeOfDay(12, 0, 0);
+    }
+    ~SceneFrameTest() override { DestroyObject(ground); }
+
+    Scene& scene() { return *gl.world().GetScene(); }
+    uint32_t Sky() const { return const_cast<GlWorld&>(gl).renderer().GetClearColour() & 0xFFFFFFu; }
+    // Draws a frame looking from the eye at the target and reads it back.
+    std::vector<uint32_t> Frame(float tx, float tz, float ex, float ey, float ez)
+    {
+        camera.SetTarget(tx, ground->GetHeightAt(tx, tz), tz);
+        camera.SetEye(ex, ey, ez);
+        scene().RenderFrame(&camera, ground);
+        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
+        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        return pixels;
+    }
+
+    GlWorld gl;
+    Ground* ground;
+    OrbitCamera camera;
+};
+
+TEST_F(SceneFrameTest, LandLakeAndSkyStandWhereTheCamerasSeeThem)
+{
+    const float land = 44.0f * 92.0f, lake = 10.0f * 92.0f, middle = 32.0f * 92.0f;
+    // Above the land, looking down: terrain, not sky.
+    const auto overLand = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    const uint32_t landColour = Pixel(overLand, 0.5f, 0.5f);
+    EXPECT_NE(landColour, Sky()) << ColourText(landColour);
+    EXPECT_GT(scene().visiblePatchCount, 0);
+    EXPECT_GT(gl.renderer().GetTriangleCount(), 0);
+    // Above the lake: the water tints the ground blue.
+    const auto overLake = Frame(lake, middle, lake, 1500.0f, middle - 400.0f);
+    const uint32_t lakeColour = Pixel(overLake, 0.5f, 0.5f);
+    EXPECT_NE(lakeColour, Sky());
+    EXPECT_GT(Blue(lakeColour) - Red(lakeColour), Blue(landColour) - Red(landColour) + 20)
+        << ColourText(lakeColour) << " " << ColourText(landColour);
+    // Low over the land, looking along it toward the horizon: sky above, ground below.
+    const auto along = Frame(land, middle + 1500.0f, land, 300.0f, 5.0f * 92.0f);
+    EXPECT_EQ(Pixel(along, 0.5f, 0.02f), Sky());
+    EXPECT_NE(Pixel(along, 0.5f, 0.98f), Sky());
+}
+
+TEST_F(SceneFrameTest, TheTimeOfDayAndTheFogChangeTheGround)
+{
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    const uint32_t noon = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+    scene().SetTimeOfDay(23, 0, 0);
+    const uint32_t night = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+    EXPECT_LT(Brightness(night) + 60, Brightness(noon)) << ColourText(night) << " " << ColourText(noon);
+    // Fog: the same ground seen from far away comes closer to the fog colour.
+    scene().SetTimeOfDay(12, 0, 0);
+    const uint32_t near = Pixel(Frame(land, middle, land, 600.0f, middle - 200.0f), 0.5f, 0.5f);
+    const uint32_t far = Pixel(Frame(land, middle, land, 12000.0f, middle - 3000.0f), 0.5f, 0.5f);
+    const auto distance = [](uint32_t a, uint32_t b) {
+        return std::abs(Red(a) - Red(b)) + std::abs(Blue(a) - Blue(b)) +
+               std::abs(int32_t((a >> 8) & 0xFF) - int32_t((b >> 8) & 0xFF));
+    };
+    EXPECT_LT(distance(far, Sky()), distance(near, Sky())) << ColourText(near) << " " << ColourText(far);
+}
+
+TEST(SceneRulesTest, TimeWrapsAtADayAndWeatherIsHeldToItsRange)
+{
+    struct Case {
+        int32_t h, m, s, seconds;
+    };
+    for (const Case c : {Case{23, 59, 75, 15}, Case{24, 0, 0, 0}, Case{12, 0, 0, 43200}, Case{0, -1, 0, 86340},
+                         Case{2147483647, 2147483647, 2147483647, Scene::WrapTimeOfDay(2147483647, 2147483647, 2147483647)}}) {
+        const int32_t t = Scene::WrapTimeOfDay(c.h, c.m, c.s);
+        EXPECT_EQ(t, c.seconds) << c.h << ":" << c.m << ":" << c.s;
+        EXPECT_GE(t, 0);
+        EXPECT_LT(t, 86400);
+    }
+    Scene scene;
+    EXPECT_EQ(scene.SetWeatherLevel(-5), 0);
+    EXPECT_EQ(scene.SetWeatherLevel(300), 255);
+    struct Weather {
+        int32_t requested;
+        float eyeY;
+        int32_t effective;
+    };
+    for (const Weather w : {Weather{200, 3000.0f, 100}, Weather{200, 2500.0f, 150}, Weather{200, 2000.0f, 200},
+                            Weather{200, 100000.0f, 100}}) {
+        scene.SetWeatherLevel(w.requested);
+        scene.UpdateEffectiveWeather(w.eyeY);
+        EXPECT_EQ(scene.GetEffectiveWeatherLevel(), w.effective) << w.eyeY;
+    }
+    scene.SetRedrawInterval(0);
+    EXPECT_EQ(scene.redrawInterval, 1);
+    scene.SetRedrawInterval(-3);
+    EXPECT_EQ(scene.redrawInterval, 1);
+}
+
+TEST(SceneRulesTest, TheDistanceTableTruncatesAndReachesPastItsEnd)
+{
+    BuildSceneTables();
+    EXPECT_EQ(CellDistance(3, 4), 5);
+    EXPECT_EQ(CellDistance(-3, 4), 5);
+    EXPECT_EQ(CellDistance(1, 1), 1);
+    EXPECT_EQ(CellDistance(1047, 0), 1047);
+    EXPECT_EQ(CellDistance(2000, 0), 2000) << "beyond the table it is worked out, not read past the end";
+    EXPECT_EQ(CellDistance(-5000, 12000), 13000);
+    EXPECT_EQ(LodThreshold(0), 0);
+    EXPECT_EQ(LodThreshold(32), 0);
+    EXPECT_EQ(LodThreshold(185), 459);
+    EXPECT_EQ(LodThreshold(20000), 59904) << "no wrap in 16 bits";
+    EXPECT_EQ(LodThreshold(-4), 0);
+    EXPECT_EQ(LodThreshold(99999), 3 * 31999 - 96);
+}
+
+// Every cell of a chunk is covered exactly once, whatever the neighbours' levels: the areas of
+// the triangles add up to the chunk's, and no triangle's edge passes over a vertex of the mesh.
+TEST(PatchLodTest, AChunkWithFinerNeighboursIsCoveredWithoutCracks)
+{
+    PatchLod lod(49);
+    EXPECT_EQ(lod.GetShift(), 6);
+    // Chunk (1, 0) coarse; chunk (0, 0) split into cells on its right half; chunk (2, 0) into 8s.
+    lod.MarkPatch(16, 0, 4);
+    lod.MarkPatch(0, 0, 4);
+    for (int32_t z = 0; z < 16; ++z)
+        for (int32_t x = 8; x < 16; ++x)
+            lod.MarkPatch(x, z, 0);
+    lod.MarkPatch(32, 0, 4);
+    for (int32_t z = 0; z < 16; z += 8)
+        for (int32_t x = 32; x < 48; x += 8)
+            lod.MarkPatch(x, z, 3);
+    const int32_t count = lod.BuildChunkIndices(16, 0);
+    ASSERT_GT(count, 0);
+    double area = 0.0;
+    std::set<std::pair<int32_t, int32_t>> used;
+    const uint16_t* t = lod.GetTriangles();
+    for (int32_t n = 0; n < count; ++n, t += 6) {
+        const double a = 0.5 * ((t[2] - t[0]) * double(t[5] - t[1]) - (t[4] - t[0]) * double(t[3] - t[1]));
+        EXPECT_LE(a, 0.0) << "every triangle turns the same way";
+        area -= a;
+        for (int32_t k = 0; k < 3; ++k)
+            used.insert({t[2 * k], t[2 * k + 1]});
+    }
+    EXPECT_DOUBLE_EQ(area, 256.0);
+    // The left edge's cell vertices of the finer neighbour are part of the coarse chunk's mesh.
+    for (int32_t z = 0; z <= 16; ++z)
+        EXPECT_TRUE(used.count({16, z})) << z;
+    EXPECT_TRUE(used.count({32, 8})) << "the right neighbour's corner at half height";
+}
+
+} // namespace
