@@ -239,6 +239,34 @@ public:
     // The level-of-detail weights of the camera height.
     void SetLodWeights(float eyeY);
 
+    // ---- Objects (SceneObjects.cpp)
+    // The world objects of the visible chunks within the object draw distance, nearest chunks
+    // first, grouped by texture; the picked object is the nearest one the pointer's ray hits.
+    void DrawObjects(OrbitCamera* camera, Ground* ground);
+    // Adds a pick candidate; a full list keeps the nearer ones.
+    void AddPickCandidate(ModelInstance* object, float distance);
+    // The nearest candidate (the later one among equal distances), null without any.
+    ModelInstance* ChoosePickedObject() const;
+    static constexpr int32_t kMaxPickCandidates = 128;
+    struct PickCandidate {
+        ModelInstance* object;
+        float distance;
+    };
+    PickCandidate pickCandidates[kMaxPickCandidates] = {};
+    int32_t pickCandidateCount = 0;
+    // The objects' triangles queued in the object vertex buffer this frame, drawn texture by
+    // texture.
+    struct ObjectDraw {
+        ModelInstance* object;
+        Texture* texture;
+        int32_t first;
+        int32_t count;
+    };
+    static constexpr int32_t kObjectVertexLimit = 65471;
+    static constexpr int32_t kMaxObjectDraws = 8192;
+    ObjectDraw* objectDraws = nullptr;
+    int32_t objectDrawCount = 0;
+
     float lightScales[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}}; // per channel: scale, second value
     float heightBias = 0.0f;       // added by the terrain pass
     int32_t alphaCutoff = 2;

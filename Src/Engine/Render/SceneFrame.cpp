@@ -109,6 +109,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
         }
         if (!gptWorld || gptWorld->Settings().drawLand)
             DrawTerrain(ground);
+        DrawObjects(camera, ground);
     }
 
     RenderOverlay(0);

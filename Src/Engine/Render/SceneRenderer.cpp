@@ -21,6 +21,7 @@ Scene::Scene()
     if (gptWorld)
         timeOfDay = WrapTimeOfDay(0, 0, gptWorld->GetTimeOfDay());
     visiblePatches = static_cast<VisiblePatch*>(AllocateMemory(int32_t(sizeof(VisiblePatch)) * kMaxVisiblePatches));
+    objectDraws = static_cast<ObjectDraw*>(AllocateMemory(int32_t(sizeof(ObjectDraw)) * kMaxObjectDraws));
     BuildSceneTables();
     // The device samples an empty stage as opaque white, so a game folder without the picture
     // draws untextured 2D the same.
@@ -42,6 +43,7 @@ Scene::~Scene()
     whiteTexture = nullptr;
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
+    FreeAndNull(objectDraws);
 }
 
 void Scene::CreateRenderer()

@@ -4,11 +4,14 @@
 #include "RenderFixtures.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Render/PatchLod.h"
 #include "Engine/Render/SceneTables.h"
 #include "Engine/Scene/Ground.h"
+#include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,19 @@ Ground* MakeLakeTerrain()
     }
     ground->RecomputeRect(0, 0, kCells, kCells);
     return ground;
+}
+
+// A square plate of side s lying flat, its front facing up.
+// The two triangles are repeated to make `triangles` in all.
+std::string PlateModel(float s, int32_t triangles = 2)
+{
+    FileMesh mesh;
+    mesh.points = {{0, 0, 0}, {0, s, 0}, {s, 0, 0}, {s, s, 0}};
+    for (int32_t i = 0; i < triangles; ++i)
+        mesh.triangles.push_back(i % 2 ? FileTriangle{{2, 1, 3}} : FileTriangle{{0, 1, 2}});
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
 }
 
 uint32_t Pixel(const std::vector<uint32_t>& frame, float fx, float fy)
@@ -102,6 +118,79 @@ TEST_F(SceneFrameTest, LandLakeAndSkyStandWhereTheCamerasSeeThem)
     const auto along = Frame(land, middle + 1500.0f, land, 300.0f, 5.0f * 92.0f);
     EXPECT_EQ(Pixel(along, 0.5f, 0.02f), Sky());
     EXPECT_NE(Pixel(along, 0.5f, 0.98f), Sky());
+}
+
+TEST_F(SceneFrameTest, AnObjectOnTheLandIsDrawnInItsColourAndPicked)
+{
+    gl.started.folder.Write("Data/3D/Plate.3dv", PlateModel(400.0f));
+    gptPackSystem->RescanLooseFiles();
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    auto* plate = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    ASSERT_NE(plate->GetModel(), nullptr);
+    plate->SetPosition(land - 200.0f, 80.0f, middle - 200.0f);
+    plate->SetColor(255, 0, 0, 0);
+    plate->SetFlags(uint8_t(plate->GetFlags() | ModelInstance::kFlagPickable));
+    scene().SetMousePosition(0.5f, 0.5f);
+    const auto frame = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(Pixel(frame, 0.5f, 0.5f), 0xFF0000u) << ColourText(Pixel(frame, 0.5f, 0.5f));
+    EXPECT_NE(Pixel(frame, 0.5f, 0.05f), 0xFF0000u) << "only where the plate lies";
+    EXPECT_EQ(scene().objectsDrawn, 1);
+    EXPECT_EQ(scene().objectUnderPointer, plate);
+    // Hidden, it is neither drawn nor picked.
+    plate->Hide();
+    const auto hidden = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    EXPECT_NE(Pixel(hidden, 0.5f, 0.5f), 0xFF0000u);
+    EXPECT_EQ(scene().objectUnderPointer, nullptr);
+    plate->Release();
+    DestroyObject(plate);
+}
+
+// Three objects of 10,000 triangles each do not fit the object vertex buffer together: what is
+// queued is drawn before the buffer starts again, and every object shows.
+TEST_F(SceneFrameTest, ObjectsBeyondTheObjectBufferAreDrawnAfterAFlush)
+{
+    gl.started.folder.Write("Data/3D/Heavy.3dv", PlateModel(200.0f, 10000));
+    gptPackSystem->RescanLooseFiles();
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    const float xs[3] = {land - 700.0f, land - 100.0f, land + 500.0f};
+    const int32_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    std::vector<ModelInstance*> plates;
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* plate = CreateObject<ModelInstance>(ground, "Heavy.3dv", nullptr);
+        plate->SetPosition(xs[i], 80.0f, middle - 100.0f);
+        plate->SetColor(colours[i][0], colours[i][1], colours[i][2], 0);
+        plates.push_back(plate);
+    }
+    const auto frame = Frame(land, middle, land, 2500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().objectsDrawn, 3);
+    EXPECT_GE(gl.renderer().GetTriangleCount(), 30000);
+    std::set<uint32_t> seen;
+    for (const uint32_t pixel : frame)
+        seen.insert(pixel & 0xFFFFFFu);
+    EXPECT_TRUE(seen.count(0xFF0000u));
+    EXPECT_TRUE(seen.count(0x00FF00u));
+    EXPECT_TRUE(seen.count(0x0000FFu));
+    for (ModelInstance*& plate : plates) {
+        plate->Release();
+        DestroyObject(plate);
+    }
+}
+
+TEST(SceneRulesTest, AFullPickListKeepsTheNearerCandidatesAndTheLaterOfEqualOnesWins)
+{
+    Scene scene;
+    std::vector<ModelInstance> objects(Scene::kMaxPickCandidates + 2);
+    for (int32_t i = 0; i < Scene::kMaxPickCandidates; ++i)
+        scene.AddPickCandidate(&objects[size_t(i)], 100.0f + float(i));
+    EXPECT_EQ(scene.ChoosePickedObject(), &objects[0]);
+    // Beyond 128: a farther one is dropped, a nearer one replaces the farthest.
+    scene.AddPickCandidate(&objects[size_t(Scene::kMaxPickCandidates)], 1000.0f);
+    EXPECT_EQ(scene.pickCandidateCount, Scene::kMaxPickCandidates);
+    scene.AddPickCandidate(&objects[size_t(Scene::kMaxPickCandidates + 1)], 100.0f);
+    EXPECT_EQ(scene.pickCandidateCount, Scene::kMaxPickCandidates);
+    EXPECT_EQ(scene.ChoosePickedObject(), &objects[size_t(Scene::kMaxPickCandidates + 1)]) << "the later at 100";
+    for (int32_t i = 0; i < scene.pickCandidateCount; ++i)
+        EXPECT_LT(scene.pickCandidates[i].distance, 100.0f + float(Scene::kMaxPickCandidates - 1));
 }
 
 TEST_F(SceneFrameTest, TheTimeOfDayAndTheFogChangeTheGround)
