@@ -243,6 +243,10 @@ public:
     // The world objects of the visible chunks within the object draw distance, nearest chunks
     // first, grouped by texture; the picked object is the nearest one the pointer's ray hits.
     void DrawObjects(OrbitCamera* camera, Ground* ground);
+    // The trees of the visible chunks within the terrain draw distance, faded with the eye's
+    // height and toward the far end; near blocks as models, far ones from their coarsest mesh
+    // (SceneTrees.cpp).
+    void DrawTrees(Ground* ground);
     // Adds a pick candidate; a full list keeps the nearer ones.
     void AddPickCandidate(ModelInstance* object, float distance);
     // The nearest candidate (the later one among equal distances), null without any.

@@ -110,6 +110,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
         if (!gptWorld || gptWorld->Settings().drawLand)
             DrawTerrain(ground);
         DrawObjects(camera, ground);
+        DrawTrees(ground);
     }
 
     RenderOverlay(0);

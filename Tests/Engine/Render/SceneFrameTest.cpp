@@ -176,6 +176,45 @@ TEST_F(SceneFrameTest, ObjectsBeyondTheObjectBufferAreDrawnAfterAFlush)
     }
 }
 
+// A plate of trees lifted 60 units over its foot.
+std::string TreeModel()
+{
+    FileMesh mesh;
+    mesh.points = {{0, 0, 60}, {0, 80, 60}, {80, 0, 60}, {80, 80, 60}};
+    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
+{
+    gl.started.folder.Write("Data/3D/Tree.3dv", TreeModel());
+    gptPackSystem->RescanLooseFiles();
+    // The terrain's own lookup takes tree model n + 5 for tree n of a cell.
+    for (int32_t i = 0; i < 6; ++i)
+        ground->AddTreeModel(CreateObject<ModelInstance>(nullptr, "Tree.3dv", nullptr), 'A', 1.0f);
+    const float tx = 44.0f * 92.0f + 40.0f, tz = 32.0f * 92.0f + 40.0f;
+    // In the morning light, which leaves the lit ground brighter than the trees' grey.
+    scene().SetTimeOfDay(8, 0, 0);
+    const auto bare = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    for (int32_t x = 42; x < 46; ++x)
+        for (int32_t z = 30; z < 34; ++z)
+            ground->AddTrees(x, z, 1, 1);
+    const auto wooded = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 16);
+    EXPECT_NE(Pixel(wooded, 0.5f, 0.5f), Pixel(bare, 0.5f, 0.5f)) << ColourText(Pixel(wooded, 0.5f, 0.5f));
+    EXPECT_EQ(Pixel(wooded, 0.5f, 0.05f), Pixel(bare, 0.5f, 0.05f)) << "no trees far from the wood";
+    // A cell whose four state bits are all set draws no tree and counts none.
+    ground->SetTreeState(44, 32, 15);
+    Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 15);
+    // Above the fade height no tree is drawn.
+    Frame(tx, tz, tx, 6000.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 0);
+    ground->DestroyTreeModels();
+}
+
 TEST(SceneRulesTest, AFullPickListKeepsTheNearerCandidatesAndTheLaterOfEqualOnesWins)
 {
     Scene scene;
