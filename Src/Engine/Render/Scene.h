@@ -247,6 +247,12 @@ public:
     // height and toward the far end; near blocks as models, far ones from their coarsest mesh
     // (SceneTrees.cpp).
     void DrawTrees(Ground* ground);
+    // The coloured strips of the visible chunks (SceneStrips.cpp): sea and lake shores (kind 0)
+    // or rivers (kind 1), track sections within the track distance, territory borders.
+    void DrawWater(Ground* ground, int32_t kind);
+    void DrawTrack(Ground* ground);
+    void DrawTerritoryBorders(Ground* ground);
+    int32_t stripVerticesDrawn[3] = {}; // water, track, borders of the last frame
     // Adds a pick candidate; a full list keeps the nearer ones.
     void AddPickCandidate(ModelInstance* object, float distance);
     // The nearest candidate (the later one among equal distances), null without any.

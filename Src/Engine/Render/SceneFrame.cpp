@@ -110,6 +110,10 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
         if (!gptWorld || gptWorld->Settings().drawLand)
             DrawTerrain(ground);
         DrawObjects(camera, ground);
+        DrawWater(ground, 0);
+        DrawWater(ground, 1);
+        DrawTrack(ground);
+        DrawTerritoryBorders(ground);
         DrawTrees(ground);
     }
 

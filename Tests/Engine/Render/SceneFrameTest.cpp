@@ -215,6 +215,20 @@ TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
     ground->DestroyTreeModels();
 }
 
+TEST_F(SceneFrameTest, TheBordersOfTheChunksInViewAreWritten)
+{
+    const float shore = float(kShoreColumn) * 92.0f, middle = 32.0f * 92.0f;
+    Frame(shore, middle, shore, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().stripVerticesDrawn[2], 0);
+    ground->AddGroundQuad(shore, 50, middle, shore + 300, 50, middle, shore + 300, 50, middle + 300, shore, 50,
+                          middle + 300, 0);
+    Frame(shore, middle, shore, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().stripVerticesDrawn[2], 6) << "one border quad, two triangles";
+    // Far away from the camera, the lake's chunks are out of view.
+    Frame(60.0f * 92.0f, 60.0f * 92.0f, 60.0f * 92.0f, 300.0f, 62.0f * 92.0f);
+    EXPECT_EQ(scene().stripVerticesDrawn[2], 0);
+}
+
 TEST(SceneRulesTest, AFullPickListKeepsTheNearerCandidatesAndTheLaterOfEqualOnesWins)
 {
     Scene scene;
