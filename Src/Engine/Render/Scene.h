@@ -253,6 +253,25 @@ public:
     void DrawTrack(Ground* ground);
     void DrawTerritoryBorders(Ground* ground);
     int32_t stripVerticesDrawn[3] = {}; // water, track, borders of the last frame
+    // ---- Side passes (SceneReflection.cpp)
+    // Whether this frame should draw the water's reflection first: the camera moved or turned
+    // noticeably, the terrain changed, or the slow time rule asks for it. False without water.
+    bool UpdateReflectionTrigger(const OrbitCamera* camera, uint32_t tickMs);
+    // How dark the shadows are, 0..79: from the sun's height, less under weather and high up.
+    int32_t GetShadowStrength() const;
+    // The eye's direction angles from its unit direction (target to eye): pitch and heading,
+    // both finite whatever the direction (straight down included).
+    static void DirectionAngles(const float direction[3], float& pitch, float& heading);
+    uint8_t groundTypeTexturing = 1;
+    const OrbitCamera* reflectionCamera = nullptr;
+    float reflectionEye[3] = {};
+    float reflectionPitch = 0.0f;
+    float reflectionHeading = 0.0f;
+    float reflectionDistance = 0.0f;
+    uint32_t reflectionTick = 0;
+    int32_t reflectionTime = 0;
+    float eyeTargetDistance = 0.0f;
+
     // Adds a pick candidate; a full list keeps the nearer ones.
     void AddPickCandidate(ModelInstance* object, float distance);
     // The nearest candidate (the later one among equal distances), null without any.

@@ -349,3 +349,72 @@ TEST(PatchLodTest, AChunkWithFinerNeighboursIsCoveredWithoutCracks)
 }
 
 } // namespace
+
+namespace {
+
+// Looking straight down or with a direction a rounding past unit length, the angles stay finite.
+TEST(SceneRulesTest, TheReflectionAnglesStayFiniteLookingStraightDown)
+{
+    struct Case {
+        float d[3];
+    };
+    for (const Case c : {Case{{0.0f, 1.0f, 0.0f}}, Case{{0.0f, 1.0000001f, 0.0f}}, Case{{1e-7f, 0.99999994f, 0.0f}},
+                         Case{{0.0f, -1.0000002f, 0.0f}}, Case{{0.6f, 0.0f, 0.8f}}}) {
+        float pitch = 0, heading = 0;
+        Scene::DirectionAngles(c.d, pitch, heading);
+        EXPECT_TRUE(std::isfinite(pitch)) << c.d[0] << " " << c.d[1];
+        EXPECT_TRUE(std::isfinite(heading)) << c.d[0] << " " << c.d[1];
+    }
+    float pitch = 0, heading = 0;
+    const float level[3] = {0.6f, 0.0f, 0.8f};
+    Scene::DirectionAngles(level, pitch, heading);
+    EXPECT_NEAR(pitch, 0.0f, 1e-6);
+    EXPECT_NEAR(heading, std::asin(0.6f), 1e-6);
+}
+
+TEST(SceneRulesTest, NoReflectionWithoutWaterOrGroundTexturingAndOneForAMovedCamera)
+{
+    Scene scene;
+    OrbitCamera camera;
+    scene.frameStamp = 5;
+    scene.waterCount = 0;
+    EXPECT_FALSE(scene.UpdateReflectionTrigger(&camera, 1000));
+    scene.waterCount = 100;
+    scene.groundTypeTexturing = 0;
+    EXPECT_FALSE(scene.UpdateReflectionTrigger(&camera, 1000));
+    scene.groundTypeTexturing = 1;
+    scene.eye[1] = 500.0f;
+    scene.eyeAboveGround = 500.0f;
+    scene.viewDirection[0] = 0.0f;
+    scene.viewDirection[1] = 1.0f; // straight down
+    scene.viewDirection[2] = 0.0f;
+    EXPECT_TRUE(scene.UpdateReflectionTrigger(&camera, 1000)) << "a camera not seen before";
+    EXPECT_TRUE(std::isfinite(scene.reflectionHeading));
+    scene.fullRedraw = 0;
+    scene.forceShadow = 0;
+    EXPECT_FALSE(scene.UpdateReflectionTrigger(&camera, 1001)) << "still";
+    scene.eye[0] += 50.0f; // more than 0.02 of its height above ground
+    EXPECT_TRUE(scene.UpdateReflectionTrigger(&camera, 1002));
+}
+
+TEST(SceneRulesTest, ShadowsFollowTheSunAndFadeUnderWeatherAndHeight)
+{
+    Scene scene;
+    struct Case {
+        float sunHeight;
+        int32_t weather;
+        float above;
+        int32_t strength;
+    };
+    for (const Case c : {Case{1.0f, 0, 100.0f, 79}, Case{0.75f, 0, 100.0f, 79}, Case{0.5f, 0, 100.0f, 59},
+                         Case{0.5f, 100, 100.0f, 34}, Case{-1.0f, 0, 100.0f, 0}, Case{1.0f, 0, 1100.0f, 54},
+                         Case{1.0f, 0, 5000.0f, 0}}) {
+        scene.sunHeight = c.sunHeight;
+        scene.SetWeatherLevel(c.weather);
+        scene.UpdateEffectiveWeather(0.0f);
+        scene.eyeAboveGround = c.above;
+        EXPECT_EQ(scene.GetShadowStrength(), c.strength) << c.sunHeight << " " << c.weather << " " << c.above;
+    }
+}
+
+} // namespace
