@@ -238,6 +238,21 @@ public:
     void DrawTerrain(Ground* ground);
     // The level-of-detail weights of the camera height.
     void SetLodWeights(float eyeY);
+    // The walls of earth under the map edges within 4 cells of the camera, from the terrain of
+    // this build down to -1,024, and their drawing (SceneCutEarth.cpp).
+    void BuildCutEarth(Ground* ground);
+    void DrawCutEarth();
+    struct WallVertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    // Room for the four edges of the largest map, one quad per cell.
+    static constexpr int32_t kMaxWallVertices = 4 * 6 * 1024;
+    WallVertex* wallVertices = nullptr;
+    int32_t wallVertexCount = 0;
+    int32_t wallEdgeFirst[4] = {};
+    int32_t wallEdgeEnd[4] = {};
 
     // ---- Objects (SceneObjects.cpp)
     // The world objects of the visible chunks within the object draw distance, nearest chunks

@@ -104,11 +104,16 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
             patchLod->Clear();
             CollectVisiblePatches(ground, minX, minZ, maxX, maxZ);
             SortVisiblePatches();
-            if (!gptWorld || gptWorld->Settings().drawLand)
+            if (!gptWorld || gptWorld->Settings().drawLand) {
+                if (!gptWorld || gptWorld->Settings().drawCutEarth)
+                    BuildCutEarth(ground);
                 BuildTerrainMesh(ground);
+            }
         }
         if (!gptWorld || gptWorld->Settings().drawLand)
             DrawTerrain(ground);
+        if (!gptWorld || gptWorld->Settings().drawCutEarth)
+            DrawCutEarth();
         DrawObjects(camera, ground);
         DrawWater(ground, 0);
         DrawWater(ground, 1);

@@ -22,6 +22,7 @@ Scene::Scene()
         timeOfDay = WrapTimeOfDay(0, 0, gptWorld->GetTimeOfDay());
     visiblePatches = static_cast<VisiblePatch*>(AllocateMemory(int32_t(sizeof(VisiblePatch)) * kMaxVisiblePatches));
     objectDraws = static_cast<ObjectDraw*>(AllocateMemory(int32_t(sizeof(ObjectDraw)) * kMaxObjectDraws));
+    wallVertices = static_cast<WallVertex*>(AllocateMemory(int32_t(sizeof(WallVertex)) * kMaxWallVertices));
     BuildSceneTables();
     // The device samples an empty stage as opaque white, so a game folder without the picture
     // draws untextured 2D the same.
@@ -44,6 +45,7 @@ Scene::~Scene()
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);
+    FreeAndNull(wallVertices);
 }
 
 void Scene::CreateRenderer()

@@ -418,3 +418,40 @@ TEST(SceneRulesTest, ShadowsFollowTheSunAndFadeUnderWeatherAndHeight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneFrameTest, CutEarthWallsStandOnlyAtTheEdgesNearTheCamera)
+{
+    const float middle = 32.0f * 92.0f;
+    Frame(middle, middle, middle, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().wallVertexCount, 0) << "far from every edge";
+    // At the edge z = 0, looking into the map.
+    const auto frame = Frame(middle, 600.0f, middle, 400.0f, 100.0f);
+    EXPECT_GT(scene().wallVertexCount, 0);
+    EXPECT_EQ(scene().wallVertexCount % 6, 0);
+    EXPECT_EQ(scene().wallEdgeFirst[0], 0);
+    EXPECT_EQ(scene().wallEdgeEnd[0], scene().wallVertexCount) << "that edge alone";
+}
+
+// An edge of the largest map with every vertex in the mesh gives 1,008 quads: more than the
+// 4,096 wall vertices one such edge used to overrun.
+TEST(SceneRulesTest, AFullyDetailedEdgeOfTheLargestMapFitsTheWalls)
+{
+    World world;
+    Scene scene;
+    Ground ground;
+    ground.Create(1009, 1009, nullptr);
+    scene.PrepareGround(&ground);
+    ASSERT_NE(scene.patchLod, nullptr);
+    for (int32_t x = 0; x <= 1008; ++x)
+        scene.patchLod->MarkCorner(x, 0, 0, false);
+    scene.cameraCellX = 500;
+    scene.cameraCellZ = 0;
+    scene.BuildCutEarth(&ground);
+    EXPECT_EQ(scene.wallVertexCount, 6 * 1008);
+    EXPECT_LE(scene.wallVertexCount, Scene::kMaxWallVertices);
+    ground.Clear();
+}
+
+} // namespace
