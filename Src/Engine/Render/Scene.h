@@ -3,8 +3,9 @@
 // the time of day, the sky time and the weather level that drive the light, the camera values of
 // the current frame, the terrain's patch list and level-of-detail object, the sound lists, the
 // pick state and the frame statistics. The frame (SceneFrame.cpp) draws the sky colour, the terrain
-// (SceneTerrain.cpp, PatchLod.cpp) and the 2D overlay; the process-wide distance and threshold
-// tables are built by the first scene (SceneTables.cpp).
+// (SceneTerrain.cpp, SceneTerrainMesh.cpp, PatchLod.cpp), the cut-earth walls, the objects, the
+// water, track and border strips, the trees and the 2D overlay; the process-wide distance and
+// threshold tables are built by the first scene (SceneTables.cpp).
 
 #include "Engine/Core/PtrList.h"
 #include "Engine/Render/StageState.h"
@@ -42,8 +43,9 @@ public:
     // again with a new renderer.
     bool PrepareDevice();
     // One frame of the 3D view seen by the camera over the terrain (either may be null: then only
-    // the fog-coloured sky and the overlay are drawn), presented (SceneFrame.cpp).
-    void RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection = 0);
+    // the fog-coloured sky and the overlay are drawn), presented (SceneFrame.cpp). Every frame is
+    // a normal frame: no reflection frame is drawn yet.
+    void RenderFrame(OrbitCamera* camera, Ground* ground);
     // The overlay pass (OverlayPass.cpp): draws the World's 2D queue, texture by texture and layer
     // by layer, then the untextured commands. With `present` it is a frame of its own (a frame
     // without the 3D view), begun and presented here; the next such frame starts cleared.
@@ -51,8 +53,8 @@ public:
     // The 2D states: transforms, no culling, lighting or fog, the material, blending by the
     // settings, the alpha test, depth testing and the coloured vertex stream.
     void Apply2DStates();
-    // The stage-state sets of the 2D pass (textured, and untextured over the white texture),
-    // captured once per renderer.
+    // The stage-state sets of the 2D pass (textured, and untextured over the white texture) and
+    // of the terrain (its layers, its water), captured once per renderer.
     void CreateStageSets();
     // Room for n vertices in the coloured vertex buffer, from the write position on, or from its
     // start (with fresh storage) when they would not fit; FlushVertices draws what was written

@@ -6,6 +6,7 @@
 #include "Engine/Render/DrawDepth.h"
 #include "Engine/Render/PatchLod.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/World.h"
@@ -23,7 +24,7 @@ bool SamePoint(const float a[3], const float b[3])
 
 } // namespace
 
-void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
+void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
 {
     if (!PrepareDevice())
         return;
@@ -33,7 +34,6 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
     else
         ground = nullptr;
     reflectionFrame = 0;
-    (void)reflection;
     normalRate = normalRate * 0.9f + 1.0f;
     reflectionRate *= 0.9f;
     if (reflectionRate < 0.05f)
@@ -78,10 +78,19 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground, int32_t reflection)
         lastLightTime = timeOfDay;
         lastLightWeather = effectiveWeather;
     }
+    // The texture budget's step of the frame.
+    Texture::ManageMemory(0, 0);
     renderer->ClearBuffers(1, 1, 1.0f);
     if (camera) {
         renderer->ApplyCameraTransforms();
         renderer->FogOn();
+        // The depth at the object and terrain draw distances (less the 8 cells of the near end).
+        const auto farFactor = [](int32_t cells) {
+            const float units = float(cells) * 92.0f - 736.0f;
+            return units > 8.0f ? 1.0f - 8.0f / units : 1.0f;
+        };
+        objectFarFactor = ground ? farFactor(ground->GetObjectDrawDistance()) : 1.0f;
+        terrainFarFactor = ground ? farFactor(ground->GetTerrainDrawDistance()) : 1.0f;
     }
 
     // The terrain is built again only when the view changed.
