@@ -455,3 +455,42 @@ TEST(SceneRulesTest, AFullyDetailedEdgeOfTheLargestMapFitsTheWalls)
 }
 
 } // namespace
+
+namespace {
+
+// A chunk is refined only when its threshold lies strictly below its error; up high every chunk
+// takes the coarsest distance value.
+TEST_F(SceneFrameTest, AChunkIsRefinedOnlyBelowItsError)
+{
+    Scene& s = scene();
+    s.PrepareGround(ground);
+    s.cameraCellX = 0;
+    s.cameraCellZ = 0;
+    s.SetLodWeights(0.0f);
+    uint16_t* errors = ground->GetLodHeights(4);
+    ASSERT_NE(errors, nullptr);
+    for (const uint16_t error : {uint16_t(0), uint16_t(1)}) {
+        errors[0] = error; // chunk (0, 0); its threshold at the camera is 0
+        s.visiblePatchCount = 0;
+        s.patchLod->Clear();
+        s.CollectVisiblePatches(ground, 0, 0, 1, 1);
+        ASSERT_EQ(s.visiblePatchCount, 1);
+        if (error == 0) {
+            EXPECT_EQ(s.patchLod->GetPatchStart(0, 0), 5) << "one patch of 16 cells";
+            EXPECT_EQ(s.patchLod->GetVertexLevel(8, 0), 0);
+        } else {
+            EXPECT_EQ(s.patchLod->GetPatchStart(0, 0), 1) << "refined down to single cells near the camera";
+            EXPECT_NE(s.patchLod->GetVertexLevel(8, 0), 0);
+        }
+    }
+    s.SetLodWeights(40000.0f);
+    EXPECT_FLOAT_EQ(s.lodNearWeight, 0.0f);
+    EXPECT_EQ(s.lodOffset, 185);
+    s.visiblePatchCount = 0;
+    s.patchLod->Clear();
+    s.CollectVisiblePatches(ground, 0, 0, 4, 4);
+    for (int32_t i = 0; i < s.visiblePatchCount; ++i)
+        EXPECT_EQ(s.visiblePatches[i].distance, 185);
+}
+
+} // namespace
