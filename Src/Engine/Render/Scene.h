@@ -191,6 +191,9 @@ public:
     uint8_t waterFiltering = 1;
     Renderer* renderer = nullptr;
     Texture* whiteTexture = nullptr;       // "TextureForTestsWhite", for untextured 2D drawing
+    Texture* cutEarthTexture = nullptr;    // "CutEarth", the walls under the map edges
+    Texture* territoryMarkerTexture = nullptr; // "TerritoryMarker", the territory borders
+    Texture* trackTexture = nullptr;       // "TrackTexture", the track sections
     const StageState* stageSet2D = nullptr;         // owned by the renderer
     const StageState* stageSetUntextured = nullptr;
     const StageState* stageSetTerrain = nullptr;    // the colour-map tile times the light, times the ground layer
@@ -350,6 +353,8 @@ private:
     int32_t mListPositions[1024] = {};
 
     void SetSkyScales(int32_t channel, float scale, float second);
+    // A named texture of the game folder, null when the folder has none.
+    static Texture* LoadNamedTexture(const char* name);
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
 

@@ -86,7 +86,7 @@ void Scene::DrawCutEarth()
     renderer->FogOff();
     renderer->CullNone();
     renderer->AlphaTestOn(63);
-    renderer->SetTexture(0, nullptr);
+    renderer->SetTexture(0, cutEarthTexture);
     renderer->SetColorStage(0, kGfxArgTexture, renderer->GetTextureColourOp(), kGfxArgDiffuse, 1);
     renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgDiffuse, 1);
     for (int32_t first = 0; first < wallVertexCount; first += 60000) {

@@ -15,6 +15,7 @@
 #include "Engine/Shell/World.h"
 
 #include <algorithm>
+#include <cstdio>
 
 Scene::Scene()
 {
@@ -24,24 +25,35 @@ Scene::Scene()
     objectDraws = static_cast<ObjectDraw*>(AllocateMemory(int32_t(sizeof(ObjectDraw)) * kMaxObjectDraws));
     wallVertices = static_cast<WallVertex*>(AllocateMemory(int32_t(sizeof(WallVertex)) * kMaxWallVertices));
     BuildSceneTables();
-    // The device samples an empty stage as opaque white, so a game folder without the picture
-    // draws untextured 2D the same.
+    // The device samples an empty stage as opaque white, so a game folder without one of the
+    // pictures draws the same in white.
+    whiteTexture = LoadNamedTexture("TextureForTestsWhite");
+    cutEarthTexture = LoadNamedTexture("CutEarth");
+    territoryMarkerTexture = LoadNamedTexture("TerritoryMarker");
+    trackTexture = LoadNamedTexture("TrackTexture");
+}
+
+Texture* Scene::LoadNamedTexture(const char* name)
+{
     if (!gptPackSystem)
-        return;
+        return nullptr;
+    char file[64];
+    std::snprintf(file, sizeof file, "%s_A", name);
     for (const char* extension : {".dds", ".jpg", ".tga"}) {
-        if (gptPackSystem->HasFile("TextureForTestsWhite_A", 0, extension)) {
-            whiteTexture = gptPackSystem->GetTexture("TextureForTestsWhite", 0, 1, kDetailClassLoaded);
-            return;
-        }
+        if (gptPackSystem->HasFile(file, 0, extension))
+            return gptPackSystem->GetTexture(name, 0, 1, kDetailClassLoaded);
     }
+    return nullptr;
 }
 
 Scene::~Scene()
 {
     DestroyRenderer();
-    if (whiteTexture && gptPackSystem)
-        gptPackSystem->ReleaseResource(whiteTexture);
-    whiteTexture = nullptr;
+    for (Texture** texture : {&whiteTexture, &cutEarthTexture, &territoryMarkerTexture, &trackTexture}) {
+        if (*texture && gptPackSystem)
+            gptPackSystem->ReleaseResource(*texture);
+        *texture = nullptr;
+    }
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);

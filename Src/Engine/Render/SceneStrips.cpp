@@ -170,6 +170,7 @@ void Scene::DrawTrack(Ground* ground)
             if (!begun) {
                 begun = true;
                 BeginStrips(*renderer, 63);
+                renderer->SetTexture(0, trackTexture);
                 renderer->SetFiltering(0, 0);
                 renderer->SetAddressMirror();
             }
@@ -206,6 +207,7 @@ void Scene::DrawTerritoryBorders(Ground* ground)
             if (!begun) {
                 begun = true;
                 BeginStrips(*renderer, 1);
+                renderer->SetTexture(0, territoryMarkerTexture);
                 renderer->SetFiltering(0, 0);
             }
             int32_t capacity = 0;
