@@ -4,7 +4,9 @@
 // white, which untextured 2D drawing binds where a stage must sample a texture. Beside them the
 // pictures of the image bags in Content/Data/2D that have no generator of their own: the bags a
 // game session takes (four frames of 32 pixels each) and two interface pictures, a TGA panel and a
-// JPEG emblem whose alpha plane rides in the program's alpha trailer.
+// JPEG emblem whose alpha plane rides in the program's alpha trailer. And the named textures of the
+// 3D scene: the cut-earth walls, the territory marker, the track, the lens flare's atlas of 4 x 2
+// cells, the lightning bolt, and the soft spots of particles, lights and cloud glow.
 //
 //     make_textures <game folder>
 
@@ -126,6 +128,63 @@ std::vector<uint32_t> EmblemPicture()
     return pixels;
 }
 
+// The named textures of the 3D scene: a picture of `size` pixels from a function of the pixel's
+// place (0..1 on both axes) giving ARGB.
+template <class Shade>
+std::vector<uint32_t> Picture(int32_t width, int32_t height, Shade shade)
+{
+    std::vector<uint32_t> pixels(size_t(width * height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels[size_t(y * width + x)] = shade((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+    return pixels;
+}
+
+uint32_t Argb(float a, float r, float g, float b)
+{
+    auto byte = [](float v) { return uint32_t(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f + 0.5f); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+// A soft round spot of the colour, opaque in the middle and clear at the edge.
+uint32_t Spot(float u, float v, float r, float g, float b)
+{
+    const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;
+    return Argb(1.0f - d, r, g, b);
+}
+
+bool WriteSceneTextures()
+{
+    const auto earth = Picture(64, 64, [](float u, float v) {
+        const float stripe = 0.08f * std::sin(v * 40.0f + std::sin(u * 12.0f) * 2.0f);
+        return Argb(1.0f, 0.45f - 0.2f * v + stripe, 0.32f - 0.15f * v + stripe, 0.2f - 0.1f * v);
+    });
+    const auto marker = Picture(32, 32, [](float u, float) {
+        return Argb(u < 0.5f ? 1.0f : 0.0f, 1.0f, 1.0f, 1.0f);
+    });
+    const auto track = Picture(64, 64, [](float u, float v) {
+        const bool rail = std::fabs(u - 0.3f) < 0.03f || std::fabs(u - 0.7f) < 0.03f;
+        const bool sleeper = std::fmod(v * 8.0f, 1.0f) < 0.35f && u > 0.15f && u < 0.85f;
+        return rail ? Argb(1.0f, 0.75f, 0.75f, 0.78f) : sleeper ? Argb(1.0f, 0.4f, 0.28f, 0.18f) : Argb(1.0f, 0.5f, 0.48f, 0.45f);
+    });
+    const auto flare = Picture(128, 64, [](float u, float v) {
+        const float cu = std::fmod(u * 4.0f, 1.0f), cv = std::fmod(v * 2.0f, 1.0f);
+        const float d = std::sqrt((cu - 0.5f) * (cu - 0.5f) + (cv - 0.5f) * (cv - 0.5f)) * 2.0f;
+        const float ring = (u < 0.25f || v >= 0.5f) ? 1.0f - d : std::fmax(0.0f, 1.0f - std::fabs(d - 0.7f) * 6.0f);
+        return Argb(ring, 1.0f, 1.0f, 1.0f);
+    });
+    const auto lightning = Picture(32, 128, [](float u, float v) {
+        const float centre = 0.5f + 0.25f * std::sin(v * 17.0f) * std::cos(v * 5.0f);
+        return Argb(1.0f - std::fabs(u - centre) * 12.0f, 0.9f, 0.92f, 1.0f);
+    });
+    return WriteTga("Data\\2D\\CutEarth_A.tga", earth, 64, 64) && WriteTga("Data\\2D\\TerritoryMarker_A.tga", marker, 32, 32) &&
+           WriteTga("Data\\2D\\TrackTexture_A.tga", track, 64, 64) && WriteTga("Data\\2D\\LensFlare_A.tga", flare, 128, 64) &&
+           WriteTga("Data\\2D\\Lightning_A.tga", lightning, 32, 128) &&
+           WriteTga("Data\\2D\\ParticlesTexture_A.tga", Picture(32, 32, [](float u, float v) { return Spot(u, v, 1, 1, 1); }), 32, 32) &&
+           WriteTga("Data\\2D\\LightsTexture_A.tga", Picture(32, 32, [](float u, float v) { return Spot(u, v, 1, 0.9f, 0.6f); }), 32, 32) &&
+           WriteTga("Data\\2D\\CloudGlow_A.tga", Picture(32, 32, [](float u, float v) { return Spot(u, v, 1, 1, 1); }), 32, 32);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,7 +214,7 @@ int main(int argc, char** argv)
         written = written && WriteTga((std::string("Data\\2D\\") + bag.name + "_A.tga").c_str(), FourFrames(bag.rgb), 128, 32);
     written = written && WriteTga("Data\\2D\\InterfacePanel_A.tga", PanelPicture(), 128, 64) &&
               WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64) &&
-              WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64);
+              WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) && WriteSceneTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;

@@ -43,8 +43,8 @@ void GameCamera::UpdateRenderDetail()
     mLastRenderHeight = h;
     Scene* scene = GetWorldScene();
     if (scene) {
-        scene->SetLightScale(0, 1.0f, 1.0f);
-        scene->SetLightScale(1, 1.0f, 1.0f);
+        scene->SetSkyScales0(1.0f, 1.0f);
+        scene->SetSkyScales1(1.0f, 1.0f);
     }
     // The night light must be handed to the scene again on top of the plain scales.
     gfCameraNightLight = -1.0f;
@@ -78,9 +78,9 @@ void GameCamera::UpdateRenderDetail()
     if (mGround) {
         const float l = kObjectDistance[DetailChannel(7)];
         float k = l;
-        const float farView = scene ? scene->GetFarViewFactor(mGround) : 1.0f;
+        const float farView = scene ? scene->GetTreeFade(mGround) : 1.0f;
         if (!(farView > 0.0f)) {
-            const float farDistance = scene ? scene->GetFarDistance(mGround) : 0.0f;
+            const float farDistance = scene ? scene->GetTreeFadeHeight(mGround) : 0.0f;
             k = std::max(lifted - farDistance, 0.0f) * 0.82f * 0.00008695652173913044f + l;
         } else {
             const float q = (p - 0.3f) * 1.1764705882352942f;
@@ -122,9 +122,9 @@ void GameCamera::UpdateNightLight(float height)
     scene->GetTimeOfDay(hours, minutes, seconds);
     const float day = (hours + minutes / 60.0f + seconds / 3600.0f) / 24.0f * 144.0f;
     const int32_t slot = std::clamp(Ground::TruncateToInt(day), 0, Scene::kLightSteps - 1);
-    const float v = scene->GetDayLightValue(slot);
-    const float midnight = scene->GetDayLightValue(0);
-    const float noon = scene->GetDayLightValue(72);
+    const float v = scene->GetLightTableValue(slot);
+    const float midnight = scene->GetLightTableValue(0);
+    const float noon = scene->GetLightTableValue(72);
     const float e = std::clamp((v - midnight) / std::max(noon - midnight, 0.01f), 0.0f, 1.0f);
     const float darkness = std::max((1.0f - e - 0.4f) * 1.6666666666666667f, 0.0f);
     float lift = (std::sqrt(std::max(h, 1.0f)) - 13.0f) / std::sqrt(6500.0f);
@@ -136,6 +136,6 @@ void GameCamera::UpdateNightLight(float height)
     if (std::fabs(gfCameraNightLight - u) <= 0.01f)
         return;
     gfCameraNightLight = u;
-    scene->SetLightScale(0, 1.0f + 0.57f * u, 1.0f);
-    scene->SetLightScale(1, 1.0f + 0.57f * u, 1.0f);
+    scene->SetSkyScales0(1.0f + 0.57f * u, 1.0f);
+    scene->SetSkyScales1(1.0f + 0.57f * u, 1.0f);
 }

@@ -370,10 +370,10 @@ void GameSession::SetClock(int32_t m)
     mLightHour = light;
 
     if (Scene* scene = GetWorldScene()) {
-        scene->SetLightTime(mLightTime[0], mLightTime[1], mLightTime[2]);
+        scene->SetTimeOfDay(mLightTime[0], mLightTime[1], mLightTime[2]);
         int32_t hours, minutes, seconds;
         SplitHour(mSunHour, hours, minutes, seconds);
-        scene->SetSunTime(hours, minutes, seconds);
+        scene->SetSkyTime(hours, minutes, seconds);
     }
 
     if (std::fabs(light - mLastLightHour) >= 0.15f) {

@@ -60,7 +60,7 @@ void GameSession::ScheduleWeather(int32_t startNow)
 
     const double ramp = length * 0.28;
     if (startNow) {
-        const int32_t intensity = scene ? scene->GetWeatherIntensity() : mWeatherIntensity;
+        const int32_t intensity = scene ? scene->GetWeatherLevel() : mWeatherIntensity;
         if (level < intensity)
             level = intensity;
         offset = -(intensity < level ? ramp * intensity / level : ramp) / kMinutesPerSunHour;
@@ -104,14 +104,14 @@ void GameSession::UpdateWeatherLight()
     }
     mWeatherIntensity = intensity < 0 ? 0 : (intensity > 255 ? 255 : intensity);
     if (Scene* scene = GetWorldScene())
-        scene->SetWeatherIntensity(mWeatherIntensity);
+        scene->SetWeatherLevel(mWeatherIntensity);
 }
 
 namespace {
 int32_t SceneWeatherIntensity()
 {
     if (const Scene* scene = GetWorldScene())
-        return scene->GetWeatherIntensity();
+        return scene->GetWeatherLevel();
     return gptGameSession ? gptGameSession->GetWeatherIntensity() : 0;
 }
 } // namespace

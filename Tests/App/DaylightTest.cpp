@@ -121,7 +121,7 @@ TEST(DaylightTest, TheTableGoesIntoTheRenderersLightTableByTheChosenKeySet)
             EXPECT_EQ(renderer->GetLightTableValue(step, 1), expected.entry1[0]) << "ambient";
             EXPECT_EQ(renderer->GetLightTableValue(step, 3), expected.entry1[1]) << "sun";
             EXPECT_EQ(renderer->GetLightTableValue(step, 9), expected.entry2) << "fog factor";
-            EXPECT_EQ(scene->GetDayLightValue(step), expected.entry0[0]);
+            EXPECT_EQ(scene->GetLightTableValue(step), expected.entry0[0]);
         }
     }
     scene->timeOfDay = 5 * 3600 + 15 * 60;

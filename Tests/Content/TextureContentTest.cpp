@@ -24,3 +24,34 @@ TEST(TextureContentTest, TheTestTexturesAreThereAsFirstLevels)
 }
 
 } // namespace
+
+namespace {
+
+// The scene's named textures are there, each with some (nearly) opaque and, where it fades, some clear
+// pixels; the lens flare is an atlas of 4 x 2 cells of 32 pixels.
+TEST(TextureContentTest, TheScenesNamedTexturesAreThere)
+{
+    struct Named {
+        const char* name;
+        bool fades;
+    };
+    for (const Named n : {Named{"CutEarth", false}, Named{"TrackTexture", false}, Named{"TerritoryMarker", true},
+                          Named{"LensFlare", true}, Named{"Lightning", true}, Named{"ParticlesTexture", true},
+                          Named{"LightsTexture", true}, Named{"CloudGlow", true}}) {
+        const TgaPicture picture =
+            ReadTgaPicture(ReadFileBytes(std::string(VELMORA_GAME_DIR "/Data/2D/") + n.name + "_A.tga"));
+        ASSERT_GT(picture.width, 0) << n.name;
+        bool opaque = false, clear = false;
+        for (const uint32_t pixel : picture.argb) {
+            opaque = opaque || (pixel >> 24) >= 0xC0;
+            clear = clear || (pixel >> 24) == 0;
+        }
+        EXPECT_TRUE(opaque) << n.name;
+        EXPECT_EQ(clear, n.fades) << n.name;
+    }
+    const TgaPicture flare = ReadTgaPicture(ReadFileBytes(VELMORA_GAME_DIR "/Data/2D/LensFlare_A.tga"));
+    EXPECT_EQ(flare.width, 128);
+    EXPECT_EQ(flare.height, 64);
+}
+
+} // namespace

@@ -70,7 +70,7 @@ TEST_F(GameCameraViewDetailTest, ObjectsAreDrawnFartherFromHigherUp)
     struct Case {
         int32_t terrainDetail, objectDetail;
         float height, pitch;
-        float viewDistance; // beyond the far distance the view is far
+        float eyeAboveGround; // beyond the far distance the view is far
         float factor;
     };
     const float lifted = 10000.0f + 60.0f; // detail 3 at 2 lifts the height by up to 60
@@ -85,15 +85,15 @@ TEST_F(GameCameraViewDetailTest, ObjectsAreDrawnFartherFromHigherUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.terrainDetail << " " << c.objectDetail << " " << c.height << " "
-                                        << c.pitch << " " << c.viewDistance);
+                                        << c.pitch << " " << c.eyeAboveGround);
         SetDetail(3, c.terrainDetail);
         SetDetail(7, c.objectDetail);
-        scene().viewDistance = c.viewDistance;
+        scene().eyeAboveGround = c.eyeAboveGround;
         Look(c.height, c.pitch);
         camera().UpdateRenderDetail();
         EXPECT_EQ(f.Map().GetObjectDrawDistance(), int32_t(c.factor * 125.0f));
     }
-    scene().viewDistance = 0.0f;
+    scene().eyeAboveGround = 0.0f;
 }
 
 TEST_F(GameCameraViewDetailTest, ThePitchSetsTheSubPassDistanceAndTheAlphaCutOff)
@@ -191,7 +191,7 @@ TEST_F(GameCameraNightLightTest, TheNightSceneBrightensWithTheEyeHeight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << " h at " << c.height);
-        scene().SetLightTime(c.hour, 0, 0);
+        scene().SetTimeOfDay(c.hour, 0, 0);
         camera().UpdateRenderDetail(); // forgets the cached value
         camera().UpdateNightLight(c.height);
         EXPECT_NEAR(Scale(), c.scale, 1e-4);
@@ -202,7 +202,7 @@ TEST_F(GameCameraNightLightTest, TheNightSceneBrightensWithTheEyeHeight)
 
 TEST_F(GameCameraNightLightTest, TheSameLightIsHandedToTheSceneOnce)
 {
-    scene().SetLightTime(0, 0, 0);
+    scene().SetTimeOfDay(0, 0, 0);
     camera().UpdateNightLight(9000.0f);
     ASSERT_NEAR(Scale(), 1.57f, 1e-4);
     scene().lightScales[0][0] = 0.0f;
@@ -214,7 +214,7 @@ TEST_F(GameCameraNightLightTest, TheSameLightIsHandedToTheSceneOnce)
 
 TEST_F(GameCameraNightLightTest, TheNightBoostComesBackAfterTheRenderDetailResetTheScales)
 {
-    scene().SetLightTime(0, 0, 0);
+    scene().SetTimeOfDay(0, 0, 0);
     camera().SetDistance(30000.0f); // the eye far above the ground
     CheckView();
     const float boosted = Scale();
@@ -228,7 +228,7 @@ TEST_F(GameCameraNightLightTest, TheNightBoostComesBackAfterTheRenderDetailReset
 TEST_F(GameCameraNightLightTest, TheClockOfTheSceneChoosesTheSlotOfTheDay)
 {
     // 18:30 is slot 111 of the 10-minute slots: e = 33 / 72.
-    scene().SetLightTime(18, 30, 0);
+    scene().SetTimeOfDay(18, 30, 0);
     camera().UpdateRenderDetail();
     camera().UpdateNightLight(20000.0f);
     EXPECT_NEAR(Scale(), 1.0f + 0.57f * (1.0f - 33.0f / 72.0f - 0.4f) * 1.6666666666666667f, 1e-4);

@@ -501,12 +501,12 @@ TEST_F(GameSessionTest, TheClockHandsTheLightAndSunTimeAndTheWeatherToTheScene)
     SplitHour(session.GetLightHour(), hours, minutes, seconds);
     EXPECT_EQ(scene.timeOfDay, hours * 3600 + minutes * 60 + seconds);
     SplitHour(session.GetSunHour(), hours, minutes, seconds);
-    EXPECT_EQ(scene.sunTime, hours * 3600 + minutes * 60 + seconds);
+    EXPECT_EQ(scene.skyTime, hours * 3600 + minutes * 60 + seconds);
 
     fixture.SetOption(GameOption::kWeatherFrozen, 1);
     fixture.SetOption(GameOption::kWeatherFrozenValue, 5);
     session.UpdateWeatherLight();
-    EXPECT_EQ(scene.GetWeatherIntensity(), 160);
+    EXPECT_EQ(scene.GetWeatherLevel(), 160);
     EXPECT_TRUE(IsHeavyWeather());
     world->SetScene(nullptr);
     gptWorld = nullptr;

@@ -56,6 +56,22 @@ void Scene::CreateStageSets()
     // so that the brightness of both sets agrees; the alpha is the vertex's own.
     renderer->SetAlphaStage(0, kGfxArgDiffuse, kGfxOpSelectArg1, kGfxArgCurrent, 0);
     stageSetUntextured = renderer->CopyStageStates();
+    // The terrain: the colour map lit, times the ground layer of the second stage.
+    renderer->SetColorStage(0, kGfxArgTexture, op, kGfxArgDiffuse, 0);
+    renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpSelectArg1, kGfxArgDiffuse, 0);
+    if (renderer->GetStageCount() > 1) {
+        renderer->SetColorStage(1, kGfxArgTexture, kGfxOpModulate, kGfxArgCurrent, 0);
+        renderer->SetAlphaStage(1, kGfxArgTexture, kGfxOpSelectArg2, kGfxArgCurrent, 0);
+    }
+    stageSetTerrain = renderer->CopyStageStates();
+    // Water over the terrain: the texture tinted by the texture factor, with the factor's alpha.
+    renderer->SetColorStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgFactor, 0);
+    renderer->SetAlphaStage(0, kGfxArgFactor, kGfxOpSelectArg1, kGfxArgTexture, 0);
+    if (renderer->GetStageCount() > 1) {
+        renderer->SetColorStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 0);
+        renderer->SetAlphaStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 0);
+    }
+    stageSetWater = renderer->CopyStageStates();
     renderer->PopStageStates(1);
 }
 

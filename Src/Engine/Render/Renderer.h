@@ -57,10 +57,32 @@ class PtrList;
 class Texture;
 struct EngineSettings;
 
+// A run of terrain triangles that share one pair of textures (and one ground type), with its own
+// index buffer (RendererBatches.cpp).
+struct BatchSlot {
+    Texture* textureA;
+    Texture* textureB;
+    int32_t kind;           // the ground type of its triangles
+    uint16_t lowestVertex;  // 65535 while empty
+    uint16_t highestVertex;
+    int32_t pairHead;       // for the first slot of a pair: the slot taking its triangles now
+    int32_t nextSamePair;   // links, -1 at the end
+    int32_t nextSameA;
+    int32_t nextSameB;
+    int32_t nextUsed;
+    uint8_t locked;
+    int32_t capacity;       // indices left
+    int32_t triangleCount;
+    uint16_t* write;        // the next index in the locked buffer
+};
+
 class Renderer {
 public:
     static constexpr int32_t kReportCapacity = 1024;
     static constexpr int32_t kBatchIndexBuffers = 64;
+    static constexpr int32_t kBatchIndexCapacity = 21000;
+    // The tiling of the second ground layer over a colour-map tile.
+    static constexpr float kDetailTiling = 46.0f;
 
     // Points at the World's settings and creates the device (full screen when asked, or when a
     // window cannot have one); every failure ends the program with its text.
@@ -138,6 +160,28 @@ public:
     void DrawTriangles(int32_t first, int32_t end);
     void DrawIndexedTriangles(int32_t indexCount, int32_t minimumVertex, int32_t vertexCount);
     void DrawPoints(int32_t first, int32_t end);
+
+    // ---- Terrain batches (RendererBatches.cpp)
+
+    // No slot in use.
+    void ResetBatchSlots();
+    // The slot that takes the next triangles of the pair (with at least four free indices), a new
+    // one when the pair's current slot is full; null when all 64 are in use.
+    BatchSlot* GetBatchSlot(Texture* a, Texture* b, int32_t kind);
+    // Unlocks the slots' index buffers and links the used slots by texture A, texture B and order.
+    void LinkBatchSlots();
+    int32_t GetBatchSlotCount() const { return mBatchSlotCount; }
+    const BatchSlot* GetBatchSlotAt(int32_t index) const { return index >= 0 && index < mBatchSlotCount ? &mBatchSlots[index] : nullptr; }
+    // Binds the terrain vertices (32 bytes: position, normal, one texture pair).
+    void BindTerrainStream();
+    // Draws the slots chain by chain, each texture bound once per chain: a texture mode 0 takes
+    // the slot's own, 1 the given one in its place, 2 only the slots whose texture is the given
+    // one. With `kind` at 0 or above only the slots of that ground type are drawn. Stage 0 takes
+    // A and stage 1 B (with the water flag the other way round); stage 1 tiles its texture by
+    // kDetailTiling over the first texture pair.
+    void DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind);
+    // The terrain's vertex and draw-call counts of the frame (for the statistics).
+    int32_t GetTerrainDrawCalls() const { return mTerrainDrawCalls; }
 
     // ---- Transforms and projection (RendererTransforms.cpp)
 
@@ -339,6 +383,11 @@ private:
     GfxIndexBuffer* mSmallIndices = nullptr;
     GfxVertexBuffer* mSmallVertices = nullptr;
     uint32_t mClearColour = 0xFF000000u;
+
+    // 7.108
+    BatchSlot mBatchSlots[kBatchIndexBuffers] = {};
+    int32_t mBatchSlotCount = 0;
+    int32_t mTerrainDrawCalls = 0;
 
     // 7.109
     int32_t mCurrentRow = 0;

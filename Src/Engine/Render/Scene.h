@@ -1,11 +1,11 @@
 #pragma once
-// Stand-in: the 3D scene keeps only the values that the scene model, the sound system and the
-// day-light table read and write (the frame stamp, the redraw requests and interval, the orbit
-// camera's height ceiling, the object under the pointer, the pass nesting that scales the objects'
-// level of detail, the active sound emitters and nearby objects with the sound range, the time of
-// day, the sun time and the weather intensity), the renderer it owns with the light table kept
-// there, and a frame that only clears to the time-of-day fog colour (SceneRenderer.cpp); the
-// scene's passes, models and picking come later.
+// The root of the 3D view: it owns the renderer and the stage-state sets the passes share, keeps
+// the time of day, the sky time and the weather level that drive the light, the camera values of
+// the current frame, the terrain's patch list and level-of-detail object, the sound lists, the
+// pick state and the frame statistics. The frame (SceneFrame.cpp) draws the sky colour, the terrain
+// (SceneTerrain.cpp, SceneTerrainMesh.cpp, PatchLod.cpp), the cut-earth walls, the objects, the
+// water, track and border strips, the trees and the 2D overlay; the process-wide distance and
+// threshold tables are built by the first scene (SceneTables.cpp).
 
 #include "Engine/Core/PtrList.h"
 #include "Engine/Render/StageState.h"
@@ -14,6 +14,7 @@
 
 class Ground;
 class ModelInstance;
+class PatchLod;
 class OrbitCamera;
 class Renderer;
 class Texture;
@@ -41,8 +42,10 @@ public:
     // request ends the wait) and the frame is skipped; a device that can be made again is made
     // again with a new renderer.
     bool PrepareDevice();
-    // The 3D frame: the time-of-day light and a target cleared to the fog colour, presented.
-    void RenderFrame();
+    // One frame of the 3D view seen by the camera over the terrain (either may be null: then only
+    // the fog-coloured sky and the overlay are drawn), presented (SceneFrame.cpp). Every frame is
+    // a normal frame: no reflection frame is drawn yet.
+    void RenderFrame(OrbitCamera* camera, Ground* ground);
     // The overlay pass (OverlayPass.cpp): draws the World's 2D queue, texture by texture and layer
     // by layer, then the untextured commands. With `present` it is a frame of its own (a frame
     // without the 3D view), begun and presented here; the next such frame starts cleared.
@@ -50,8 +53,8 @@ public:
     // The 2D states: transforms, no culling, lighting or fog, the material, blending by the
     // settings, the alpha test, depth testing and the coloured vertex stream.
     void Apply2DStates();
-    // The stage-state sets of the 2D pass (textured, and untextured over the white texture),
-    // captured once per renderer.
+    // The stage-state sets of the 2D pass (textured, and untextured over the white texture) and
+    // of the terrain (its layers, its water), captured once per renderer.
     void CreateStageSets();
     // Room for n vertices in the coloured vertex buffer, from the write position on, or from its
     // start (with fresh storage) when they would not fit; FlushVertices draws what was written
@@ -63,12 +66,21 @@ public:
     void RequestRedraw() { fullRedraw = 1; }
     // The 3D view is redrawn only every n frames (n at least 1) unless a redraw is asked for.
     void SetRedrawInterval(int32_t frames) { redrawInterval = frames < 1 ? 1 : frames; }
-    // Shifts the projection for one tile of a tiled screenshot (0, 0: normal) and redraws in full.
-    void SetTileOffset(float x, float y)
+    // Shifts the projection for one tile of a tiled screenshot (0, 0: normal); the terrain is
+    // built again and everything redrawn.
+    void SetScreenshotTile(float x, float y)
     {
         tileOffsetX = x;
         tileOffsetY = y;
         fullRedraw = 1;
+        terrainDirty = 1;
+        forceShadow = 1;
+    }
+    // The pointer's position in screen fractions, for the picking ray of the object pass.
+    void SetMousePosition(float x, float y)
+    {
+        mouseX = x;
+        mouseY = y;
     }
 
     // The sectors of the square of `radius` cells around the cell (column, row) become audible;
@@ -84,27 +96,29 @@ public:
     void SetLightTableColour(int32_t row, float ambient, float sun);
     void SetLightTableAmbient(int32_t row, float ambient, float sun);
     void SetLightTableScalar(int32_t row, float fogFactor);
-    float GetDayLightValue(int32_t row) const;
+    float GetLightTableValue(int32_t row) const;
     // Applies the time of day and the weather to the renderer's light, fog and default states.
     void UpdateLighting();
-    // The light time drives the time of day of the lighting; the sun time places the sun.
-    void SetLightTime(int32_t hours, int32_t minutes, int32_t seconds)
-    {
-        timeOfDay = hours * 3600 + minutes * 60 + seconds;
-    }
-    void SetSunTime(int32_t hours, int32_t minutes, int32_t seconds)
-    {
-        sunTime = hours * 3600 + minutes * 60 + seconds;
-    }
-    // The rain and light of the weather, 0..255.
-    void SetWeatherIntensity(int32_t intensity) { weatherIntensity = intensity; }
-    int32_t GetWeatherIntensity() const { return weatherIntensity; }
+    // The time of day drives the light and the sun, the sky time the drift of the clouds: seconds
+    // carry into minutes, minutes into hours, and hours wrap at 24. The time of day is the World's
+    // too (it is kept in the engine settings).
+    void SetTimeOfDay(int32_t hours, int32_t minutes, int32_t seconds);
+    void SetSkyTime(int32_t hours, int32_t minutes, int32_t seconds);
+    // The rain and cloud of the weather, held to 0..255; returns the value kept.
+    int32_t SetWeatherLevel(int32_t level);
+    int32_t GetWeatherLevel() const { return weatherLevel; }
+    // The level the frame uses: the requested one while the eye is at most 2,000 units high, less
+    // above (never below half of it).
+    int32_t GetEffectiveWeatherLevel() const { return effectiveWeather; }
+    void UpdateEffectiveWeather(float eyeY);
     void GetTimeOfDay(float& hours, float& minutes, float& seconds) const
     {
-        hours = float(timeOfDay / 3600);
+        hours = float(timeOfDay / 3600 % 24);
         minutes = float(timeOfDay / 60 % 60);
         seconds = float(timeOfDay % 60);
     }
+    // Seconds of the day from hours, minutes and seconds, wrapped into 0..86,399.
+    static int32_t WrapTimeOfDay(int32_t hours, int32_t minutes, int32_t seconds);
 
     int32_t frameStamp = 0;            // advanced once per frame
     uint8_t fullRedraw = 0;            // force the next frame
@@ -121,12 +135,69 @@ public:
     PtrList nearbyObjects{1, 100};     // world objects of the audible square
     int32_t soundRange = 32;           // cells: the radius of the audible square
     int32_t timeOfDay = 0;             // seconds of the day that drive the lighting
-    int32_t sunTime = 0;               // seconds of the sun's day
-    int32_t weatherIntensity = 0;
+    int32_t skyTime = 0;               // seconds of the sky's day (cloud drift)
+    int32_t weatherLevel = 0;          // requested, 0..255
+    int32_t effectiveWeather = 0;      // what the frame uses, 0..255
+    float sunAngle = 0.0f;             // radians, -pi at midnight
+    float sunHeight = -1.0f;           // cos(-sun angle): -1 at midnight, +1 at noon
+    float mouseX = 0.0f;
+    float mouseY = 0.0f;
+    uint8_t terrainDirty = 1;          // forces the next terrain build
+    uint8_t forceShadow = 1;
+    uint8_t reflectionFrame = 0;       // 1 while a reflection frame draws
+    int32_t terrainStamp = 0;          // the frame stamp of the last terrain build
+    int32_t lastLightTime = -1;        // the time and weather of the last light update
+    int32_t lastLightWeather = -1;
+    // The camera of this frame: eye (world units), unit view direction (eye minus target), its
+    // cell, its height as a whole number and above the ground; the previous frame's camera.
+    float eye[3] = {};
+    float viewDirection[3] = {0.0f, 1.0f, 0.0f};
+    int32_t cameraCellX = 0;
+    int32_t cameraCellZ = 0;
+    int32_t eyeHeight = 0;
+    const OrbitCamera* previousCamera = nullptr;
+    float builtEye[3] = {};            // the camera of the last terrain build
+    float builtTarget[3] = {};
+    float objectFarFactor = 1.0f;
+    float terrainFarFactor = 1.0f;
+    // The ground points under the four screen corners and how far each corner's ray misses the
+    // ground toward the horizon.
+    float cornerX[4] = {};
+    float cornerZ[4] = {};
+    float cornerExcess[4] = {};
+    // The visible chunks of the last terrain build, nearest first: column, row, colour-map tile
+    // and level-of-detail distance value.
+    struct VisiblePatch {
+        int32_t column, row, tile, distance;
+    };
+    static constexpr int32_t kMaxVisiblePatches = 8000;
+    VisiblePatch* visiblePatches = nullptr;
+    int32_t visiblePatchCount = 0;
+    PatchLod* patchLod = nullptr;
+    float lodFactor = 1.0f;
+    float lodFactor2 = 1.0f;
+    float lodHeightLimit = 33700.0f;   // the eye height at which the terrain is coarsest
+    float lodNearWeight = 1.0f;        // 1 - h^2 of the camera height fraction h
+    int32_t lodOffset = 0;             // (int)(185 h^2)
+    int32_t terrainVertexCount = 0;    // of the last build
+    int32_t waterCount = 0;            // water triangles of the last build (weighted)
+    int32_t preparedSizeX = -1;        // the terrain the patch object was made for
+    int32_t preparedSizeY = -1;
+    int32_t preparedSerial = -1;
+    float reflectionRate = 0.0f;       // decaying counts of reflection and normal frames
+    float normalRate = 0.0f;
+    int32_t treesDrawn = 0;
+    int32_t objectsDrawn = 0;
+    uint8_t waterFiltering = 1;
     Renderer* renderer = nullptr;
     Texture* whiteTexture = nullptr;       // "TextureForTestsWhite", for untextured 2D drawing
+    Texture* cutEarthTexture = nullptr;    // "CutEarth", the walls under the map edges
+    Texture* territoryMarkerTexture = nullptr; // "TerritoryMarker", the territory borders
+    Texture* trackTexture = nullptr;       // "TrackTexture", the track sections
     const StageState* stageSet2D = nullptr;         // owned by the renderer
     const StageState* stageSetUntextured = nullptr;
+    const StageState* stageSetTerrain = nullptr;    // the colour-map tile times the light, times the ground layer
+    const StageState* stageSetWater = nullptr;      // the texture times the texture factor, its alpha
     int32_t colouredWrite = -1;            // the write position in the coloured vertex buffer; -1 empty
     int32_t colouredDrawn = -1;            // drawn up to here
 
@@ -145,17 +216,110 @@ public:
     // The terrain point under the pointer in cells and the pick state: 0 nothing, 1 on the map, 2
     // beyond its last cell.
     int32_t GetPickedTile(float& x, float& z) const;
-    // The light scale factors of a light channel (0 or 1) for the next lighting update.
-    void SetLightScale(int32_t channel, float scale, float second);
-    // From the terrain draw distance of the map: max(distance, 60) x 40.48 world units, and how much
-    // of that the current view distance leaves (0..1).
-    float GetFarDistance(const Ground* map) const;
-    float GetFarViewFactor(const Ground* map) const;
+    // The light scale factors of the two sky channels for the next lighting update.
+    void SetSkyScales0(float scale, float second) { SetSkyScales(0, scale, second); }
+    void SetSkyScales1(float scale, float second) { SetSkyScales(1, scale, second); }
+    // From the terrain draw distance of the map: max(distance, 60) x 40.48 world units, the eye
+    // height above the ground at which the trees have faded out; and how much of the trees the
+    // current eye height leaves (0..1, fading from 0.3 of that height).
+    float GetTreeFadeHeight(const Ground* map) const;
+    float GetTreeFade(const Ground* map) const;
+
+    // ---- Terrain (SceneTerrain.cpp, SceneTerrainMesh.cpp)
+    // Makes the patch object anew for a terrain of another size or another instance.
+    void PrepareGround(Ground* ground);
+    // The ground points under the four screen corners of the current camera view.
+    void UpdateViewCorners();
+    // The chunk (level shift s) range covered by the view corners and the camera cell.
+    void GetViewCellRange(int32_t& minX, int32_t& minZ, int32_t& maxX, int32_t& maxZ, const Ground* ground,
+                          int32_t shift) const;
+    void CollectVisiblePatches(Ground* ground, int32_t minX, int32_t minZ, int32_t maxX, int32_t maxZ);
+    void RefineTerrainPatch(int32_t level, Ground* ground, int32_t column, int32_t row, int32_t endColumn,
+                            int32_t endRow);
+    void SortVisiblePatches();
+    void BuildTerrainMesh(Ground* ground);
+    // The terrain of the frame: the ground layers over every batch, then the water over the
+    // water triangles.
+    void DrawTerrain(Ground* ground);
+    // The level-of-detail weights of the camera height.
+    void SetLodWeights(float eyeY);
+    // The walls of earth under the map edges within 4 cells of the camera, from the terrain of
+    // this build down to -1,024, and their drawing (SceneCutEarth.cpp).
+    void BuildCutEarth(Ground* ground);
+    void DrawCutEarth();
+    struct WallVertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    // Room for the four edges of the largest map, one quad per cell.
+    static constexpr int32_t kMaxWallVertices = 4 * 6 * 1024;
+    WallVertex* wallVertices = nullptr;
+    int32_t wallVertexCount = 0;
+    int32_t wallEdgeFirst[4] = {};
+    int32_t wallEdgeEnd[4] = {};
+
+    // ---- Objects (SceneObjects.cpp)
+    // The world objects of the visible chunks within the object draw distance, nearest chunks
+    // first, grouped by texture; the picked object is the nearest one the pointer's ray hits.
+    void DrawObjects(OrbitCamera* camera, Ground* ground);
+    // The trees of the visible chunks within the terrain draw distance, faded with the eye's
+    // height and toward the far end; near blocks as models, far ones from their coarsest mesh
+    // (SceneTrees.cpp).
+    void DrawTrees(Ground* ground);
+    // The coloured strips of the visible chunks (SceneStrips.cpp): sea and lake shores (kind 0)
+    // or rivers (kind 1), track sections within the track distance, territory borders.
+    void DrawWater(Ground* ground, int32_t kind);
+    void DrawTrack(Ground* ground);
+    void DrawTerritoryBorders(Ground* ground);
+    int32_t stripVerticesDrawn[3] = {}; // water, track, borders of the last frame
+    // ---- Side passes (SceneReflection.cpp)
+    // Whether this frame should draw the water's reflection first: the camera moved or turned
+    // noticeably, the terrain changed, or the slow time rule asks for it. False without water.
+    bool UpdateReflectionTrigger(const OrbitCamera* camera, uint32_t tickMs);
+    // How dark the shadows are, 0..79: from the sun's height, less under weather and high up.
+    int32_t GetShadowStrength() const;
+    // The eye's direction angles from its unit direction (target to eye): pitch and heading,
+    // both finite whatever the direction (straight down included).
+    static void DirectionAngles(const float direction[3], float& pitch, float& heading);
+    uint8_t groundTypeTexturing = 1;
+    const OrbitCamera* reflectionCamera = nullptr;
+    float reflectionEye[3] = {};
+    float reflectionPitch = 0.0f;
+    float reflectionHeading = 0.0f;
+    float reflectionDistance = 0.0f;
+    uint32_t reflectionTick = 0;
+    int32_t reflectionTime = 0;
+    float eyeTargetDistance = 0.0f;
+
+    // Adds a pick candidate; a full list keeps the nearer ones.
+    void AddPickCandidate(ModelInstance* object, float distance);
+    // The nearest candidate (the later one among equal distances), null without any.
+    ModelInstance* ChoosePickedObject() const;
+    static constexpr int32_t kMaxPickCandidates = 128;
+    struct PickCandidate {
+        ModelInstance* object;
+        float distance;
+    };
+    PickCandidate pickCandidates[kMaxPickCandidates] = {};
+    int32_t pickCandidateCount = 0;
+    // The objects' triangles queued in the object vertex buffer this frame, drawn texture by
+    // texture.
+    struct ObjectDraw {
+        ModelInstance* object;
+        Texture* texture;
+        int32_t first;
+        int32_t count;
+    };
+    static constexpr int32_t kObjectVertexLimit = 65471;
+    static constexpr int32_t kMaxObjectDraws = 8192;
+    ObjectDraw* objectDraws = nullptr;
+    int32_t objectDrawCount = 0;
 
     float lightScales[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}}; // per channel: scale, second value
     float heightBias = 0.0f;       // added by the terrain pass
     int32_t alphaCutoff = 2;
-    float viewDistance = 0.0f;     // world units the current view reaches
+    float eyeAboveGround = 0.0f;   // the eye's height above the ground in this frame
     float pickedPoint[3] = {};     // the terrain point under the pointer (world units)
     uint8_t pickState = 0;
 
@@ -188,6 +352,9 @@ private:
     uint8_t mDepthOn = 1;
     int32_t mListPositions[1024] = {};
 
+    void SetSkyScales(int32_t channel, float scale, float second);
+    // A named texture of the game folder, null when the folder has none.
+    static Texture* LoadNamedTexture(const char* name);
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
 

@@ -1,7 +1,9 @@
-// The scene stand-in's renderer: made and destroyed by the scene, lit by the scene's time of day
-// and weather, and the stand-in 3D frame that clears to the fog colour of the time of day and
-// draws the 2D overlay over it.
+// The scene's life: its renderer, made and destroyed by the scene and lit by the scene's time of
+// day and weather; the time, sky time and weather setters; the device test of every frame.
 #include "Engine/Render/Scene.h"
+
+#include "Engine/Render/PatchLod.h"
+#include "Engine/Render/SceneTables.h"
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -12,26 +14,50 @@
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/World.h"
 
+#include <algorithm>
+#include <cstdio>
+
 Scene::Scene()
 {
-    // The device samples an empty stage as opaque white, so a game folder without the picture
-    // draws untextured 2D the same.
+    if (gptWorld)
+        timeOfDay = WrapTimeOfDay(0, 0, gptWorld->GetTimeOfDay());
+    visiblePatches = static_cast<VisiblePatch*>(AllocateMemory(int32_t(sizeof(VisiblePatch)) * kMaxVisiblePatches));
+    objectDraws = static_cast<ObjectDraw*>(AllocateMemory(int32_t(sizeof(ObjectDraw)) * kMaxObjectDraws));
+    wallVertices = static_cast<WallVertex*>(AllocateMemory(int32_t(sizeof(WallVertex)) * kMaxWallVertices));
+    BuildSceneTables();
+    // The device samples an empty stage as opaque white, so a game folder without one of the
+    // pictures draws the same in white.
+    whiteTexture = LoadNamedTexture("TextureForTestsWhite");
+    cutEarthTexture = LoadNamedTexture("CutEarth");
+    territoryMarkerTexture = LoadNamedTexture("TerritoryMarker");
+    trackTexture = LoadNamedTexture("TrackTexture");
+}
+
+Texture* Scene::LoadNamedTexture(const char* name)
+{
     if (!gptPackSystem)
-        return;
+        return nullptr;
+    char file[64];
+    std::snprintf(file, sizeof file, "%s_A", name);
     for (const char* extension : {".dds", ".jpg", ".tga"}) {
-        if (gptPackSystem->HasFile("TextureForTestsWhite_A", 0, extension)) {
-            whiteTexture = gptPackSystem->GetTexture("TextureForTestsWhite", 0, 1, kDetailClassLoaded);
-            return;
-        }
+        if (gptPackSystem->HasFile(file, 0, extension))
+            return gptPackSystem->GetTexture(name, 0, 1, kDetailClassLoaded);
     }
+    return nullptr;
 }
 
 Scene::~Scene()
 {
     DestroyRenderer();
-    if (whiteTexture && gptPackSystem)
-        gptPackSystem->ReleaseResource(whiteTexture);
-    whiteTexture = nullptr;
+    for (Texture** texture : {&whiteTexture, &cutEarthTexture, &territoryMarkerTexture, &trackTexture}) {
+        if (*texture && gptPackSystem)
+            gptPackSystem->ReleaseResource(*texture);
+        *texture = nullptr;
+    }
+    DestroyObject(patchLod);
+    FreeAndNull(visiblePatches);
+    FreeAndNull(objectDraws);
+    FreeAndNull(wallVertices);
 }
 
 void Scene::CreateRenderer()
@@ -39,7 +65,11 @@ void Scene::CreateRenderer()
     if (renderer || !gptWorld)
         return;
     frameStamp = 0;
+    terrainStamp = 0;
     fullRedraw = 1;
+    terrainDirty = 1;
+    forceShadow = 1;
+    lastLightTime = -1;
     renderer = CreateObject<Renderer>(gptWorld->IsFullscreen());
     if (renderer && renderer->CreateBuffers() < 0)
         FatalError(GetText(160));
@@ -57,6 +87,8 @@ void Scene::DestroyRenderer()
     ReleaseAllDeviceTextures();
     stageSet2D = nullptr;
     stageSetUntextured = nullptr;
+    stageSetTerrain = nullptr;
+    stageSetWater = nullptr;
     renderer->Release();
     DestroyObject(renderer);
 }
@@ -79,7 +111,7 @@ void Scene::SetLightTableScalar(int32_t row, float fogFactor)
         renderer->SetLightTableFogFactor(Step(row), fogFactor);
 }
 
-float Scene::GetDayLightValue(int32_t row) const
+float Scene::GetLightTableValue(int32_t row) const
 {
     return renderer ? renderer->GetLightTableValue(Step(row), 0) : 0.0f;
 }
@@ -89,7 +121,7 @@ void Scene::UpdateLighting()
     if (!renderer)
         return;
     renderer->LightingAndSun();
-    renderer->SetTimeOfDay(timeOfDay, weatherIntensity);
+    renderer->SetTimeOfDay(timeOfDay, effectiveWeather);
     renderer->ApplyDefaultStates();
     renderer->Reset3DTransforms();
     renderer->SetShadeMode(gptWorld && gptWorld->Settings().gouraudShading ? 1 : 0);
@@ -116,16 +148,39 @@ bool Scene::PrepareDevice()
     return state == 0;
 }
 
-void Scene::RenderFrame()
+int32_t Scene::WrapTimeOfDay(int32_t hours, int32_t minutes, int32_t seconds)
 {
-    if (!PrepareDevice())
-        return;
-    renderer->SetProjectionWindow(tileScale, tileOffsetX, tileOffsetY);
-    UpdateLighting();
-    renderer->BeginFrame(1);
-    renderer->ClearBuffers(1, 1, 1.0f);
-    RenderOverlay(0);
-    renderer->EndFrame(0);
-    ++frameStamp;
-    fullRedraw = 0;
+    // In 64 bits, so that no sum of the three overflows; the result always lies in one day.
+    const int64_t total = int64_t(hours) * 3600 + int64_t(minutes) * 60 + int64_t(seconds);
+    const int64_t day = 86400;
+    return int32_t(((total % day) + day) % day);
+}
+
+void Scene::SetTimeOfDay(int32_t hours, int32_t minutes, int32_t seconds)
+{
+    timeOfDay = WrapTimeOfDay(hours, minutes, seconds);
+    if (gptWorld)
+        gptWorld->SetTimeOfDay(timeOfDay);
+}
+
+void Scene::SetSkyTime(int32_t hours, int32_t minutes, int32_t seconds)
+{
+    skyTime = WrapTimeOfDay(hours, minutes, seconds);
+}
+
+int32_t Scene::SetWeatherLevel(int32_t level)
+{
+    weatherLevel = level < 0 ? 0 : (level > 255 ? 255 : level);
+    return weatherLevel;
+}
+
+void Scene::UpdateEffectiveWeather(float eyeY)
+{
+    int32_t level = weatherLevel;
+    if (eyeY > 2000.0f) {
+        const float lowered = float(weatherLevel) - (eyeY - 2000.0f) * 0.1f;
+        const float floor = float(weatherLevel) * 0.5f;
+        level = int32_t(std::min(255.0f, std::max(lowered, floor)));
+    }
+    effectiveWeather = level;
 }

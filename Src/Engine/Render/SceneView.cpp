@@ -153,22 +153,21 @@ int32_t Scene::GetPickedTile(float& x, float& z) const
     return pickState;
 }
 
-void Scene::SetLightScale(int32_t channel, float scale, float second)
+void Scene::SetSkyScales(int32_t channel, float scale, float second)
 {
-    if (channel < 0 || channel > 1)
-        return;
     lightScales[channel][0] = scale;
     lightScales[channel][1] = second;
 }
 
-float Scene::GetFarDistance(const Ground* map) const
+float Scene::GetTreeFadeHeight(const Ground* map) const
 {
     const int32_t distance = map ? map->GetTerrainDrawDistance() : 0;
     return float(std::max(distance, 60)) * 40.48f;
 }
 
-float Scene::GetFarViewFactor(const Ground* map) const
+float Scene::GetTreeFade(const Ground* map) const
 {
-    const float c = GetFarDistance(map);
-    return std::clamp(1.0f - (viewDistance - 0.3f * c) / (0.7f * c), 0.0f, 1.0f);
+    const float c = GetTreeFadeHeight(map);
+    const float d = 0.3f * c;
+    return std::clamp(1.0f - (eyeAboveGround - d) / std::max(0.001f, c - d), 0.0f, 1.0f);
 }

@@ -333,7 +333,7 @@ void World::PresentFrame()
     if (gptMouseCursor)
         gptMouseCursor->Draw();
     if (mScene && mDrawScene)
-        mScene->RenderFrame();
+        mScene->RenderFrame(GetCurrentCamera(), mGround);
     else if (mScene)
         mScene->RenderOverlay(1);
     if (mMainWindow && !mWindowShown) {

@@ -119,7 +119,7 @@ int32_t World::TakeTiledScreenshot()
     for (int32_t row = 0; row < kTiles; ++row) {
         for (int32_t column = 0; column < kTiles; ++column) {
             if (mScene)
-                mScene->SetTileOffset(kTileOffset * float(column - 1), kTileOffset * float(1 - row));
+                mScene->SetScreenshotTile(kTileOffset * float(column - 1), kTileOffset * float(1 - row));
             RequestSceneDraw();
             PresentFrame();
             copied = CopyFrontBuffer(pixels, column * width, row * height, bigWidth) && copied;
@@ -135,7 +135,7 @@ int32_t World::TakeTiledScreenshot()
     drawInterface = drawInterfaceBefore;
     if (mScene) {
         mScene->tileScale = 1.0f;
-        mScene->SetTileOffset(0, 0);
+        mScene->SetScreenshotTile(0, 0);
     }
     RequestSceneDraw();
     return result;

@@ -30,7 +30,7 @@ TEST(GlFrameTest, FramesThroughAGameDayClearToTheFogColourOfTheTime)
     uint32_t previous = 0;
     int32_t changes = 0;
     for (int32_t hour = 0; hour < 24; hour += 2) {
-        scene.SetLightTime(hour, 30, 0);
+        scene.SetTimeOfDay(hour, 30, 0);
         world.RequestSceneDraw();
         world.PresentFrame();
         const uint32_t clear = gl.renderer().GetClearColour() & 0xFFFFFFu;
@@ -40,17 +40,17 @@ TEST(GlFrameTest, FramesThroughAGameDayClearToTheFogColourOfTheTime)
         previous = clear;
     }
     EXPECT_GE(changes, 8) << "the fog colour follows the day";
-    scene.SetLightTime(12, 0, 0);
+    scene.SetTimeOfDay(12, 0, 0);
     world.RequestSceneDraw();
     world.PresentFrame();
     EXPECT_EQ(ReadPixel(3, 3), 0xCDD0DEu) << "noon";
-    scene.SetLightTime(0, 0, 0);
+    scene.SetTimeOfDay(0, 0, 0);
     world.RequestSceneDraw();
     world.PresentFrame();
     EXPECT_EQ(ReadPixel(3, 3), 0x02020Fu) << "midnight";
     // Clouds grey the noon fog.
-    scene.SetLightTime(12, 0, 0);
-    scene.SetWeatherIntensity(191);
+    scene.SetTimeOfDay(12, 0, 0);
+    scene.SetWeatherLevel(191);
     world.RequestSceneDraw();
     world.PresentFrame();
     const uint32_t cloudy = ReadPixel(3, 3);

@@ -221,11 +221,12 @@ TEST_F(LightTest, TheSceneWritesTheRowsOfTheRenderersTable)
     EXPECT_EQ(Value(143, 1), 0.3f) << "a row beyond the table is row 143";
     EXPECT_EQ(Value(143, 3), 0.4f);
     EXPECT_EQ(Value(7, 9), 5e-5f);
-    EXPECT_EQ(scene.GetDayLightValue(0), 0.1f);
+    EXPECT_EQ(scene.GetLightTableValue(0), 0.1f);
     EXPECT_EQ(r().GetLightTableValue(200, 0), 0.0f) << "the renderer takes no row beyond its table";
     // The scene's light applies its time and weather.
     scene.timeOfDay = 6 * 3600;
-    scene.weatherIntensity = 191;
+    scene.SetWeatherLevel(191);
+    scene.UpdateEffectiveWeather(0.0f);
     scene.UpdateLighting();
     EXPECT_EQ(r().GetCurrentLightRow(), 36);
     EXPECT_NEAR(Current().shaderSun / Value(36, 2), 0.0625f, 1e-5);

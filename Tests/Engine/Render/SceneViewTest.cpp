@@ -110,23 +110,22 @@ TEST_F(SceneViewTest, TheFarViewFollowsTheTerrainDrawDistance)
 {
     Ground ground;
     ground.SetTerrainDrawDistance(96);
-    EXPECT_FLOAT_EQ(scene.GetFarDistance(&ground), 96 * 40.48f);
+    EXPECT_FLOAT_EQ(scene.GetTreeFadeHeight(&ground), 96 * 40.48f);
     ground.SetTerrainDrawDistance(30);
     const float c = 60 * 40.48f; // at least 60 cells
-    EXPECT_FLOAT_EQ(scene.GetFarDistance(&ground), c);
+    EXPECT_FLOAT_EQ(scene.GetTreeFadeHeight(&ground), c);
     struct Case {
         float view, factor;
     };
     for (const Case k : {Case{0, 1}, Case{0.3f * c, 1}, Case{0.65f * c, 0.5f}, Case{c, 0}, Case{5 * c, 0}}) {
-        scene.viewDistance = k.view;
-        EXPECT_NEAR(scene.GetFarViewFactor(&ground), k.factor, 1e-5) << k.view;
+        scene.eyeAboveGround = k.view;
+        EXPECT_NEAR(scene.GetTreeFade(&ground), k.factor, 1e-5) << k.view;
     }
 }
 
 TEST_F(SceneViewTest, LightScalesAreKeptPerChannel)
 {
-    scene.SetLightScale(1, 1.3f, 0.5f);
-    scene.SetLightScale(2, 9.0f, 9.0f); // no such channel
+    scene.SetSkyScales1(1.3f, 0.5f);
     EXPECT_FLOAT_EQ(scene.lightScales[0][0], 1.0f);
     EXPECT_FLOAT_EQ(scene.lightScales[1][0], 1.3f);
     EXPECT_FLOAT_EQ(scene.lightScales[1][1], 0.5f);

@@ -1,0 +1,198 @@
+// The terrain batches: up to 64 slots of triangles that share a texture pair, each with its own
+// index buffer, linked into chains by pair and by texture so that a draw binds each texture once
+// per chain whichever textures the caller puts in place.
+#include "Engine/Render/Renderer.h"
+
+#include "Engine/Core/MathTypes.h"
+#include "Engine/Shell/World.h"
+
+namespace {
+
+constexpr int32_t kTerrainStride = 32;
+
+enum class Chain { SamePair, SameA, SameB, Every };
+
+// The link followed from a slot, by (B mode, A mode).
+constexpr Chain kChainTable[3][3] = {
+    {Chain::SamePair, Chain::SameB, Chain::SamePair},
+    {Chain::SameA, Chain::Every, Chain::SameB},
+    {Chain::SamePair, Chain::SameA, Chain::SamePair},
+};
+
+int32_t NextInChain(const BatchSlot& slot, Chain chain)
+{
+    switch (chain) {
+    case Chain::SamePair:
+        return slot.nextSamePair;
+    case Chain::SameA:
+        return slot.nextSameA;
+    case Chain::SameB:
+        return slot.nextSameB;
+    case Chain::Every:
+        return slot.nextUsed;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Renderer::ResetBatchSlots()
+{
+    for (int32_t i = 0; i < mBatchSlotCount; ++i) {
+        if (mBatchSlots[i].locked)
+            UnlockIndices(mBatchIndices[i]);
+    }
+    for (BatchSlot& slot : mBatchSlots) {
+        slot = BatchSlot{};
+        slot.lowestVertex = 65535;
+        slot.pairHead = slot.nextSamePair = slot.nextSameA = slot.nextSameB = slot.nextUsed = -1;
+        slot.capacity = kBatchIndexCapacity;
+    }
+    mBatchSlotCount = 0;
+    mTerrainDrawCalls = 0;
+}
+
+BatchSlot* Renderer::GetBatchSlot(Texture* a, Texture* b, int32_t kind)
+{
+    int32_t head = -1;
+    for (int32_t i = 0; i < mBatchSlotCount; ++i) {
+        const BatchSlot& s = mBatchSlots[i];
+        if (s.textureA == a && s.textureB == b && s.kind == kind && s.pairHead >= 0) {
+            head = i;
+            break;
+        }
+    }
+    if (head >= 0) {
+        BatchSlot& current = mBatchSlots[mBatchSlots[head].pairHead];
+        if (current.capacity > 3)
+            return &current;
+    }
+    if (mBatchSlotCount >= kBatchIndexBuffers || !mBatchIndices[mBatchSlotCount])
+        return nullptr;
+    const int32_t index = mBatchSlotCount;
+    void* data = LockIndices(mBatchIndices[index], 0, 0, kGfxLockDiscard);
+    if (!data) {
+        UnlockIndices(mBatchIndices[index]);
+        return nullptr;
+    }
+    ++mBatchSlotCount;
+    BatchSlot& slot = mBatchSlots[index];
+    slot = BatchSlot{};
+    slot.textureA = a;
+    slot.textureB = b;
+    slot.kind = kind;
+    slot.lowestVertex = 65535;
+    slot.highestVertex = 0;
+    slot.pairHead = index;
+    slot.nextSamePair = slot.nextSameA = slot.nextSameB = slot.nextUsed = -1;
+    slot.locked = 1;
+    slot.capacity = kBatchIndexCapacity;
+    slot.write = static_cast<uint16_t*>(data);
+    if (head >= 0) {
+        // The full slot of the pair leads on to this one, which takes the pair's triangles now.
+        BatchSlot& full = mBatchSlots[mBatchSlots[head].pairHead];
+        if (full.locked) {
+            UnlockIndices(mBatchIndices[mBatchSlots[head].pairHead]);
+            full.locked = 0;
+        }
+        full.nextSamePair = index;
+        mBatchSlots[head].pairHead = index;
+        slot.pairHead = -1;
+    }
+    return &slot;
+}
+
+void Renderer::LinkBatchSlots()
+{
+    for (int32_t i = 0; i < mBatchSlotCount; ++i) {
+        BatchSlot& s = mBatchSlots[i];
+        if (s.locked) {
+            UnlockIndices(mBatchIndices[i]);
+            s.locked = 0;
+        }
+        s.write = nullptr;
+        s.nextUsed = i + 1 < mBatchSlotCount ? i + 1 : -1;
+        s.nextSameA = -1;
+        s.nextSameB = -1;
+        for (int32_t k = i + 1; k < mBatchSlotCount; ++k) {
+            if (s.nextSameA < 0 && mBatchSlots[k].textureA == s.textureA && mBatchSlots[k].kind == s.kind)
+                s.nextSameA = k;
+            if (s.nextSameB < 0 && mBatchSlots[k].textureB == s.textureB && mBatchSlots[k].kind == s.kind)
+                s.nextSameB = k;
+        }
+    }
+}
+
+void Renderer::BindTerrainStream()
+{
+    SetStreams(mTerrainVertices, kTerrainStride, nullptr);
+}
+
+void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind)
+{
+    if (mBatchSlotCount == 0 || !mDevice)
+        return;
+    aMode = aMode < 0 || aMode > 2 ? 0 : aMode;
+    bMode = bMode < 0 || bMode > 2 ? 0 : bMode;
+    BindTerrainStream();
+    const bool wireframe = mSettings && mSettings->drawPolygonLines;
+    if (wireframe)
+        SetRenderState(GfxRenderState::FillMode, kGfxFillWireframe);
+    // The second layer repeats over the first texture pair.
+    Matrix tiling{};
+    tiling.m[0][0] = kDetailTiling;
+    tiling.m[1][1] = kDetailTiling;
+    tiling.m[2][2] = 1.0f;
+    tiling.m[3][3] = 1.0f;
+    SetTexCoordIndex(1, 0);
+    SetStageState(1, GfxStageState::TextureTransformFlags, kGfxTexTransformCount2);
+    SetTransform(GfxTransform(int32_t(GfxTransform::Texture0) + 1), tiling);
+    SetAddressClamp(0);
+    SetStageState(1, GfxStageState::AddressU, kGfxAddressWrap);
+    SetStageState(1, GfxStageState::AddressV, kGfxAddressWrap);
+
+    const Chain chain = kChainTable[bMode][aMode];
+    bool done[kBatchIndexBuffers] = {};
+    for (int32_t first = 0; first < mBatchSlotCount; ++first) {
+        if (done[first])
+            continue;
+        bool bound = false;
+        for (int32_t i = first; i >= 0; i = NextInChain(mBatchSlots[i], chain)) {
+            if (done[i])
+                break;
+            done[i] = true;
+            const BatchSlot& s = mBatchSlots[i];
+            if ((kind >= 0 && s.kind != kind) || (aMode == 2 && s.textureA != a) || (bMode == 2 && s.textureB != b))
+                continue;
+            if (s.triangleCount <= 0 || s.highestVertex < s.lowestVertex)
+                continue;
+            if (!bound) {
+                Texture* ta = aMode == 1 ? a : s.textureA;
+                Texture* tb = bMode == 1 ? b : s.textureB;
+                SetTexture(0, water ? tb : ta);
+                SetTexture(1, water ? ta : tb);
+                bound = true;
+            }
+            mDevice->SetIndices(mBatchIndices[i], 0);
+            mCurrentIndices = mBatchIndices[i];
+            mDevice->DrawIndexedPrimitive(kGfxTriangleList, s.lowestVertex, uint32_t(s.highestVertex - s.lowestVertex + 1),
+                                          0, uint32_t(s.triangleCount));
+            mTriangleCount += s.triangleCount;
+            ++mTerrainDrawCalls;
+        }
+    }
+    SetAddressClamp(0);
+    SetStageState(0, GfxStageState::AddressU, kGfxAddressWrap);
+    SetStageState(0, GfxStageState::AddressV, kGfxAddressWrap);
+    SetStageState(0, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
+    SetStageState(1, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
+    SetTexCoordIndex(1, 1);
+    Matrix identity{};
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
+    SetTransform(GfxTransform::Texture0, identity);
+    SetTransform(GfxTransform(int32_t(GfxTransform::Texture0) + 1), identity);
+    for (int32_t stage = 1; stage < mStageCount && stage < 4; ++stage)
+        SetTexture(stage, nullptr);
+    if (wireframe)
+        SetRenderState(GfxRenderState::FillMode, kGfxFillSolid);
+}

@@ -1,0 +1,140 @@
+// One frame of the 3D view: the device test, the camera of the frame, the time-of-day light and
+// the sun, the sky colour, the terrain built when the view changed and drawn, and the 2D overlay
+// on top; then the frame is presented.
+#include "Engine/Render/Scene.h"
+
+#include "Engine/Render/DrawDepth.h"
+#include "Engine/Render/PatchLod.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/Ground.h"
+#include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Shell/World.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+bool SamePoint(const float a[3], const float b[3])
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+} // namespace
+
+void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
+{
+    if (!PrepareDevice())
+        return;
+    ResetDrawDepthScene();
+    if (camera && ground && ground->GetSizeX() > 0)
+        PrepareGround(ground);
+    else
+        ground = nullptr;
+    reflectionFrame = 0;
+    normalRate = normalRate * 0.9f + 1.0f;
+    reflectionRate *= 0.9f;
+    if (reflectionRate < 0.05f)
+        reflectionRate = 0.0f;
+
+    // The camera of the frame.
+    float target[3] = {};
+    if (camera) {
+        camera->GetTarget(target[0], target[1], target[2]);
+        camera->GetEye(eye[0], eye[1], eye[2]);
+        float d[3] = {eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (length > 0.0f) {
+            for (int32_t i = 0; i < 3; ++i)
+                viewDirection[i] = d[i] / length;
+        }
+        eyeAboveGround = ground ? eye[1] - ground->GetHeightAt(eye[0], eye[2]) : eye[1];
+        eyeHeight = Ground::TruncateToInt(eye[1]);
+        cameraCellX = std::abs(Ground::CellOf(eye[0]));
+        cameraCellZ = std::abs(Ground::CellOf(eye[2]));
+        if (camera != previousCamera)
+            fullRedraw = 1;
+        previousCamera = camera;
+    }
+    UpdateEffectiveWeather(eye[1]);
+
+    renderer->SetProjectionWindow(tileScale, tileOffsetX, tileOffsetY);
+    if (camera)
+        renderer->SetCameraView(camera, 0);
+    renderer->RestoreRenderTarget();
+    renderer->BeginFrame(1);
+    if (camera)
+        renderer->SetViewportFromCamera(camera);
+
+    // The time of day: the sun's angle and height, and the light when the time or weather changed.
+    if (gptWorld)
+        gptWorld->SetTimeOfDay(timeOfDay);
+    sunAngle = float(timeOfDay) * 0.0000727221f - kPi;
+    sunHeight = std::cos(-sunAngle);
+    if (timeOfDay != lastLightTime || effectiveWeather != lastLightWeather || frameStamp == 0) {
+        UpdateLighting();
+        lastLightTime = timeOfDay;
+        lastLightWeather = effectiveWeather;
+    }
+    // The texture budget's step of the frame.
+    Texture::ManageMemory(0, 0);
+    renderer->ClearBuffers(1, 1, 1.0f);
+    if (camera) {
+        renderer->ApplyCameraTransforms();
+        renderer->FogOn();
+        // The depth at the object and terrain draw distances (less the 8 cells of the near end).
+        const auto farFactor = [](int32_t cells) {
+            const float units = float(cells) * 92.0f - 736.0f;
+            return units > 8.0f ? 1.0f - 8.0f / units : 1.0f;
+        };
+        objectFarFactor = ground ? farFactor(ground->GetObjectDrawDistance()) : 1.0f;
+        terrainFarFactor = ground ? farFactor(ground->GetTerrainDrawDistance()) : 1.0f;
+    }
+
+    // The terrain is built again only when the view changed.
+    if (camera && ground) {
+        const bool moved = !SamePoint(eye, builtEye) || !SamePoint(target, builtTarget);
+        if (moved || fullRedraw || terrainDirty) {
+            fullRedraw = 1;
+            terrainDirty = 0;
+            terrainStamp = frameStamp;
+            for (int32_t i = 0; i < 3; ++i) {
+                builtEye[i] = eye[i];
+                builtTarget[i] = target[i];
+            }
+            UpdateSoundSectors(cameraCellX, cameraCellZ, soundRange, ground);
+            UpdateViewCorners();
+            SetLodWeights(eye[1]);
+            int32_t minX, minZ, maxX, maxZ;
+            GetViewCellRange(minX, minZ, maxX, maxZ, ground, 4);
+            visiblePatchCount = 0;
+            patchLod->Clear();
+            CollectVisiblePatches(ground, minX, minZ, maxX, maxZ);
+            SortVisiblePatches();
+            if (!gptWorld || gptWorld->Settings().drawLand) {
+                if (!gptWorld || gptWorld->Settings().drawCutEarth)
+                    BuildCutEarth(ground);
+                BuildTerrainMesh(ground);
+            }
+        }
+        if (!gptWorld || gptWorld->Settings().drawLand)
+            DrawTerrain(ground);
+        if (!gptWorld || gptWorld->Settings().drawCutEarth)
+            DrawCutEarth();
+        DrawObjects(camera, ground);
+        DrawWater(ground, 0);
+        DrawWater(ground, 1);
+        DrawTrack(ground);
+        DrawTerritoryBorders(ground);
+        DrawTrees(ground);
+    }
+
+    RenderOverlay(0);
+    renderer->EndFrame(0);
+    if (gptWorld)
+        gptWorld->UpdateTextureMemory();
+    ++frameStamp;
+    fullRedraw = 0;
+}

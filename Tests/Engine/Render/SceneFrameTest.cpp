@@ -1,0 +1,496 @@
+// Frames of the 3D view on OpenGL (llvmpipe, headless): a small terrain with land and a lake seen
+// from several cameras, read back at a few pixels; and the scene's own rules for time, weather and
+// the terrain's level of detail.
+#include "RenderFixtures.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Render/PatchLod.h"
+#include "Engine/Render/SceneTables.h"
+#include "Engine/Scene/Ground.h"
+#include "Engine/Scene/ModelInstance.h"
+#include "Engine/Scene/OrbitCamera.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Writers/ModelFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kCells = 65;
+constexpr int32_t kShoreColumn = 24; // vertices left of it are lake
+
+// A 65 x 65 terrain: land at height 40 on the right, a lake at height 0 on the left.
+Ground* MakeLakeTerrain()
+{
+    auto* ground = CreateObject<Ground>();
+    ground->Create(kCells, kCells, "ColorMap");
+    const int32_t stride = kCells + 1;
+    float* heights = ground->GetHeightField()[0];
+    uint8_t* types = ground->GetGroundTypeMap();
+    for (int32_t j = 0; j <= kCells; ++j) {
+        for (int32_t i = 0; i <= kCells; ++i) {
+            const bool lake = i < kShoreColumn;
+            heights[i + j * stride] = lake ? 0.0f : 40.0f;
+            types[i + j * stride] = lake ? 0 : 2;
+        }
+    }
+    ground->RecomputeRect(0, 0, kCells, kCells);
+    return ground;
+}
+
+// A square plate of side s lying flat, its front facing up.
+// The two triangles are repeated to make `triangles` in all.
+std::string PlateModel(float s, int32_t triangles = 2)
+{
+    FileMesh mesh;
+    mesh.points = {{0, 0, 0}, {0, s, 0}, {s, 0, 0}, {s, s, 0}};
+    for (int32_t i = 0; i < triangles; ++i)
+        mesh.triangles.push_back(i % 2 ? FileTriangle{{2, 1, 3}} : FileTriangle{{0, 1, 2}});
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+uint32_t Pixel(const std::vector<uint32_t>& frame, float fx, float fy)
+{
+    const int32_t x = int32_t(fx * float(GfxFrameWidth() - 1));
+    const int32_t y = int32_t(fy * float(GfxFrameHeight() - 1));
+    return frame[size_t(y) * size_t(GfxFrameWidth()) + size_t(x)] & 0xFFFFFFu;
+}
+
+int32_t Red(uint32_t c) { return int32_t((c >> 16) & 0xFF); }
+int32_t Blue(uint32_t c) { return int32_t(c & 0xFF); }
+int32_t Brightness(uint32_t c) { return Red(c) + int32_t((c >> 8) & 0xFF) + Blue(c); }
+
+class SceneFrameTest : public ::testing::Test {
+protected:
+    SceneFrameTest() : ground(MakeLakeTerrain())
+    {
+        // A day of light: bright ambient and sun at noon, dim ambient and no sun at midnight.
+        for (int32_t row = 0; row < Scene::kLightSteps; ++row) {
+            const float day = std::max(0.0f, std::cos(float(row - 72) / 144.0f * 6.2831853f));
+            scene().SetLightTableAmbient(row, 0.2f + 0.8f * day, 0.8f * day);
+        }
+        scene().SetTimeOfDay(12, 0, 0);
+    }
+    ~SceneFrameTest() override { DestroyObject(ground); }
+
+    Scene& scene() { return *gl.world().GetScene(); }
+    uint32_t Sky() const { return const_cast<GlWorld&>(gl).renderer().GetClearColour() & 0xFFFFFFu; }
+    // Draws a frame looking from the eye at the target and reads it back.
+    std::vector<uint32_t> Frame(float tx, float tz, float ex, float ey, float ez)
+    {
+        camera.SetTarget(tx, ground->GetHeightAt(tx, tz), tz);
+        camera.SetEye(ex, ey, ez);
+        scene().RenderFrame(&camera, ground);
+        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
+        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        return pixels;
+    }
+
+    GlWorld gl;
+    Ground* ground;
+    OrbitCamera camera;
+};
+
+TEST_F(SceneFrameTest, LandLakeAndSkyStandWhereTheCamerasSeeThem)
+{
+    const float land = 44.0f * 92.0f, lake = 10.0f * 92.0f, middle = 32.0f * 92.0f;
+    // Above the land, looking down: terrain, not sky.
+    const auto overLand = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    const uint32_t landColour = Pixel(overLand, 0.5f, 0.5f);
+    EXPECT_NE(landColour, Sky()) << ColourText(landColour);
+    EXPECT_GT(scene().visiblePatchCount, 0);
+    EXPECT_GT(gl.renderer().GetTriangleCount(), 0);
+    // Above the lake: the water tints the ground blue.
+    const auto overLake = Frame(lake, middle, lake, 1500.0f, middle - 400.0f);
+    const uint32_t lakeColour = Pixel(overLake, 0.5f, 0.5f);
+    EXPECT_NE(lakeColour, Sky());
+    EXPECT_GT(Blue(lakeColour) - Red(lakeColour), Blue(landColour) - Red(landColour) + 20)
+        << ColourText(lakeColour) << " " << ColourText(landColour);
+    // Low over the land, looking along it toward the horizon: sky above, ground below.
+    const auto along = Frame(land, middle + 1500.0f, land, 300.0f, 5.0f * 92.0f);
+    EXPECT_EQ(Pixel(along, 0.5f, 0.02f), Sky());
+    EXPECT_NE(Pixel(along, 0.5f, 0.98f), Sky());
+}
+
+TEST_F(SceneFrameTest, AnObjectOnTheLandIsDrawnInItsColourAndPicked)
+{
+    gl.started.folder.Write("Data/3D/Plate.3dv", PlateModel(400.0f));
+    gptPackSystem->RescanLooseFiles();
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    auto* plate = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    ASSERT_NE(plate->GetModel(), nullptr);
+    plate->SetPosition(land - 200.0f, 80.0f, middle - 200.0f);
+    plate->SetColor(255, 0, 0, 0);
+    plate->SetFlags(uint8_t(plate->GetFlags() | ModelInstance::kFlagPickable));
+    scene().SetMousePosition(0.5f, 0.5f);
+    const auto frame = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(Pixel(frame, 0.5f, 0.5f), 0xFF0000u) << ColourText(Pixel(frame, 0.5f, 0.5f));
+    EXPECT_NE(Pixel(frame, 0.5f, 0.05f), 0xFF0000u) << "only where the plate lies";
+    EXPECT_EQ(scene().objectsDrawn, 1);
+    EXPECT_EQ(scene().objectUnderPointer, plate);
+    // Hidden, it is neither drawn nor picked.
+    plate->Hide();
+    const auto hidden = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    EXPECT_NE(Pixel(hidden, 0.5f, 0.5f), 0xFF0000u);
+    EXPECT_EQ(scene().objectUnderPointer, nullptr);
+    plate->Release();
+    DestroyObject(plate);
+}
+
+// Three objects of 10,000 triangles each do not fit the object vertex buffer together: what is
+// queued is drawn before the buffer starts again, and every object shows.
+TEST_F(SceneFrameTest, ObjectsBeyondTheObjectBufferAreDrawnAfterAFlush)
+{
+    gl.started.folder.Write("Data/3D/Heavy.3dv", PlateModel(200.0f, 10000));
+    gptPackSystem->RescanLooseFiles();
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    const float xs[3] = {land - 700.0f, land - 100.0f, land + 500.0f};
+    const int32_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    std::vector<ModelInstance*> plates;
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* plate = CreateObject<ModelInstance>(ground, "Heavy.3dv", nullptr);
+        plate->SetPosition(xs[i], 80.0f, middle - 100.0f);
+        plate->SetColor(colours[i][0], colours[i][1], colours[i][2], 0);
+        plates.push_back(plate);
+    }
+    const auto frame = Frame(land, middle, land, 2500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().objectsDrawn, 3);
+    EXPECT_GE(gl.renderer().GetTriangleCount(), 30000);
+    std::set<uint32_t> seen;
+    for (const uint32_t pixel : frame)
+        seen.insert(pixel & 0xFFFFFFu);
+    EXPECT_TRUE(seen.count(0xFF0000u));
+    EXPECT_TRUE(seen.count(0x00FF00u));
+    EXPECT_TRUE(seen.count(0x0000FFu));
+    for (ModelInstance*& plate : plates) {
+        plate->Release();
+        DestroyObject(plate);
+    }
+}
+
+// A plate of trees lifted 60 units over its foot.
+std::string TreeModel()
+{
+    FileMesh mesh;
+    mesh.points = {{0, 0, 60}, {0, 80, 60}, {80, 0, 60}, {80, 80, 60}};
+    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
+{
+    gl.started.folder.Write("Data/3D/Tree.3dv", TreeModel());
+    gptPackSystem->RescanLooseFiles();
+    // The terrain's own lookup takes tree model n + 5 for tree n of a cell.
+    for (int32_t i = 0; i < 6; ++i)
+        ground->AddTreeModel(CreateObject<ModelInstance>(nullptr, "Tree.3dv", nullptr), 'A', 1.0f);
+    const float tx = 44.0f * 92.0f + 40.0f, tz = 32.0f * 92.0f + 40.0f;
+    // In the morning light, which leaves the lit ground brighter than the trees' grey.
+    scene().SetTimeOfDay(8, 0, 0);
+    const auto bare = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    for (int32_t x = 42; x < 46; ++x)
+        for (int32_t z = 30; z < 34; ++z)
+            ground->AddTrees(x, z, 1, 1);
+    const auto wooded = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 16);
+    EXPECT_NE(Pixel(wooded, 0.5f, 0.5f), Pixel(bare, 0.5f, 0.5f)) << ColourText(Pixel(wooded, 0.5f, 0.5f));
+    EXPECT_EQ(Pixel(wooded, 0.5f, 0.05f), Pixel(bare, 0.5f, 0.05f)) << "no trees far from the wood";
+    // A cell whose four state bits are all set draws no tree and counts none.
+    ground->SetTreeState(44, 32, 15);
+    Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 15);
+    // Above the fade height no tree is drawn.
+    Frame(tx, tz, tx, 6000.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 0);
+    ground->DestroyTreeModels();
+}
+
+TEST_F(SceneFrameTest, TheBordersOfTheChunksInViewAreWritten)
+{
+    const float shore = float(kShoreColumn) * 92.0f, middle = 32.0f * 92.0f;
+    Frame(shore, middle, shore, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().stripVerticesDrawn[2], 0);
+    ground->AddGroundQuad(shore, 50, middle, shore + 300, 50, middle, shore + 300, 50, middle + 300, shore, 50,
+                          middle + 300, 0);
+    Frame(shore, middle, shore, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().stripVerticesDrawn[2], 6) << "one border quad, two triangles";
+    // Far away from the camera, the lake's chunks are out of view.
+    Frame(60.0f * 92.0f, 60.0f * 92.0f, 60.0f * 92.0f, 300.0f, 62.0f * 92.0f);
+    EXPECT_EQ(scene().stripVerticesDrawn[2], 0);
+}
+
+TEST(SceneRulesTest, AFullPickListKeepsTheNearerCandidatesAndTheLaterOfEqualOnesWins)
+{
+    Scene scene;
+    std::vector<ModelInstance> objects(Scene::kMaxPickCandidates + 2);
+    for (int32_t i = 0; i < Scene::kMaxPickCandidates; ++i)
+        scene.AddPickCandidate(&objects[size_t(i)], 100.0f + float(i));
+    EXPECT_EQ(scene.ChoosePickedObject(), &objects[0]);
+    // Beyond 128: a farther one is dropped, a nearer one replaces the farthest.
+    scene.AddPickCandidate(&objects[size_t(Scene::kMaxPickCandidates)], 1000.0f);
+    EXPECT_EQ(scene.pickCandidateCount, Scene::kMaxPickCandidates);
+    scene.AddPickCandidate(&objects[size_t(Scene::kMaxPickCandidates + 1)], 100.0f);
+    EXPECT_EQ(scene.pickCandidateCount, Scene::kMaxPickCandidates);
+    EXPECT_EQ(scene.ChoosePickedObject(), &objects[size_t(Scene::kMaxPickCandidates + 1)]) << "the later at 100";
+    for (int32_t i = 0; i < scene.pickCandidateCount; ++i)
+        EXPECT_LT(scene.pickCandidates[i].distance, 100.0f + float(Scene::kMaxPickCandidates - 1));
+}
+
+TEST_F(SceneFrameTest, TheTimeOfDayAndTheFogChangeTheGround)
+{
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    const uint32_t noon = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+    scene().SetTimeOfDay(23, 0, 0);
+    const uint32_t night = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+    EXPECT_LT(Brightness(night) + 60, Brightness(noon)) << ColourText(night) << " " << ColourText(noon);
+    // Fog: the same ground seen from far away comes closer to the fog colour.
+    scene().SetTimeOfDay(12, 0, 0);
+    const uint32_t near = Pixel(Frame(land, middle, land, 600.0f, middle - 200.0f), 0.5f, 0.5f);
+    const uint32_t far = Pixel(Frame(land, middle, land, 12000.0f, middle - 3000.0f), 0.5f, 0.5f);
+    const auto distance = [](uint32_t a, uint32_t b) {
+        return std::abs(Red(a) - Red(b)) + std::abs(Blue(a) - Blue(b)) +
+               std::abs(int32_t((a >> 8) & 0xFF) - int32_t((b >> 8) & 0xFF));
+    };
+    EXPECT_LT(distance(far, Sky()), distance(near, Sky())) << ColourText(near) << " " << ColourText(far);
+}
+
+TEST(SceneRulesTest, TimeWrapsAtADayAndWeatherIsHeldToItsRange)
+{
+    struct Case {
+        int32_t h, m, s, seconds;
+    };
+    for (const Case c : {Case{23, 59, 75, 15}, Case{24, 0, 0, 0}, Case{12, 0, 0, 43200}, Case{0, -1, 0, 86340},
+                         Case{2147483647, 2147483647, 2147483647, Scene::WrapTimeOfDay(2147483647, 2147483647, 2147483647)}}) {
+        const int32_t t = Scene::WrapTimeOfDay(c.h, c.m, c.s);
+        EXPECT_EQ(t, c.seconds) << c.h << ":" << c.m << ":" << c.s;
+        EXPECT_GE(t, 0);
+        EXPECT_LT(t, 86400);
+    }
+    Scene scene;
+    EXPECT_EQ(scene.SetWeatherLevel(-5), 0);
+    EXPECT_EQ(scene.SetWeatherLevel(300), 255);
+    struct Weather {
+        int32_t requested;
+        float eyeY;
+        int32_t effective;
+    };
+    for (const Weather w : {Weather{200, 3000.0f, 100}, Weather{200, 2500.0f, 150}, Weather{200, 2000.0f, 200},
+                            Weather{200, 100000.0f, 100}}) {
+        scene.SetWeatherLevel(w.requested);
+        scene.UpdateEffectiveWeather(w.eyeY);
+        EXPECT_EQ(scene.GetEffectiveWeatherLevel(), w.effective) << w.eyeY;
+    }
+    scene.SetRedrawInterval(0);
+    EXPECT_EQ(scene.redrawInterval, 1);
+    scene.SetRedrawInterval(-3);
+    EXPECT_EQ(scene.redrawInterval, 1);
+}
+
+TEST(SceneRulesTest, TheDistanceTableTruncatesAndReachesPastItsEnd)
+{
+    BuildSceneTables();
+    EXPECT_EQ(CellDistance(3, 4), 5);
+    EXPECT_EQ(CellDistance(-3, 4), 5);
+    EXPECT_EQ(CellDistance(1, 1), 1);
+    EXPECT_EQ(CellDistance(1047, 0), 1047);
+    EXPECT_EQ(CellDistance(2000, 0), 2000) << "beyond the table it is worked out, not read past the end";
+    EXPECT_EQ(CellDistance(-5000, 12000), 13000);
+    EXPECT_EQ(LodThreshold(0), 0);
+    EXPECT_EQ(LodThreshold(32), 0);
+    EXPECT_EQ(LodThreshold(185), 459);
+    EXPECT_EQ(LodThreshold(20000), 59904) << "no wrap in 16 bits";
+    EXPECT_EQ(LodThreshold(-4), 0);
+    EXPECT_EQ(LodThreshold(99999), 3 * 31999 - 96);
+}
+
+// Every cell of a chunk is covered exactly once, whatever the neighbours' levels: the areas of
+// the triangles add up to the chunk's, and no triangle's edge passes over a vertex of the mesh.
+TEST(PatchLodTest, AChunkWithFinerNeighboursIsCoveredWithoutCracks)
+{
+    PatchLod lod(49);
+    EXPECT_EQ(lod.GetShift(), 6);
+    // Chunk (1, 0) coarse; chunk (0, 0) split into cells on its right half; chunk (2, 0) into 8s.
+    lod.MarkPatch(16, 0, 4);
+    lod.MarkPatch(0, 0, 4);
+    for (int32_t z = 0; z < 16; ++z)
+        for (int32_t x = 8; x < 16; ++x)
+            lod.MarkPatch(x, z, 0);
+    lod.MarkPatch(32, 0, 4);
+    for (int32_t z = 0; z < 16; z += 8)
+        for (int32_t x = 32; x < 48; x += 8)
+            lod.MarkPatch(x, z, 3);
+    const int32_t count = lod.BuildChunkIndices(16, 0);
+    ASSERT_GT(count, 0);
+    double area = 0.0;
+    std::set<std::pair<int32_t, int32_t>> used;
+    const uint16_t* t = lod.GetTriangles();
+    for (int32_t n = 0; n < count; ++n, t += 6) {
+        const double a = 0.5 * ((t[2] - t[0]) * double(t[5] - t[1]) - (t[4] - t[0]) * double(t[3] - t[1]));
+        EXPECT_LE(a, 0.0) << "every triangle turns the same way";
+        area -= a;
+        for (int32_t k = 0; k < 3; ++k)
+            used.insert({t[2 * k], t[2 * k + 1]});
+    }
+    EXPECT_DOUBLE_EQ(area, 256.0);
+    // The left edge's cell vertices of the finer neighbour are part of the coarse chunk's mesh.
+    for (int32_t z = 0; z <= 16; ++z)
+        EXPECT_TRUE(used.count({16, z})) << z;
+    EXPECT_TRUE(used.count({32, 8})) << "the right neighbour's corner at half height";
+}
+
+} // namespace
+
+namespace {
+
+// Looking straight down or with a direction a rounding past unit length, the angles stay finite.
+TEST(SceneRulesTest, TheReflectionAnglesStayFiniteLookingStraightDown)
+{
+    struct Case {
+        float d[3];
+    };
+    for (const Case c : {Case{{0.0f, 1.0f, 0.0f}}, Case{{0.0f, 1.0000001f, 0.0f}}, Case{{1e-7f, 0.99999994f, 0.0f}},
+                         Case{{0.0f, -1.0000002f, 0.0f}}, Case{{0.6f, 0.0f, 0.8f}}}) {
+        float pitch = 0, heading = 0;
+        Scene::DirectionAngles(c.d, pitch, heading);
+        EXPECT_TRUE(std::isfinite(pitch)) << c.d[0] << " " << c.d[1];
+        EXPECT_TRUE(std::isfinite(heading)) << c.d[0] << " " << c.d[1];
+    }
+    float pitch = 0, heading = 0;
+    const float level[3] = {0.6f, 0.0f, 0.8f};
+    Scene::DirectionAngles(level, pitch, heading);
+    EXPECT_NEAR(pitch, 0.0f, 1e-6);
+    EXPECT_NEAR(heading, std::asin(0.6f), 1e-6);
+}
+
+TEST(SceneRulesTest, NoReflectionWithoutWaterOrGroundTexturingAndOneForAMovedCamera)
+{
+    Scene scene;
+    OrbitCamera camera;
+    scene.frameStamp = 5;
+    scene.waterCount = 0;
+    EXPECT_FALSE(scene.UpdateReflectionTrigger(&camera, 1000));
+    scene.waterCount = 100;
+    scene.groundTypeTexturing = 0;
+    EXPECT_FALSE(scene.UpdateReflectionTrigger(&camera, 1000));
+    scene.groundTypeTexturing = 1;
+    scene.eye[1] = 500.0f;
+    scene.eyeAboveGround = 500.0f;
+    scene.viewDirection[0] = 0.0f;
+    scene.viewDirection[1] = 1.0f; // straight down
+    scene.viewDirection[2] = 0.0f;
+    EXPECT_TRUE(scene.UpdateReflectionTrigger(&camera, 1000)) << "a camera not seen before";
+    EXPECT_TRUE(std::isfinite(scene.reflectionHeading));
+    scene.fullRedraw = 0;
+    scene.forceShadow = 0;
+    EXPECT_FALSE(scene.UpdateReflectionTrigger(&camera, 1001)) << "still";
+    scene.eye[0] += 50.0f; // more than 0.02 of its height above ground
+    EXPECT_TRUE(scene.UpdateReflectionTrigger(&camera, 1002));
+}
+
+TEST(SceneRulesTest, ShadowsFollowTheSunAndFadeUnderWeatherAndHeight)
+{
+    Scene scene;
+    struct Case {
+        float sunHeight;
+        int32_t weather;
+        float above;
+        int32_t strength;
+    };
+    for (const Case c : {Case{1.0f, 0, 100.0f, 79}, Case{0.75f, 0, 100.0f, 79}, Case{0.5f, 0, 100.0f, 59},
+                         Case{0.5f, 100, 100.0f, 34}, Case{-1.0f, 0, 100.0f, 0}, Case{1.0f, 0, 1100.0f, 54},
+                         Case{1.0f, 0, 5000.0f, 0}}) {
+        scene.sunHeight = c.sunHeight;
+        scene.SetWeatherLevel(c.weather);
+        scene.UpdateEffectiveWeather(0.0f);
+        scene.eyeAboveGround = c.above;
+        EXPECT_EQ(scene.GetShadowStrength(), c.strength) << c.sunHeight << " " << c.weather << " " << c.above;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneFrameTest, CutEarthWallsStandOnlyAtTheEdgesNearTheCamera)
+{
+    const float middle = 32.0f * 92.0f;
+    Frame(middle, middle, middle, 1500.0f, middle - 400.0f);
+    EXPECT_EQ(scene().wallVertexCount, 0) << "far from every edge";
+    // At the edge z = 0, looking into the map.
+    const auto frame = Frame(middle, 600.0f, middle, 400.0f, 100.0f);
+    EXPECT_GT(scene().wallVertexCount, 0);
+    EXPECT_EQ(scene().wallVertexCount % 6, 0);
+    EXPECT_EQ(scene().wallEdgeFirst[0], 0);
+    EXPECT_EQ(scene().wallEdgeEnd[0], scene().wallVertexCount) << "that edge alone";
+}
+
+// An edge of the largest map with every vertex in the mesh gives 1,008 quads: more than the
+// 4,096 wall vertices one such edge used to overrun.
+TEST(SceneRulesTest, AFullyDetailedEdgeOfTheLargestMapFitsTheWalls)
+{
+    World world;
+    Scene scene;
+    Ground ground;
+    ground.Create(1009, 1009, nullptr);
+    scene.PrepareGround(&ground);
+    ASSERT_NE(scene.patchLod, nullptr);
+    for (int32_t x = 0; x <= 1008; ++x)
+        scene.patchLod->MarkCorner(x, 0, 0, false);
+    scene.cameraCellX = 500;
+    scene.cameraCellZ = 0;
+    scene.BuildCutEarth(&ground);
+    EXPECT_EQ(scene.wallVertexCount, 6 * 1008);
+    EXPECT_LE(scene.wallVertexCount, Scene::kMaxWallVertices);
+    ground.Clear();
+}
+
+} // namespace
+
+namespace {
+
+// A chunk is refined only when its threshold lies strictly below its error; up high every chunk
+// takes the coarsest distance value.
+TEST_F(SceneFrameTest, AChunkIsRefinedOnlyBelowItsError)
+{
+    Scene& s = scene();
+    s.PrepareGround(ground);
+    s.cameraCellX = 0;
+    s.cameraCellZ = 0;
+    s.SetLodWeights(0.0f);
+    uint16_t* errors = ground->GetLodHeights(4);
+    ASSERT_NE(errors, nullptr);
+    for (const uint16_t error : {uint16_t(0), uint16_t(1)}) {
+        errors[0] = error; // chunk (0, 0); its threshold at the camera is 0
+        s.visiblePatchCount = 0;
+        s.patchLod->Clear();
+        s.CollectVisiblePatches(ground, 0, 0, 1, 1);
+        ASSERT_EQ(s.visiblePatchCount, 1);
+        if (error == 0) {
+            EXPECT_EQ(s.patchLod->GetPatchStart(0, 0), 5) << "one patch of 16 cells";
+            EXPECT_EQ(s.patchLod->GetVertexLevel(8, 0), 0);
+        } else {
+            EXPECT_EQ(s.patchLod->GetPatchStart(0, 0), 1) << "refined down to single cells near the camera";
+            EXPECT_NE(s.patchLod->GetVertexLevel(8, 0), 0);
+        }
+    }
+    s.SetLodWeights(40000.0f);
+    EXPECT_FLOAT_EQ(s.lodNearWeight, 0.0f);
+    EXPECT_EQ(s.lodOffset, 185);
+    s.visiblePatchCount = 0;
+    s.patchLod->Clear();
+    s.CollectVisiblePatches(ground, 0, 0, 4, 4);
+    for (int32_t i = 0; i < s.visiblePatchCount; ++i)
+        EXPECT_EQ(s.visiblePatches[i].distance, 185);
+}
+
+} // namespace
