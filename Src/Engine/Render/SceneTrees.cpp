@@ -89,6 +89,8 @@ void Scene::DrawTrees(Ground* ground)
             renderer->SetAddressClamp(0);
             renderer->SetColorStage(0, kGfxArgTexture, renderer->GetTextureColourOp(), kGfxArgDiffuse, 1);
             renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgDiffuse, 1);
+            // The stage may still hold the texture of an earlier pass; `bound` starts as none.
+            renderer->SetTexture(0, nullptr);
         }
         for (int32_t b = 0; b < TreeChunk::kBlocks; ++b) {
             TreeBlock* block = chunk->GetBlock(b);
