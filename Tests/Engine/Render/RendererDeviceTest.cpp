@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -73,7 +74,9 @@ TEST(RendererDeviceTest, TheFillRateIsMeasuredOverASecondOfDrawing)
     EXPECT_EQ(w.device().Count("Lock vertices 0 0"), 1) << "the squares are written once";
     EXPECT_EQ(w.device().RenderState(GfxRenderState::DepthEnable), 1u) << "depth buffering on again";
     EXPECT_EQ(w.device().RenderState(GfxRenderState::Lighting), 1u) << "lighting as the settings say";
-    EXPECT_LE(rate, float(draws) * 3200.0f * 1e-6f) << "million triangles over at least a second";
+    // The rate is worked out in double and handed back as float: allow the float's rounding.
+    const float bound = float(double(draws) * 3200.0 * 1e-6);
+    EXPECT_LE(rate, std::nextafter(bound, 2.0f * bound)) << "million triangles over at least a second";
 }
 
 TEST(RendererDeviceTest, AReportedTextureMemoryIsTaken)
