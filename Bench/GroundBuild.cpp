@@ -1,39 +1,24 @@
 // The terrain build (normals, level-of-detail errors and levels, water flags, flow and the
 // shoreline strips) of a whole map, as a new game or a loaded map runs it; items are vertices.
+#include "HillyTerrain.h"
+
 #include "Engine/Scene/Ground.h"
 #include "Engine/Shell/World.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 
 namespace {
 
-// Rolling hills with a sea wherever they dip below 0.
-void ShapeTerrain(Ground& ground)
-{
-    const int32_t size = ground.GetSizeX();
-    float* heights = ground.GetHeightField()[0];
-    for (int32_t j = 0; j <= size; ++j) {
-        for (int32_t i = 0; i <= size; ++i) {
-            const int32_t v = i + j * (size + 1);
-            const float h = 120.0f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.043f) + 30.0f;
-            heights[v] = h;
-            const bool water = h < 0.0f;
-            ground.GetVertexRecords()[v].SetWaterCode(water ? 1 : 0);
-            ground.GetGroundTypeMap()[v] = water ? 0 : 2;
-        }
-    }
-}
-
+// The whole map built anew, by its size.
 void TerrainBuild(benchmark::State& state)
 {
     World world;
     Ground ground;
     const int32_t size = int32_t(state.range(0));
     ground.Create(size, size, nullptr);
-    ShapeTerrain(ground);
+    ShapeHillyTerrain(ground);
     for (auto _ : state)
         ground.Build(1);
     benchmark::DoNotOptimize(ground.GetLodHeights(0)[size / 2]);
@@ -49,7 +34,7 @@ void TerrainPatch(benchmark::State& state)
     World world;
     Ground ground;
     ground.Create(769, 769, nullptr);
-    ShapeTerrain(ground);
+    ShapeHillyTerrain(ground);
     ground.Build(1);
     for (auto _ : state)
         ground.RecomputeRect(376, 376, 392, 392);

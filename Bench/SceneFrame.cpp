@@ -4,6 +4,8 @@
 // (built anew every frame); against bare OpenGL drawing the same number of triangles over the
 // same fill (the whole screen once, one texture, no state changes) in the same run; and the
 // terrain's refinement alone (the chunks in view and their level of detail) per frame.
+#include "HillyTerrain.h"
+
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/PatchLod.h"
 #include "Engine/Render/Renderer.h"
@@ -40,21 +42,9 @@ struct Setting {
     int32_t triangles = 0;
 };
 
-// Rolling hills with a sea wherever they dip below 0.
 void ShapeTerrain(Ground& ground)
 {
-    const int32_t size = ground.GetSizeX();
-    float* heights = ground.GetHeightField()[0];
-    for (int32_t j = 0; j <= size; ++j) {
-        for (int32_t i = 0; i <= size; ++i) {
-            const int32_t v = i + j * (size + 1);
-            const float h = 120.0f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.043f) + 30.0f;
-            heights[v] = h;
-            const bool water = h < 0.0f;
-            ground.GetVertexRecords()[v].SetWaterCode(water ? 1 : 0);
-            ground.GetGroundTypeMap()[v] = water ? 0 : 2;
-        }
-    }
+    ShapeHillyTerrain(ground);
     ground.Build(1);
 }
 

@@ -116,9 +116,13 @@ int32_t ControlOwnBlockKey(int32_t typeCode)
     }
 }
 
-ControlRecord ControlRecordFromFile(const SControlRecord& in)
+namespace {
+
+// The fields the file's control record and the native one share, copied one by one: the packed
+// record is never used in place.
+template <typename From, typename To>
+void CopyControlFields(const From& in, To& out)
 {
-    ControlRecord out;
     out.id = in.id;
     out.type = in.type;
     out.layer = in.layer;
@@ -144,37 +148,21 @@ ControlRecord ControlRecordFromFile(const SControlRecord& in)
     out.helpTextNumber = in.helpTextNumber;
     out.layerBreak = in.layerBreak;
     out.userValue = in.userValue;
+}
+
+} // namespace
+
+ControlRecord ControlRecordFromFile(const SControlRecord& in)
+{
+    ControlRecord out;
+    CopyControlFields(in, out);
     return out;
 }
 
 SControlRecord ControlRecordToFile(const ControlRecord& in)
 {
     SControlRecord out = {};
-    out.id = in.id;
-    out.type = in.type;
-    out.layer = in.layer;
-    out.group = in.group;
-    out.x = in.x;
-    out.y = in.y;
-    out.width = in.width;
-    out.height = in.height;
-    out.hitX = in.hitX;
-    out.hitY = in.hitY;
-    out.hitWidth = in.hitWidth;
-    out.hitHeight = in.hitHeight;
-    out.alignH = in.alignH;
-    out.alignV = in.alignV;
-    out.pressSound = in.pressSound;
-    out.releaseSound = in.releaseSound;
-    out.hoverSound = in.hoverSound;
-    out.leaveSound = in.leaveSound;
-    out.style = in.style;
-    out.font = in.font;
-    out.colour = in.colour;
-    out.hoverColour = in.hoverColour;
-    out.helpTextNumber = in.helpTextNumber;
-    out.layerBreak = in.layerBreak;
-    out.userValue = in.userValue;
+    CopyControlFields(in, out);
     return out;
 }
 
