@@ -10,6 +10,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/LayoutOnlyControl.h"
 
@@ -83,6 +84,8 @@ Control* MakeControl(int32_t type, const uint8_t* record, char* ownText)
         return CreateObject<Button>(record, ownText);
     case kControlImage:
         return CreateObject<ImageControl>(record);
+    case kControlEditField:
+        return CreateObject<EditField>(record, ownText);
     default:
         return CreateObject<LayoutOnlyControl>(record, ownText);
     }
