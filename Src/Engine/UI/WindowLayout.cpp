@@ -9,10 +9,12 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/LayoutOnlyControl.h"
+#include "Engine/UI/TextLink.h"
 
 #include <cstring>
 #include <vector>
@@ -86,6 +88,10 @@ Control* MakeControl(int32_t type, const uint8_t* record, char* ownText)
         return CreateObject<ImageControl>(record);
     case kControlEditField:
         return CreateObject<EditField>(record, ownText);
+    case kControlTextLink:
+        return CreateObject<TextLink>(record);
+    case kControlCheckBox:
+        return CreateObject<CheckBox>(record, ownText);
     default:
         return CreateObject<LayoutOnlyControl>(record, ownText);
     }
