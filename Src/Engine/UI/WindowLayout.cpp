@@ -14,6 +14,8 @@
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/LayoutOnlyControl.h"
+#include "Engine/UI/ListBox.h"
+#include "Engine/UI/Slider.h"
 #include "Engine/UI/TextLink.h"
 
 #include <cstring>
@@ -88,6 +90,10 @@ Control* MakeControl(int32_t type, const uint8_t* record, char* ownText)
         return CreateObject<ImageControl>(record);
     case kControlEditField:
         return CreateObject<EditField>(record, ownText);
+    case kControlListBox:
+        return CreateObject<ListBox>(record);
+    case kControlSlider:
+        return CreateObject<Slider>(record);
     case kControlTextLink:
         return CreateObject<TextLink>(record);
     case kControlCheckBox:
