@@ -156,7 +156,9 @@ void EditField::OnAttach()
     mVisibleLines = 1;
     if (mFont && mFont->GetLineHeight() > 0.0f) {
         const float line = mFont->GetLineHeight();
-        int32_t lines = int32_t(record.height / line);
+        const float fit = record.height / line;
+        // A damaged height gives one line, a huge one a bounded count.
+        int32_t lines = fit >= 1.0f ? (fit < 100000.0f ? int32_t(fit) : 100000) : 1;
         if (record.height - float(lines) * line >= line)
             ++lines;
         mVisibleLines = lines < 1 ? 1 : lines;
@@ -292,7 +294,7 @@ void EditField::InsertToken()
     mInsertCallback(record.id, token, kTokenSize);
     token[kTokenSize - 1] = 0;
     const size_t length = std::strlen(token);
-    if (length == 0 || int32_t(mEdited.size() + length) >= fields.maxLength)
+    if (length == 0 || int64_t(mEdited.size() + length) >= int64_t(fields.maxLength))
         return;
     Insert(token);
 }
@@ -312,7 +314,7 @@ void EditField::Paste()
     mEdited.clear();
     mCaret = 0;
     const int32_t length = int32_t(std::strlen(buffer));
-    if (length > 0 && length < fields.maxLength - 1) {
+    if (length > 0 && int64_t(length) < int64_t(fields.maxLength) - 1) {
         mEdited = buffer;
         mCaret = length;
     }

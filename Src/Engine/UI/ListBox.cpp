@@ -48,15 +48,26 @@ void FreeItemTexts(ListItem& item)
 
 } // namespace
 
+namespace {
+
+// A layout's row count is bounded so that no row sum overflows.
+constexpr int32_t kMaxRows = 10000;
+
+} // namespace
+
 ListBox::ListBox(const uint8_t* bytes) : Control(nullptr)
 {
     SControlRecord common;
     std::memcpy(&common, bytes, sizeof common);
     std::memcpy(&fields, bytes + kControlCommonSize, sizeof fields);
+    fields.rows = std::clamp(fields.rows, 0, kMaxRows);
     InitFromRecord(ControlRecordFromFile(common));
 }
 
-ListBox::ListBox(const ListBoxTemplate& source) : Control(&source.base), fields(source.fields) {}
+ListBox::ListBox(const ListBoxTemplate& source) : Control(&source.base), fields(source.fields)
+{
+    fields.rows = std::clamp(fields.rows, 0, kMaxRows);
+}
 
 ListBox::~ListBox()
 {
@@ -187,8 +198,8 @@ int32_t ListBox::RowAt(float x, float y) const
     const float pitch = RowPitch();
     if (pitch <= 0.0f)
         return -1;
-    const int32_t row = int32_t(relY / pitch);
-    return row < mRowsShown ? row : -1;
+    const float row = relY / pitch;
+    return row < float(mRowsShown) ? int32_t(row) : -1;
 }
 
 void ListBox::MakeScrollBar()
@@ -587,8 +598,10 @@ int32_t ListBox::HandleEvent(UIEvent& event)
         if (mDragSelecting && (event.flags & kFlagLeftButton) && AcceptsInput()) {
             const float pitch = RowPitch();
             const float relY = event.pointerY - ScreenY() - fields.rowAreaY;
-            int32_t row = pitch > 0.0f ? int32_t(std::floor(relY / pitch)) : 0;
-            row = std::clamp(row, 0, std::max(0, mRowsShown - 1));
+            float along = pitch > 0.0f ? std::floor(relY / pitch) : 0.0f;
+            if (!(along >= 0.0f))
+                along = 0.0f;
+            const int32_t row = along < float(mRowsShown) ? int32_t(along) : std::max(0, mRowsShown - 1);
             const int32_t item = ItemAtVisible(mTop + row);
             if (item >= 0)
                 Select(item, 1, 0);

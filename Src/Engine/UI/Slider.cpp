@@ -11,11 +11,13 @@
 #include "Engine/UI/WindowManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr int32_t kDefaultMoveSound = 31;
+constexpr int32_t kMaxCount = 1 << 24;
 constexpr int32_t kDefaultArrowPress = 6;
 constexpr int32_t kDefaultArrowRelease = 7;
 constexpr uint32_t kOutlineColour = 0xFFFFFFFFu;
@@ -35,9 +37,25 @@ Slider::Slider(const uint8_t* bytes) : Control(nullptr)
     std::memcpy(&common, bytes, sizeof common);
     std::memcpy(&fields, bytes + kControlCommonSize, sizeof fields);
     InitFromRecord(ControlRecordFromFile(common));
+    Bound();
 }
 
-Slider::Slider(const SliderTemplate& source) : Control(&source.base), fields(source.fields) {}
+Slider::Slider(const SliderTemplate& source) : Control(&source.base), fields(source.fields)
+{
+    Bound();
+}
+
+void Slider::Bound()
+{
+    // Counts and steps of a layout are bounded so that no position sum overflows.
+    fields.count = std::clamp(fields.count, 0, kMaxCount);
+    fields.pageStep = std::clamp(fields.pageStep, 0, kMaxCount);
+}
+
+void Slider::SetCount(int32_t count)
+{
+    fields.count = std::clamp(count, 0, kMaxCount);
+}
 
 Slider::~Slider()
 {
@@ -191,7 +209,10 @@ void Slider::PositionFromPointer(const UIEvent& event)
         const float along = event.pointerY - ScreenY() - fields.trackStartY - mThumbHeight / 2.0f;
         position = fields.reversed ? count - count * along / mTrackLength : along * count / mTrackLength;
     }
-    // Far outside the track the position is clamped before it is truncated.
+    // Far outside the track (or on a track of damaged geometry) the position is clamped before it
+    // is truncated.
+    if (!std::isfinite(position))
+        return;
     position = std::clamp(position, -1.0f, count);
     SetPosition(int32_t(position), 1, 0);
 }
@@ -277,7 +298,7 @@ int32_t Slider::HandleEvent(UIEvent& event)
         break;
     case 115:
         if (Addressed(event))
-            fields.count = int32_t(event.value);
+            SetCount(int32_t(event.value));
         break;
     case 132:
         if (Addressed(event))

@@ -61,7 +61,7 @@ public:
     void Draw() override;
 
     void SetPosition(int32_t position, int32_t playSound, int32_t notifyIfSame);
-    void SetCount(int32_t count) { fields.count = count; }
+    void SetCount(int32_t count);
     int32_t HandleMouse(UIEvent& event);
 
     int32_t GetPosition() const { return mPosition; }
@@ -75,6 +75,7 @@ public:
     SSliderFields fields = {};
 
 private:
+    void Bound();
     void MakeArrows();
     void RemoveArrow(Button*& arrow, uint16_t& id);
     void PositionFromPointer(const UIEvent& event);

@@ -2,6 +2,7 @@
 // positions, scrolling the selection into view, clicks and double clicks, staying at the end, the
 // tree, row callbacks, and refused indexes.
 #include "Engine/Core/TickClock.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/Slider.h"
 #include "UiFixture.h"
@@ -280,4 +281,40 @@ TEST_F(ListBoxTest, IndexesBelowMinusOneAreRefused)
     EXPECT_EQ(outValue, -1);
     list.SendToSelf(104, kListId, 103, 0, 0);
     EXPECT_EQ(list.GetSelected(), 3) << "104 selects by value";
+}
+
+TEST_F(ListBoxTest, ALayoutsExtremeRowsCountsAndGeometryAreBounded)
+{
+    WindowLayoutFile layout;
+    LayoutControl& list = layout.Add(kControlListBox, kListId, 0.0f, 0.0f, 0.4f, 0.5f);
+    list.record.style = kStyleHitAnywhere;
+    SListBoxFields& f = list.As<SListBoxFields>();
+    f.rows = INT32_MIN;
+    f.rowAreaWidth = 0.3f;
+    f.rowHeight = 1e-30f;
+    LayoutControl& slider = layout.Add(kControlSlider, 70, 0.5f, 0.0f, 0.4f, 0.5f);
+    slider.record.style = kStyleHitAnywhere;
+    SSliderFields& s = slider.As<SSliderFields>();
+    s.count = INT32_MIN;
+    s.pageStep = INT32_MAX;
+    s.horizontal = 1;
+    s.trackEndX = 1e-38f;
+    s.arrow2X = 0.4f;
+    LayoutControl& field = layout.Add(kControlEditField, 71, 0.0f, 0.6f, 0.1f, 3e38f);
+    field.As<SEditFields>().editable = 0;
+    RecordingWindow& window = Add(layout);
+    auto& box = *static_cast<ListBox*>(window.FindControl(kListId));
+    EXPECT_EQ(box.fields.rows, 0);
+    AddItem(box, "one", 1);
+    Send(Pointer(kEventLeftDown, 0.1f, 0.4f));
+    UIEvent drag = Pointer(kEventPointerMoved, 0.1f, 0.45f);
+    drag.flags = kFlagLeftButton;
+    Send(drag);
+    Send(Pointer(kEventLeftUp, 0.1f, 0.45f));
+    auto& bar = *static_cast<Slider*>(window.FindControl(70));
+    EXPECT_EQ(bar.GetCount(), 0);
+    Send(Pointer(kEventLeftDown, 0.7f, 0.1f));
+    bar.SendToSelf(115, 70, INT32_MIN, 0, 0);
+    bar.SendToSelf(102, 70, 5, 0, 0);
+    EXPECT_EQ(bar.GetPosition(), 0);
 }
