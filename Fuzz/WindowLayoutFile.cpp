@@ -3,7 +3,9 @@
 // strings, and takes the commands and input of a window; one that does not gives exactly one
 // refusal through FatalError and an empty window.
 #include "Engine/UI/Button.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/LayoutOnlyControl.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
@@ -37,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(std::strlen(button->GetCaption()) < size);
             if (auto* other = dynamic_cast<LayoutOnlyControl*>(control); other && other->GetOwnText())
                 FUZZ_CHECK(std::strlen(other->GetOwnText()) < size);
+            if (auto* field = dynamic_cast<EditField*>(control))
+                FUZZ_CHECK(std::strlen(field->GetText()) < size);
+            if (auto* check = dynamic_cast<CheckBox*>(control))
+                FUZZ_CHECK(std::strlen(check->GetLabel()) < size);
         }
         if (read) {
             manager.AddWindow(&window, 1);

@@ -17,11 +17,13 @@
 //                 toggle n | staydown n | downshift x y | buttonsounds press release |
 //                 captiontext n | caption "text"
 //   image keys:   frame n | panel kind [colour] | bevel n | hotkeys k1 [k2 k3 k4]
+//   edit keys:    editable n | keeptext n | maxlength n | filename n
 //   other types:  text "text" (the edit field's text or the check box's label)
 //   "end" closes the layout.
 
 #include "Engine/Core/Misc.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/Window.h"
 #include "Support/WindowLayoutWriter.h"
 
@@ -205,6 +207,24 @@ struct Compiler {
         return true;
     }
 
+    bool EditKey(LayoutControl& c, const std::vector<std::string>& w)
+    {
+        const std::string& key = w[0];
+        SEditFields& f = c.As<SEditFields>();
+        if (key == "editable") {
+            f.editable = int32_t(N(w, 1));
+        } else if (key == "keeptext") {
+            f.keepText = int32_t(N(w, 1));
+        } else if (key == "maxlength") {
+            f.maxLength = int32_t(N(w, 1));
+        } else if (key == "filename") {
+            f.fileNameMode = int32_t(N(w, 1));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void Line(const std::vector<std::string>& w, const std::string& gameFolder)
     {
         const std::string& key = w[0];
@@ -252,6 +272,8 @@ struct Compiler {
         if (type == kControlButton && ButtonKey(c, w))
             return;
         if (type == kControlImage && ImageKey(c, w))
+            return;
+        if (type == kControlEditField && EditKey(c, w))
             return;
         if (key == "text" && ControlOwnBlockKey(type) != 0 && type != kControlButton && Need(w, 2)) {
             c.ownText = w[1];

@@ -92,6 +92,18 @@ std::vector<uint32_t> PanelPicture()
 
 // The setup screen's buttons: an up face over a down face, each 256 x 32 with a bevelled rim (the
 // down face darker, its light and shade swapped).
+// The message dialog's pieces: a dark panel with a light edge down both sides.
+std::vector<uint32_t> DialogPicture()
+{
+    constexpr int32_t kWidth = 1024, kHeight = 128;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0xF0203848u);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x : {0, 1, 525, 526})
+            pixels[size_t(y * kWidth + x)] = 0xFF90A8C0u;
+    }
+    return pixels;
+}
+
 std::vector<uint32_t> ButtonPicture()
 {
     constexpr int32_t kWidth = 256, kFace = 32;
@@ -209,12 +221,14 @@ int main(int argc, char** argv)
         const char* name;
         uint32_t rgb;
     } kSessionBags[] = {{"CargoCarOverlay", 0xE0C040}, {"CityStars", 0xFFE080}, {"TrainIcons", 0x60A0E0},
-                        {"CompanyLogo", 0xC04040}, {"SolidColors", 0x80C080}};
+                        {"CompanyLogo", 0xC04040}, {"SolidColors", 0x80C080}, {"TrainBuyExtra", 0xD0D0D0},
+                        {"Setup_Vert_Scrollbar", 0x8090A0}};
     for (const auto& bag : kSessionBags)
         written = written && WriteTga((std::string("Data\\2D\\") + bag.name + "_A.tga").c_str(), FourFrames(bag.rgb), 128, 32);
     written = written && WriteTga("Data\\2D\\InterfacePanel_A.tga", PanelPicture(), 128, 64) &&
               WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64) &&
-              WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) && WriteSceneTextures();
+              WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;

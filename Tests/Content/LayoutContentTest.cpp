@@ -26,7 +26,7 @@ TEST(LayoutContentTest, TheScreensLayoutsReadWithTheirControlsAndBags)
     } kLayouts[] = {
         {"LoadScreen.win", {34001, 34002}},
         {"Setup.win", {3100, 3101, 3102, 3103}},
-        {"DefaultDialog.win", {1010, 1011, 1012}},
+        {"DefaultDialog.win", {1010, 1011, 1012, 1005, 1013, 1014, 1015, 1016}},
     };
     for (const auto& layout : kLayouts) {
         const std::string bytes = ReadFileBytes(kPictures + layout.file);

@@ -85,10 +85,24 @@ void Window::RemoveControls(int32_t firstId, int32_t lastId, Control* parent)
         lastId = firstId;
     for (Control* control = topControl; control;) {
         Control* next = control->below;
-        if (control->GetId() >= firstId && control->GetId() <= lastId && control->GetParent() == parent)
+        if (control->GetId() >= firstId && control->GetId() <= lastId && control->GetParent() == parent) {
             RemoveControl(control);
+            // A control that takes its own children with it (a slider's arrows, a list's scroll
+            // bar) may have taken the next one too: then the walk starts again from the top.
+            if (next && !Contains(next))
+                next = topControl;
+        }
         control = next;
     }
+}
+
+bool Window::Contains(const Control* control) const
+{
+    for (const Control* c = topControl; c; c = c->below) {
+        if (c == control)
+            return true;
+    }
+    return false;
 }
 
 void Window::RemoveAllControls()

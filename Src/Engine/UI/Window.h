@@ -40,6 +40,8 @@ public:
     // Removes the controls of ids firstId..lastId (65520: firstId alone) of that parent.
     void RemoveControls(int32_t firstId, int32_t lastId, Control* parent);
     void RemoveAllControls();
+    // Whether the control is one of the window's.
+    bool Contains(const Control* control) const;
     void SetVisible(int32_t flag);
     void SetRect(float x, float y, float width, float height);
     void MoveTo(float x, float y);

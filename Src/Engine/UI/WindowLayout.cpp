@@ -9,9 +9,14 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/LayoutOnlyControl.h"
+#include "Engine/UI/ListBox.h"
+#include "Engine/UI/Slider.h"
+#include "Engine/UI/TextLink.h"
 
 #include <cstring>
 #include <vector>
@@ -83,6 +88,16 @@ Control* MakeControl(int32_t type, const uint8_t* record, char* ownText)
         return CreateObject<Button>(record, ownText);
     case kControlImage:
         return CreateObject<ImageControl>(record);
+    case kControlEditField:
+        return CreateObject<EditField>(record, ownText);
+    case kControlListBox:
+        return CreateObject<ListBox>(record);
+    case kControlSlider:
+        return CreateObject<Slider>(record);
+    case kControlTextLink:
+        return CreateObject<TextLink>(record);
+    case kControlCheckBox:
+        return CreateObject<CheckBox>(record, ownText);
     default:
         return CreateObject<LayoutOnlyControl>(record, ownText);
     }

@@ -7,6 +7,7 @@
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/Window.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int32_t kMaxReoffers = 64;
 
 } // namespace
 
-int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeOutMs, int32_t layer, int32_t)
+int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeOutMs, int32_t layer, int32_t focusId)
 {
     ++modalDepth;
     const int32_t start = GetTickMs();
@@ -26,7 +27,11 @@ int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeO
         window->modal = modalFlag;
         AddWindow(window, 1);
     }
-    // Focusing an edit field by its id comes with the edit field.
+    if (focusId != 0) {
+        Control* control = FindControl(focusId);
+        if (control && control->GetType() == kControlEditField)
+            static_cast<EditField*>(control)->Focus(kCaretAtEnd);
+    }
     int32_t lastFrame = GetTickMs();
     if (gptInputManager)
         gptInputManager->Suspend();

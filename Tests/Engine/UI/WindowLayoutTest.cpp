@@ -4,6 +4,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/LayoutOnlyControl.h"
@@ -112,9 +113,9 @@ TEST_F(WindowLayoutTest, TheHeaderAndEveryControlAreReadWithTheWindowAtTheGivenP
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(+image->GetFields().panelKind, 5);
     EXPECT_EQ(+image->GetFields().panelColour, 0xFF112233u);
-    auto* check = dynamic_cast<LayoutOnlyControl*>(window.FindControl(300));
+    auto* check = dynamic_cast<CheckBox*>(window.FindControl(300));
     ASSERT_NE(check, nullptr);
-    EXPECT_STREQ(check->GetOwnText(), "Label");
+    EXPECT_STREQ(check->GetLabel(), "Label");
     EXPECT_EQ(check->GetType(), kControlCheckBox);
     ASSERT_NE(window.FindControl(400), nullptr);
 }
