@@ -246,10 +246,9 @@ int32_t ScenarioEvent::PresentText(Territory* territory, Company* company, Playe
         }
         int32_t choice = 0;
         if (CountHumanPlayers() < 2) {
+            // The question's affirmative button picks the first choice, its negative one the second.
             const int32_t button = ShowMessageDialog(shown, choices >= 2 ? kDialogYesNo : kDialogOk);
-            choice = button - kDialogButtonFirst;
-            if (choice < 0 || choice >= choices)
-                choice = 0;
+            choice = choices >= 2 && button == kDialogButtonClosed ? 1 : 0;
         }
         if (gpdEventDB)
             gpdEventDB->SetRecheck();

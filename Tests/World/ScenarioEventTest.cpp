@@ -209,6 +209,33 @@ TEST_F(ScenarioEventTest, ChoicesWithSeveralHumansApplyListZeroWithoutADialogAnd
     EXPECT_EQ(+gpdEventDB->GetRecheck(), 0);
 }
 
+TEST_F(ScenarioEventTest, TheQuestionsButtonsPickTheFirstAndTheSecondChoice)
+{
+    fixture.CreatePlayer(1);
+    // List 0 adds 4, list 1 adds 5: the sum tells which choice was applied.
+    const struct {
+        int32_t button;
+        int32_t added;
+    } cases[] = {{kDialogButtonFirst, 4}, {kDialogButtonClosed, 5}};
+    for (const auto& c : cases) {
+        gpdEventDB->ClearAll();
+        session.block.modifiers[39] = 0;
+        ScenarioEvent& choice = Unscoped(AddEvent(1, kTriggerMonthEnd, {Condition(-1, 0, 0)}, {Effect(39, kEffectAdd, 4)}));
+        choice.AddEffect(1, Effect(39, kEffectAdd, 5));
+        choice.presentation = kPresentChoice;
+        choice.listTargets[0] = 1;
+        choice.listTargets[1] = 1;
+        choice.once = 1;
+        std::strcpy(choice.mainText, "Which way?");
+        std::strcpy(choice.texts[1], "North");
+        std::strcpy(choice.texts[2], "South");
+        fixture.Dialog().answer = c.button;
+        gpdEventDB->FireTrigger(kTriggerMonthEnd);
+        EXPECT_EQ(fixture.Dialog().lastKind, kDialogYesNo);
+        EXPECT_EQ(+session.block.modifiers[39], c.added) << "button " << c.button;
+    }
+}
+
 TEST_F(ScenarioEventTest, ARepeatingChoiceOnTheRecheckTriggerRunsOnePassPerFiring)
 {
     fixture.CreatePlayer(1);
