@@ -53,6 +53,7 @@ const Target kTargets[] = {
     {"CompanyBlock", CompanyBlockSeeds},
     {"PlayerBlock", PlayerBlockSeeds},
     {"WorldMapLoad", WorldMapLoadSeeds},
+    {"TreeTypesFile", TreeTypesFileSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},

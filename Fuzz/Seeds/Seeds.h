@@ -38,6 +38,7 @@ SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
+SeedSet TreeTypesFileSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();
 SeedSet JpegFileSeeds();

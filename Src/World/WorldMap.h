@@ -104,6 +104,9 @@ public:
     // 1 for a sub-cell outside the grid; else the layer's bit (layers 0..3, any other layer 0).
     int32_t IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const;
     void SetSubCellBlocked(int32_t sx, int32_t sy, int32_t set, int32_t kind, int32_t refresh);
+    // The four quadrant bits of the cell's tree state: set where bitmap A or B occupies the
+    // quadrant or the sub-cells around it.
+    void RefreshTreeQuadrants(int32_t x, int32_t y);
     int32_t GetTerritoryIdAt(float x, float y) const;
     void SetTerritoryIdAt(int32_t x, int32_t y, int32_t territoryId);
     Territory* GetTerritoryRecordAt(float x, float y) const;
@@ -121,9 +124,13 @@ public:
     int32_t GetFlowZ(int32_t x, int32_t y) const;
     void SetFlowX(int32_t x, int32_t y, int32_t value);
     void SetFlowZ(int32_t x, int32_t y, int32_t value);
-    // The tree stage 0..6 of a cell's tree type byte (kind × 7 + stage).
+    // The tree kind 0..27 and stage 0..6 of a cell's tree type byte (kind × 7 + stage).
     int32_t GetTreeStage(int32_t x, int32_t y);
     void SetTreeStage(int32_t x, int32_t y, int32_t stage);
+    int32_t GetTreeKind(int32_t x, int32_t y);
+    void SetTreeKind(int32_t x, int32_t y, int32_t kind);
+    int32_t AreTreeTypesLoaded() const { return mTreeTypesLoaded; }
+    int32_t GetTreeTypeCount() const { return mTreeTypeCount; }
     int32_t GetLabelHeight(int32_t x, int32_t y) const;
     // The mean step between neighbouring heights along the rows, / 15; computed once.
     float GetTerrainRoughness();
@@ -205,7 +212,6 @@ private:
     // The tree tables, the tree quadrants, the ambient sounds and the tutorial pointers of the map.
     void LoadTreeTypes();
     void FreeTreeTypes();
-    void RefreshTreeQuadrants(int32_t x, int32_t y);
     void StartAmbientSounds();
     void StopAmbientSounds();
     void ClearTutorialPointers();

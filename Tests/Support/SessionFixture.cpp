@@ -1,5 +1,6 @@
 #include "Support/SessionFixture.h"
 #include "Support/EngineContent.h"
+#include "Writers/SampleTrees.h"
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
@@ -43,6 +44,9 @@ SessionFixture::SessionFixture(const LanguageEntries& texts) : SessionFixture(Se
 SessionFixture::SessionFixture(const SessionOptions& options)
 {
     WriteLanguageFile(mFolder, options.texts);
+    // Every new map reads the tree types and makes their models.
+    for (const auto& [path, bytes] : SampleTreeFiles())
+        mFolder.Write(path, bytes);
     // Under a started World the session reads the files the World's packs found, by their names,
     // from this folder, which is the working directory now.
     if (gptPackSystem && !options.packs)
