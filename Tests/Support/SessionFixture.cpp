@@ -44,15 +44,20 @@ SessionFixture::SessionFixture(const LanguageEntries& texts) : SessionFixture(Se
 SessionFixture::SessionFixture(const SessionOptions& options)
 {
     WriteLanguageFile(mFolder, options.texts);
-    // Every new map reads the tree types and makes their models.
-    for (const auto& [path, bytes] : SampleTreeFiles())
-        mFolder.Write(path, bytes);
     // Under a started World the session reads the files the World's packs found, by their names,
     // from this folder, which is the working directory now.
     if (gptPackSystem && !options.packs)
         WriteEngineContent(mFolder);
     if (options.content)
         options.content(mFolder);
+    // Every new map reads the tree types and makes their models; with content in "Data\" the
+    // models go to "Data\3D\", where the packs look for them then.
+    const bool contentModels = mFolder.Exists("Data");
+    for (auto [path, bytes] : SampleTreeFiles()) {
+        if (contentModels && path.rfind("data/3D/", 0) == 0)
+            path.replace(0, 4, "Data");
+        mFolder.Write(path, bytes);
+    }
     mHost.options = options.gameOptions;
     mHost.expectedLoadingSteps = options.expectedLoadingSteps;
     if (options.packs) {
