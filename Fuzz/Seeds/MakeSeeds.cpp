@@ -54,6 +54,7 @@ const Target kTargets[] = {
     {"PlayerBlock", PlayerBlockSeeds},
     {"WorldMapLoad", WorldMapLoadSeeds},
     {"TreeTypesFile", TreeTypesFileSeeds},
+    {"LabelBlock", LabelBlockSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},

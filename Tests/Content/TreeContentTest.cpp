@@ -1,5 +1,6 @@
 // The trees of the assembled game folder: every model the tree types file names is there, every
-// family a tree kind names has a model, and the terrain's "Trees" and "Stumps" textures are found.
+// family a tree kind names has a model, and the terrain's "Trees" and "Stumps" textures are found;
+// so are the map labels' marker models.
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TextHelpers.h"
@@ -42,6 +43,8 @@ TEST(TreeContentTest, EveryTreeModelAndEveryFamilyOfTheKindsIsThere)
             }
     for (const char* texture : {"Trees_A", "Stumps_A"})
         EXPECT_TRUE(packs->HasFile(texture, 0, ".tga")) << texture;
+    for (const char* marker : {"Marker01_Body", "Marker11_Body"})
+        EXPECT_TRUE(packs->HasFile(marker, 0, ".3dv")) << marker;
     trees::ClearFamilies();
     gptPackSystem = nullptr;
     DestroyObject(packs);
