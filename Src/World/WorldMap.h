@@ -135,6 +135,23 @@ public:
     // The mean step between neighbouring heights along the rows, / 15; computed once.
     float GetTerrainRoughness();
 
+    // ---- Terrain brushes (WorldMapTerrainEditing.cpp): positions in cells (vertices for the
+    // height brushes), radii in cells; the weight falls off from 1 at the centre to 0 at the radius.
+    // Brings the terrain's derived data and what stands on the ground up to date after a change.
+    void UpdateTerrainRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void SetVertexHeight(int32_t x, int32_t y, float height, int32_t update);
+    // Whole heights; with keepLevelWater a brush centred on level water lowers no vertex.
+    void RaiseTerrain(int32_t cx, int32_t cy, int32_t r, float amount, int32_t keepLevelWater);
+    void LevelTerrain(int32_t cx, int32_t cy, int32_t r, float toCentre, float strength);
+    void SmoothTerrain(int32_t cx, int32_t cy, int32_t r, float strength);
+    void SmoothDryTerrain(int32_t cx, int32_t cy, int32_t r, int32_t update);
+    // Mode 0 scales, 1 exaggerates the heights above the mean, 2 flattens them; capped at 4000.
+    void ScaleHeights(float factor, int32_t mode);
+    void PaintTrees(float x, float y, float r, int32_t remove, int32_t kind, int32_t stage, float density,
+                    int32_t onWater);
+    void ShiftTreeStages(float x, float y, float r, float amount);
+    void PaintTerritory(float x, float y, float r, int32_t territoryId);
+
     // ---- Water (WorldMapWater.cpp).
     int32_t IsWaterCell(int32_t x, int32_t y) const;
     int32_t IsWaterOrShore(int32_t x, int32_t y) const;
@@ -212,6 +229,11 @@ private:
     // The tree tables, the tree quadrants, the ambient sounds and the tutorial pointers of the map.
     void LoadTreeTypes();
     void FreeTreeTypes();
+    float NeighbourMean(int32_t x, int32_t y) const;
+    bool IsVertexPinned(int32_t x, int32_t y) const;
+    // What stands on the ground and follows a height change: the cities and the track.
+    void ReseatCitiesInRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void ReseatTrackInRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void StartAmbientSounds();
     void StopAmbientSounds();
     void ClearTutorialPointers();
