@@ -11,6 +11,7 @@
 #include "World/WorldMap.h"
 
 #include "Support/FuzzSupport.h"
+#include "Writers/SampleTrees.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,8 @@ namespace {
 void SetUp()
 {
     static World world;
+    static const bool treeTypes = WriteSampleTreeTypes();
+    (void)treeTypes;
     static CargoTypeDB* cargos = [] {
         auto* db = CreateObject<CargoTypeDB>();
         for (const char* name : {"Passengers", "Mail", "Coal"}) {

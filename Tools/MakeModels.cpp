@@ -1,9 +1,13 @@
 // Writes the models of the sample game folder into "data\3D\": the selection pointer and the
-// windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp).
+// windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp);
+// the tree types file with its tree models and the trees' textures (SampleTrees.cpp); and the
+// map labels' marker models (SampleMarkers.cpp).
 //
 //     make_models <game folder>
 
 #include "Writers/SampleModels.h"
+#include "Writers/SampleMarkers.h"
+#include "Writers/SampleTrees.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +22,7 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     std::filesystem::current_path(argv[1], error);
-    if (error || !WriteSampleModels()) {
+    if (error || !WriteSampleModels() || !WriteSampleTrees() || !WriteSampleMarkers()) {
         std::fprintf(stderr, "make_models: cannot write the models of %s\n", argv[1]);
         return 1;
     }

@@ -1,9 +1,12 @@
 # The sample game folder's models: Tools/MakeModels.cpp writes the selection pointer and the
-# windmill (body, blade part, animation file and textures) into the game folder, with the writers
-# of Tools/Writers/ that the tests and the fuzz seeds share.
+# windmill (body, blade part, animation file and textures), the tree types file with its tree
+# models and the "Trees" and "Stumps" textures, and the map labels' marker models into the game
+# folder, with the writers of Tools/Writers/ that the tests and the fuzz seeds share.
 
 add_executable(make_models "${CMAKE_SOURCE_DIR}/Tools/MakeModels.cpp"
                            "${CMAKE_SOURCE_DIR}/Tools/Writers/SampleModels.cpp"
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/SampleTrees.cpp"
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/SampleMarkers.cpp"
                            "${CMAKE_SOURCE_DIR}/Tools/Writers/ModelFileWriter.cpp"
                            "${CMAKE_SOURCE_DIR}/Tools/Writers/AnimationFileWriter.cpp")
 target_include_directories(make_models PRIVATE "${CMAKE_SOURCE_DIR}/Tools")

@@ -53,6 +53,8 @@ const Target kTargets[] = {
     {"CompanyBlock", CompanyBlockSeeds},
     {"PlayerBlock", PlayerBlockSeeds},
     {"WorldMapLoad", WorldMapLoadSeeds},
+    {"TreeTypesFile", TreeTypesFileSeeds},
+    {"LabelBlock", LabelBlockSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},

@@ -38,6 +38,8 @@ SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
+SeedSet TreeTypesFileSeeds();
+SeedSet LabelBlockSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();
 SeedSet JpegFileSeeds();

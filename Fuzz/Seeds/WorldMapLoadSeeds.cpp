@@ -6,6 +6,8 @@
 #include "World/EconomyZone.h"
 #include "World/WorldMap.h"
 
+#include "Writers/SampleTrees.h"
+
 #include <cstring>
 #include <limits>
 
@@ -61,6 +63,7 @@ SeedSet WorldMapLoadSeeds()
     cargos->RefreshAvailability();
     gpdCargoTypeDB = cargos;
 
+    WriteSampleTreeTypes();
     gptGameMap = CreateObject<WorldMap>(17, 17);
     const std::string plain = Form(*gptGameMap);
     const size_t terrainBytes =

@@ -18,6 +18,7 @@
 #include "World/EventDB.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
+#include "World/LabelDB.h"
 #include "World/TerritoryDB.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ void WorldMap::CreateDatabases(int32_t cellsX, int32_t cellsY)
     gpdStationDB = CreateObject<StationDB>();
     gpdTrackLineDB = CreateObject<TrackLineDB>();
     gpdEventDB = CreateObject<EventDB>();
+    gpdLabelDB = CreateObject<LabelDB>();
     RunLoadingPump();
     // One camera at a time, and it stands on this terrain.
     DestroyGameCamera();
@@ -211,6 +213,7 @@ void WorldMap::DestroyDatabases()
     DestroyObject(gpdTrackLineDB);
     DestroyObject(gpdTerritoryDB);
     DestroyObject(gpdEventDB);
+    DestroyObject(gpdLabelDB);
     RunLoadingPump();
     DestroyGameCamera();
 }

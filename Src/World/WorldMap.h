@@ -104,6 +104,9 @@ public:
     // 1 for a sub-cell outside the grid; else the layer's bit (layers 0..3, any other layer 0).
     int32_t IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const;
     void SetSubCellBlocked(int32_t sx, int32_t sy, int32_t set, int32_t kind, int32_t refresh);
+    // The four quadrant bits of the cell's tree state: set where bitmap A or B occupies the
+    // quadrant or the sub-cells around it.
+    void RefreshTreeQuadrants(int32_t x, int32_t y);
     int32_t GetTerritoryIdAt(float x, float y) const;
     void SetTerritoryIdAt(int32_t x, int32_t y, int32_t territoryId);
     Territory* GetTerritoryRecordAt(float x, float y) const;
@@ -121,12 +124,33 @@ public:
     int32_t GetFlowZ(int32_t x, int32_t y) const;
     void SetFlowX(int32_t x, int32_t y, int32_t value);
     void SetFlowZ(int32_t x, int32_t y, int32_t value);
-    // The tree stage 0..6 of a cell's tree type byte (kind × 7 + stage).
+    // The tree kind 0..27 and stage 0..6 of a cell's tree type byte (kind × 7 + stage).
     int32_t GetTreeStage(int32_t x, int32_t y);
     void SetTreeStage(int32_t x, int32_t y, int32_t stage);
+    int32_t GetTreeKind(int32_t x, int32_t y);
+    void SetTreeKind(int32_t x, int32_t y, int32_t kind);
+    int32_t AreTreeTypesLoaded() const { return mTreeTypesLoaded; }
+    int32_t GetTreeTypeCount() const { return mTreeTypeCount; }
     int32_t GetLabelHeight(int32_t x, int32_t y) const;
     // The mean step between neighbouring heights along the rows, / 15; computed once.
     float GetTerrainRoughness();
+
+    // ---- Terrain brushes (WorldMapTerrainEditing.cpp): positions in cells (vertices for the
+    // height brushes), radii in cells; the weight falls off from 1 at the centre to 0 at the radius.
+    // Brings the terrain's derived data and what stands on the ground up to date after a change.
+    void UpdateTerrainRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void SetVertexHeight(int32_t x, int32_t y, float height, int32_t update);
+    // Whole heights; with keepLevelWater a brush centred on level water lowers no vertex.
+    void RaiseTerrain(int32_t cx, int32_t cy, int32_t r, float amount, int32_t keepLevelWater);
+    void LevelTerrain(int32_t cx, int32_t cy, int32_t r, float toCentre, float strength);
+    void SmoothTerrain(int32_t cx, int32_t cy, int32_t r, float strength);
+    void SmoothDryTerrain(int32_t cx, int32_t cy, int32_t r, int32_t update);
+    // Mode 0 scales, 1 exaggerates the heights above the mean, 2 flattens them; capped at 4000.
+    void ScaleHeights(float factor, int32_t mode);
+    void PaintTrees(float x, float y, float r, int32_t remove, int32_t kind, int32_t stage, float density,
+                    int32_t onWater);
+    void ShiftTreeStages(float x, float y, float r, float amount);
+    void PaintTerritory(float x, float y, float r, int32_t territoryId);
 
     // ---- Water (WorldMapWater.cpp).
     int32_t IsWaterCell(int32_t x, int32_t y) const;
@@ -205,7 +229,11 @@ private:
     // The tree tables, the tree quadrants, the ambient sounds and the tutorial pointers of the map.
     void LoadTreeTypes();
     void FreeTreeTypes();
-    void RefreshTreeQuadrants(int32_t x, int32_t y);
+    float NeighbourMean(int32_t x, int32_t y) const;
+    bool IsVertexPinned(int32_t x, int32_t y) const;
+    // What stands on the ground and follows a height change: the cities and the track.
+    void ReseatCitiesInRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void ReseatTrackInRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void StartAmbientSounds();
     void StopAmbientSounds();
     void ClearTutorialPointers();

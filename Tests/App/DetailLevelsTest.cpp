@@ -7,6 +7,7 @@
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 #include "World/WorldMap.h"
+#include "Writers/SampleTrees.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,7 @@ protected:
     int32_t Level(int32_t channel) const { return app.GetDetailLevel(channel); }
 
     TempFolder folder;
+    bool treeTypes = WriteSampleTreeTypes(); // every map reads them
     Application app;
     World* world = nullptr;
     WorldMap* map = nullptr;

@@ -4,6 +4,7 @@
 #include "Engine/Render/ImageFiles.h"
 #include "Support/ImageBagWriter.h"
 #include "Support/TempFolder.h"
+#include "Writers/SampleTrees.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void WriteTestFontBags(const TempFolder& folder, const std::string& bitmapFontNa
 
 void WriteEngineContent(const TempFolder& folder)
 {
+    // The tree types every new map reads, with their models.
+    for (const auto& [path, bytes] : SampleTreeFiles())
+        folder.Write(path, bytes);
     folder.Write("data/2D/TextureForTestsWhite_A.tga",
                  TgaBytes(std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu), 16, 16));
     // The World's three fonts (4, 1, 2), those a game session takes (3, 2, 1, 17) and the window

@@ -1,5 +1,6 @@
 #include "Support/SessionFixture.h"
 #include "Support/EngineContent.h"
+#include "Writers/SampleTrees.h"
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
@@ -49,6 +50,14 @@ SessionFixture::SessionFixture(const SessionOptions& options)
         WriteEngineContent(mFolder);
     if (options.content)
         options.content(mFolder);
+    // Every new map reads the tree types and makes their models; with content in "Data\" the
+    // models go to "Data\3D\", where the packs look for them then.
+    const bool contentModels = mFolder.Exists("Data");
+    for (auto [path, bytes] : SampleTreeFiles()) {
+        if (contentModels && path.rfind("data/3D/", 0) == 0)
+            path.replace(0, 4, "Data");
+        mFolder.Write(path, bytes);
+    }
     mHost.options = options.gameOptions;
     mHost.expectedLoadingSteps = options.expectedLoadingSteps;
     if (options.packs) {

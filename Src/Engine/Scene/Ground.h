@@ -196,6 +196,9 @@ public:
     void DestroyTreeModels();
     int32_t GetTreeModelCount() const { return mTreeModelCount; }
     ModelInstance* GetTreeModel(int32_t index) const;
+    // The texture slot of "Trees" (with "Stumps" in the next one) and the tree texture in use.
+    int32_t treesTextureSlot = 0;
+    int32_t treeTextureInUse = 0;
 
     // Chunk lists. Every add returns the node that the caller keeps and hands back, with the same
     // chunk, to the remove. Chunks outside the chunk grid hold nothing: an add there returns null,

@@ -1,0 +1,315 @@
+// The tree kinds and families, and the choice, thinning and placement tables built from them.
+#include "World/TreeTypes.h"
+
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/MapUnits.h"
+#include "Engine/Core/MathHelpers.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/TextHelpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace trees {
+namespace {
+
+TreeKind gKinds[kKinds] = {
+    {0.0f, 0, 2439, 2440, {{"Decid1", 1.0f}, {"Decid2", 1.0f}, {"Decid3", 1.0f}, {"Decid4", 1.0f}, {"Decid5", 1.0f}, {"Decid6", 1.0f}, {"Decid7", 1.0f}, {"Decid8", 1.0f}}},
+    {0.0f, 0, 2441, 2442, {{"Fir1", 1.0f}, {"Pine1", 1.0f}, {"Spruce1", 1.0f}, {"Spruce2", 1.0f}}},
+    {0.0f, 0, 2443, 2444, {{"Bush1", 0.5f}, {"Bush2", 0.5f}, {"Bush3", 0.4f}, {"Bush4", 0.4f}, {"Cypress", 0.3f}, {"Dead1", 0.5f}, {"Dead2", 0.4f}, {"Decid2", 1.5f}, {"Decid3", 1.1f}, {"Decid4", 1.5f}, {"Decid5", 0.5f}, {"Decid6", 1.5f}, {"Decid7", 1.2f}, {"Decid8", 0.5f}, {"Granite", 0.3f}, {"Stump", 0.7f}}},
+    {0.0f, 0, 2445, 2446, {{"Bush1", 0.2f}, {"Bush2", 0.2f}, {"Bush3", 0.4f}, {"Bush4", 0.4f}, {"Cypress", 0.2f}, {"Dead1", 0.4f}, {"Dead2", 0.3f}, {"Decid1", 1.0f}, {"Decid2", 0.5f}, {"Decid3", 0.6f}, {"Decid4", 1.5f}, {"Decid5", 1.0f}, {"Decid6", 0.5f}, {"Decid7", 0.7f}, {"Decid8", 1.0f}, {"Granite", 0.3f}, {"Stump", 0.4f}}},
+    {0.0f, 0, 2447, 2448, {{"Bush3", 0.4f}, {"Bush4", 0.4f}, {"Cypress", 0.2f}, {"Decid1", 1.0f}, {"Decid3", 0.6f}, {"Decid4", 1.5f}, {"Decid5", 1.0f}, {"Decid6", 0.2f}, {"Decid7", 0.7f}, {"Decid8", 1.0f}, {"Granite", 0.3f}, {"Stump", 0.3f}}},
+    {0.0f, 0, 2449, 2450, {{"Bush3", 0.3f}, {"Bush4", 0.3f}, {"Dead1", 0.2f}, {"Decid2", 0.2f}, {"Decid8", 0.2f}, {"Fir1", 1.0f}, {"Pine1", 1.0f}, {"Spruce1", 0.6f}, {"Spruce2", 1.5f}, {"Stump", 0.3f}}},
+    {0.0f, 0, 2451, 2452, {{"Dead1", 0.3f}, {"Decid2", 0.2f}, {"Decid3", 0.2f}, {"Fir1", 0.5f}, {"Granite", 0.3f}, {"Pine1", 0.5f}, {"Spruce1", 1.0f}, {"Spruce2", 1.0f}}},
+    {0.0f, 0, 2453, 2454, {{"Cypress", 0.2f}, {"Decid1", 0.5f}, {"Decid3", 0.3f}, {"Decid4", 0.5f}, {"Decid5", 0.5f}, {"Decid8", 0.4f}, {"Fir1", 0.5f}, {"Granite", 0.3f}, {"Pine1", 0.5f}, {"Spruce1", 0.2f}, {"Spruce2", 0.2f}, {"Bush3", 0.2f}, {"Bush4", 0.2f}, {"Dead1", 0.1f}}},
+    {0.0f, 0, 2455, 2456, {{"Bush3", 0.3f}, {"Bush4", 0.3f}, {"Cypress", 1.3f}, {"Dead1", 0.3f}, {"Decid1", 1.0f}, {"Decid2", 0.2f}, {"Decid4", 0.6f}, {"Decid5", 0.6f}, {"Orange1", 0.4f}, {"Palm1", 0.6f}, {"Rubber", 0.8f}}},
+    {0.0f, 0, 2457, 2458, {{"Bush1", 0.2f}, {"Bush2", 0.2f}, {"Bush3", 0.3f}, {"Bush4", 0.3f}, {"Cypress", 1.0f}, {"Decid1", 0.5f}, {"Decid5", 0.5f}, {"Orange1", 0.3f}, {"Palm1", 1.0f}, {"Palm2", 1.0f}, {"Rubber", 0.6f}, {"Sandstone", 0.1f}}},
+    {0.0f, 0, 2459, 2460, {{"Bush3", 0.2f}, {"Bush4", 0.2f}, {"Dead2", 0.2f}, {"Orange1", 0.3f}, {"Palm1", 1.0f}, {"Palm2", 1.0f}, {"Rubber", 0.2f}, {"Sandstone", 0.3f}}},
+    {0.0f, 0, 2461, 2462, {{"Bush1", 1.0f}, {"Bush2", 1.0f}, {"Dead1", 0.7f}, {"Dead2", 2.0f}, {"Decid2", 0.1f}, {"Decid6", 0.1f}, {"Stump", 0.3f}}},
+    {0.0f, 0, 2463, 2464, {{"Bush1", 0.5f}, {"Bush2", 0.5f}, {"Cactus1", 2.0f}, {"Cactus2", 2.0f}, {"Cactus3", 2.0f}, {"Dead2", 0.5f}, {"Sandstone", 0.4f}}},
+    {0.0f, 0, 2465, 2466, {{"Bush1", 1.0f}, {"Bush2", 1.0f}, {"Bush3", 0.3f}, {"Bush4", 0.3f}, {"Dead1", 0.2f}, {"Dead2", 0.2f}, {"Decid2", 0.2f}, {"Decid3", 0.2f}, {"Decid6", 0.2f}, {"Sandstone", 0.2f}, {"Stump", 0.3f}}},
+    {0.0f, 0, 2467, 2468, {{"Bush1", 0.3f}, {"Bush2", 0.3f}, {"Bush3", 1.0f}, {"Bush4", 1.0f}, {"Dead1", 0.2f}, {"Dead2", 0.2f}, {"Decid4", 0.2f}, {"Decid5", 0.2f}, {"Decid7", 0.2f}, {"Granite", 0.2f}, {"Stump", 0.3f}}},
+    {0.0f, 0, 2469, 2470, {{"Bush1", 1.0f}, {"Bush2", 1.0f}, {"Bush3", 1.0f}, {"Bush4", 1.0f}}},
+    {0.0f, 0, 2471, 2472, {{"Sandstone", 1.0f}}},
+    {0.0f, 0, 2473, 2474, {{"Granite", 1.0f}}},
+    {0.0f, 0, 2475, 2476, {{"Cypress", 0.6f}, {"Decid1", 0.5f}, {"Decid3", 0.3f}, {"Decid4", 0.5f}, {"Decid5", 0.5f}, {"Decid8", 0.4f}, {"Bush3", 0.3f}, {"Bush4", 0.3f}, {"Dead1", 0.2f}}},
+    {0.0f, 0, 2797, 2798, {{"Bush3", 0.4f}, {"Bush4", 0.4f}, {"Cypress", 1.3f}, {"Dead1", 0.3f}, {"Decid1", 1.0f}, {"Decid4", 0.6f}, {"Decid5", 0.6f}, {"Orange1", 0.4f}, {"Rubber", 0.8f}}},
+    {0.0f, 2, 2479, 2480, {{"Rubber", 1.0f}}},
+    {0.0f, 1, 2481, 2482, {{"Wheat1", 1.0f}}},
+    {0.0f, 1, 2483, 2484, {{"Sugar", 1.0f}}},
+    {0.0f, 3, 2485, 2486, {{"Rice", 1.0f}}},
+    {0.0f, 1, 2487, 2488, {{"Cotton", 1.0f}}},
+    {0.0f, 1, 2489, 2490, {{"Corn", 1.0f}}},
+    {0.0f, 2, 2491, 2492, {{"Coffee", 1.0f}}},
+    {0.0f, 2, 2493, 2494, {{"Orange1", 1.0f}}},
+};
+
+TreeFamily gFamilies[kFamilies] = {
+    {"bush1", 1.5f, 0, 0, {}, {}},   {"bush2", 1.5f, 0, 0, {}, {}},   {"bush3", 1.5f, 0, 0, {}, {}},
+    {"bush4", 1.5f, 0, 0, {}, {}},   {"cactus1", 1.8f, 0, 0, {}, {}}, {"cactus2", 1.8f, 0, 0, {}, {}},
+    {"cactus3", 1.8f, 0, 0, {}, {}}, {"coffee", 0.0f, 0, 0, {}, {}},  {"cotton", 0.0f, 0, 0, {}, {}},
+    {"cypress", 1.0f, 0, 0, {}, {}}, {"dead1", 1.5f, 0, 0, {}, {}},   {"dead2", 1.5f, 0, 0, {}, {}},
+    {"decid1", 1.0f, 0, 0, {}, {}},  {"decid2", 1.0f, 0, 0, {}, {}},  {"decid3", 1.0f, 0, 0, {}, {}},
+    {"decid4", 1.0f, 0, 0, {}, {}},  {"decid5", 1.0f, 0, 0, {}, {}},  {"decid6", 1.0f, 0, 0, {}, {}},
+    {"decid7", 1.0f, 0, 0, {}, {}},  {"decid8", 1.0f, 0, 0, {}, {}},  {"fir1", 1.0f, 0, 0, {}, {}},
+    {"orange1", 0.0f, 0, 0, {}, {}}, {"palm1", 1.0f, 0, 0, {}, {}},   {"palm2", 1.0f, 0, 0, {}, {}},
+    {"pine1", 1.0f, 0, 0, {}, {}},   {"rice", 0.0f, 0, 0, {}, {}},    {"rubber", 0.0f, 0, 0, {}, {}},
+    {"spruce1", 1.0f, 0, 0, {}, {}}, {"spruce2", 1.0f, 0, 0, {}, {}}, {"stump", 2.5f, 0, 0, {}, {}},
+    {"sugar", 0.0f, 0, 0, {}, {}},   {"granite", 2.0f, 1, 0, {}, {}}, {"sandstone", 2.0f, 1, 0, {}, {}},
+    {"wheat1", 0.0f, 0, 0, {}, {}},  {"corn", 0.0f, 0, 0, {}, {}},
+};
+
+// Probability of each size digit at each growth stage.
+constexpr float kPlantStages[kStages][kDigits] = {
+    {0.5f, 0.3f, 0.2f, 0, 0, 0, 0},        {0.2f, 0.4f, 0.4f, 0, 0, 0, 0},
+    {0.2f, 0.25f, 0.35f, 0.2f, 0, 0, 0},   {0, 0.2f, 0.25f, 0.35f, 0.2f, 0, 0},
+    {0, 0, 0.2f, 0.25f, 0.35f, 0.2f, 0},   {0, 0, 0, 0.05f, 0.25f, 0.4f, 0.3f},
+    {0, 0, 0, 0.05f, 0.15f, 0.25f, 0.55f},
+};
+constexpr float kRockStages[kStages][kDigits] = {
+    {0.3f, 0.5f, 0.2f, 0, 0, 0, 0},        {0.2f, 0.5f, 0.3f, 0, 0, 0, 0},
+    {0.1f, 0.5f, 0.4f, 0, 0, 0, 0},        {0.05f, 0.45f, 0.4f, 0.1f, 0, 0, 0},
+    {0.05f, 0.4f, 0.4f, 0.15f, 0, 0, 0},   {0, 0.35f, 0.4f, 0.2f, 0.05f, 0, 0},
+    {0, 0.3f, 0.4f, 0.2f, 0.1f, 0, 0},
+};
+constexpr float kDigitFactors[kDigits] = {1.5f, 1.4f, 1.3f, 1.2f, 1.1f, 1.0f, 0.9f};
+
+// Base positions (fractions of a cell) and jitter (per mille) of each category's six trees.
+struct PlacementPattern {
+    float base[kSlots][2];
+    int32_t jitterX, jitterZ;
+};
+constexpr PlacementPattern kPatterns[kCategories] = {
+    {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}, 500, 500},
+    {{{0.25f, 0.16f}, {0.75f, 0.5f}, {0.25f, 0.83f}, {0.75f, 0.16f}, {0.25f, 0.5f}, {0.75f, 0.83f}}, 50, 15},
+    {{{0.16f, 0.25f}, {0.5f, 0.75f}, {0.83f, 0.25f}, {0.16f, 0.75f}, {0.5f, 0.25f}, {0.83f, 0.75f}}, 40, 40},
+    {{{0.25f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}, {0.75f, 0.25f}, {0.0f, 0.0f}, {0.0f, 0.0f}}, 5, 5},
+};
+
+constexpr int32_t kPlacementEntries = kChunkCells * kChunkCells * kSlots;
+constexpr float kChunkWidth = float(kChunkCells * MapUnits::kCellSize);
+
+uint16_t gChoice[kKinds][kStages][kSlots][kHashes];
+uint8_t gThinning[kThinningLevels][kKinds][kStages][kSlots][kHashes];
+TreePlacement* gPlacement[kCategories] = {};
+
+// The highest digit index for which the family has a model, or -1.
+int32_t HighestDigit(const TreeFamily& family)
+{
+    for (int32_t d = kDigits - 1; d >= 0; --d)
+        if (family.digitCounts[d] > 0)
+            return d;
+    return -1;
+}
+
+int32_t ChooseEntry(const TreeKind& kind)
+{
+    const double draw = std::min(GetSyncRandom(0, 10000) * 0.0001, 0.999);
+    float r = float(draw) * kind.totalWeight;
+    for (int32_t e = 0; e < kEntriesPerKind; ++e) {
+        r -= kind.entries[e].weight;
+        if (r <= 0.0f)
+            return e;
+    }
+    return 0;
+}
+
+void FillKindSlot(int32_t k, int32_t s, int32_t t)
+{
+    const TreeKind& kind = gKinds[k];
+    const char* familyName = kind.entries[ChooseEntry(kind)].family;
+    const TreeFamily& family = gFamilies[FindFamily(familyName ? familyName : "")];
+    const float(*stages)[kDigits] = family.rock ? kRockStages : kPlantStages;
+    const double q = GetSeededRandom(7 * k + s + 256 * t, 0, 10000) * 0.0001;
+    for (int32_t u = 0; u < kStages; ++u) {
+        int32_t digit = -1;
+        double v = q;
+        for (int32_t d = 0; d < kDigits; ++d) {
+            v -= stages[u][d];
+            if (v < 0.0 && family.digitCounts[d] > 0) {
+                digit = d;
+                break;
+            }
+        }
+        if (digit < 0)
+            digit = HighestDigit(family);
+        if (digit < 0) {
+            // A family without models: no tree to show. No draw is made, as for a single model.
+            gChoice[k][u][s][t] = kNoModel;
+            digit = 0;
+        } else {
+            const int32_t count = family.digitCounts[digit];
+            const int32_t index = count > 1 ? GetSyncRandom(0, count - 1) : 0;
+            gChoice[k][u][s][t] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
+        }
+        const int32_t w0 = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
+        for (int32_t level = 1; level <= kThinningLevels; ++level) {
+            float f = kDigitFactors[digit] * family.thinningFactor;
+            if (level == 4)
+                f *= 1.15f;
+            gThinning[level - 1][k][u][s][t] = float(level) * f * 15.0f > float(w0) ? 1 : 0;
+        }
+    }
+}
+
+// Whether the candidate keeps the spacing to the trees placed before it in its own cell and in
+// the neighbour cells filled already (across the chunk's repeat seams too).
+bool Fits(const TreePlacement* table, const float (*cell)[2], int32_t i, int32_t x, int32_t y, float cx, float cz,
+          float spacing)
+{
+    for (int32_t j = 0; j < i; ++j)
+        if (GetDistance2D(cx, cz, cell[j][0], cell[j][1]) < spacing)
+            return false;
+    static constexpr int32_t kNeighbours[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    for (const auto& step : kNeighbours) {
+        const int32_t nx = (x + step[0] + kChunkCells) % kChunkCells;
+        const int32_t ny = (y + step[1] + kChunkCells) % kChunkCells;
+        if (!(ny < y || (ny == y && nx < x)))
+            continue;
+        for (int32_t n = 0; n < kSlots; ++n) {
+            const TreePlacement& other = table[(n * kChunkCells + ny) * kChunkCells + nx];
+            float ox = other.x, oz = other.z;
+            if (nx == 0 && x == 15)
+                ox += kChunkWidth;
+            if (x == 0 && nx == 15)
+                ox -= kChunkWidth;
+            if (ny == 0 && y == 15)
+                oz += kChunkWidth;
+            if (y == 0 && ny == 15)
+                oz -= kChunkWidth;
+            if (GetDistance2D(cx, cz, ox, oz) < spacing)
+                return false;
+        }
+    }
+    return true;
+}
+
+void FillPlacementTable(TreePlacement* table, const PlacementPattern& pattern)
+{
+    float cell[kSlots][2] = {};
+    for (int32_t y = 0; y < kChunkCells; ++y) {
+        RunLoadingPump();
+        for (int32_t x = 0; x < kChunkCells; ++x) {
+            for (int32_t i = 0; i < kSlots; ++i) {
+                float spacing = 20.24f;
+                int32_t failures = 0;
+                for (;;) {
+                    const float jx = float(GetSyncRandom(-pattern.jitterX, pattern.jitterX)) * 0.001f;
+                    const float jz = float(GetSyncRandom(-pattern.jitterZ, pattern.jitterZ)) * 0.001f;
+                    const float fx = pattern.base[i][0] + jx;
+                    const float fz = pattern.base[i][1] + jz;
+                    const float cx = (float(x) + fx) * MapUnits::kCellSizeF;
+                    const float cz = (float(y) + fz) * MapUnits::kCellSizeF;
+                    if (Fits(table, cell, i, x, y, cx, cz, spacing)) {
+                        TreePlacement& entry = table[(i * kChunkCells + y) * kChunkCells + x];
+                        entry.x = cx;
+                        entry.z = cz;
+                        entry.quadrantFlags = uint8_t((fx >= 0.5f ? 1 : 0) + (fz >= 0.5f ? 2 : 0));
+                        cell[i][0] = cx;
+                        cell[i][1] = cz;
+                        break;
+                    }
+                    if (++failures % 32 == 0)
+                        spacing -= 0.92f;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TreeKind* Kinds()
+{
+    return gKinds;
+}
+
+TreeFamily* Families()
+{
+    return gFamilies;
+}
+
+int32_t FindFamily(const char* name)
+{
+    for (int32_t f = 0; f < kFamilies; ++f)
+        if (CompareTextIgnoringCase(gFamilies[f].name, name) == 0)
+            return f;
+    return 0;
+}
+
+int32_t CategoryOfType(int32_t type)
+{
+    return type >= 0 && type < kTypes ? gKinds[type / kStages].category : kWild;
+}
+
+void ClearFamilies()
+{
+    for (TreeFamily& family : gFamilies) {
+        family.typeCount = 0;
+        std::memset(family.digitCounts, 0, sizeof family.digitCounts);
+        std::memset(family.typeNumbers, 0, sizeof family.typeNumbers);
+    }
+}
+
+void BuildTreeTypeTables()
+{
+    const int32_t savedSeed = GetSyncRandomSeed();
+    SetSyncRandomSeed(123);
+    RunLoadingPump();
+    for (TreeKind& kind : gKinds) {
+        kind.totalWeight = 0.0f;
+        for (const KindEntry& entry : kind.entries)
+            kind.totalWeight += entry.weight;
+    }
+    for (int32_t k = 0; k < kKinds; ++k)
+        for (int32_t s = 0; s < kSlots; ++s)
+            for (int32_t t = 0; t < kHashes; ++t)
+                FillKindSlot(k, s, t);
+    RunLoadingPump();
+    SetSyncRandomSeed(savedSeed);
+}
+
+void BuildTreePlacementTables()
+{
+    if (gPlacement[0])
+        return;
+    PushSyncRandomSeed();
+    SetSyncRandomSeed(17);
+    RunLoadingPump();
+    for (int32_t j = 0; j < kCategories; ++j) {
+        gPlacement[j] = static_cast<TreePlacement*>(AllocateMemory(int32_t(sizeof(TreePlacement)) * kPlacementEntries));
+        std::memset(gPlacement[j], 0, sizeof(TreePlacement) * kPlacementEntries);
+        FillPlacementTable(gPlacement[j], kPatterns[j]);
+    }
+    PopSyncRandomSeed();
+}
+
+void FreeTreePlacementTables()
+{
+    for (TreePlacement*& table : gPlacement)
+        FreeAndNull(table);
+}
+
+bool HavePlacementTables()
+{
+    return gPlacement[0] != nullptr;
+}
+
+uint16_t GetTreeChoice(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
+{
+    return gChoice[kind][stage][slot][hash];
+}
+
+uint8_t IsTreeThinned(int32_t level, int32_t kind, int32_t stage, int32_t slot, int32_t hash)
+{
+    return gThinning[level - 1][kind][stage][slot][hash];
+}
+
+const TreePlacement* GetTreePlacement(int32_t category, int32_t slot, int32_t x, int32_t y)
+{
+    const TreePlacement* table = gPlacement[category];
+    return table ? &table[(slot * kChunkCells + y) * kChunkCells + x] : nullptr;
+}
+
+} // namespace trees

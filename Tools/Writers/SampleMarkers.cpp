@@ -1,0 +1,46 @@
+#include "Writers/SampleMarkers.h"
+
+#include "Platform/Os/Os.h"
+#include "Writers/ModelFileWriter.h"
+
+#include <cstdint>
+
+namespace {
+
+// A thin post `height` units high with a flag at its top, both faces.
+std::string MarkerModel(float height)
+{
+    FileMesh mesh;
+    mesh.points = {{-1, 0, 0}, {1, 0, 0}, {1, 0, height}, {-1, 0, height}, {1, 0, height - 8}, {12, 0, height - 4}};
+    const uint32_t triangles[][3] = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}, {2, 4, 5}, {2, 5, 4}};
+    for (const auto& t : triangles)
+        mesh.triangles.push_back(FileTriangle{{t[0], t[1], t[2]}});
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> SampleMarkerFiles()
+{
+    return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)}};
+}
+
+bool WriteSampleMarkers()
+{
+    if (!OsCreateFolders("Data\\3D"))
+        return false;
+    for (const auto& [name, bytes] : SampleMarkerFiles()) {
+        OsFileReplace* out = OsBeginFileReplace(("Data\\3D\\" + name).c_str());
+        if (!out)
+            return false;
+        if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
+            OsAbandonFileReplace(out);
+            return false;
+        }
+        if (!OsCommitFileReplace(out))
+            return false;
+    }
+    return true;
+}
