@@ -6,7 +6,6 @@
 #include "Writers/AnimationFileWriter.h"
 #include "Writers/ModelFileWriter.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -133,15 +132,17 @@ bool WriteSampleTexture(const std::string& name, uint32_t argb)
     uint32_t picture[kSide * kSide];
     for (int32_t i = 0; i < kSide * kSide; ++i)
         picture[i] = (i + i / kSide) % 2 ? argb : (argb & 0xFF000000u) | ((argb >> 1) & 0x7F7F7Fu);
-    return WriteTgaFile(("data\\3D\\" + name + "_A.tga").c_str(), picture, kSide, kSide);
+    return WriteTgaFile(("Data\\3D\\" + name + "_A.tga").c_str(), picture, kSide, kSide);
 }
 
 bool WriteSampleModels()
 {
-    std::error_code error;
-    std::filesystem::create_directories("data/3D", error);
+    // Through the resolver, so that the models join the folder the packs scan (Data\3D in the
+    // game folder, whatever case a test folder's own "data" has).
+    if (!OsCreateFolders("Data\\3D"))
+        return false;
     for (const SampleModelFile& file : SampleModelFiles()) {
-        OsFileReplace* out = OsBeginFileReplace(("data\\3D\\" + file.name).c_str());
+        OsFileReplace* out = OsBeginFileReplace(("Data\\3D\\" + file.name).c_str());
         if (!out)
             return false;
         if (!OsWriteFileReplace(out, file.bytes.data(), int64_t(file.bytes.size()))) {
