@@ -55,10 +55,16 @@ void WriteTestFontBags(const TempFolder& folder, const std::string& bitmapFontNa
         folder.Write("data/2D/" + bitmapFontName + "_" + std::to_string(width) + ".imb", text);
 }
 
+void WritePlainTexture(const TempFolder& folder, const std::string& name, uint32_t argb, const std::string& directory)
+{
+    folder.Write(directory + "/" + name + "_A.tga", TgaBytes(std::vector<uint32_t>(16 * 16, argb), 16, 16));
+}
+
 void WriteEngineContent(const TempFolder& folder)
 {
-    folder.Write("data/2D/TextureForTestsWhite_A.tga",
-                 TgaBytes(std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu), 16, 16));
+    // The scene's named textures, all plain white, so that each pass draws its geometry's colour.
+    for (const char* name : kSceneTextureNames)
+        WritePlainTexture(folder, name, 0xFFFFFFFFu);
     // The World's three fonts (4, 1, 2), those a game session takes (3, 2, 1, 17) and the window
     // manager's status font (7).
     for (const int32_t font : {4, 1, 2, 3, 17, 7})

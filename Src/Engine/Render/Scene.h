@@ -194,6 +194,11 @@ public:
     Texture* cutEarthTexture = nullptr;    // "CutEarth", the walls under the map edges
     Texture* territoryMarkerTexture = nullptr; // "TerritoryMarker", the territory borders
     Texture* trackTexture = nullptr;       // "TrackTexture", the track sections
+    Texture* particlesTexture = nullptr;   // "ParticlesTexture", the particle sprites
+    Texture* lightsTexture = nullptr;      // "LightsTexture", the light glows
+    Texture* lensFlareTexture = nullptr;   // "LensFlare", the sun's flare
+    Texture* lightningTexture = nullptr;   // "Lightning", the lightning bolts
+    Texture* cloudGlowTexture = nullptr;   // "CloudGlow", the clouds lit by lightning
     const StageState* stageSet2D = nullptr;         // owned by the renderer
     const StageState* stageSetUntextured = nullptr;
     const StageState* stageSetTerrain = nullptr;    // the colour-map tile times the light, times the ground layer
@@ -353,7 +358,7 @@ private:
     int32_t mListPositions[1024] = {};
 
     void SetSkyScales(int32_t channel, float scale, float second);
-    // A named texture of the game folder, null when the folder has none.
+    // A named texture of the game folder; one the folder does not hold is fatal in the pack system.
     static Texture* LoadNamedTexture(const char* name);
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };

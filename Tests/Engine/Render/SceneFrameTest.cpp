@@ -10,13 +10,16 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Scene/ShorelineObject.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Support/EngineContent.h"
 #include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -494,3 +497,54 @@ TEST_F(SceneFrameTest, AChunkIsRefinedOnlyBelowItsError)
 }
 
 } // namespace
+
+TEST_F(SceneFrameTest, ShoreWavesTakeTheGroundsShorelineTexture)
+{
+    // A red shoreline texture in the game folder, taken by a terrain made after it.
+    WritePlainTexture(gl.started.folder, "Shoreline", 0xFFFF0000u);
+    gptPackSystem->RescanLooseFiles();
+    DestroyObject(ground);
+    ground = MakeLakeTerrain();
+    ASSERT_GT(ground->GetShorelineTextureSlot(), 0);
+    ASSERT_NE(ground->GetTextureSlot(ground->GetShorelineTextureSlot()), nullptr);
+    // One wave in the lake, running toward the shore; it lies 250 units out from its vertex.
+    const int32_t i = 12, j = 32;
+    ground->GetVertexInfo(i, j)->SetWaterCode(1);
+    ground->GetFlowXMap()[i + j * (kCells + 1)] = 125;
+    ground->GetFlowZMap()[i + j * (kCells + 1)] = 0;
+    ground->GetChunkShore(i / 16, j / 16)->Rebuild();
+    ASSERT_EQ(ground->GetChunkShore(i / 16, j / 16)->GetShoreStrips().Count(), 1);
+    const float x = float(i) * 92.0f + 46.0f - 250.0f, z = float(j) * 92.0f + 46.0f;
+    const uint32_t wave = Pixel(Frame(x, z, x, 1200.0f, z - 300.0f), 0.5f, 0.5f);
+    EXPECT_GT(scene().stripVerticesDrawn[0], 0);
+    EXPECT_GT(Red(wave), Blue(wave) + 60) << ColourText(wave);
+    // Without the wave the red is gone.
+    ground->GetChunkShore(i / 16, j / 16)->ClearStrips();
+    const uint32_t calm = Pixel(Frame(x, z, x, 1200.0f, z - 300.0f), 0.5f, 0.5f);
+    EXPECT_LT(Red(calm) + 60, Red(wave)) << ColourText(calm) << " " << ColourText(wave);
+}
+
+TEST(SceneContentTest, EachNamedTextureTheGameFolderLacksIsFatal)
+{
+    RecordedWorld recorded;
+    for (const char* name : kSceneTextureNames) {
+        SCOPED_TRACE(name);
+        const std::string file = recorded.started->folder.File(std::string("data/2D/") + name + "_A.tga");
+        ASSERT_EQ(std::remove(file.c_str()), 0);
+        gptPackSystem->RescanLooseFiles();
+        {
+            FatalErrorRecorder fatal;
+            Scene scene;
+            ASSERT_EQ(FatalErrorRecorder::Messages().size(), 1u);
+            EXPECT_EQ(FatalErrorRecorder::Messages()[0], std::string("The texture '") + name + "' was not found.");
+        }
+        WritePlainTexture(recorded.started->folder, name, 0xFFFFFFFFu);
+        gptPackSystem->RescanLooseFiles();
+    }
+    // With all of them a scene is made without an error.
+    FatalErrorRecorder fatal;
+    Scene scene;
+    EXPECT_TRUE(FatalErrorRecorder::Messages().empty());
+    EXPECT_NE(scene.lightningTexture, nullptr);
+    EXPECT_NE(scene.cloudGlowTexture, nullptr);
+}
