@@ -1,5 +1,6 @@
 // Writes the models of the sample game folder into "data\3D\": the selection pointer and the
-// windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp).
+// windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp); and
+// the scene's sky models and selection marker into "Data\3D\".
 //
 //     make_models <game folder>
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     std::filesystem::current_path(argv[1], error);
-    if (error || !WriteSampleModels()) {
+    if (error || !WriteSampleModels() || !WriteSkyModels()) {
         std::fprintf(stderr, "make_models: cannot write the models of %s\n", argv[1]);
         return 1;
     }

@@ -1,5 +1,5 @@
 # The sample game folder's models: Tools/MakeModels.cpp writes the selection pointer and the
-# windmill (body, blade part, animation file and textures) into the game folder, with the writers
+# windmill (body, blade part, animation file and textures) and the sky models into the game folder, with the writers
 # of Tools/Writers/ that the tests and the fuzz seeds share.
 
 add_executable(make_models "${CMAKE_SOURCE_DIR}/Tools/MakeModels.cpp"

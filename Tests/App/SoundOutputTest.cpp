@@ -60,6 +60,7 @@ void PlayMusicInterfaceSoundAndEmitter()
     session.WriteTone("hum.wav", 300, kEmitterHz, 20000.0);
     for (const char* name : kSceneTextureNames) // beside the sounds' "Data" folder
         WritePlainTexture(folder, name, 0xFFFFFFFFu, "Data/2D");
+    WriteSkyModels(folder, "Data/3D");
     session.Start();
     Scene scene;
     gptWorld->SetScene(&scene);

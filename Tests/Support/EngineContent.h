@@ -31,6 +31,8 @@ inline constexpr const char* kSceneTextureNames[] = {"ParticlesTexture", "Lights
 // A 16 x 16 texture "<folder>/<name>_A.tga" in one colour (ARGB).
 void WritePlainTexture(const TempFolder& folder, const std::string& name, uint32_t argb,
                        const std::string& directory = "data/2D");
-// The scene's named textures, the bags of the World's start-up fonts, "MouseCursor.imb" and the bags a game
+// The sky models and the selection marker the scene loads, into "<directory>/".
+void WriteSkyModels(const TempFolder& folder, const std::string& directory = "data/3D");
+// The scene's named textures and models, the bags of the World's start-up fonts, "MouseCursor.imb" and the bags a game
 // session takes.
 void WriteEngineContent(const TempFolder& folder);

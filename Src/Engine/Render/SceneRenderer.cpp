@@ -35,6 +35,8 @@ Scene::Scene()
     whiteTexture = LoadNamedTexture("TextureForTestsWhite");
     territoryMarkerTexture = LoadNamedTexture("TerritoryMarker");
     trackTexture = LoadNamedTexture("TrackTexture");
+    LoadSkyModels();
+    BuildSkyBuffer();
 }
 
 Texture* Scene::LoadNamedTexture(const char* name)
@@ -45,6 +47,7 @@ Texture* Scene::LoadNamedTexture(const char* name)
 Scene::~Scene()
 {
     DestroyRenderer();
+    ReleaseSkyModels();
     for (Texture** texture : {&particlesTexture, &lightsTexture, &trackTexture, &lensFlareTexture, &cutEarthTexture,
                               &lightningTexture, &cloudGlowTexture, &whiteTexture, &territoryMarkerTexture}) {
         if (*texture && gptPackSystem)
@@ -71,6 +74,7 @@ void Scene::CreateRenderer()
     if (renderer && renderer->CreateBuffers() < 0)
         FatalError(GetText(160));
     CreateStageSets();
+    BuildSkyBuffer();
     colouredWrite = -1;
     colouredDrawn = -1;
 }

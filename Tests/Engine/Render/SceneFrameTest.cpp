@@ -548,3 +548,66 @@ TEST(SceneContentTest, EachNamedTextureTheGameFolderLacksIsFatal)
     EXPECT_NE(scene.lightningTexture, nullptr);
     EXPECT_NE(scene.cloudGlowTexture, nullptr);
 }
+
+// A model of `points` points and `triangles` triangles over them, in one mesh.
+std::string PointsModel(int32_t points, int32_t triangles)
+{
+    FileMesh mesh;
+    for (int32_t i = 0; i < points; ++i)
+        mesh.points.push_back({float(i % 100), float(i / 100), 0.0f});
+    for (int32_t t = 0; t < triangles; ++t)
+        mesh.triangles.push_back(FileTriangle{{0, 1, 2}});
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+TEST(SceneContentTest, TheSkyLiesInTheStaticBufferPartAfterPartAndAPartThatDoesNotFitIsLeftOut)
+{
+    RecordedWorld recorded;
+    Scene& made = recorded.scene();
+    // The sample sky: every part written, one after the other, within the buffer.
+    int32_t next = 0;
+    for (int32_t part = 0; part < Scene::kSkyParts; ++part) {
+        SCOPED_TRACE(part);
+        EXPECT_GT(made.skyVertexCount[part], 0);
+        EXPECT_EQ(made.skyFirstVertex[part], next);
+        next += made.skyVertexCount[part];
+    }
+    EXPECT_LE(next, Scene::kSkyVertexCapacity);
+
+    struct Case {
+        const char* what;
+        int32_t domeTriangles, stars;
+        int32_t dome, starCount; // vertices written
+    };
+    const Case cases[] = {
+        {"the dome fills the buffer exactly", 2000, 10, 6000, 0},
+        {"too many stars for what the dome leaves", 1000, 3001, 3000, 0},
+        {"stars that just fit", 1000, 2976, 3000, 2976},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dome = "Dome" + std::to_string(c.domeTriangles) + ".3dv";
+        const std::string stars = "Stars" + std::to_string(c.stars) + ".3dv";
+        recorded.started->folder.Write("data/3D/" + dome, PointsModel(3, c.domeTriangles));
+        recorded.started->folder.Write("data/3D/" + stars, PointsModel(c.stars, 0));
+        gptPackSystem->RescanLooseFiles();
+        Scene scene;
+        DestroyObject(scene.skyModels[Scene::kSkyDome]);
+        DestroyObject(scene.skyModels[Scene::kSkyStars]);
+        scene.skyModels[Scene::kSkyDome] = CreateObject<ModelInstance>(nullptr, dome.c_str(), nullptr);
+        scene.skyModels[Scene::kSkyStars] = CreateObject<ModelInstance>(nullptr, stars.c_str(), nullptr);
+        scene.renderer = &recorded.renderer();
+        scene.BuildSkyBuffer();
+        scene.renderer = nullptr; // the World's, which the scene must not destroy
+        EXPECT_EQ(scene.skyVertexCount[Scene::kSkyDome], c.dome);
+        EXPECT_EQ(scene.skyVertexCount[Scene::kSkyStars], c.starCount);
+        int32_t total = 0;
+        for (int32_t part = 0; part < Scene::kSkyParts; ++part) {
+            EXPECT_LE(scene.skyFirstVertex[part] + scene.skyVertexCount[part], Scene::kSkyVertexCapacity) << part;
+            total += scene.skyVertexCount[part];
+        }
+        EXPECT_LE(total, Scene::kSkyVertexCapacity);
+    }
+}
