@@ -2,8 +2,8 @@
 // The models of the sample game folder ("data\3D\"): the selection pointer that every click puts
 // above the selected object (with the upgrade ring it carries over upgraded objects), and a
 // windmill whose blades the game clock turns: its body, its blade part and its animation file;
-// the sky and the selection marker of the scene;
-// with the textures they name ("<name>_A.tga").
+// with the textures they name ("<name>_A.tga"). Apart from them, the scene's sky and selection
+// marker ("Data\3D\").
 
 #include <cstdint>
 #include <string>
