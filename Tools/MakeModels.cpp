@@ -1,7 +1,7 @@
-// Writes the models of the sample game folder into "data\3D\": the selection pointer and the
+// Writes the models of the sample game folder into "Data\3D\": the selection pointer and the
 // windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp);
-// the tree types file with its tree models and the trees' textures (SampleTrees.cpp); and the
-// map labels' marker models (SampleMarkers.cpp).
+// the tree types file with its tree models and the trees' textures (SampleTrees.cpp); the map
+// labels' marker models (SampleMarkers.cpp); and the scene's sky models and selection marker.
 //
 //     make_models <game folder>
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     std::filesystem::current_path(argv[1], error);
-    if (error || !WriteSampleModels() || !WriteSampleTrees() || !WriteSampleMarkers()) {
+    if (error || !WriteSampleModels() || !WriteSampleTrees() || !WriteSampleMarkers() || !WriteSkyModels()) {
         std::fprintf(stderr, "make_models: cannot write the models of %s\n", argv[1]);
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/UiSounds.h"
 #include "Engine/Shell/World.h"
+#include "Support/EngineContent.h"
 #include "Support/SoundFixtures.h"
 #include "Support/SoundSession.h"
 #include "Support/TempFolder.h"
@@ -57,6 +58,9 @@ void PlayMusicInterfaceSoundAndEmitter()
         session.WriteMusic("Track" + std::to_string(i) + ".mp3", 400, kTrackHz[i], 20000.0);
     session.WriteTone("int_screenshot.wav", 250, kInterfaceHz, 12000.0);
     session.WriteTone("hum.wav", 300, kEmitterHz, 20000.0);
+    for (const char* name : kSceneTextureNames) // beside the sounds' "Data" folder
+        WritePlainTexture(folder, name, 0xFFFFFFFFu, "Data/2D");
+    WriteSkyModels(folder, "Data/3D");
     session.Start();
     Scene scene;
     gptWorld->SetScene(&scene);

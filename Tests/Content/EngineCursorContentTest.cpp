@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 TEST(EngineCursorContentTest, TheEngineDrawsItsArrowAtThePointer)
 {
     TempFolder folder;
-    for (const char* part : {"data/language", "Data/2D"}) {
+    for (const char* part : {"data/language", "Data/2D", "Data/3D"}) {
         fs::create_directories(folder.File(part));
         fs::copy(fs::path(VELMORA_GAME_DIR) / part, folder.File(part), fs::copy_options::recursive);
     }

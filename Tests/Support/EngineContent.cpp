@@ -4,6 +4,7 @@
 #include "Engine/Render/ImageFiles.h"
 #include "Support/ImageBagWriter.h"
 #include "Support/TempFolder.h"
+#include "Writers/SampleModels.h"
 #include "Writers/SampleTrees.h"
 
 namespace {
@@ -56,13 +57,26 @@ void WriteTestFontBags(const TempFolder& folder, const std::string& bitmapFontNa
         folder.Write("data/2D/" + bitmapFontName + "_" + std::to_string(width) + ".imb", text);
 }
 
+void WritePlainTexture(const TempFolder& folder, const std::string& name, uint32_t argb, const std::string& directory)
+{
+    folder.Write(directory + "/" + name + "_A.tga", TgaBytes(std::vector<uint32_t>(16 * 16, argb), 16, 16));
+}
+
+void WriteSkyModels(const TempFolder& folder, const std::string& directory)
+{
+    for (const SampleModelFile& model : SkyModelFiles())
+        folder.Write(directory + "/" + model.name, model.bytes);
+}
+
 void WriteEngineContent(const TempFolder& folder)
 {
     // The tree types every new map reads, with their models.
     for (const auto& [path, bytes] : SampleTreeFiles())
         folder.Write(path, bytes);
-    folder.Write("data/2D/TextureForTestsWhite_A.tga",
-                 TgaBytes(std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu), 16, 16));
+    // The scene's named textures, all plain white, so that each pass draws its geometry's colour.
+    for (const char* name : kSceneTextureNames)
+        WritePlainTexture(folder, name, 0xFFFFFFFFu);
+    WriteSkyModels(folder);
     // The World's three fonts (4, 1, 2), those a game session takes (3, 2, 1, 17) and the window
     // manager's status font (7).
     for (const int32_t font : {4, 1, 2, 3, 17, 7})

@@ -1,6 +1,6 @@
 #pragma once
-// The data files an engine start-up loads, for test game folders: the white texture of untextured
-// 2D drawing, the bitmap fonts the World takes at start-up (and any other font's bags on asking),
+// The data files an engine start-up loads, for test game folders: the scene's named textures (the white one for untextured
+// 2D drawing), the bitmap fonts the World takes at start-up (and any other font's bags on asking),
 // the engine-drawn cursor's bag and the bags a game session takes. The test font's characters are plain boxes of known size, so
 // that a test can tell where the layout put them.
 
@@ -24,6 +24,15 @@ std::vector<uint32_t> TestFontPicture();
 std::string TestFontBagText();
 // The bags "<bitmap font name>_<width>.imb" of the five width classes over the test font.
 void WriteTestFontBags(const TempFolder& folder, const std::string& bitmapFontName);
-// The white texture, the bags of the World's start-up fonts, "MouseCursor.imb" and the bags a game
+// The textures the scene loads when it is made; a game folder without one of them ends the program.
+inline constexpr const char* kSceneTextureNames[] = {"ParticlesTexture", "LightsTexture", "LensFlare",
+                                                     "CutEarth",         "Lightning",     "CloudGlow",
+                                                     "TextureForTestsWhite", "TerritoryMarker", "TrackTexture"};
+// A 16 x 16 texture "<folder>/<name>_A.tga" in one colour (ARGB).
+void WritePlainTexture(const TempFolder& folder, const std::string& name, uint32_t argb,
+                       const std::string& directory = "data/2D");
+// The sky models and the selection marker the scene loads, into "<directory>/".
+void WriteSkyModels(const TempFolder& folder, const std::string& directory = "data/3D");
+// The scene's named textures and models, the bags of the World's start-up fonts, "MouseCursor.imb" and the bags a game
 // session takes.
 void WriteEngineContent(const TempFolder& folder);

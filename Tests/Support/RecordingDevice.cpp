@@ -13,7 +13,7 @@ const char* const kRenderStateNames[] = {
     "FogColour",      "FogTableMode",    "FogStart",       "FogEnd",           "FogDensity",
     "RangeFogEnable", "TextureFactor",   "Lighting",       "Ambient",          "FogVertexMode",
     "ColourVertex",   "LocalViewer",     "NormalizeNormals", "PointSize",      "PointScaleA",
-    "MultisampleAntialias", "ColourWriteEnable", "BlendOp",
+    "MultisampleAntialias", "ColourWriteEnable", "BlendOp",          "DepthBias",
 };
 static_assert(sizeof kRenderStateNames / sizeof kRenderStateNames[0] == size_t(GfxRenderState::Count));
 

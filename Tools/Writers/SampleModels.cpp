@@ -6,6 +6,9 @@
 #include "Writers/AnimationFileWriter.h"
 #include "Writers/ModelFileWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -113,7 +116,111 @@ std::string WindmillAnimation()
     return WriteAnimationFile({binding}, {turn});
 }
 
+// A dome of `rings` rings of `segments` quads over a circle of radius r, its top `height` up,
+// seen from inside; its texture runs once around and from the rim to the top.
+FileMesh DomeMesh(float r, float height, int32_t segments, int32_t rings, float base)
+{
+    FileMesh mesh;
+    for (int32_t ring = 0; ring <= rings; ++ring) {
+        const float a = float(ring) / float(rings) * 1.5707963f;
+        for (int32_t s = 0; s <= segments; ++s) {
+            const float b = float(s) / float(segments) * 6.2831853f;
+            mesh.points.push_back(At(r * std::cos(a) * std::cos(b), base + height * std::sin(a), r * std::cos(a) * std::sin(b)));
+        }
+    }
+    const uint32_t row = uint32_t(segments + 1);
+    for (uint32_t ring = 0; ring < uint32_t(rings); ++ring) {
+        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
+            const uint32_t a = ring * row + s, b = a + 1, c = a + row + 1, d = a + row;
+            const float u0 = float(s) / float(segments), u1 = float(s + 1) / float(segments);
+            const float v0 = float(ring) / float(rings), v1 = float(ring + 1) / float(rings);
+            FileTriangle first{{a, b, c}};
+            first.uv[0][0] = u0, first.uv[0][1] = v0, first.uv[1][0] = u1, first.uv[1][1] = v0;
+            first.uv[2][0] = u1, first.uv[2][1] = v1;
+            FileTriangle second{{a, c, d}};
+            second.uv[0][0] = u0, second.uv[0][1] = v0, second.uv[1][0] = u1, second.uv[1][1] = v1;
+            second.uv[2][0] = u0, second.uv[2][1] = v1;
+            mesh.triangles.push_back(first);
+            mesh.triangles.push_back(second);
+        }
+    }
+    return mesh;
+}
+
+// A flat square of side s facing the centre of the sky from `distance` away along the height axis
+// (the sun and the moon, turned about the sky's centre by the time of day).
+std::string SkyDisc(float s, float distance)
+{
+    FileMesh mesh;
+    mesh.points = {At(-s, distance, -s), At(s, distance, -s), At(s, distance, s), At(-s, distance, s)};
+    AddQuad(mesh, 0, 1, 2, 3);
+    return OneMeshModel(mesh);
+}
+
+// Points on the sky sphere, spread by a fixed rule so that the file is the same every build.
+std::string StarPoints()
+{
+    FileMesh mesh;
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int32_t i = 0; i < 400; ++i) {
+        const float z = next() * 2.0f - 1.0f, angle = next() * 6.2831853f;
+        const float across = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        mesh.points.push_back(At(6000.0f * across * std::cos(angle), 6000.0f * z, 6000.0f * across * std::sin(angle)));
+    }
+    return OneMeshModel(mesh);
+}
+
+// A wide flat sheet, its texture repeated four times across, seen from below and above.
+std::string CloudSheet()
+{
+    FileMesh mesh;
+    const float s = 40000.0f;
+    mesh.points = {At(-s, 0, -s), At(s, 0, -s), At(s, 0, s), At(-s, 0, s)};
+    const float uv[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (const auto& order : {std::array<uint32_t, 3>{0, 1, 2}, std::array<uint32_t, 3>{0, 2, 3},
+                              std::array<uint32_t, 3>{0, 2, 1}, std::array<uint32_t, 3>{0, 3, 2}}) {
+        FileTriangle t{{order[0], order[1], order[2]}};
+        for (int32_t k = 0; k < 3; ++k)
+            t.uv[k][0] = uv[order[size_t(k)]][0], t.uv[k][1] = uv[order[size_t(k)]][1];
+        mesh.triangles.push_back(t);
+    }
+    return OneMeshModel(mesh);
+}
+
+// A flat ring marking a selected place on the ground, 60 units across.
+std::string SelectionRing()
+{
+    FileMesh mesh;
+    for (int32_t i = 0; i < 16; ++i) {
+        const float a = float(i) / 16.0f * 6.2831853f;
+        mesh.points.push_back(At(30.0f * std::cos(a), 1, 30.0f * std::sin(a)));
+        mesh.points.push_back(At(24.0f * std::cos(a), 1, 24.0f * std::sin(a)));
+    }
+    for (uint32_t i = 0; i < 16; ++i) {
+        const uint32_t n = (i + 1) % 16;
+        AddQuad(mesh, 2 * i, 2 * n, 2 * n + 1, 2 * i + 1);
+    }
+    return OneMeshModel(mesh);
+}
+
 } // namespace
+
+std::vector<SampleModelFile> SkyModelFiles()
+{
+    FileMesh dome = DomeMesh(8000.0f, 5000.0f, 16, 6, 0.0f);
+    return {
+        {"Clouds_body.3dv", CloudSheet()},
+        {"Dome_body.3dv", OneMeshModel(dome)},
+        {"Sun_body.3dv", SkyDisc(300.0f, 7000.0f)},
+        {"Moon_body.3dv", SkyDisc(200.0f, -7000.0f)},
+        {"Stars_Body.3dv", StarPoints()},
+        {"Selection_body.3dv", SelectionRing()},
+    };
+}
 
 std::vector<SampleModelFile> SampleModelFiles()
 {
@@ -135,14 +242,12 @@ bool WriteSampleTexture(const std::string& name, uint32_t argb)
     return WriteTgaFile(("Data\\3D\\" + name + "_A.tga").c_str(), picture, kSide, kSide);
 }
 
-bool WriteSampleModels()
+namespace {
+
+bool WriteModelFiles(const std::vector<SampleModelFile>& files, const std::string& folder)
 {
-    // Through the resolver, so that the models join the folder the packs scan (Data\3D in the
-    // game folder, whatever case a test folder's own "data" has).
-    if (!OsCreateFolders("Data\\3D"))
-        return false;
-    for (const SampleModelFile& file : SampleModelFiles()) {
-        OsFileReplace* out = OsBeginFileReplace(("Data\\3D\\" + file.name).c_str());
+    for (const SampleModelFile& file : files) {
+        OsFileReplace* out = OsBeginFileReplace((folder + "\\" + file.name).c_str());
         if (!out)
             return false;
         if (!OsWriteFileReplace(out, file.bytes.data(), int64_t(file.bytes.size()))) {
@@ -152,5 +257,21 @@ bool WriteSampleModels()
         if (!OsCommitFileReplace(out))
             return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool WriteSkyModels()
+{
+    return OsCreateFolders("Data\\3D") && WriteModelFiles(SkyModelFiles(), "Data\\3D");
+}
+
+bool WriteSampleModels()
+{
+    // Through the resolver, so that the models join the folder the packs scan (Data\3D in the
+    // game folder, whatever case a test folder's own "data" has).
+    if (!OsCreateFolders("Data\\3D") || !WriteModelFiles(SampleModelFiles(), "Data\\3D"))
+        return false;
     return WriteSampleTexture("pointer", 0xFFFFD040u) && WriteSampleTexture(kWindmillType, 0xFFB09070u);
 }

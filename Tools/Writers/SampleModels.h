@@ -2,7 +2,8 @@
 // The models of the sample game folder ("data\3D\"): the selection pointer that every click puts
 // above the selected object (with the upgrade ring it carries over upgraded objects), and a
 // windmill whose blades the game clock turns: its body, its blade part and its animation file;
-// with the textures they name ("<name>_A.tga").
+// with the textures they name ("<name>_A.tga"). Apart from them, the scene's sky and selection
+// marker ("Data\3D\").
 
 #include <cstdint>
 #include <string>
@@ -19,10 +20,16 @@ inline constexpr const char* kWindmillBladePart = "Windmill_Anim1.3dv";
 inline constexpr float kWindmillBladeDegreesPerStep = 6.0f;
 
 std::vector<SampleModelFile> SampleModelFiles();
+// The sky the scene loads (clouds, dome, sun, moon, stars) and its selection marker; within the
+// sky's 6,000 vertices together.
+std::vector<SampleModelFile> SkyModelFiles();
 
 // Writes the models and their textures into "data\3D\" of the working directory (the game folder),
 // through the program's own file layer; false when a file cannot be written.
 bool WriteSampleModels();
+// Writes the sky models into "Data\3D\" of the working directory, beside the other 3D content of
+// the game folder; false when a file cannot be written.
+bool WriteSkyModels();
 // A small plain texture "data\3D\<name>_A.tga" in the colour (ARGB); false when it cannot be
 // written. The folder must exist.
 bool WriteSampleTexture(const std::string& name, uint32_t argb);

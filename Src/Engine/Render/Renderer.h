@@ -234,6 +234,8 @@ public:
     void SetDepthEnable(int32_t on);
     void SetDepthGreaterEqual();
     void SetDepthLessEqual();
+    // Depth bias 0..16 (0 none): what is drawn next wins the depth test over coplanar faces.
+    void SetDepthBias(int32_t bias);
     void ColourWritesOff();
     void ColourWritesOn();
     void SetShadeMode(int32_t mode);

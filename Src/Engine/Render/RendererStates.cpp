@@ -5,6 +5,8 @@
 
 #include "Engine/Shell/World.h"
 
+#include <algorithm>
+
 namespace {
 
 bool HasAlphaGreaterEqual()
@@ -72,6 +74,11 @@ void Renderer::SetDepthGreaterEqual()
 void Renderer::SetDepthLessEqual()
 {
     SetRenderState(GfxRenderState::DepthFunc, kGfxCompareLessEqual);
+}
+
+void Renderer::SetDepthBias(int32_t bias)
+{
+    SetRenderState(GfxRenderState::DepthBias, uint32_t(std::clamp(bias, 0, 16)));
 }
 
 void Renderer::ColourWritesOff()

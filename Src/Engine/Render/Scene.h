@@ -194,6 +194,23 @@ public:
     Texture* cutEarthTexture = nullptr;    // "CutEarth", the walls under the map edges
     Texture* territoryMarkerTexture = nullptr; // "TerritoryMarker", the territory borders
     Texture* trackTexture = nullptr;       // "TrackTexture", the track sections
+    Texture* particlesTexture = nullptr;   // "ParticlesTexture", the particle sprites
+    Texture* lightsTexture = nullptr;      // "LightsTexture", the light glows
+    Texture* lensFlareTexture = nullptr;   // "LensFlare", the sun's flare
+    Texture* lightningTexture = nullptr;   // "Lightning", the lightning bolts
+    Texture* cloudGlowTexture = nullptr;   // "CloudGlow", the clouds lit by lightning
+
+    // ---- The sky models and the selection marker, and where the sky lies in the renderer's static
+    // vertex buffer (SceneSky.cpp). The sky's passes are not drawn yet.
+    enum SkyPart : int32_t { kSkyDome, kSkySun, kSkyMoon, kSkyStars, kSkyClouds, kSkyParts };
+    static constexpr int32_t kSkyVertexCapacity = 6000;
+    ModelInstance* skyModels[kSkyParts] = {};
+    ModelInstance* selectionModel = nullptr;
+    int32_t skyFirstVertex[kSkyParts] = {};
+    int32_t skyVertexCount[kSkyParts] = {}; // 0 for a part that is missing or did not fit
+    // The sky's vertices one part after the other, each written only where it fits in what is left;
+    // a part that does not fit is left out. Nothing without a renderer or a dome.
+    void BuildSkyBuffer();
     const StageState* stageSet2D = nullptr;         // owned by the renderer
     const StageState* stageSetUntextured = nullptr;
     const StageState* stageSetTerrain = nullptr;    // the colour-map tile times the light, times the ground layer
@@ -353,8 +370,10 @@ private:
     int32_t mListPositions[1024] = {};
 
     void SetSkyScales(int32_t channel, float scale, float second);
-    // A named texture of the game folder, null when the folder has none.
+    // A named texture of the game folder; one the folder does not hold is fatal in the pack system.
     static Texture* LoadNamedTexture(const char* name);
+    void LoadSkyModels();
+    void ReleaseSkyModels();
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
 

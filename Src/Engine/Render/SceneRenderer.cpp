@@ -15,7 +15,6 @@
 #include "Engine/Shell/World.h"
 
 #include <algorithm>
-#include <cstdio>
 
 Scene::Scene()
 {
@@ -25,31 +24,32 @@ Scene::Scene()
     objectDraws = static_cast<ObjectDraw*>(AllocateMemory(int32_t(sizeof(ObjectDraw)) * kMaxObjectDraws));
     wallVertices = static_cast<WallVertex*>(AllocateMemory(int32_t(sizeof(WallVertex)) * kMaxWallVertices));
     BuildSceneTables();
-    // The device samples an empty stage as opaque white, so a game folder without one of the
-    // pictures draws the same in white.
-    whiteTexture = LoadNamedTexture("TextureForTestsWhite");
+    // The named textures the passes share, in the order they are loaded; one the game folder
+    // does not hold ends the program in the pack system.
+    particlesTexture = LoadNamedTexture("ParticlesTexture");
+    lightsTexture = LoadNamedTexture("LightsTexture");
+    lensFlareTexture = LoadNamedTexture("LensFlare");
     cutEarthTexture = LoadNamedTexture("CutEarth");
+    lightningTexture = LoadNamedTexture("Lightning");
+    cloudGlowTexture = LoadNamedTexture("CloudGlow");
+    whiteTexture = LoadNamedTexture("TextureForTestsWhite");
     territoryMarkerTexture = LoadNamedTexture("TerritoryMarker");
     trackTexture = LoadNamedTexture("TrackTexture");
+    LoadSkyModels();
+    BuildSkyBuffer();
 }
 
 Texture* Scene::LoadNamedTexture(const char* name)
 {
-    if (!gptPackSystem)
-        return nullptr;
-    char file[64];
-    std::snprintf(file, sizeof file, "%s_A", name);
-    for (const char* extension : {".dds", ".jpg", ".tga"}) {
-        if (gptPackSystem->HasFile(file, 0, extension))
-            return gptPackSystem->GetTexture(name, 0, 1, kDetailClassLoaded);
-    }
-    return nullptr;
+    return gptPackSystem ? gptPackSystem->GetTexture(name, 0, 1, kDetailClassLoaded) : nullptr;
 }
 
 Scene::~Scene()
 {
     DestroyRenderer();
-    for (Texture** texture : {&whiteTexture, &cutEarthTexture, &territoryMarkerTexture, &trackTexture}) {
+    ReleaseSkyModels();
+    for (Texture** texture : {&particlesTexture, &lightsTexture, &trackTexture, &lensFlareTexture, &cutEarthTexture,
+                              &lightningTexture, &cloudGlowTexture, &whiteTexture, &territoryMarkerTexture}) {
         if (*texture && gptPackSystem)
             gptPackSystem->ReleaseResource(*texture);
         *texture = nullptr;
@@ -74,6 +74,7 @@ void Scene::CreateRenderer()
     if (renderer && renderer->CreateBuffers() < 0)
         FatalError(GetText(160));
     CreateStageSets();
+    BuildSkyBuffer();
     colouredWrite = -1;
     colouredDrawn = -1;
 }

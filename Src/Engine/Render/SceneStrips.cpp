@@ -29,6 +29,13 @@ uint32_t LightGrey(Renderer& renderer, float scale)
     return 0xFF000000u | uint32_t(g) << 16 | uint32_t(g) << 8 | uint32_t(g);
 }
 
+// The texture of one of the ground's water slots; slot 0 (the water target) stands for a slot
+// the ground has not loaded, so it gives none.
+Texture* WaterSlotTexture(const Ground& ground, int32_t slot)
+{
+    return slot > 0 ? ground.GetTextureSlot(slot) : nullptr;
+}
+
 // A run of writes into the coloured vertex buffer.
 class StripWriter {
 public:
@@ -123,7 +130,14 @@ void Scene::DrawWater(Ground* ground, int32_t kind)
             begun = true;
             BeginStrips(*renderer, 1);
             renderer->SetAddressClamp(0);
-            renderer->SetFiltering(waterFiltering, 0);
+            // Shore waves take the ground's shoreline texture, rivers its running water with the
+            // scene's water filtering.
+            if (kind == 0) {
+                renderer->SetTexture(0, WaterSlotTexture(*ground, ground->GetShorelineTextureSlot()));
+            } else {
+                renderer->SetTexture(0, WaterSlotTexture(*ground, ground->GetRiverTextureSlot()));
+                renderer->SetFiltering(waterFiltering, 0);
+            }
         }
         int32_t capacity = 0;
         LitVertex* out = writer.Room(need, capacity);

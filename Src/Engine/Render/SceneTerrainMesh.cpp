@@ -195,7 +195,9 @@ void Scene::DrawTerrain(Ground* ground)
         renderer->BlendAlpha();
         renderer->AlphaBlendDefault();
         renderer->DepthWriteOff();
+        renderer->SetDepthBias(1);
         renderer->DrawTerrainTwoStage(ground->GetTextureSlot(0), 1, nullptr, 0, 0, 0);
+        renderer->SetDepthBias(0);
         renderer->DepthWriteOn();
         renderer->AlphaBlendOff();
         renderer->PopStageStates(1);

@@ -223,6 +223,7 @@ enum class GfxRenderState : int32_t {
     MultisampleAntialias,
     ColourWriteEnable,  // mask: 1 red, 2 green, 4 blue, 8 alpha
     BlendOp,            // kGfxBlendOp*
+    DepthBias,          // 0..16: each step draws the faces a little nearer than their depth
     Count
 };
 

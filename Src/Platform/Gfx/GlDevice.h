@@ -217,6 +217,7 @@ private:
         bool depthTest = false, depthMask = true, blend = false, cull = false, multisample = true;
         GLenum depthFunc = 0, srcBlend = 0, destBlend = 0, blendOp = 0, cullFace = 0, polygonMode = 0;
         uint32_t colourMask = 0xF;
+        uint32_t depthBias = 0;
         GLuint program = 0;
         GLuint textures[kGfxMaxStages] = {};
         bool samplersBound = false;

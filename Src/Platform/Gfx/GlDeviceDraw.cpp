@@ -3,6 +3,7 @@
 // each only where it changed.
 #include "Platform/Gfx/GlDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -269,6 +270,17 @@ void GlDevice::ApplyFixedStates()
         mMirror.polygonMode = polygonMode;
     }
     toggle(mMirror.multisample, rs(GfxRenderState::MultisampleAntialias) != 0, GL_MULTISAMPLE);
+    // Depth bias: faces drawn over coplanar ones (water over the ground) win the depth test.
+    const uint32_t bias = std::min<uint32_t>(rs(GfxRenderState::DepthBias), 16);
+    if (force || mMirror.depthBias != bias) {
+        if (bias > 0) {
+            gGl.Enable(GL_POLYGON_OFFSET_FILL);
+            gGl.PolygonOffset(-1.0f, -float(bias));
+        } else {
+            gGl.Disable(GL_POLYGON_OFFSET_FILL);
+        }
+        mMirror.depthBias = bias;
+    }
 }
 
 bool GlDevice::SelectProgram()

@@ -28,6 +28,7 @@
     X(CullFace, PFNGLCULLFACEPROC)                                                                 \
     X(FrontFace, PFNGLFRONTFACEPROC)                                                               \
     X(PolygonMode, PFNGLPOLYGONMODEPROC)                                                           \
+    X(PolygonOffset, PFNGLPOLYGONOFFSETPROC)                                                       \
     X(ProvokingVertex, PFNGLPROVOKINGVERTEXPROC)                                                   \
     X(PixelStorei, PFNGLPIXELSTOREIPROC)                                                           \
     X(ReadPixels, PFNGLREADPIXELSPROC)                                                             \

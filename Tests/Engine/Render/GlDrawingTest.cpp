@@ -336,3 +336,26 @@ TEST_F(GlDrawingTest, TextureRowsRunFromTheTopAndArePackedTightly)
 }
 
 } // namespace
+
+// A quad drawn again at the same depth with a strict depth test: only a depth bias lets it win.
+TEST_F(GlDrawingTest, ADepthBiasDrawsOverCoplanarFaces)
+{
+    Stage(0, GfxStageState::ColourOp, kGfxOpSelectArg2);
+    Stage(0, GfxStageState::AlphaOp, kGfxOpSelectArg2);
+    for (const int32_t bias : {0, 1, 4}) {
+        renderer().BeginFrame(0);
+        device()->Clear(0, nullptr, kGfxClearTarget | kGfxClearDepth, kBackground, 1.0f, 0);
+        State(GfxRenderState::DepthEnable, 1);
+        State(GfxRenderState::DepthWriteEnable, 1);
+        State(GfxRenderState::DepthFunc, kGfxCompareLess);
+        renderer().SetDepthBias(0);
+        gl.Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFF0000u, 0.5f);
+        renderer().SetDepthBias(bias);
+        gl.Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFF00FF00u, 0.5f);
+        renderer().SetDepthBias(0);
+        EXPECT_EQ(gl.PresentAndRead(Width() / 2, Height() / 2) & 0xFFFFFFu, bias > 0 ? 0x00FF00u : 0xFF0000u) << bias;
+    }
+    renderer().BeginFrame(0);
+    State(GfxRenderState::DepthEnable, 0);
+    State(GfxRenderState::DepthFunc, kGfxCompareLessEqual);
+}

@@ -34,7 +34,8 @@ LanguageEntries DeviceTexts()
 {
     LanguageEntries texts = {{3867, "File error opening '%1'"}, {103, "T103"}, {127, "T127"}, {128, "T128"},
                              {135, "T135"}, {155, "T155"}, {156, "T156"}, {160, "T160"}, {3513, "T3513"},
-                             {129, "Device"}};
+                             {129, "Device"},
+                             {95, "The texture '%1' was not found."}};
     for (int32_t n : {130, 131, 132, 133, 139, 140, 141, 142})
         texts.push_back({n, "%1 <" + std::to_string(n) + ">"});
     texts.push_back({143, "%1 <143 %2>"});

@@ -10,13 +10,16 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Scene/ShorelineObject.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Support/EngineContent.h"
 #include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -494,3 +497,117 @@ TEST_F(SceneFrameTest, AChunkIsRefinedOnlyBelowItsError)
 }
 
 } // namespace
+
+TEST_F(SceneFrameTest, ShoreWavesTakeTheGroundsShorelineTexture)
+{
+    // A red shoreline texture in the game folder, taken by a terrain made after it.
+    WritePlainTexture(gl.started.folder, "Shoreline", 0xFFFF0000u);
+    gptPackSystem->RescanLooseFiles();
+    DestroyObject(ground);
+    ground = MakeLakeTerrain();
+    ASSERT_GT(ground->GetShorelineTextureSlot(), 0);
+    ASSERT_NE(ground->GetTextureSlot(ground->GetShorelineTextureSlot()), nullptr);
+    // One wave in the lake, running toward the shore; it lies 250 units out from its vertex.
+    const int32_t i = 12, j = 32;
+    ground->GetVertexInfo(i, j)->SetWaterCode(1);
+    ground->GetFlowXMap()[i + j * (kCells + 1)] = 125;
+    ground->GetFlowZMap()[i + j * (kCells + 1)] = 0;
+    ground->GetChunkShore(i / 16, j / 16)->Rebuild();
+    ASSERT_EQ(ground->GetChunkShore(i / 16, j / 16)->GetShoreStrips().Count(), 1);
+    const float x = float(i) * 92.0f + 46.0f - 250.0f, z = float(j) * 92.0f + 46.0f;
+    const uint32_t wave = Pixel(Frame(x, z, x, 1200.0f, z - 300.0f), 0.5f, 0.5f);
+    EXPECT_GT(scene().stripVerticesDrawn[0], 0);
+    EXPECT_GT(Red(wave), Blue(wave) + 60) << ColourText(wave);
+    // Without the wave the red is gone.
+    ground->GetChunkShore(i / 16, j / 16)->ClearStrips();
+    const uint32_t calm = Pixel(Frame(x, z, x, 1200.0f, z - 300.0f), 0.5f, 0.5f);
+    EXPECT_LT(Red(calm) + 60, Red(wave)) << ColourText(calm) << " " << ColourText(wave);
+}
+
+TEST(SceneContentTest, EachNamedTextureTheGameFolderLacksIsFatal)
+{
+    RecordedWorld recorded;
+    for (const char* name : kSceneTextureNames) {
+        SCOPED_TRACE(name);
+        const std::string file = recorded.started->folder.File(std::string("data/2D/") + name + "_A.tga");
+        ASSERT_EQ(std::remove(file.c_str()), 0);
+        gptPackSystem->RescanLooseFiles();
+        {
+            FatalErrorRecorder fatal;
+            Scene scene;
+            ASSERT_EQ(FatalErrorRecorder::Messages().size(), 1u);
+            EXPECT_EQ(FatalErrorRecorder::Messages()[0], std::string("The texture '") + name + "' was not found.");
+        }
+        WritePlainTexture(recorded.started->folder, name, 0xFFFFFFFFu);
+        gptPackSystem->RescanLooseFiles();
+    }
+    // With all of them a scene is made without an error.
+    FatalErrorRecorder fatal;
+    Scene scene;
+    EXPECT_TRUE(FatalErrorRecorder::Messages().empty());
+    EXPECT_NE(scene.lightningTexture, nullptr);
+    EXPECT_NE(scene.cloudGlowTexture, nullptr);
+}
+
+// A model of `points` points and `triangles` triangles over them, in one mesh.
+std::string PointsModel(int32_t points, int32_t triangles)
+{
+    FileMesh mesh;
+    for (int32_t i = 0; i < points; ++i)
+        mesh.points.push_back({float(i % 100), float(i / 100), 0.0f});
+    for (int32_t t = 0; t < triangles; ++t)
+        mesh.triangles.push_back(FileTriangle{{0, 1, 2}});
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+TEST(SceneContentTest, TheSkyLiesInTheStaticBufferPartAfterPartAndAPartThatDoesNotFitIsLeftOut)
+{
+    RecordedWorld recorded;
+    Scene& made = recorded.scene();
+    // The sample sky: every part written, one after the other, within the buffer.
+    int32_t next = 0;
+    for (int32_t part = 0; part < Scene::kSkyParts; ++part) {
+        SCOPED_TRACE(part);
+        EXPECT_GT(made.skyVertexCount[part], 0);
+        EXPECT_EQ(made.skyFirstVertex[part], next);
+        next += made.skyVertexCount[part];
+    }
+    EXPECT_LE(next, Scene::kSkyVertexCapacity);
+
+    struct Case {
+        const char* what;
+        int32_t domeTriangles, stars;
+        int32_t dome, starCount; // vertices written
+    };
+    const Case cases[] = {
+        {"the dome fills the buffer exactly", 2000, 10, 6000, 0},
+        {"too many stars for what the dome leaves", 1000, 3001, 3000, 0},
+        {"stars that just fit", 1000, 2976, 3000, 2976},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dome = "Dome" + std::to_string(c.domeTriangles) + ".3dv";
+        const std::string stars = "Stars" + std::to_string(c.stars) + ".3dv";
+        recorded.started->folder.Write("data/3D/" + dome, PointsModel(3, c.domeTriangles));
+        recorded.started->folder.Write("data/3D/" + stars, PointsModel(c.stars, 0));
+        gptPackSystem->RescanLooseFiles();
+        Scene scene;
+        DestroyObject(scene.skyModels[Scene::kSkyDome]);
+        DestroyObject(scene.skyModels[Scene::kSkyStars]);
+        scene.skyModels[Scene::kSkyDome] = CreateObject<ModelInstance>(nullptr, dome.c_str(), nullptr);
+        scene.skyModels[Scene::kSkyStars] = CreateObject<ModelInstance>(nullptr, stars.c_str(), nullptr);
+        scene.renderer = &recorded.renderer();
+        scene.BuildSkyBuffer();
+        scene.renderer = nullptr; // the World's, which the scene must not destroy
+        EXPECT_EQ(scene.skyVertexCount[Scene::kSkyDome], c.dome);
+        EXPECT_EQ(scene.skyVertexCount[Scene::kSkyStars], c.starCount);
+        int32_t total = 0;
+        for (int32_t part = 0; part < Scene::kSkyParts; ++part) {
+            EXPECT_LE(scene.skyFirstVertex[part] + scene.skyVertexCount[part], Scene::kSkyVertexCapacity) << part;
+            total += scene.skyVertexCount[part];
+        }
+        EXPECT_LE(total, Scene::kSkyVertexCapacity);
+    }
+}
