@@ -144,7 +144,7 @@ void Particle::Draw(ParticleVertex* out, int32_t& count, const Vector3& offset) 
         v.x = centre.x + c[k].x;
         v.y = centre.y + c[k].y;
         v.z = centre.z + c[k].z;
-        v.colour = argb;
+        v.color = argb;
         v.u = (k & 1) ? uv[2] : uv[0];
         v.v = (k & 2) ? uv[3] : uv[1];
     }

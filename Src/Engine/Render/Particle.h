@@ -3,6 +3,7 @@
 // feels. Positions are in world units, velocities in units per millisecond of the particle clock.
 
 #include "Engine/Core/MathTypes.h"
+#include "Engine/Scene/LitVertex.h"
 
 #include <cstdint>
 
@@ -18,11 +19,7 @@ struct ParticleWind {
 extern ParticleWind gParticleWind;
 
 // One quad corner of the coloured vertex buffer.
-struct ParticleVertex {
-    float x, y, z;
-    uint32_t colour; // ARGB
-    float u, v;
-};
+using ParticleVertex = LitVertex;
 
 class Particle {
 public:
@@ -113,6 +110,12 @@ struct BillboardBasis {
 extern BillboardBasis gBillboardBasis;
 // The eye the particle pass draws for (the World camera's).
 extern Vector3 gParticleEye;
+
+class Texture;
+// The shared particle atlas, loaded once and held until released.
+Texture* LoadParticlesTexture(const char* name);
+Texture* GetParticlesTexture();
+void ReleaseParticlesTexture();
 
 // Rebuilds the basis from the camera's right and up vectors and steps the wind gusts.
 void UpdateBillboardBasis(const Vector3& right, const Vector3& up, const Vector3& forward);

@@ -88,6 +88,11 @@ public:
     void UpdateSoundSectors(int32_t column, int32_t row, int32_t radius, Ground* ground);
     // Starts every listed emitter again (after sound was restarted).
     void RestartEmitters();
+    // The particle emitters of a drawn object, filed for the particle pass (SceneParticles.cpp).
+    void CollectEmitters(ModelInstance* object);
+    void DrawParticles(OrbitCamera* camera);
+    PtrList particleEmitters;          // collected by the object pass, emptied by the particle pass
+    PtrList additiveEmitters;
     void RemoveEmitter(PtrList::Node* node);
 
     // The time-of-day light table of the renderer, row 0..143 (clamped): the shader levels

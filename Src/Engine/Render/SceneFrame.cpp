@@ -129,6 +129,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawTrack(ground);
         DrawTerritoryBorders(ground);
         DrawTrees(ground);
+        DrawParticles(camera);
     }
 
     RenderOverlay(0);

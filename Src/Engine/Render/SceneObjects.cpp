@@ -141,6 +141,7 @@ void DrawObject(ObjectWalk& walk, ModelInstance* object, bool topLevel, int32_t 
             }
         }
     }
+    scene.CollectEmitters(object);
     if (PtrList* children = object->GetChildren()) {
         children->Rewind();
         while (auto* child = static_cast<ModelInstance*>(children->Next()))

@@ -3,6 +3,7 @@
 #include "Engine/Render/Scene.h"
 
 #include "Engine/Render/PatchLod.h"
+#include "Engine/Render/Particle.h"
 #include "Engine/Render/SceneTables.h"
 
 #include "Engine/Core/Language.h"
@@ -54,6 +55,7 @@ Scene::~Scene()
             gptPackSystem->ReleaseResource(*texture);
         *texture = nullptr;
     }
+    ReleaseParticlesTexture();
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);
