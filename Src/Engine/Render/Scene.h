@@ -327,6 +327,18 @@ public:
     float eyeAboveGround = 0.0f;   // the eye's height above the ground in this frame
     float pickedPoint[3] = {};     // the terrain point under the pointer (world units)
     uint8_t pickState = 0;
+    int32_t pickSteps = 0;         // steps the last terrain pick marched
+    int32_t markerShowCount = 0;   // the brush marker shows while above 0
+    float markerScale = 5.5f;      // the marker model's scale
+    float markerOffset = 4.0f;     // its height above the terrain
+
+    // ---- Picking and the brush marker (ScenePicking.cpp)
+    // Marches the pointer's ray over the terrain: pickedPoint and pickState.
+    void PickTerrain(OrbitCamera* camera, Ground* ground);
+    void ShowMarker();
+    void HideMarker();   // not below 0
+    void SetMarkerSize(float size);
+    void DrawBrushMarker(OrbitCamera* camera, Ground* ground);
 
 private:
     // The 2D commands of one list from an entry up to the next layer break (or the list's end):

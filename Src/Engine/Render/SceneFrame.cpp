@@ -130,6 +130,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawTerritoryBorders(ground);
         DrawTrees(ground);
         DrawParticles(camera);
+        DrawBrushMarker(camera, ground);
     }
 
     RenderOverlay(0);
