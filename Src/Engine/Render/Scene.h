@@ -332,6 +332,28 @@ public:
     float markerScale = 5.5f;      // the marker model's scale
     float markerOffset = 4.0f;     // its height above the terrain
 
+    // ---- Rain and lightning (SceneWeather.cpp)
+    struct LightningBolt {
+        int32_t flash;       // frames left of the sky flash
+        uint8_t branchLevel; // branch generations this bolt may still spawn
+        uint8_t brightness;
+        int32_t thunderSlot; // 1..6, -1 none
+        int32_t step;        // 0 free, 65 waiting to start, 63..1 growing
+        float direction[3];
+        float points[64][3]; // 63 the start in the sky
+    };
+    static constexpr int32_t kBolts = 16;
+    LightningBolt bolts[kBolts] = {};
+    uint32_t strikeRequest = 0;  // a forced strike (developer key)
+    int32_t rainDropsDrawn = 0;  // of the last frame
+    // Whether a strike starts: a 15-bit roll against the ms since the last strike at weather level.
+    static bool StrikeStarts(int32_t roll, int32_t sinceLastStrike, int32_t level);
+    void DrawWeather(Ground* ground);
+    void DrawLightning(Ground* ground);
+    // "CloudGlow" (0) and "Lightning" (1), loaded on first use and released with the scene.
+    static Texture* LoadWeatherTexture(int32_t which);
+    static void ReleaseWeatherTextures();
+
     // ---- Picking and the brush marker (ScenePicking.cpp)
     // Marches the pointer's ray over the terrain: pickedPoint and pickState.
     void PickTerrain(OrbitCamera* camera, Ground* ground);

@@ -130,6 +130,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawTerritoryBorders(ground);
         DrawTrees(ground);
         DrawParticles(camera);
+        DrawWeather(ground);
         DrawBrushMarker(camera, ground);
     }
 

@@ -56,6 +56,7 @@ Scene::~Scene()
         *texture = nullptr;
     }
     ReleaseParticlesTexture();
+    ReleaseWeatherTextures();
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);
