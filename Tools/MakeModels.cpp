@@ -1,5 +1,6 @@
 // Writes the models of the sample game folder into "data\3D\": the selection pointer and the
-// windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp).
+// windmill with its blade part, animation file and textures, and the two sample lights
+// (Tools/Writers/SampleModels.cpp).
 //
 //     make_models <game folder>
 

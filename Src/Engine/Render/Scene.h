@@ -93,6 +93,12 @@ public:
     void DrawParticles(OrbitCamera* camera);
     PtrList particleEmitters;          // collected by the object pass, emptied by the particle pass
     PtrList additiveEmitters;
+    // The light glows of drawn objects that shine now, drawn after the particles (SceneGlows.cpp).
+    void CollectLightGlows(ModelInstance* object);
+    void DrawLightGlows(OrbitCamera* camera);
+    PtrList lightGlows;
+    // The camera-facing basis of the particles and glows from this frame's view.
+    void UpdateBillboard();
     void RemoveEmitter(PtrList::Node* node);
 
     // The time-of-day light table of the renderer, row 0..143 (clamped): the shader levels

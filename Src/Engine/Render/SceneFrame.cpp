@@ -131,6 +131,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawTrees(ground);
         DrawParticles(camera);
         DrawWeather(ground);
+        DrawLightGlows(camera);
         DrawBrushMarker(camera, ground);
     }
 

@@ -103,6 +103,19 @@ void ReleaseParticlesTexture()
     gParticlesTexture = nullptr;
 }
 
+void Scene::UpdateBillboard()
+{
+    // Forward runs from the eye to the target.
+    const Vector3 forward = Vec3Normalize({-viewDirection[0], -viewDirection[1], -viewDirection[2]});
+    Vector3 right = Vec3Cross({0.0f, 1.0f, 0.0f}, forward);
+    if (Vec3LengthSq(right) < 1e-12f)
+        right = {1.0f, 0.0f, 0.0f};
+    right = Vec3Normalize(right);
+    const Vector3 up = Vec3Cross(forward, right);
+    UpdateBillboardBasis(right, up, forward);
+    gParticleEye = {eye[0], eye[1], eye[2]};
+}
+
 void Scene::CollectEmitters(ModelInstance* object)
 {
     PtrList* emitters = object ? object->GetEmitters() : nullptr;
@@ -148,15 +161,7 @@ void Scene::DrawParticles(OrbitCamera*)
     renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgDiffuse, 1);
     renderer->SetTexture(0, LoadParticlesTexture("ParticlesTexture"));
 
-    // The camera-facing basis: forward from the eye to the target.
-    const Vector3 forward = Vec3Normalize({-viewDirection[0], -viewDirection[1], -viewDirection[2]});
-    Vector3 right = Vec3Cross({0.0f, 1.0f, 0.0f}, forward);
-    if (Vec3LengthSq(right) < 1e-12f)
-        right = {1.0f, 0.0f, 0.0f};
-    right = Vec3Normalize(right);
-    const Vector3 up = Vec3Cross(forward, right);
-    UpdateBillboardBasis(right, up, forward);
-    gParticleEye = {eye[0], eye[1], eye[2]};
+    UpdateBillboard();
 
     ParticleWrite write{this, nullptr};
     ParticleSink sink;

@@ -2,6 +2,7 @@
 // day and weather; the time, sky time and weather setters; the device test of every frame.
 #include "Engine/Render/Scene.h"
 
+#include "Engine/Render/LightGlow.h"
 #include "Engine/Render/PatchLod.h"
 #include "Engine/Render/Particle.h"
 #include "Engine/Render/SceneTables.h"
@@ -57,6 +58,7 @@ Scene::~Scene()
     }
     ReleaseParticlesTexture();
     ReleaseWeatherTextures();
+    ReleaseLightsTexture();
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);
