@@ -113,6 +113,11 @@ TEST_F(ScenePickingTest, TheObjectUnderThePointerIsPickedButNotOneBehindTheEye)
     plate->SetPosition(cx - 150.0f, 5000.0f, cz - 767.0f);
     Frame(cx, cz, cx, 2500.0f, cz - 300.0f);
     EXPECT_EQ(scene().objectUnderPointer, nullptr);
+
+    // Nearer than 368 units on both axes it is not culled; the ray still only looks ahead.
+    plate->SetPosition(cx - 150.0f, 2700.0f, cz - 475.0f);
+    Frame(cx, cz, cx, 2500.0f, cz - 300.0f);
+    EXPECT_EQ(scene().objectUnderPointer, nullptr);
     plate->Release();
     DestroyObject(plate);
 }
