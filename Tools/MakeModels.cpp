@@ -1,7 +1,8 @@
 // Writes the models of the sample game folder into "Data\3D\": the selection pointer and the
-// windmill with its blade part, animation file and textures (Tools/Writers/SampleModels.cpp);
-// the tree types file with its tree models and the trees' textures (SampleTrees.cpp); the map
-// labels' marker models (SampleMarkers.cpp); and the scene's sky models and selection marker.
+// windmill with its blade part, animation file and textures, and the two sample lights
+// (Tools/Writers/SampleModels.cpp); the tree types file with its tree models and the trees'
+// textures (SampleTrees.cpp); the map labels' marker models (SampleMarkers.cpp); and the scene's
+// sky models and selection marker.
 //
 //     make_models <game folder>
 

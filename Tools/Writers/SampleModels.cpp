@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -209,6 +210,22 @@ std::string SelectionRing()
 
 } // namespace
 
+// A light's model: its points with the light's colour, the glow size in value a and the two cone
+// angles in whole degrees in the halves of value b.
+std::string LightModel(const std::vector<FilePoint>& points, const float colour[4], float size, int32_t angle1,
+                       int32_t angle2)
+{
+    FilePointSet set;
+    set.points = points;
+    for (int32_t i = 0; i < 4; ++i)
+        set.color[i] = colour[i];
+    std::memcpy(&set.valueA, &size, sizeof size);
+    set.valueB = uint32_t(angle1 & 0xFFFF) | uint32_t(angle2 & 0xFFFF) << 16;
+    FileGroup group;
+    group.pointSets = {set};
+    return WriteModelFile(3, {group});
+}
+
 std::vector<SampleModelFile> SkyModelFiles()
 {
     FileMesh dome = DomeMesh(8000.0f, 5000.0f, 16, 6, 0.0f);
@@ -224,12 +241,15 @@ std::vector<SampleModelFile> SkyModelFiles()
 
 std::vector<SampleModelFile> SampleModelFiles()
 {
+    static constexpr float kWarmLight[4] = {1.0f, 1.0f, 0.9f, 0.6f};
     return {
         {"pointer_Body.3dv", PointerBody()},
         {"pointer_Upgrade1.3dv", PointerUpgrade()},
         {"Windmill_Body.3dv", WindmillBody()},
         {kWindmillBladePart, WindmillBlades()},
         {"Windmill_Anim.3dv", WindmillAnimation()},
+        {kSampleGlowModel, LightModel({{0, 0, 0}}, kWarmLight, 2.0f, 0, 0)},
+        {kSampleBeamModel, LightModel({{0, 0, 0}, {0, 400, 0}}, kWarmLight, 2.0f, 15, 30)},
     };
 }
 

@@ -19,6 +19,16 @@ inline constexpr const char* kWindmillType = "Windmill";
 inline constexpr const char* kWindmillBladePart = "Windmill_Anim1.3dv";
 inline constexpr float kWindmillBladeDegreesPerStep = 6.0f;
 
+// A light's model: one point (a glow) or two (a beam from the first towards the second) with the
+// colour (c0..c3, alpha first), the glow size in value a and the two cone angles in whole degrees
+// in the low and high halves of value b.
+struct FilePoint;
+std::string LightModel(const std::vector<FilePoint>& points, const float colour[4], float size, int32_t angle1,
+                       int32_t angle2);
+// The sample lights: "Light_Glow.3dv" and "Light_Beam.3dv".
+inline constexpr const char* kSampleGlowModel = "Light_Glow.3dv";
+inline constexpr const char* kSampleBeamModel = "Light_Beam.3dv";
+
 std::vector<SampleModelFile> SampleModelFiles();
 // The sky the scene loads (clouds, dome, sun, moon, stars) and its selection marker; within the
 // sky's 6,000 vertices together.

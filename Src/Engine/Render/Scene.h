@@ -88,6 +88,17 @@ public:
     void UpdateSoundSectors(int32_t column, int32_t row, int32_t radius, Ground* ground);
     // Starts every listed emitter again (after sound was restarted).
     void RestartEmitters();
+    // The particle emitters of a drawn object, filed for the particle pass (SceneParticles.cpp).
+    void CollectEmitters(ModelInstance* object);
+    void DrawParticles(OrbitCamera* camera);
+    PtrList particleEmitters;          // collected by the object pass, emptied by the particle pass
+    PtrList additiveEmitters;
+    // The light glows of drawn objects that shine now, drawn after the particles (SceneGlows.cpp).
+    void CollectLightGlows(ModelInstance* object);
+    void DrawLightGlows(OrbitCamera* camera);
+    PtrList lightGlows;
+    // The camera-facing basis of the particles and glows from this frame's view.
+    void UpdateBillboard();
     void RemoveEmitter(PtrList::Node* node);
 
     // The time-of-day light table of the renderer, row 0..143 (clamped): the shader levels
@@ -339,6 +350,40 @@ public:
     float eyeAboveGround = 0.0f;   // the eye's height above the ground in this frame
     float pickedPoint[3] = {};     // the terrain point under the pointer (world units)
     uint8_t pickState = 0;
+    int32_t pickSteps = 0;         // steps the last terrain pick marched
+    int32_t markerShowCount = 0;   // the brush marker shows while above 0
+    float markerScale = 5.5f;      // the marker model's scale
+    float markerOffset = 4.0f;     // its height above the terrain
+
+    // ---- Rain and lightning (SceneWeather.cpp)
+    struct LightningBolt {
+        int32_t flash;       // frames left of the sky flash
+        uint8_t branchLevel; // branch generations this bolt may still spawn
+        uint8_t brightness;
+        int32_t thunderSlot; // 1..6, -1 none
+        int32_t step;        // 0 free, 65 waiting to start, 63..1 growing
+        float direction[3];
+        float points[64][3]; // 63 the start in the sky
+    };
+    static constexpr int32_t kBolts = 16;
+    LightningBolt bolts[kBolts] = {};
+    uint32_t strikeRequest = 0;  // a forced strike (developer key)
+    int32_t rainDropsDrawn = 0;  // of the last frame
+    // Whether a strike starts: a 15-bit roll against the ms since the last strike at weather level.
+    static bool StrikeStarts(int32_t roll, int32_t sinceLastStrike, int32_t level);
+    void DrawWeather(Ground* ground);
+    void DrawLightning(Ground* ground);
+    // "CloudGlow" (0) and "Lightning" (1), loaded on first use and released with the scene.
+    static Texture* LoadWeatherTexture(int32_t which);
+    static void ReleaseWeatherTextures();
+
+    // ---- Picking and the brush marker (ScenePicking.cpp)
+    // Marches the pointer's ray over the terrain: pickedPoint and pickState.
+    void PickTerrain(OrbitCamera* camera, Ground* ground);
+    void ShowMarker();
+    void HideMarker();   // not below 0
+    void SetMarkerSize(float size);
+    void DrawBrushMarker(OrbitCamera* camera, Ground* ground);
 
 private:
     // The 2D commands of one list from an entry up to the next layer break (or the list's end):

@@ -129,6 +129,10 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawTrack(ground);
         DrawTerritoryBorders(ground);
         DrawTrees(ground);
+        DrawParticles(camera);
+        DrawWeather(ground);
+        DrawLightGlows(camera);
+        DrawBrushMarker(camera, ground);
     }
 
     RenderOverlay(0);

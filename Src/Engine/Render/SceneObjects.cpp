@@ -141,6 +141,8 @@ void DrawObject(ObjectWalk& walk, ModelInstance* object, bool topLevel, int32_t 
             }
         }
     }
+    scene.CollectEmitters(object);
+    scene.CollectLightGlows(object);
     if (PtrList* children = object->GetChildren()) {
         children->Rewind();
         while (auto* child = static_cast<ModelInstance*>(children->Next()))

@@ -2,7 +2,9 @@
 // day and weather; the time, sky time and weather setters; the device test of every frame.
 #include "Engine/Render/Scene.h"
 
+#include "Engine/Render/LightGlow.h"
 #include "Engine/Render/PatchLod.h"
+#include "Engine/Render/Particle.h"
 #include "Engine/Render/SceneTables.h"
 
 #include "Engine/Core/Language.h"
@@ -54,6 +56,9 @@ Scene::~Scene()
             gptPackSystem->ReleaseResource(*texture);
         *texture = nullptr;
     }
+    ReleaseParticlesTexture();
+    ReleaseWeatherTextures();
+    ReleaseLightsTexture();
     DestroyObject(patchLod);
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);
