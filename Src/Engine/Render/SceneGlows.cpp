@@ -2,14 +2,13 @@
 // state says so), each a camera-facing sprite of the "LightsTexture" and perhaps a beam.
 #include "Engine/Render/Scene.h"
 
-#include "Engine/Core/PackSystem.h"
 #include "Engine/Render/LightGlow.h"
+#include "Engine/Render/OptionalTexture.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/World.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -24,15 +23,8 @@ Texture* gLightsTexture = nullptr;
 
 Texture* LoadLightsTexture(const char* name)
 {
-    if (!gLightsTexture && gptPackSystem) {
-        char file[64];
-        std::snprintf(file, sizeof file, "%s_A", name);
-        for (const char* extension : {".dds", ".jpg", ".tga"})
-            if (gptPackSystem->HasFile(file, 0, extension)) {
-                gLightsTexture = gptPackSystem->GetTexture(name, 0, 1, kDetailClassLoaded);
-                break;
-            }
-    }
+    if (!gLightsTexture)
+        gLightsTexture = LoadOptionalTexture(name);
     return gLightsTexture;
 }
 
@@ -43,9 +35,7 @@ Texture* GetLightsTexture()
 
 void ReleaseLightsTexture()
 {
-    if (gLightsTexture && gptPackSystem)
-        gptPackSystem->ReleaseResource(gLightsTexture);
-    gLightsTexture = nullptr;
+    ReleaseOptionalTexture(gLightsTexture);
 }
 
 void Scene::CollectLightGlows(ModelInstance* object)

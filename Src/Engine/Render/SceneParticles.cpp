@@ -3,8 +3,8 @@
 // the coloured vertex buffer.
 #include "Engine/Render/Scene.h"
 
-#include "Engine/Core/PackSystem.h"
 #include "Engine/Core/VectorMath.h"
+#include "Engine/Render/OptionalTexture.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Render/Renderer.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -79,15 +78,8 @@ void Flush(ParticleSink& sink)
 
 Texture* LoadParticlesTexture(const char* name)
 {
-    if (!gParticlesTexture && gptPackSystem) {
-        char file[64];
-        std::snprintf(file, sizeof file, "%s_A", name);
-        for (const char* extension : {".dds", ".jpg", ".tga"})
-            if (gptPackSystem->HasFile(file, 0, extension)) {
-                gParticlesTexture = gptPackSystem->GetTexture(name, 0, 1, kDetailClassLoaded);
-                break;
-            }
-    }
+    if (!gParticlesTexture)
+        gParticlesTexture = LoadOptionalTexture(name);
     return gParticlesTexture;
 }
 
@@ -98,9 +90,7 @@ Texture* GetParticlesTexture()
 
 void ReleaseParticlesTexture()
 {
-    if (gParticlesTexture && gptPackSystem)
-        gptPackSystem->ReleaseResource(gParticlesTexture);
-    gParticlesTexture = nullptr;
+    ReleaseOptionalTexture(gParticlesTexture);
 }
 
 void Scene::UpdateBillboard()
