@@ -539,20 +539,31 @@ void GlDevice::GetGammaRamp(GfxGammaRamp& ramp)
     ramp = mRamp;
 }
 
+namespace {
+
+// Hands out an object just made, or gives back one whose OpenGL side could not be made.
+template <typename Object, typename Interface>
+GfxResult HandOutMade(Object* made, bool complete, Interface** out)
+{
+    if (!made)
+        return kGfxOutOfMemory;
+    if (!complete) {
+        made->Release();
+        return kGfxOutOfMemory;
+    }
+    *out = made;
+    return kGfxOk;
+}
+
+} // namespace
+
 GfxResult GlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t, uint32_t, GfxVertexBuffer** buffer)
 {
     if (!buffer || bytes == 0)
         return kGfxInvalidCall;
     *buffer = nullptr;
     GlVertexBuffer* made = new (std::nothrow) GlVertexBuffer(this, bytes, usage);
-    if (!made)
-        return kGfxOutOfMemory;
-    if (!made->Store().Made()) {
-        made->Release();
-        return kGfxOutOfMemory;
-    }
-    *buffer = made;
-    return kGfxOk;
+    return HandOutMade(made, made && made->Store().Made(), buffer);
 }
 
 GfxResult GlDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, uint32_t, GfxIndexBuffer** buffer)
@@ -561,14 +572,7 @@ GfxResult GlDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t fo
         return kGfxInvalidCall;
     *buffer = nullptr;
     GlIndexBuffer* made = new (std::nothrow) GlIndexBuffer(this, bytes, usage);
-    if (!made)
-        return kGfxOutOfMemory;
-    if (!made->Store().Made()) {
-        made->Release();
-        return kGfxOutOfMemory;
-    }
-    *buffer = made;
-    return kGfxOk;
+    return HandOutMade(made, made && made->Store().Made(), buffer);
 }
 
 GfxResult GlDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, uint32_t usage, int32_t format,
@@ -582,14 +586,7 @@ GfxResult GlDevice::CreateTexture(int32_t width, int32_t height, int32_t levels,
     if (mAdapter->CheckTextureFormat(mParams.backBufferFormat, format, usage) != kGfxOk)
         return kGfxInvalidCall;
     GlTexture* made = new (std::nothrow) GlTexture(this, width, height, levels, usage, format);
-    if (!made)
-        return kGfxOutOfMemory;
-    if (!made->Made()) {
-        made->Release();
-        return kGfxOutOfMemory;
-    }
-    *texture = made;
-    return kGfxOk;
+    return HandOutMade(made, made && made->Made(), texture);
 }
 
 GfxResult GlDevice::CreateDepthStencilSurface(int32_t width, int32_t height, int32_t format, int32_t multisample,
