@@ -96,40 +96,28 @@ public:
     bool locked = false;
 };
 
-class MemoryVertexBuffer final : public Child<GfxVertexBuffer> {
+// A vertex or index buffer in memory; its locks are recorded as "Lock <what> offset bytes flags".
+template <typename Interface>
+class MemoryBuffer final : public Child<Interface> {
 public:
-    MemoryVertexBuffer(RecordingDevice* device, uint32_t bytes)
-        : Child(device)
+    MemoryBuffer(RecordingDevice* device, uint32_t bytes, const char* what)
+        : Child<Interface>(device)
         , store(bytes)
+        , mWhat(what)
     {
     }
     GfxResult Lock(uint32_t offset, uint32_t bytes, void** data, uint32_t flags) override
     {
-        mDevice->calls.push_back("Lock vertices " + std::to_string(offset) + " " + std::to_string(bytes) + " " +
-                                 std::to_string(flags));
+        this->mDevice->calls.push_back("Lock " + std::string(mWhat) + " " + std::to_string(offset) + " " +
+                                       std::to_string(bytes) + " " + std::to_string(flags));
         return store.Lock(offset, bytes, data, flags);
     }
     GfxResult Unlock() override { return store.Unlock(); }
     uint32_t GetSize() const override { return uint32_t(store.bytesHeld.size()); }
     MemoryStore store;
-};
 
-class MemoryIndexBuffer final : public Child<GfxIndexBuffer> {
-public:
-    MemoryIndexBuffer(RecordingDevice* device, uint32_t bytes)
-        : Child(device)
-        , store(bytes)
-    {
-    }
-    GfxResult Lock(uint32_t offset, uint32_t bytes, void** data, uint32_t flags) override
-    {
-        mDevice->calls.push_back("Lock indices " + std::to_string(offset) + " " + std::to_string(bytes) + " " +
-                                 std::to_string(flags));
-        return store.Lock(offset, bytes, data, flags);
-    }
-    GfxResult Unlock() override { return store.Unlock(); }
-    uint32_t GetSize() const override { return uint32_t(store.bytesHeld.size()); }
-    MemoryStore store;
+private:
+    const char* mWhat;
 };
 
 // A surface counted with its owner (the device's back buffer and depth), or on its own.
@@ -566,7 +554,7 @@ GfxResult RecordingDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, ui
 {
     calls.push_back("CreateVertexBuffer " + std::to_string(bytes) + " " + std::to_string(usage) + " " +
                     std::to_string(fvf) + " " + std::to_string(pool));
-    *buffer = new MemoryVertexBuffer(this, bytes);
+    *buffer = new MemoryBuffer<GfxVertexBuffer>(this, bytes, "vertices");
     return kGfxOk;
 }
 
@@ -575,7 +563,7 @@ GfxResult RecordingDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int
 {
     calls.push_back("CreateIndexBuffer " + std::to_string(bytes) + " " + std::to_string(usage) + " " +
                     std::to_string(format) + " " + std::to_string(pool));
-    *buffer = new MemoryIndexBuffer(this, bytes);
+    *buffer = new MemoryBuffer<GfxIndexBuffer>(this, bytes, "indices");
     return kGfxOk;
 }
 
