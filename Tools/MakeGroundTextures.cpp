@@ -3,7 +3,8 @@
 // textures, the water texture, the 32 ocean frames (their blue byte is the height the bump maps are
 // made from), the shoreline and river textures and the 32 raindrop frames. In "Data\GrayscaleMaps\"
 // a sample height map, "SampleHills.tga" (16-bit heights, a lake marked in red), and its colour
-// image "C_SampleHills.tga", for maps made from a picture.
+// image "C_SampleHills.tga", for maps made from a picture; and a grey one, "GreyRidges.tga" (the
+// level × 32 is the height), without a colour image, so the map paints its own.
 //
 //     make_ground_textures <game folder>
 
@@ -137,6 +138,21 @@ Picture HeightMap()
     return p;
 }
 
+// Grey ridges running across the map, lowest (level 0) along the first and last columns.
+Picture GreyHeightMap()
+{
+    Picture p(size_t(kHeightMapSide) * kHeightMapSide);
+    for (int32_t y = 0; y < kHeightMapSide; ++y) {
+        for (int32_t x = 0; x < kHeightMapSide; ++x) {
+            const double n = 0.5 * Noise(x / 40.0, y / 40.0, 64, 21) + 0.5 * std::sin(x / 20.0) * std::sin(x / 20.0);
+            const double edge = std::min(std::min(x, kHeightMapSide - 1 - x) / 24.0, 1.0);
+            const uint32_t level = uint32_t(std::clamp(n * edge, 0.0, 1.0) * 120.0);
+            p[size_t(y) * kHeightMapSide + size_t(x)] = 0xFF000000u | level << 16 | level << 8 | level;
+        }
+    }
+    return p;
+}
+
 // The colour image of the height map: green low land, brown hills, blue water.
 Picture ColorImage(const Picture& heights)
 {
@@ -191,5 +207,6 @@ int main(int argc, char** argv)
     const Picture heights = HeightMap();
     ok = Write("Data\\GrayscaleMaps\\SampleHills.tga", heights, kHeightMapSide) && ok;
     ok = Write("Data\\GrayscaleMaps\\C_SampleHills.tga", ColorImage(heights), kHeightMapSide) && ok;
+    ok = Write("Data\\GrayscaleMaps\\GreyRidges.tga", GreyHeightMap(), kHeightMapSide) && ok;
     return ok ? 0 : 1;
 }

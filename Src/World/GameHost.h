@@ -102,6 +102,9 @@ public:
     virtual void CloseTutorialWindow() {}
     // The map and scenario editor is open.
     virtual bool IsMapEditorOpen() { return false; }
+    // The river start cell the map editor holds (x -1 when none), handed over and reset to -1;
+    // false without the editor.
+    virtual bool TakeRiverStartCell(int32_t&, int32_t&) { return false; }
     // The application runs in its editor mode (company revolts and dissolutions wait meanwhile).
     virtual bool IsEditorMode() { return false; }
     // Switches the application's weather override (a fixed weather level) on or off.

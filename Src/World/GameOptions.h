@@ -22,6 +22,7 @@ constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
 constexpr int32_t kNoZoneFlow = 216;   // the economy zones move no supply to their neighbours
 constexpr int32_t kIgnoreBuildingDates = 268;
 constexpr int32_t kIgnoreLocomotiveDates = 272;
+constexpr int32_t kShowZoneNumbers = 276; // the economy numbers of the zones are shown
 constexpr int32_t kNoChairmanOusters = 280; // nor dissolution of failing companies
 constexpr int32_t kWeatherFrozen = 367;
 constexpr int32_t kWeatherFrozenValue = 371;

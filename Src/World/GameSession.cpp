@@ -19,6 +19,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Scene/AnimationBlock.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/MessageDialog.h"
 #include "World/MessageTicker.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
@@ -31,7 +32,10 @@
 #include "World/MessageHistory.h"
 #include "World/WorldMap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 GameSession* gptGameSession = nullptr;
@@ -106,6 +110,46 @@ bool WriteAvailability(flexarray* list, const char* name, int32_t value)
     return true;
 }
 
+// The three values a new map from a picture is made with, as typed (defaults 1.0, 1.0, 1).
+struct HeightPictureValues {
+    float scale = 1.0f;
+    float exponent = 1.0f;
+    int32_t radius = 1;
+};
+
+float AskNumber(int32_t textNumber, const char* preset, float fallback)
+{
+    char typed[31] = {};
+    CopyTextBounded(typed, preset, sizeof typed - 1);
+    ShowMessageDialog(GetText(textNumber), kDialogInput, typed, sizeof typed - 1);
+    char* end = nullptr;
+    const float value = std::strtof(typed, &end);
+    return end != typed && std::isfinite(value) ? value : fallback;
+}
+
+// The picture the setup chose is made known to the packs; its name without folder and without
+// its four-character extension is what the terrain import looks for.
+void AskHeightPicture(char (&name)[51], HeightPictureValues& values)
+{
+    char path[51];
+    gptGameSetup->CopyFileName(path);
+    if (gptPackSystem)
+        gptPackSystem->RegisterNewFile(path);
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            base = p + 1;
+    CopyTextBounded(name, base, sizeof name - 1);
+    const size_t length = std::strlen(name);
+    if (length >= 4)
+        name[length - 4] = 0;
+    values.scale = AskNumber(312, "1.0", 1.0f);
+    values.exponent = AskNumber(313, "1.0", 1.0f);
+    values.radius = int32_t(std::clamp(AskNumber(314, "1", 1.0f), 0.0f, float(Ground::kMaxCells)));
+    if (gptMouseCursor)
+        gptMouseCursor->SetKind(MouseCursor::kBusyKind, 0, 0);
+}
+
 } // namespace
 
 GameSession::GameSession()
@@ -139,6 +183,12 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         RunLoadingPump();
     }
     ++giLoadProgressCounter;
+
+    // A new map from a grey picture: the picture's name and the three values of its import.
+    char pictureName[51] = {};
+    HeightPictureValues picture;
+    if (loadStartFile && gptGameSetup && gptGameSetup->GetGameKind() == 2)
+        AskHeightPicture(pictureName, picture);
 
     const int32_t savedCursor = gptMouseCursor ? gptMouseCursor->GetKind() : 0;
     RunLoadingPump();
@@ -180,9 +230,10 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         gptGameSetup->CopyFileName(name);
         switch (gptGameSetup->GetGameKind()) {
         case 2:
-            // The terrain drawn from the picture comes with the world map.
             if (!gptGameMap)
                 gptGameMap = CreateObject<WorldMap>(kNewMapCells, kNewMapCells);
+            if (gptGameMap)
+                gptGameMap->CreateFromImage(pictureName, picture.scale * 0.7f, picture.exponent, picture.radius);
             gptGameSetup->SetGameKind(3);
             freshMap = 1;
             break;

@@ -151,6 +151,47 @@ public:
                     int32_t onWater);
     void ShiftTreeStages(float x, float y, float r, float amount);
     void PaintTerritory(float x, float y, float r, int32_t territoryId);
+    // The painted region city and the ambient sound kind of the clusters, in zone units; with
+    // r = 0 the 3 x 3 clusters around the point.
+    void PaintRegionZones(float x, float y, float r, int32_t cityId);
+    void PaintAmbientZones(float x, float y, float r, int32_t kind);
+
+    // ---- Detail layers (WorldMapDetailBrushes.cpp): the density 0..1 of layer 0..3 at a vertex.
+    float GetDetailDensity(int32_t x, int32_t y, int32_t layer) const;
+    // Mode 0 blends toward the values, 1 scatters them by the weights, 2 scales, 3 erases; only
+    // vertices off the outer ring change.
+    void PaintDetailMaps(int32_t x, int32_t y, float amount, int32_t mode, const float values[4],
+                         const float weights[4]);
+    // A round brush over the vertices; the stroke mask (a byte per cell, cleared at the start of
+    // a stroke) keeps one stroke from painting a vertex twice with the same weight.
+    void PaintDetailBrush(float x, float y, float r, float strength, int32_t full, int32_t mode, const float values[4],
+                          const float weights[4], uint8_t* strokeMask);
+
+    // ---- Rivers (WorldMapRivers.cpp).
+    void AddRiverCell(int32_t x, int32_t y);
+    void RemoveRiverCell(int32_t x, int32_t y);
+    // The wet bit (bit 9) of every cell of the rectangle: a river cell or one beside it.
+    void RefreshWetBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Cuts rivers back to one cell wide and marks their ends; 1 when the editor's river start cell
+    // was then filled.
+    int32_t TidyRivers(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // The flow directions along the river through (x, y), walked depth first in direction order.
+    void FillRiverFlow(int32_t x, int32_t y);
+    void PropagateRiverFlow(int32_t x, int32_t y, int32_t direction, int32_t reverse);
+    int32_t CountRiverNeighbours(int32_t x, int32_t y) const;
+    // The cells the last fill reached.
+    void GetRiverFillBounds(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+
+    // ---- The ground texture (WorldMapGroundTexture.cpp).
+    // Repaints the colour map's water alpha (and the first time the water tint) over the cell
+    // rectangle, into `buffer` (the whole colour map) or the terrain's own colour map; 0 when
+    // the clamped rectangle is empty.
+    int32_t RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t* buffer);
+    // The first colour map of a map made from a height picture: water darkened by its depth.
+    void RebuildGroundTextureForNewMap();
+    // The terrain from the height picture `name` (Ground::ImportHeightMap) and the map prepared
+    // around it; the import's result (1 when the picture brought its own colour map).
+    int32_t CreateFromImage(const char* name, float scale, float exponent, int32_t radius);
 
     // ---- Water (WorldMapWater.cpp).
     int32_t IsWaterCell(int32_t x, int32_t y) const;
@@ -197,10 +238,33 @@ public:
     int32_t LoadDetailMaps(int32_t slot);
     int32_t GetLoadResult() const { return mLoadResult; }
 
-    // ---- Overlays, the ground texture and the detail values the settings give the map.
-    // Redraws the map overlay of the whole map.
-    void DrawOverlay();
+    // ---- Overlays and the cell information grid (WorldMapOverlays.cpp).
+    // Switches to overlay mode 0..48 with its main parameter, second parameter, highlighted
+    // station, drawing argument and texel rectangle.
+    void SetOverlay(int32_t mode, int32_t cargo, int32_t parameter, int32_t station, const void* argument, int32_t x0,
+                    int32_t y0, int32_t x1, int32_t y1);
     void ClearOverlay();
+    // Fills the overlay texture for the current mode; null redraws everything. Modes 24, 25, 26,
+    // 28, 29 and 44 take a rectangle (four int32) to redraw; 16, 23 and 30 read their own data.
+    void DrawOverlay(const void* argument = nullptr);
+    void RedrawOverlayRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void SetOverlayParameter(int32_t value);
+    void SetOverlayCargo(int32_t cargo);
+    void SetOverlayHighlightBuilding(int32_t stationId);
+    void SetGridDisplay(int32_t kind);
+    void ClearGridDisplay();
+    void EnableDefaultOverlay();
+    void DisableDefaultOverlay();
+    int32_t IsDefaultOverlayOn() const { return mDefaultOverlay ? 1 : 0; }
+    void ShowBuildingsForCargo(int32_t cargo);
+    void UpdateOverlayScale();
+    uint32_t GetStationSupplyColour(int32_t zoneX, int32_t zoneY, int32_t stationId);
+    int32_t GetOverlayModeShown() const { return mMapOverlayMode; }
+    int32_t GetGridDisplayKind() const { return mGridDisplayKind; }
+    int32_t IsGridShown() const { return mGridShown; }
+    void GetOverlayScale(float& minimum, float& range) const { minimum = mOverlayScaleMin; range = mOverlayScaleRange; }
+    // The colour of texel (j, i) in the current mode, as DrawOverlay writes it.
+    uint32_t GetOverlayTexelColour(int32_t j, int32_t i, const void* argument);
     // The game camera's view changed: the map notes whether the camera is far (eye above 12,000).
     void UpdateCameraFarFlag();
     int32_t IsCameraFar() const { return mCameraFar; }
@@ -239,6 +303,12 @@ private:
     void ClearTutorialPointers();
     void DestroyDatabases();
     int32_t TerritoryByteIndex(float x, float y) const;
+    // The river fill: the Ctrl exception and the neighbours it walks to.
+    bool IsRiverFillExcluded(int32_t x, int32_t y, int32_t nx, int32_t ny) const;
+    bool IsRiverFillNeighbour(int32_t x, int32_t y, int32_t d, int32_t& nx, int32_t& ny) const;
+    void PaintClusters(float x, float y, float r, int32_t byteIndex, int32_t value);
+    // The far-grid counters follow the grid-shown flag while the camera is far.
+    void SetGridShown(int32_t shown);
     // The block reader's steps after the terrain; false when the block is damaged.
     bool LoadArrays(ExactStreamReads& in, int32_t version);
     void RefuseBlock(const char* why);
@@ -277,6 +347,8 @@ private:
     int32_t mLandCells = 0;
     int32_t mRiverFill[4] = {};
     int32_t mRiverFillShift = 0;
+    int32_t mRiverFillCtrl = 0;
+    uint8_t* mRiverVisited = nullptr; // the fill's visited table while it runs
     float mRoughness = 0.0f;
     uint8_t mDefaultOverlay = 0;
     RegrowthRect mRegrowth = {};
@@ -290,6 +362,10 @@ private:
 };
 
 extern WorldMap* gptGameMap;
+
+// Detail layer bytes: 165 steps of density, 165 and above none.
+float DetailByteToDensity(uint8_t value);
+uint8_t DensityToDetailByte(float density);
 
 // The terrain point under the mouse pointer in cells; 1 when it lies on the map, else 0.
 int32_t PickTerrainPoint(float& x, float& y);

@@ -53,6 +53,15 @@ public:
     bool IsTutorialRunning() override { return tutorialRunning; }
     void CloseTutorialWindow() override { ++tutorialCloses; }
     bool IsMapEditorOpen() override { return mapEditorOpen; }
+    bool TakeRiverStartCell(int32_t& x, int32_t& y) override
+    {
+        if (!mapEditorOpen)
+            return false;
+        x = riverStartX;
+        y = riverStartY;
+        riverStartX = riverStartY = -1;
+        return true;
+    }
     bool IsEditorMode() override { return editorMode; }
 
     // The game settings' int32 options by offset; an option not set reads 0.
@@ -93,6 +102,8 @@ public:
     bool tutorialRunning = false;
     int32_t tutorialCloses = 0;
     bool mapEditorOpen = false;
+    // The editor's river start cell (-1 none), handed over once.
+    int32_t riverStartX = -1, riverStartY = -1;
     bool editorMode = false;
 
 private:

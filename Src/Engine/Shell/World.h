@@ -194,6 +194,11 @@ public:
     int32_t convertTo16Bit = 1;        // textures go 16-bit without compressed textures (off while the terrain builds its own)
     int32_t ditherTextures = 1;        // the 16-bit conversion of new textures carries the lost bits on
     int32_t rendererCounter = 0;      // kept by the renderer
+    // Kept by the world map's overlays, one count per overlay state that asks the renderer for
+    // extra drawing: the cargo view (A, B), an overlay texture, the far grid (C, D).
+    int32_t cargoViewCounterA = 0, cargoViewCounterB = 0;
+    int32_t overlayTextureCounter = 0;
+    int32_t farGridCounterC = 0, farGridCounterD = 0;
     // Render targets may be made (the terrain's water); cleared when the device refuses one.
     int32_t renderTargetSupport = 1;
     int32_t renderTargetUse = 1;      // the scene draws into render targets

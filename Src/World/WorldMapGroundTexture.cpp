@@ -1,0 +1,246 @@
+// The world map's ground texture: the colour map's alpha (how much water shows through) repainted
+// by the distance to the shore after water or rivers changed, the blue tint of the water the first
+// time for a map, the shore codes of the border cells, and what follows a repaint (zone water
+// flags, territory counts, flow, the LOD bias along ground-type edges). Also the first colour map
+// of a map made from a height picture, and that map's making.
+#include "World/WorldMap.h"
+
+#include "Engine/Core/ColorRamps.h"
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Scene/GroundVertexInfo.h"
+#include "Engine/Shell/World.h"
+#include "World/GameCamera.h"
+#include "World/GameHost.h"
+#include "World/TerritoryDB.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kLandColor = 0x96586131;
+constexpr uint32_t kDeepWaterColor = 0x5F040566;
+constexpr uint8_t kEdgeLodBias = 196;
+
+// The kind of a cell as the repaint compares it.
+struct CellKind {
+    bool water, plain, level, riverOnly;
+    int32_t reach; // the search distance: 4 plain water, 3 level water, else 2
+    bool operator!=(const CellKind& other) const
+    {
+        return water != other.water || plain != other.plain || level != other.level;
+    }
+};
+
+CellKind KindOf(const GroundVertexInfo* record)
+{
+    const uint8_t code = record ? record->GetWaterCode() : uint8_t(GroundVertexInfo::kLand);
+    CellKind kind = {code != GroundVertexInfo::kLand, record && record->IsPlainWater(), record && record->IsLevelWater(),
+                     code == GroundVertexInfo::kRiver, 2};
+    kind.reach = kind.plain ? 4 : kind.level ? 3 : 2;
+    return kind;
+}
+
+uint32_t Blend(uint32_t pixel, float t, uint32_t r, uint32_t g, uint32_t b)
+{
+    const auto channel = [&](int32_t shift, uint32_t target) {
+        const float own = float((pixel >> shift) & 0xFF);
+        return uint32_t(int32_t(t * float(target) + (1.0f - t) * own)) & 0xFF;
+    };
+    return (pixel & 0xFF000000u) | (channel(16, r) << 16) | (channel(8, g) << 8) | channel(0, b);
+}
+
+} // namespace
+
+int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t* buffer)
+{
+    if (!mVertexRecords || !ClampCellRect(x0, y0, x1, y1))
+        return 0;
+    const int32_t refilled = TidyRivers(x0, y0, x1, y1);
+
+    const bool waterDetail = gptWorld && gptWorld->Settings().terrainDetailSwitch;
+    const bool tint = mGroundTextureTinted == 0 && !waterDetail;
+    mGroundTextureTinted = 1;
+
+    int32_t mapWidth = 0, mapHeight = 0;
+    GetColorMapSize(mapWidth, mapHeight);
+    // Where the buffer's rows start in the colour map: a lock may cover part of it.
+    int32_t originX = 0, originY = 0, rowWidth = mapWidth, rowsHeld = mapHeight;
+    bool lockedHere = false;
+    if (!buffer) {
+        if (IsColorMapLocked()) {
+            buffer = GetLockedColorMap();
+            originX = mColorMapLockRect[0];
+            originY = mColorMapLockRect[1];
+            rowWidth = mColorMapLockRect[2] - mColorMapLockRect[0];
+            rowsHeld = mColorMapLockRect[3] - mColorMapLockRect[1];
+        } else {
+            buffer = LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, rowWidth, rowsHeld);
+            lockedHere = buffer != nullptr;
+        }
+    }
+
+    CountLandCells();
+    if (buffer && mapWidth > 0 && mapHeight > 0) {
+        const float sx = float(mapWidth) / float(mCellsX), sy = float(mapHeight) / float(mCellsY);
+        const int32_t px0 = int32_t(float(x0) * sx), px1 = std::min(int32_t(float(x1 + 1) * sx), mapWidth - 1);
+        const int32_t py0 = int32_t(float(y0) * sy), py1 = std::min(int32_t(float(y1 + 1) * sy), mapHeight - 1);
+
+        // Cells deep inside their kind need no distance search.
+        std::vector<uint8_t> deep(size_t(mCellsX) * size_t(mCellsY), 0);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                if (IsWaterVertex(x, y))
+                    for (int32_t layer = 0; layer < 4; ++layer)
+                        if (mDetail[layer])
+                            mDetail[layer][VertexIndex(x, y)] = 255;
+                const CellKind kind = KindOf(VertexRecord(x, y));
+                const int32_t c = kind.reach;
+                bool differs = false;
+                for (int32_t j = std::max(y - c - 1, 0); j <= std::min(y + c + 1, mCellsY - 1) && !differs; ++j)
+                    for (int32_t i = std::max(x - c - 1, 0); i <= std::min(x + c + 1, mCellsX - 1) && !differs; ++i)
+                        differs = KindOf(VertexRecord(i, j)).water != kind.water;
+                if (!differs)
+                    deep[size_t(y) * size_t(mCellsX) + size_t(x)] = 1;
+            }
+
+        for (int32_t py = py0; py <= py1; ++py)
+            for (int32_t px = px0; px <= px1; ++px) {
+                const int32_t bx = px - originX, by = py - originY;
+                if (bx < 0 || by < 0 || bx >= rowWidth || by >= rowsHeld)
+                    continue;
+                const float fx = float(px) / sx, fy = float(py) / sy;
+                const int32_t cx = std::min(int32_t(fx), mCellsX - 1), cy = std::min(int32_t(fy), mCellsY - 1);
+                const CellKind kind = KindOf(VertexRecord(cx, cy));
+                const int32_t b = kind.reach;
+                float m = float(b * b);
+                if (!deep[size_t(cy) * size_t(mCellsX) + size_t(cx)]) {
+                    for (int32_t j = std::max(cy - b - 1, 0); j <= std::min(cy + b + 1, mCellsY - 1); ++j)
+                        for (int32_t i = std::max(cx - b - 1, 0); i <= std::min(cx + b + 1, mCellsX - 1); ++i) {
+                            if (!(KindOf(VertexRecord(i, j)) != kind))
+                                continue;
+                            const float dx = std::max({float(i) - fx, 0.0f, fx - float(i + 1)});
+                            const float dy = std::max({float(j) - fy, 0.0f, fy - float(j + 1)});
+                            m = std::min(m, dx * dx + dy * dy);
+                        }
+                }
+                const float g = std::sqrt(m) / float(b);
+                if (g > 1.0f)
+                    continue;
+                uint32_t& pixel = buffer[size_t(by) * size_t(rowWidth) + size_t(bx)];
+                const bool border = cx == 0 || cy == 0 || cx == mCellsX - 1 || cy == mCellsY - 1;
+                const bool shoreCell = border && !IsRiverVertex(cx, cy);
+                int32_t shore = 0;
+                if (kind.water) {
+                    const float o = kind.level ? g * 92.0f : kind.riverOnly ? g * 90.0f : g * 62.0f;
+                    const uint32_t alpha = uint32_t(int32_t(o + (1.0f - g) * 134.0f)) & 0xFF;
+                    pixel = (pixel & 0x00FFFFFFu) | (alpha << 24);
+                    if (tint) {
+                        const float t = g * 0.86f;
+                        pixel = kind.level ? Blend(pixel, t, 31, 59, 86) : Blend(pixel, t, 41, 64, 96);
+                    }
+                    shore = int32_t(g * 15.0f) & 15;
+                } else {
+                    const float distance = std::sqrt(m);
+                    const uint32_t alpha = pixel >> 24;
+                    if (distance < 1.0f || (distance < 2.0f && alpha < 128))
+                        pixel = (pixel & 0x00FFFFFFu) | (128u << 24);
+                }
+                if (shoreCell) {
+                    SetCellAuxCode(cx, cy, shore);
+                    if (cx == mCellsX - 1)
+                        SetCellAuxCode(cx + 1, cy, shore);
+                    if (cy == mCellsY - 1)
+                        SetCellAuxCode(cx, cy + 1, shore);
+                    if (cx == mCellsX - 1 && cy == mCellsY - 1)
+                        SetCellAuxCode(cx + 1, cy + 1, shore);
+                }
+            }
+        if (IsColorMapLocked() && buffer == GetLockedColorMap())
+            CommitColorMapRect(px0 - originX, py0 - originY, px1 + 1 - originX, py1 + 1 - originY);
+    }
+    if (lockedHere)
+        UnlockColorMap(0);
+
+    if (gptGameCamera)
+        gptGameCamera->Invalidate();
+    RefreshZoneWaterFlags();
+    if (gpdTerritoryDB)
+        gpdTerritoryDB->RecountCells();
+
+    int32_t fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
+    if (refilled) {
+        fx0 = std::min(fx0, mRiverFill[0] - 1);
+        fy0 = std::min(fy0, mRiverFill[1] - 1);
+        fx1 = std::max(fx1, mRiverFill[2] + 1);
+        fy1 = std::max(fy1, mRiverFill[3] + 1);
+    }
+    ComputeFlow(fx0, fy0, fx1, fy1);
+
+    for (int32_t y = std::max(y0, 1); y <= std::min(y1, mCellsY - 2); ++y)
+        for (int32_t x = std::max(x0, 1); x <= std::min(x1, mCellsX - 2); ++x) {
+            const bool bare = mGroundType[VertexIndex(x, y)] == 0;
+            const bool edge = bare != (mGroundType[VertexIndex(x - 1, y)] == 0) ||
+                              bare != (mGroundType[VertexIndex(x + 1, y)] == 0) ||
+                              bare != (mGroundType[VertexIndex(x, y - 1)] == 0) ||
+                              bare != (mGroundType[VertexIndex(x, y + 1)] == 0);
+            if (edge)
+                SetCoarseMaskByte(x, y, kEdgeLodBias);
+        }
+    return 1;
+}
+
+void WorldMap::RebuildGroundTextureForNewMap()
+{
+    int32_t width = 0, height = 0;
+    uint32_t* pixels = LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
+    if (!pixels || mSizeX <= 0 || mSizeY <= 0)
+        return;
+    uint32_t depth[5];
+    for (int32_t i = 0; i < 5; ++i)
+        depth[i] = LerpColor(kDeepWaterColor, kLandColor, 0.2f * float(i));
+    // The colour of each cell once, then the pixels from it.
+    std::vector<uint32_t> cellColor(size_t(mSizeX) * size_t(mSizeY), kLandColor);
+    for (int32_t y = 0; y < mSizeY; ++y)
+        for (int32_t x = 0; x < mSizeX; ++x) {
+            if (!IsPlainWaterVertex(x, y))
+                continue;
+            float nearest = -1.0f;
+            for (int32_t j = std::max(y - 4, 0); j <= std::min(y + 4, mSizeY - 1); ++j)
+                for (int32_t i = std::max(x - 4, 0); i <= std::min(x + 4, mSizeX - 1); ++i) {
+                    const GroundVertexInfo* record = VertexRecord(i, j);
+                    if (!record || record->GetWaterCode() != GroundVertexInfo::kLand)
+                        continue;
+                    const float d = std::sqrt(float((i - x) * (i - x) + (j - y) * (j - y)));
+                    nearest = nearest < 0.0f ? d : std::min(nearest, d);
+                }
+            // The five-step palette ends at 4 cells; a land cell on the square's diagonal
+            // (about 5.66 cells) would step past it, so the step is held to the last entry.
+            cellColor[size_t(y) * size_t(mSizeX) + size_t(x)] =
+                nearest < 0.0f ? kDeepWaterColor : depth[std::min(int32_t(nearest), 4)];
+        }
+    for (int32_t r = 0; r < height; ++r)
+        for (int32_t j = 0; j < width; ++j) {
+            const int32_t x = std::min(int32_t(float(j) / float(width) * float(mSizeX - 1)), mSizeX - 1);
+            const int32_t y = std::min(int32_t(float(r) / float(height) * float(mSizeY - 1)), mSizeY - 1);
+            pixels[size_t(r) * size_t(width) + size_t(j)] = cellColor[size_t(y) * size_t(mSizeX) + size_t(x)];
+        }
+    RebuildGroundTexture(0, 0, 9999, 9999, pixels);
+    UnlockColorMap(0);
+}
+
+int32_t WorldMap::CreateFromImage(const char* name, float scale, float exponent, int32_t radius)
+{
+    const int32_t result = ImportHeightMap(name, scale, exponent, radius);
+    StartAmbientSounds();
+    RunLoadingPump();
+    if (result == 0)
+        RebuildGroundTextureForNewMap();
+    RefreshZoneWaterFlags();
+    if (gpdTerritoryDB)
+        gpdTerritoryDB->RecountCells();
+    RunLoadingPump();
+    GetGameHost().ApplyDetailSettings();
+    return result;
+}
