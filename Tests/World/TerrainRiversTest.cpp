@@ -113,6 +113,25 @@ TEST_F(TerrainRiversTest, TheFillWalksARingDepthFirstInDirectionOrder)
     EXPECT_EQ(y1, 9);
 }
 
+TEST(TerrainRiverFillTest, ASteepShoreCellIsNotFilledFromAFork)
+{
+    // (8, 10) is a fork of four branches; (9, 10) beyond it has a steep shore.
+    for (const bool steep : {false, true}) {
+        SessionFixture fresh;
+        WorldMap& map = *gptGameMap;
+        for (auto [x, y] : {std::pair{5, 10}, {6, 10}, {7, 10}, {8, 10}, {9, 10}, {8, 9}, {8, 11}})
+            map.AddRiverCell(x, y);
+        if (steep)
+            map.GetVertexInfo(9, 10)->bytes[2] |= 0x20;
+        map.FillRiverFlow(5, 10);
+        int32_t x0, y0, x1, y1;
+        map.GetRiverFillBounds(x0, y0, x1, y1);
+        EXPECT_EQ(x1, steep ? 8 : 9) << steep;
+        // Without the steep shore the walk reaches it first from the branch (8, 9), south-east.
+        EXPECT_EQ(map.GetVertexInfo(9, 10)->GetFlowDirection(), steep ? 0 : 1) << steep;
+    }
+}
+
 TEST_F(TerrainRiversTest, AFillOverTheWholeMapStaysOnTheGridAndStartsOnlyOnRivers)
 {
     const int32_t cellsX = Map().GetCellsX(), cellsY = Map().GetCellsY();
