@@ -373,6 +373,9 @@ public:
     static bool StrikeStarts(int32_t roll, int32_t sinceLastStrike, int32_t level);
     void DrawWeather(Ground* ground);
     void DrawLightning(Ground* ground);
+    // A new strike's clap: placed under its start at the eye's height, delayed by its distance,
+    // pitched at random and played once.
+    void StartThunder(Ground* ground, const LightningBolt& bolt);
     // "CloudGlow" (0) and "Lightning" (1), loaded on first use and released with the scene.
     static Texture* LoadWeatherTexture(int32_t which);
     static void ReleaseWeatherTextures();
