@@ -76,12 +76,16 @@ public:
         terrainDirty = 1;
         forceShadow = 1;
     }
-    // The pointer's position in screen fractions, for the picking ray of the object pass.
+    // The pointer's position in screen fractions, for the terrain pick and the object pass's
+    // picking ray; the game session hands it over every frame.
     void SetMousePosition(float x, float y)
     {
         mouseX = x;
         mouseY = y;
     }
+    // The per-frame pick value, set by the game session before it hands over the pointer.
+    void ResetFramePick(int32_t value) { framePick = value; }
+    int32_t framePick = 0;
 
     // The sectors of the square of `radius` cells around the cell (column, row) become audible;
     // their emitters play, the others stop. Called once per frame with the view centre.
