@@ -356,8 +356,9 @@ public:
     uint8_t pickState = 0;
     int32_t pickSteps = 0;         // steps the last terrain pick marched
     int32_t markerShowCount = 0;   // the brush marker shows while above 0
-    float markerScale = 5.5f;      // the marker model's scale
-    float markerOffset = 4.0f;     // its height above the terrain
+    float markerScale = 1.0f;      // the marker model's scale
+    float markerOffset = 32.0f;    // its height above the terrain
+    int32_t markerVerticesDrawn = 0; // of the last frame
 
     // ---- Rain and lightning (SceneWeather.cpp)
     struct LightningBolt {
