@@ -203,6 +203,18 @@ public:
     float normalRate = 0.0f;
     int32_t treesDrawn = 0;
     int32_t objectsDrawn = 0;
+    int32_t reflectionPolygons = 0;    // of the last reflection frame
+    // ---- Statistics (RendererStatistics.cpp)
+    // The frame's statistics from a frame time in ms: the frame rate alone with `rateOnly`, else
+    // the rates, triangles, reflections, trees, objects, terrain batches and time of day.
+    void ComposeStatistics(char* out, int32_t capacity, float frameMs, bool rateOnly) const;
+    // The texture memory lines and the texture changes of the frame, each when asked for.
+    void ComposeMemoryStatistics(char* out, int32_t capacity, bool videoMemory, bool textureChanges) const;
+    // Once per frame with the World's frame time (taken afresh every 150 ms): while the World's
+    // frame-rate monitor is on, the statistics text is queued at the top right of the screen.
+    void DrawStatistics(float frameMs);
+    float statisticsFrameMs = 0.0f;    // the frame time shown
+    uint32_t statisticsTick = 0;       // when it was taken
     uint8_t waterFiltering = 1;
     Renderer* renderer = nullptr;
     Texture* whiteTexture = nullptr;       // "TextureForTestsWhite", for untextured 2D drawing
