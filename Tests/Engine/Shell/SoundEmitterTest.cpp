@@ -29,6 +29,7 @@ protected:
     {
         session.WriteTone("hum.wav", 200);
         session.WriteTone("blip.wav", 30);
+        session.WriteTone("clap.wav", 2000);
         session.Start();
         gptWorld->SetScene(&scene);
         ground.Create(65, 65, nullptr); // 4 × 4 sectors
@@ -256,7 +257,7 @@ TEST_F(SoundEmitterTest, AfterASoundRestartTheListedEmittersStartAgain)
 TEST_F(SoundEmitterTest, PlayStartsAnEmitterThatMayNotRepeatAndItsStartWaitsForTheDelay)
 {
     // Like the terrain's weather sounds: repeat count 0 and paused, so no sector starts it.
-    SoundEmitter* clap = Make("blip.wav", Mid(0), Mid(0), 0, 1);
+    SoundEmitter* clap = Make("clap.wav", Mid(0), Mid(0), 0, 1);
     Frame(0, 0);
     ASSERT_EQ(clap->sample, 0);
 
@@ -278,8 +279,9 @@ TEST_F(SoundEmitterTest, PlayStartsAnEmitterThatMayNotRepeatAndItsStartWaitsForT
         // Held back while the delay runs, heard after it.
         EXPECT_EQ(AudioSampleStatus(record->handle), c.delay > 0 ? kAudioStatusStopped : kAudioStatusPlaying);
         EXPECT_TRUE(WaitWithTicks([&] { return AudioSampleStatus(record->handle) == kAudioStatusPlaying; }));
-        if (before)
+        if (before) {
             EXPECT_EQ(gptSoundSystem->FindSample(before, 1), nullptr) << "the old sample was stopped";
+        }
     }
 }
 
