@@ -86,6 +86,14 @@ int32_t GameSession::FrameStep()
 
     if (gptGameCamera)
         gptGameCamera->UpdateShake();
+    // The scene picks under the pointer of this frame.
+    if (Scene* scene = GetWorldScene()) {
+        scene->ResetFramePick(0);
+        float x = 0.0f, y = 0.0f;
+        if (gptWorld && gptWorld->GetMouseDevice())
+            gptWorld->GetMouseDevice()->GetPosition(x, y);
+        scene->SetMousePosition(x, y);
+    }
     if (GetGameHost().HasGameWindow()) {
         GetGameHost().RefreshStatusField();
         GetGameHost().RefreshDateField();

@@ -5,6 +5,8 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/World.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -277,6 +280,29 @@ TEST_F(GameClockTest, TheSunRunsAnHourAGameMonthAndNightPassesFaster)
     EXPECT_NEAR(DayLightCurve(23.0f), 24.0 - 2.2, 1e-5);
     session.block.flags[kFlagQuietWorld] = 1;
     EXPECT_NEAR(DayLightCurve(1.0f), 1.0, 1e-6);
+}
+
+TEST_F(GameClockTest, EachFrameStepHandsTheScenePointerAndResetsItsFramePick)
+{
+    World* world = CreateObject<World>();
+    Scene scene;
+    world->SetScene(&scene);
+    gptInputManager = CreateObject<InputManager>();
+    auto* mouse = CreateObject<MouseDevice>();
+    world->SetMouseDevice(mouse);
+    for (auto [x, y] : {std::pair{0.25f, 0.75f}, std::pair{0.9f, 0.1f}}) {
+        gptInputManager->PostMouseState(x, y, 0.0f, 0, 0, 0);
+        scene.framePick = 7;
+        session.FrameStep();
+        EXPECT_EQ(scene.framePick, 0);
+        EXPECT_FLOAT_EQ(scene.mouseX, x);
+        EXPECT_FLOAT_EQ(scene.mouseY, y);
+    }
+    world->SetMouseDevice(nullptr);
+    DestroyObject(mouse);
+    DestroyObject(gptInputManager);
+    world->SetScene(nullptr);
+    DestroyObject(world);
 }
 
 TEST_F(GameClockTest, TheCameraRedoesItsNightLightOnceTheLightMovedFifteenHundredthsOfAnHour)

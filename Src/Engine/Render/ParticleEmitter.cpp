@@ -1,9 +1,12 @@
 #include "Engine/Render/ParticleEmitter.h"
 
 #include "Engine/Core/Crc32.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/VectorMath.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Scene/Model.h"
 #include "Engine/Scene/ModelInstance.h"
 
 #include <algorithm>
@@ -32,7 +35,7 @@ ParticleEmitter::ParticleEmitter(const char* modelName, uint32_t colour, int32_t
     : parent(owner), colour1(colour), colour2(colour), flags(emitterFlags)
 {
     effectKey = modelName ? Crc32String(modelName, 1) : 0;
-    pointCount = 1;
+    LoadEmissionModel(modelName);
     budget = std::max(0, perPoint) * pointCount;
     if (uvRect)
         std::copy(uvRect, uvRect + 4, rect);
@@ -66,6 +69,37 @@ void ParticleEmitter::Destroy()
     }
     ReleaseParticles(1);
     pointsValid = false;
+    if (points != &onePoint)
+        ReleaseMemory(points);
+    points = &onePoint;
+    pointCount = 1;
+    pointSet = nullptr;
+    if (model && gptPackSystem)
+        gptPackSystem->ReleaseResource(model);
+    model = nullptr;
+}
+
+void ParticleEmitter::LoadEmissionModel(const char* modelName)
+{
+    pointCount = 1;
+    if (!modelName || !*modelName || !gptPackSystem)
+        return;
+    model = gptPackSystem->GetModel(modelName);
+    const ModelGroup* group = model && model->groupCount > 0 ? &model->groups[0] : nullptr;
+    const ModelPointSet* set = group && group->pointSets && group->elementCount > 0 ? &group->pointSets[0] : nullptr;
+    // A model without points emits at its parent's position, as no model does.
+    if (!set || set->pointCount <= 0 || !set->points)
+        return;
+    if (set->pointCount > 1) {
+        auto* store = static_cast<Vector3*>(AllocateMemory(set->pointCount * int32_t(sizeof(Vector3))));
+        if (!store)
+            return;
+        points = store;
+    }
+    pointSet = set;
+    pointCount = set->pointCount;
+    for (int32_t i = 0; i < pointCount; ++i)
+        points[i] = {0, 0, 0};
 }
 
 void ParticleEmitter::SetLifetime(int32_t newLife, int32_t jitter, float start, int32_t, float end, int32_t)
@@ -187,13 +221,17 @@ void ParticleEmitter::Relight()
         node->particle->colour = PickColour(*node->particle, 0);
 }
 
-Vector3 ParticleEmitter::EmissionPoint() const
+Vector3 ParticleEmitter::EmissionPoint(int32_t i) const
 {
     if (flags & EmitterFlag::FixedPoint)
         return fixedPoint;
     if (!parent)
         return {0, 0, 0};
-    return parentPosition;
+    if (!pointSet)
+        return parentPosition;
+    const ModelPoint& p = pointSet->points[i];
+    const Matrix& m = (flags & EmitterFlag::FollowParentByLife) ? parent->GetLocalMatrix() : parent->GetWorldMatrix();
+    return Vec3TransformCoord({p.x, p.y, p.z}, m);
 }
 
 const Vector3* ParticleEmitter::GetEmissionPoints(int32_t& count)
@@ -201,7 +239,8 @@ const Vector3* ParticleEmitter::GetEmissionPoints(int32_t& count)
     if (!pointsValid) {
         if (parent)
             parent->GetPosition(parentPosition.x, parentPosition.y, parentPosition.z);
-        points[0] = EmissionPoint();
+        for (int32_t i = 0; i < pointCount; ++i)
+            points[i] = EmissionPoint(i);
         pointsValid = true;
     }
     count = pointCount;

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+class Model;
 class ModelInstance;
+struct ModelPointSet;
 struct SharedPoolRecord;
 
 namespace EmitterFlag {
@@ -92,8 +94,12 @@ public:
     ParticleList free;
     int32_t held = 0; // nodes taken from the pool
     uint32_t effectKey = 0;
+    // The emission model's first point set (points in the parent's model space), or none: then one
+    // point, the parent's position.
+    Model* model = nullptr;
+    const ModelPointSet* pointSet = nullptr;
     int32_t pointCount = 1;
-    Vector3 points[1] = {{0, 0, 0}};
+    Vector3* points = &onePoint; // world-space points of this frame, one per model point
     bool pointsValid = false;
     ModelInstance* parent = nullptr;
     Vector3 parentPosition = {0, 0, 0};
@@ -127,6 +133,11 @@ public:
     SharedPoolRecord* pool = nullptr; // an instance's pool
 
 private:
-    Vector3 EmissionPoint() const;
+    // Where point i emits now: the fixed point, the origin without a parent, the model point on the
+    // parent (its local matrix with FollowParentByLife, else its world matrix), or the parent's
+    // position without a model.
+    Vector3 EmissionPoint(int32_t i) const;
+    void LoadEmissionModel(const char* modelName);
+    Vector3 onePoint = {0, 0, 0};
     bool destroyed = false;
 };

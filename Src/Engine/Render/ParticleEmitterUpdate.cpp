@@ -92,7 +92,7 @@ void ParticleEmitter::Update(const Vector3* point)
     if (parent)
         parent->UpdateWorldMatrix();
     for (int32_t i = 0; i < pointCount; ++i) {
-        const Vector3 at = point ? *point : EmissionPoint();
+        const Vector3 at = point ? *point : EmissionPoint(i);
         float h = float(lastEmission) + interval;
         for (int32_t j = 0; j < k; ++j, h += interval) {
             accumulator += manager->density;

@@ -182,6 +182,7 @@ public:
     void DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind);
     // The terrain's vertex and draw-call counts of the frame (for the statistics).
     int32_t GetTerrainDrawCalls() const { return mTerrainDrawCalls; }
+    int32_t GetTerrainVertexCount() const { return mTerrainBatchVertices; }
 
     // ---- Transforms and projection (RendererTransforms.cpp)
 
@@ -390,6 +391,7 @@ private:
     BatchSlot mBatchSlots[kBatchIndexBuffers] = {};
     int32_t mBatchSlotCount = 0;
     int32_t mTerrainDrawCalls = 0;
+    int32_t mTerrainBatchVertices = 0;
 
     // 7.109
     int32_t mCurrentRow = 0;

@@ -50,6 +50,7 @@ void Renderer::ResetBatchSlots()
     }
     mBatchSlotCount = 0;
     mTerrainDrawCalls = 0;
+    mTerrainBatchVertices = 0;
 }
 
 BatchSlot* Renderer::GetBatchSlot(Texture* a, Texture* b, int32_t kind)
@@ -179,6 +180,7 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
                                           0, uint32_t(s.triangleCount));
             mTriangleCount += s.triangleCount;
             ++mTerrainDrawCalls;
+            mTerrainBatchVertices += s.highestVertex - s.lowestVertex + 1;
         }
     }
     SetAddressClamp(0);

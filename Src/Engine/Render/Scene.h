@@ -76,12 +76,16 @@ public:
         terrainDirty = 1;
         forceShadow = 1;
     }
-    // The pointer's position in screen fractions, for the picking ray of the object pass.
+    // The pointer's position in screen fractions, for the terrain pick and the object pass's
+    // picking ray; the game session hands it over every frame.
     void SetMousePosition(float x, float y)
     {
         mouseX = x;
         mouseY = y;
     }
+    // The per-frame pick value, set by the game session before it hands over the pointer.
+    void ResetFramePick(int32_t value) { framePick = value; }
+    int32_t framePick = 0;
 
     // The sectors of the square of `radius` cells around the cell (column, row) become audible;
     // their emitters play, the others stop. Called once per frame with the view centre.
@@ -199,6 +203,18 @@ public:
     float normalRate = 0.0f;
     int32_t treesDrawn = 0;
     int32_t objectsDrawn = 0;
+    int32_t reflectionPolygons = 0;    // of the last reflection frame
+    // ---- Statistics (RendererStatistics.cpp)
+    // The frame's statistics from a frame time in ms: the frame rate alone with `rateOnly`, else
+    // the rates, triangles, reflections, trees, objects, terrain batches and time of day.
+    void ComposeStatistics(char* out, int32_t capacity, float frameMs, bool rateOnly) const;
+    // The texture memory lines and the texture changes of the frame, each when asked for.
+    void ComposeMemoryStatistics(char* out, int32_t capacity, bool videoMemory, bool textureChanges) const;
+    // Once per frame with the World's frame time (taken afresh every 150 ms): while the World's
+    // frame-rate monitor is on, the statistics text is queued at the top right of the screen.
+    void DrawStatistics(float frameMs);
+    float statisticsFrameMs = 0.0f;    // the frame time shown
+    uint32_t statisticsTick = 0;       // when it was taken
     uint8_t waterFiltering = 1;
     Renderer* renderer = nullptr;
     Texture* whiteTexture = nullptr;       // "TextureForTestsWhite", for untextured 2D drawing
@@ -352,8 +368,9 @@ public:
     uint8_t pickState = 0;
     int32_t pickSteps = 0;         // steps the last terrain pick marched
     int32_t markerShowCount = 0;   // the brush marker shows while above 0
-    float markerScale = 5.5f;      // the marker model's scale
-    float markerOffset = 4.0f;     // its height above the terrain
+    float markerScale = 1.0f;      // the marker model's scale
+    float markerOffset = 32.0f;    // its height above the terrain
+    int32_t markerVerticesDrawn = 0; // of the last frame
 
     // ---- Rain and lightning (SceneWeather.cpp)
     struct LightningBolt {
@@ -373,6 +390,9 @@ public:
     static bool StrikeStarts(int32_t roll, int32_t sinceLastStrike, int32_t level);
     void DrawWeather(Ground* ground);
     void DrawLightning(Ground* ground);
+    // A new strike's clap: placed under its start at the eye's height, delayed by its distance,
+    // pitched at random and played once.
+    void StartThunder(Ground* ground, const LightningBolt& bolt);
     // "CloudGlow" (0) and "Lightning" (1), loaded on first use and released with the scene.
     static Texture* LoadWeatherTexture(int32_t which);
     static void ReleaseWeatherTextures();

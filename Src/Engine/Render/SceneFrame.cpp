@@ -1,6 +1,6 @@
 // One frame of the 3D view: the device test, the camera of the frame, the time-of-day light and
 // the sun, the sky colour, the terrain built when the view changed and drawn, and the 2D overlay
-// on top; then the frame is presented.
+// and the statistics on top; then the frame is presented.
 #include "Engine/Render/Scene.h"
 
 #include "Engine/Render/DrawDepth.h"
@@ -135,6 +135,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawBrushMarker(camera, ground);
     }
 
+    DrawStatistics(gptWorld ? gptWorld->GetAverageFrameTime() : 0.0f);
     RenderOverlay(0);
     renderer->EndFrame(0);
     if (gptWorld)

@@ -1,10 +1,16 @@
 // The terrain point under the pointer, found by marching the pointer's ray over the height field
-// with a step that shrinks as the ray nears the ground; and the brush marker's show count and size.
+// with a step that shrinks as the ray nears the ground; and the brush marker: the selection model
+// laid over the terrain at that point, turning once every 8.192 s.
 #include "Engine/Render/Scene.h"
 
+#include "Engine/Core/MatrixStack.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Core/VectorMath.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Ground.h"
+#include "Engine/Scene/LitVertex.h"
+#include "Engine/Scene/Model.h"
+#include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 
 #include <algorithm>
@@ -14,6 +20,8 @@ namespace {
 
 // Far enough beyond any map that a cell index of it still fits an int.
 constexpr float kRayBound = 1.0e7f;
+constexpr int32_t kMarkerReserve = 4096;
+constexpr int32_t kColouredVertexCount = 65000;
 
 float Bound(float v)
 {
@@ -95,5 +103,56 @@ void Scene::SetMarkerSize(float size)
 void Scene::DrawBrushMarker(OrbitCamera* camera, Ground* ground)
 {
     PickTerrain(camera, ground);
-    // The marker model itself is not drawn yet.
+    markerVerticesDrawn = 0;
+    ModelInstance* marker = selectionModel;
+    if (markerShowCount <= 0 || pickState != 1 || !marker || !marker->GetModel() || !renderer)
+        return;
+    marker->SetScale(markerScale);
+    marker->SetLod(markerScale < 16.0f ? 1 : 0);
+    const ModelMesh* mesh = marker->GetCurrentMesh();
+    // A marker model larger than the reserve is left out rather than written past it.
+    if (!mesh || mesh->triangleCount <= 0 || 3 * mesh->triangleCount > kMarkerReserve)
+        return;
+
+    renderer->BindColouredStream();
+    renderer->ResetWorld();
+    renderer->AlphaBlendDefault();
+    renderer->AlphaTestOn(1);
+    renderer->CullNone();
+    renderer->DepthWriteOff();
+    renderer->LightingOff();
+    Texture* texture = marker->GetTexture();
+    renderer->SetTexture(0, texture);
+    const int32_t op = texture ? kGfxOpModulate : kGfxOpSelectArg1;
+    const int32_t arg = texture ? kGfxArgTexture : kGfxArgDiffuse;
+    renderer->SetColorStage(0, arg, op, kGfxArgDiffuse, 1);
+    renderer->SetAlphaStage(0, arg, op, kGfxArgDiffuse, 1);
+
+    // White and opaque, its points laid on the terrain at the height offset.
+    marker->SetOpacity(255, 1);
+    marker->SetColor(255, 255, 255, 1);
+    marker->EnableGroundConform(-markerOffset);
+    marker->SetPosition(pickedPoint[0], pickedPoint[1], pickedPoint[2]);
+    const float turn = float(uint32_t(GetTickMs()) % 8192u) / 8192.0f * 6.2831853f;
+    marker->SetRotation(0.0f, turn, 0.0f);
+    marker->UpdateWorldMatrix();
+    MatrixStack stack;
+    marker->ComputeWorldMatrices(stack);
+
+    if (colouredWrite < 0 || colouredWrite > kColouredVertexCount - kMarkerReserve)
+        colouredWrite = -1;
+    if (auto* out = static_cast<LitVertex*>(ReserveVertices(kMarkerReserve))) {
+        int32_t count = 0;
+        marker->GatherWorldTriangles(out, &count);
+        colouredWrite += count;
+        markerVerticesDrawn = count;
+        FlushVertices(1);
+    }
+    renderer->AlphaTestOff();
+    renderer->AlphaBlendOff();
+    renderer->LightingAndSun();
+    renderer->DepthWriteOn();
+    renderer->CullCounterClockwise();
+    renderer->SetColorStage(0, kGfxArgTexture, renderer->GetTextureColourOp(), kGfxArgCurrent, 1);
+    renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgCurrent, 1);
 }

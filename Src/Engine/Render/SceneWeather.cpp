@@ -11,6 +11,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LitVertex.h"
+#include "Engine/Scene/WorldSound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,17 @@ void Put(LitVertex*& v, float x, float y, float z, uint32_t colour, float u = 0.
     *v++ = {x, y, z, colour, u, w};
 }
 
+// The terrain's weather sounds: slot 0 the rain loop, 1..6 the thunder claps.
+WorldSound* RainLoop(const Ground* ground)
+{
+    return ground->GetWeatherSound(0);
+}
+
+WorldSound* Thunder(const Ground* ground, int32_t slot)
+{
+    return slot >= 1 && slot <= 6 ? ground->GetWeatherSound(slot) : nullptr;
+}
+
 } // namespace
 
 bool Scene::StrikeStarts(int32_t roll, int32_t sinceLastStrike, int32_t level)
@@ -69,6 +81,14 @@ void Scene::DrawWeather(Ground* ground)
     rainDropsDrawn = 0;
     const int32_t level = effectiveWeather;
     if (level <= 127 || !renderer || !ground) {
+        // The storm is over: the rain loop pauses and every clap that still sounds stops.
+        if (ground && !reflectionFrame) {
+            if (WorldSound* rain = RainLoop(ground))
+                rain->SetPaused(1);
+            for (LightningBolt& bolt : bolts)
+                if (WorldSound* thunder = Thunder(ground, bolt.thunderSlot))
+                    thunder->StopSound();
+        }
         for (LightningBolt& bolt : bolts)
             bolt.thunderSlot = -1;
         return;
@@ -169,6 +189,29 @@ void Scene::DrawWeather(Ground* ground)
         renderer->CullCounterClockwise();
     }
     DrawLightning(ground);
+    if (!reflectionFrame) {
+        if (WorldSound* rain = RainLoop(ground)) {
+            rain->SetPosition(eye[0], eye[1], eye[2]);
+            rain->Resume();
+            rain->SetVolume(o * 0.43f);
+        }
+    }
+}
+
+void Scene::StartThunder(Ground* ground, const LightningBolt& bolt)
+{
+    WorldSound* thunder = Thunder(ground, bolt.thunderSlot);
+    if (!thunder)
+        return;
+    const float* start = bolt.points[63];
+    thunder->StopSound();
+    thunder->SetPosition(start[0], eye[1], start[2]);
+    // Sound travels about 0.4 ms per unit: the clap comes later the farther the strike.
+    const float dx = start[0] - eye[0], dy = kSkyHeight - eye[1], dz = start[2] - eye[2];
+    thunder->SetStartDelay(int32_t(std::sqrt(dx * dx + dy * dy + dz * dz) * 0.4f));
+    thunder->SetDistances(3000.0f, 128000.0f);
+    thunder->SetPlaybackRate(16000 + GetFreeRandom(0, 16383));
+    thunder->Play(0);
 }
 
 void Scene::DrawLightning(Ground* ground)
@@ -206,13 +249,23 @@ void Scene::DrawLightning(Ground* ground)
                 for (int32_t k = 0; k < steps && bolt.step > 0; ++k) {
                     if (bolt.step > 63) {
                         bolt.step = 63;
-                        const float r1 = float(GetFreeRandom(0, 12766)), r2 = float(GetFreeRandom(0, 12766));
-                        bolt.points[63][0] = eye[0] + 6384.0f - r1;
+                        if (requested) {
+                            // In front of the camera, 20..60 cells away, about its heading.
+                            const float distance = float(GetFreeRandom(20, 60)) * Ground::kCellSize;
+                            const float heading = std::atan2(-viewDirection[0], -viewDirection[2]) +
+                                                  float(GetFreeRandom(-50, 50)) * 0.004f;
+                            bolt.points[63][0] = eye[0] + std::sin(heading) * distance;
+                            bolt.points[63][2] = eye[2] + std::cos(heading) * distance;
+                        } else {
+                            const float r1 = float(GetFreeRandom(0, 12766)), r2 = float(GetFreeRandom(0, 12766));
+                            bolt.points[63][0] = eye[0] + 6384.0f - r1;
+                            bolt.points[63][2] = eye[2] + r2 - 6384.0f;
+                        }
                         bolt.points[63][1] = kSkyHeight;
-                        bolt.points[63][2] = eye[2] + r2 - 6384.0f;
                         bolt.direction[1] = -float(64 + GetFreeRandom(0, 31));
                         bolt.direction[0] = float(GetFreeRandom(-64, 63));
                         bolt.direction[2] = float(GetFreeRandom(-64, 63));
+                        StartThunder(ground, bolt);
                         bolt.flash = 32 + GetFreeRandom(0, 15);
                         continue;
                     }
@@ -230,6 +283,8 @@ void Scene::DrawLightning(Ground* ground)
                                              float(GetFreeRandom(-512, 511))};
                     for (int32_t a = 0; a < 3; ++a)
                         bolt.points[n][a] = bolt.points[n + 1][a] + dir[a] - v * (jitter[a] + dir[a] * inv);
+                    if (WorldSound* thunder = Thunder(ground, bolt.thunderSlot))
+                        thunder->SetPosition(bolt.points[n][0], eye[1], bolt.points[n][2]);
                     // Branching into the first free bolt.
                     const float h = std::fabs(bolt.points[n][1] - kSkyHeight) / 16.0f - 8.0f;
                     if (float(GetFreeRandom(0, 15)) < h && n > 16 && bolt.brightness > 46 &&

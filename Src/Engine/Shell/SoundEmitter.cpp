@@ -189,6 +189,32 @@ void SoundEmitter::Release()
     started = 0;
 }
 
+void SoundEmitter::Play(int32_t looping)
+{
+    StopSound();
+    if (!gptSoundSystem)
+        return;
+    sample = gptSoundSystem->PlaySound3D(fileName, x, y, z, volume, looping ? 1 : 0, 1, 2, 0.0f);
+    SoundSample* record = gptSoundSystem->FindSample(sample, 1);
+    if (!record) {
+        sample = 0;
+        return;
+    }
+    started = 1;
+    paused = 0;
+    SendAll(*record);
+    record->resumeDelay = startDelay;
+    refresh = 0;
+    ResumeUnlessPaused(*record);
+}
+
+void SoundEmitter::Resume()
+{
+    SetPaused(0);
+    if (!GetSample())
+        Play(1);
+}
+
 void SoundEmitter::SetPlaybackRate(int32_t rate)
 {
     rate = std::clamp(rate, 8000, 44100);

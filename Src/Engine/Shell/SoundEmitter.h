@@ -34,16 +34,23 @@ public:
     // Leaves the sector list and the scene's active list and stops the sample; the owner then
     // frees the emitter.
     void Release() override;
-    void StopSound();
+    void StopSound() override;
     int32_t IsPlaying() const { return started; }
 
+    // Plays the emitter's file afresh at its position, whatever its repeat count and sector: a
+    // sample it had is stopped first; the emitter is no longer paused, and the new sample, started
+    // paused, is resumed at once and heard after the start delay. Nothing when the sound system
+    // refuses.
+    void Play(int32_t looping) override;
+    void Resume() override;
     // Hz, kept within 8000..44100.
-    void SetPlaybackRate(int32_t rate);
-    void SetDistances(float minimum, float maximum);
+    void SetPlaybackRate(int32_t rate) override;
+    void SetDistances(float minimum, float maximum) override;
     // A resume of the sample waits until this long after the sample started.
     void SetResumeDelay(int32_t milliseconds);
-    void SetPaused(int32_t paused);
-    void SetVolume(float volume);
+    void SetStartDelay(int32_t milliseconds) override { startDelay = milliseconds; }
+    void SetPaused(int32_t paused) override;
+    void SetVolume(float volume) override;
     // Its sample's record while it exists; when the sample has ended the id is forgotten and the
     // next update sends every parameter again.
     SoundSample* GetSample();
@@ -65,6 +72,7 @@ public:
     int32_t paused = 0;
     int32_t started = 0;
     int32_t activationStamp = 0;
+    int32_t startDelay = 0; // ms before a sample that Play starts is heard
     PtrList::Node* sceneNode = nullptr;
     ModelInstance* owner = nullptr;
 

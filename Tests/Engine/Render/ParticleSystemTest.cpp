@@ -1,9 +1,19 @@
+#include "Engine/Core/MatrixStack.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Render/ParticleManager.h"
+#include "Engine/Core/VectorMath.h"
+#include "Engine/Scene/Model.h"
+#include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/World.h"
+#include "Support/TempFolder.h"
+#include "Writers/ModelFileWriter.h"
+#include "Writers/SampleModels.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <set>
 #include <vector>
@@ -301,6 +311,106 @@ TEST_F(ParticleSystemTest, SharedInstanceDrawsEveryParticleNearAndAThinnedShareF
     near->Draw(far);
     EXPECT_EQ(far.count, 2 * 6); // every seventh of 14
     DestroyObject(near);
+}
+
+// Emitters that name a model emit at that model's points, placed by the parent's world matrix.
+class ParticleEmissionModelTest : public ParticleSystemTest {
+protected:
+    void SetUp() override
+    {
+        const float white[4] = {1, 1, 1, 1};
+        folder.Write("Data/3D/Chimney_Smoke1.3dv", LightModel({{0, 0, 10}, {5, -2, 12}, {-4, 3, 8}}, white, 1, 0, 0));
+        folder.Write("Data/3D/Bare_Smoke1.3dv", LightModel({}, white, 1, 0, 0));
+        gptPackSystem = CreateObject<PackSystem>();
+        RegisterModelResource();
+        ParticleSystemTest::SetUp();
+        parent.SetPosition(1000, 50, 2000);
+        parent.SetRotation(0, 1.5707963f, 0);
+        parent.SetScale(2);
+        MatrixStack stack;
+        parent.ComputeWorldMatrices(stack);
+    }
+    void TearDown() override
+    {
+        ParticleSystemTest::TearDown();
+        DestroyObject(gptPackSystem);
+    }
+    ParticleEmitter* Make(const char* model, ModelInstance* owner, uint32_t flags = 0)
+    {
+        auto* e = CreateObject<ParticleEmitter>(model, 0x808080u, 4, nullptr, owner, flags);
+        e->SetLifetime(5000, 0, 1.0f, 0, 2.0f, 0);
+        e->SetEmitInterval(1);
+        return e;
+    }
+
+    TempFolder folder;
+    ModelInstance parent;
+};
+
+TEST_F(ParticleEmissionModelTest, EachModelPointEmitsWherePlacedOnTheParent)
+{
+    ParticleEmitter* e = Make("Chimney_Smoke1.3dv", &parent);
+    EXPECT_EQ(e->pointCount, 3);
+    EXPECT_EQ(e->budget, 3 * 4) << "particles per point times the points";
+    int32_t n = 0;
+    const Vector3* points = e->GetEmissionPoints(n);
+    ASSERT_EQ(n, 3);
+    ASSERT_NE(e->pointSet, nullptr);
+    for (int32_t i = 0; i < 3; ++i) {
+        const ModelPoint& p = e->pointSet->points[i];
+        const Vector3 expected = Vec3TransformCoord({p.x, p.y, p.z}, parent.GetWorldMatrix());
+        EXPECT_NEAR(points[i].x, expected.x, 1e-3f) << i;
+        EXPECT_NEAR(points[i].y, expected.y, 1e-3f) << i;
+        EXPECT_NEAR(points[i].z, expected.z, 1e-3f) << i;
+    }
+    EXPECT_NEAR(points[0].x, 1000, 1e-3f) << "the first point stands straight above the parent";
+    EXPECT_NEAR(points[0].z, 2000, 1e-3f);
+    EXPECT_NEAR(points[0].y, 50 + 2 * 10, 1e-3f) << "scaled and lifted by the parent";
+
+    // Particles start at each of the three points: 4 ms at one per ms, 4 per point.
+    Frame(0);
+    e->Update(nullptr);
+    Frame(4);
+    e->Update(nullptr);
+    EXPECT_EQ(e->GetLiveCount(), 12);
+    int32_t atPoint[3] = {};
+    for (const ParticleNode* node = e->GetLive().first; node; node = node->next)
+        for (int32_t i = 0; i < 3; ++i)
+            if (std::fabs(node->particle->position.x - points[i].x) < 1 &&
+                std::fabs(node->particle->position.z - points[i].z) < 1)
+                ++atPoint[i];
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(atPoint[i], 4) << i;
+    DestroyObject(e);
+    EXPECT_EQ(gptParticleManager->GetFreeCount(), kPool);
+}
+
+TEST_F(ParticleEmissionModelTest, WithoutModelPointsOneEmitsAtTheParentsPosition)
+{
+    struct Case {
+        const char* model;
+        uint32_t flags;
+        Vector3 at;
+    };
+    const Case cases[] = {
+        {nullptr, 0, {1000, 50, 2000}},
+        {"Bare_Smoke1.3dv", 0, {1000, 50, 2000}},
+        {"Chimney_Smoke1.3dv", EmitterFlag::FixedPoint, {7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        ParticleEmitter* e = Make(c.model, &parent, c.flags);
+        e->fixedPoint = {7, 8, 9};
+        int32_t n = 0;
+        const Vector3* points = e->GetEmissionPoints(n);
+        const int32_t expected = c.flags ? 3 : 1;
+        ASSERT_EQ(n, expected) << (c.model ? c.model : "none");
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_FLOAT_EQ(points[i].x, c.at.x);
+            EXPECT_FLOAT_EQ(points[i].y, c.at.y);
+            EXPECT_FLOAT_EQ(points[i].z, c.at.z);
+        }
+        DestroyObject(e);
+    }
 }
 
 } // namespace

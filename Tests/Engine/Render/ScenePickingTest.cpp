@@ -6,12 +6,16 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
+#include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Scene/SceneSlots.h"
+#include "Platform/Gfx/Gfx.h"
 #include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,59 @@ TEST_F(ScenePickingTest, MarkerCountAndSize)
     scene().SetMarkerSize(2.0f);
     EXPECT_FLOAT_EQ(scene().markerScale, 11.0f);
     EXPECT_FLOAT_EQ(scene().markerOffset, 8.0f);
+}
+
+Ground* gMarkerTerrain = nullptr;
+
+// The engine's terrain slot answers with the test's terrain while the guard lives.
+struct EngineTerrainGuard {
+    explicit EngineTerrainGuard(Ground* ground)
+    {
+        gMarkerTerrain = ground;
+        gpfnEngineTerrain = [] { return gMarkerTerrain; };
+    }
+    ~EngineTerrainGuard() { gpfnEngineTerrain = nullptr; }
+};
+
+TEST_F(ScenePickingTest, TheShownMarkerLiesOnTheTerrainAtThePickedPoint)
+{
+    EngineTerrainGuard terrain(ground);
+    const float x = 12.5f * 92.0f, z = 16.5f * 92.0f;
+    auto frame = [&] {
+        Frame(x, z, x, 2500.0f, z - 300.0f);
+        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
+        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        return pixels;
+    };
+    const auto hidden = frame();
+    EXPECT_EQ(scene().markerVerticesDrawn, 0) << "not shown";
+
+    scene().ShowMarker();
+    scene().SetMarkerSize(2.0f);
+    const auto shown = frame();
+    ASSERT_EQ(scene().pickState, 1);
+    const ModelMesh* mesh = scene().selectionModel->GetCurrentMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(scene().markerVerticesDrawn, 3 * mesh->triangleCount);
+    EXPECT_NE(hidden, shown);
+    // Every point lies 8 units (the offset of size 2) over the slope, the outer ring 30 x 11 units
+    // from the picked point.
+    float farthest = 0.0f;
+    for (int32_t i = 0; i < mesh->pointCount; ++i) {
+        const ModelPoint& p = mesh->points[i];
+        EXPECT_NEAR(p.y, ground->GetHeightAt(p.x, p.z) + 8.0f, 0.05f) << i;
+        farthest = std::max(farthest, std::hypot(p.x - scene().pickedPoint[0], p.z - scene().pickedPoint[2]));
+    }
+    EXPECT_NEAR(farthest, 330.0f, 1.0f);
+
+    // A pick beyond the map's last cell hides it; so does the last hide.
+    const float edge = 32.5f * 92.0f;
+    Frame(x, edge, x, 2500.0f, edge - 300.0f);
+    EXPECT_EQ(scene().pickState, 2);
+    EXPECT_EQ(scene().markerVerticesDrawn, 0);
+    scene().HideMarker();
+    EXPECT_EQ(frame(), hidden);
+    EXPECT_EQ(scene().markerVerticesDrawn, 0);
 }
 
 } // namespace

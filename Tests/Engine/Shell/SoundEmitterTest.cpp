@@ -29,6 +29,7 @@ protected:
     {
         session.WriteTone("hum.wav", 200);
         session.WriteTone("blip.wav", 30);
+        session.WriteTone("clap.wav", 2000);
         session.Start();
         gptWorld->SetScene(&scene);
         ground.Create(65, 65, nullptr); // 4 × 4 sectors
@@ -251,6 +252,55 @@ TEST_F(SoundEmitterTest, AfterASoundRestartTheListedEmittersStartAgain)
     EXPECT_NE(emitter->sample, 0);
     EXPECT_NE(emitter->sample, before);
     EXPECT_NE(emitter->GetSample(), nullptr);
+}
+
+TEST_F(SoundEmitterTest, PlayStartsAnEmitterThatMayNotRepeatAndItsStartWaitsForTheDelay)
+{
+    // Like the terrain's weather sounds: repeat count 0 and paused, so no sector starts it.
+    SoundEmitter* clap = Make("clap.wav", Mid(0), Mid(0), 0, 1);
+    Frame(0, 0);
+    ASSERT_EQ(clap->sample, 0);
+
+    struct Case {
+        int32_t looping;
+        int32_t delay;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 150}}) {
+        const int32_t before = clap->sample;
+        clap->SetStartDelay(c.delay);
+        clap->Play(c.looping);
+        SoundSample* record = clap->GetSample();
+        ASSERT_NE(record, nullptr) << c.looping << " " << c.delay;
+        EXPECT_NE(clap->sample, before) << "played afresh";
+        EXPECT_EQ(clap->paused, 0);
+        EXPECT_EQ(record->looping, c.looping);
+        EXPECT_EQ(record->resumeDelay, c.delay);
+        gptSoundSystem->Tick();
+        // Held back while the delay runs, heard after it.
+        EXPECT_EQ(AudioSampleStatus(record->handle), c.delay > 0 ? kAudioStatusStopped : kAudioStatusPlaying);
+        EXPECT_TRUE(WaitWithTicks([&] { return AudioSampleStatus(record->handle) == kAudioStatusPlaying; }));
+        if (before) {
+            EXPECT_EQ(gptSoundSystem->FindSample(before, 1), nullptr) << "the old sample was stopped";
+        }
+    }
+}
+
+TEST_F(SoundEmitterTest, ResumeLetsAPausedSampleGoOnAndStartsALoopWhereNoneIsLeft)
+{
+    SoundEmitter* rain = Make("hum.wav", Mid(0), Mid(0), 0, 1);
+    rain->Resume();
+    const int32_t loop = rain->sample;
+    ASSERT_NE(loop, 0);
+    EXPECT_EQ(rain->GetSample()->looping, 1);
+    rain->SetPaused(1);
+    EXPECT_EQ(rain->GetSample()->paused, 1);
+    rain->Resume();
+    EXPECT_EQ(rain->sample, loop) << "the paused loop goes on";
+    EXPECT_EQ(rain->GetSample()->paused, 0);
+    rain->StopSound();
+    rain->Resume();
+    EXPECT_NE(rain->sample, 0);
+    EXPECT_NE(rain->sample, loop);
 }
 
 } // namespace
