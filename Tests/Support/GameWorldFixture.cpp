@@ -8,6 +8,7 @@
 #include "World/ParticleSystem.h"
 #include "World/WorldMap.h"
 
+#include "Support/SampleParticles.h"
 #include "Writers/SampleModels.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ GameWorldFixture::GameWorldFixture(const ModelFiles& files, const std::vector<st
     mWorld.SetMouseDevice(&mMouse);
     mSession = std::make_unique<SessionFixture>(texts);
     EXPECT_TRUE(WriteSampleModels());
+    EXPECT_TRUE(WriteSampleParticles());
     for (const auto& [name, bytes] : files)
         mSession->Folder().Write("data/3D/" + name, bytes);
     for (const std::string& texture : textures)

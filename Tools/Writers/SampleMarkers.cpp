@@ -24,7 +24,8 @@ std::string MarkerModel(float height)
 
 std::vector<std::pair<std::string, std::string>> SampleMarkerFiles()
 {
-    return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)}};
+    return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)},
+            {"Marker04_Body.3dv", MarkerModel(32.0f)}};
 }
 
 bool WriteSampleMarkers()
