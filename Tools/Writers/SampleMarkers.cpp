@@ -2,6 +2,7 @@
 
 #include "Platform/Os/Os.h"
 #include "Writers/ModelFileWriter.h"
+#include "Writers/SampleModels.h"
 
 #include <cstdint>
 
@@ -43,5 +44,7 @@ bool WriteSampleMarkers()
         if (!OsCommitFileReplace(out))
             return false;
     }
-    return true;
+    // Each marker is drawn with the texture of its name.
+    return WriteSampleTexture("Marker01", 0xFFE0E0E0u) && WriteSampleTexture("Marker11", 0xFFFFE060u) &&
+           WriteSampleTexture("Marker04", 0xFFFF8040u);
 }

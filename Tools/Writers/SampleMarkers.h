@@ -9,5 +9,6 @@
 
 // Names (with "_Body.3dv") and bytes of the models.
 std::vector<std::pair<std::string, std::string>> SampleMarkerFiles();
-// Writes them into "Data\3D\" of the working directory (the game folder); false on failure.
+// Writes them with their textures ("<name>_A.tga") into "Data\3D\" of the working directory (the
+// game folder); false on failure.
 bool WriteSampleMarkers();
