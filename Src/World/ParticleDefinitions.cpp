@@ -56,20 +56,52 @@ int32_t HeldCount(const uint8_t* bytes, int64_t size, int32_t recordSize, const 
     return count;
 }
 
-bool Finite(float v)
+constexpr float kLongestSeconds = 3600.0f;
+constexpr float kLargestValue = 1.0e6f;
+constexpr int32_t kLargestFrameValue = 65536;
+constexpr int32_t kMostFrames = 4096;
+constexpr int32_t kFastestFrames = 1000;
+
+bool Within(float v, float low, float high)
 {
-    return std::isfinite(v);
+    return std::isfinite(v) && v >= low && v <= high;
 }
 
-// Why the definition cannot drive an emitter, or null.
+// Why the definition cannot drive an emitter, or null. Every value must convert to the emitter's
+// whole milliseconds and sizes.
 const char* DefinitionFault(const EmitterDef& d)
 {
-    if (!Finite(d.interval) || d.interval <= 0.0f)
+    if (!std::isfinite(d.interval) || d.interval <= 0.0f)
         return "an emission interval of 0 or less";
-    if (!Finite(d.lifetime) || d.lifetime < 0.0f)
-        return "a lifetime that is not a time";
+    if (!Within(d.interval, 0.0f, kLongestSeconds) || !Within(d.lifetime, 0.0f, kLongestSeconds) ||
+        !Within(d.lifetimeVariation, -kLongestSeconds, kLongestSeconds))
+        return "a time beyond an hour";
     if (double(d.lifetime) / double(d.interval) + 2.0 > double(ParticleDefinitions::kMostParticles))
         return "more particles than an emitter may hold";
+    const float values[] = {d.startSize, d.endSize, d.velocityX, d.velocityZ, d.velocityY, d.variationX,
+                            d.variationZ, d.variationY, d.opacity, d.burst, d.spin, d.targetMin[0],
+                            d.targetMin[1], d.targetMin[2], d.targetRange[0], d.targetRange[1], d.targetRange[2],
+                            d.targetFraction, d.lifetimeFactor, d.spawnSpread};
+    for (float v : values)
+        if (!Within(v, -kLargestValue, kLargestValue))
+            return "a value out of range";
+    return nullptr;
+}
+
+bool InRange(int32_t v, int32_t high)
+{
+    return v >= 0 && v <= high;
+}
+
+// Why the frame grid cannot be laid over the texture, or null.
+const char* ParticleFault(const ParticleDef& d)
+{
+    if (!InRange(d.frameWidth, kLargestFrameValue) || !InRange(d.frameHeight, kLargestFrameValue) ||
+        !InRange(d.left, kLargestFrameValue) || !InRange(d.top, kLargestFrameValue))
+        return "a frame outside the texture";
+    if (!InRange(d.frames, kMostFrames) || !InRange(d.framesPerRow, kMostFrames) ||
+        !InRange(d.framesPerSecond, kFastestFrames))
+        return "a frame count or rate out of range";
     return nullptr;
 }
 
@@ -127,10 +159,18 @@ ReadResult ReadParticles(const uint8_t* bytes, int64_t size)
     ReadResult result;
     gParticles.clear();
     const int32_t count = HeldCount(bytes, size, int32_t(sizeof(ParticleDef)), kParticleFile, result);
-    gParticles.resize(size_t(count));
-    if (count > 0)
-        std::memcpy(gParticles.data(), bytes + kHeadBytes, size_t(count) * sizeof(ParticleDef));
-    result.kept = count;
+    gParticles.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        ParticleDef d;
+        std::memcpy(&d, bytes + kHeadBytes + int64_t(i) * int64_t(sizeof d), sizeof d);
+        if (const char* fault = ParticleFault(d)) {
+            Note(result, std::string(kParticleFile) + ": record " + std::to_string(i + 1) + " has " + fault);
+            ++result.refused;
+            continue;
+        }
+        gParticles.push_back(d);
+    }
+    result.kept = int32_t(gParticles.size());
     return result;
 }
 

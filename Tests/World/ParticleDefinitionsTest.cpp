@@ -112,6 +112,9 @@ TEST_F(ParticleDefinitionsTest, DamagedEmitterFilesKeepOnlyWhatTheyHoldWhole)
         {"an interval that is not a number", WithEmitterFloat(three, 2, interval, nan), 2, "Gamma"},
         {"a pool too large for the manager", WithEmitterFloat(three, 1, lifetime, 1.0e9f), 2, "Beta"},
         {"a negative lifetime", WithEmitterFloat(three, 1, lifetime, -1.0f), 2, "Beta"},
+        {"an interval of days", WithEmitterFloat(three, 1, interval, 1.0e6f), 2, "Beta"},
+        {"a size beyond any whole number", WithEmitterFloat(three, 2, offsetof(EmitterDef, startSize), 3.0e38f), 2, "Gamma"},
+        {"a burst that is not a number", WithEmitterFloat(three, 0, offsetof(EmitterDef, burst), nan), 2, "Alpha"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,12 +148,19 @@ TEST_F(ParticleDefinitionsTest, NamesThatFillTheirFieldAreEndedWithinIt)
 TEST_F(ParticleDefinitionsTest, DamagedParticleFilesAreClampedToTheirRecords)
 {
     const std::string two = ParticleFileBytes({PlainParticleDef("smoke"), PlainParticleDef("steam")});
+    ParticleDef wide = PlainParticleDef("wide");
+    wide.frameWidth = 1 << 30;
+    ParticleDef many = PlainParticleDef("many");
+    many.framesPerRow = -2;
+    ParticleDef fast = PlainParticleDef("fast");
+    fast.framesPerSecond = 1 << 20;
     struct Case {
         std::string bytes;
         int32_t kept;
     };
     const Case cases[] = {{two, 2}, {WithCount(two, 3), 2}, {two.substr(0, two.size() - 20), 1},
-                          {WithCount(two, INT32_MIN), 0}, {two.substr(0, 3), 0}, {"", 0}};
+                          {WithCount(two, INT32_MIN), 0}, {two.substr(0, 3), 0}, {"", 0},
+                          {ParticleFileBytes({wide, PlainParticleDef("smoke"), many, fast}), 1}};
     for (const Case& c : cases) {
         const auto read = ParticleDefinitions::ReadParticles(Bytes(c.bytes), int64_t(c.bytes.size()));
         EXPECT_EQ(read.kept, c.kept) << read.problem;
