@@ -24,6 +24,7 @@ struct ActiveList {
 ActiveList gActive;
 NodePool gNodes;
 bool gPoolMade = false;
+bool gPoolRetiring = false; // freed once the last node in use comes back
 int32_t gLastFireworks = 0;
 
 constexpr float kLavaGravity = 0.0000093f;
@@ -155,16 +156,21 @@ void BuildKind(Builder& b, int32_t kind, uint32_t f)
 void* TakeNode()
 {
     // A spent pool falls back to a plain allocation; Give frees a block outside the pool.
-    void* node = gPoolMade ? gNodes.Take() : nullptr;
+    void* node = gPoolMade && !gPoolRetiring ? gNodes.Take() : nullptr;
     return node ? node : AllocateMemory(int32_t(sizeof(ParticleEffect)));
 }
 
 void GiveNode(void* node)
 {
-    if (gPoolMade)
-        gNodes.Give(node);
-    else
+    if (!gPoolMade) {
         ReleaseMemory(node);
+        return;
+    }
+    gNodes.Give(node);
+    if (gPoolRetiring && gNodes.FreeCount() == ParticleEffect::kPoolNodes) {
+        gNodes.Free();
+        gPoolMade = gPoolRetiring = false;
+    }
 }
 
 void Unlist(ParticleEffect* effect)
@@ -327,6 +333,7 @@ ParticleEffect* GetLastListedParticleEffect()
 
 void CreateParticleEffectPool()
 {
+    gPoolRetiring = false;
     if (gPoolMade)
         return;
     gNodes.Init(nullptr, int32_t(sizeof(ParticleEffect)), ParticleEffect::kPoolNodes, 0);
@@ -335,9 +342,14 @@ void CreateParticleEffectPool()
 
 void FreeParticleEffectPool()
 {
+    gActive = ActiveList{};
+    // Effects still held by their owners give their nodes back later; the storage goes with the last.
+    if (gPoolMade && gNodes.FreeCount() < ParticleEffect::kPoolNodes) {
+        gPoolRetiring = true;
+        return;
+    }
     gNodes.Free();
     gPoolMade = false;
-    gActive = ActiveList{};
 }
 
 int32_t CountFreeParticleEffectNodes()

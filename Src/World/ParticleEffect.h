@@ -54,7 +54,8 @@ int32_t FreeParticleEffect(ParticleEffect* effect);
 int32_t CountListedParticleEffects();
 ParticleEffect* GetListedParticleEffects();
 ParticleEffect* GetLastListedParticleEffect();
-// The effect node pool: made once, freed at the end; the free nodes it holds.
+// The effect node pool: made once, freed at the end (when effects are still held, once the last
+// of them is freed); the free nodes it holds.
 void CreateParticleEffectPool();
 void FreeParticleEffectPool();
 int32_t CountFreeParticleEffectNodes();

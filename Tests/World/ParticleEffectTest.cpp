@@ -294,3 +294,19 @@ TEST_F(ParticleEffectTest, TheSceneSlotMakesEffectsWhileTheSystemRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParticleEffectTest, AnEffectThatOutlivesTheSystemIsStillFreedSafely)
+{
+    ModelInstance* object = Object();
+    ParticleEffect* kept = CreateParticleEffect(object, 12, 1.0f, 0, 1);
+    ASSERT_NE(kept, nullptr);
+    ParticleSystem::Shutdown();
+    EXPECT_EQ(FreeParticleEffect(kept), 1) << "its node goes back into storage that still exists";
+    EXPECT_EQ(CountFreeParticleEffectNodes(), 0) << "and the storage went with it";
+    ParticleSystem::Init();
+    EXPECT_EQ(CountFreeParticleEffectNodes(), ParticleEffect::kPoolNodes);
+}
+
+} // namespace
