@@ -55,7 +55,7 @@ void Init()
         gPoolsRegistered = true;
     }
     ClearListedParticleEffects();
-    for (EmitterDef& d : const_cast<std::vector<EmitterDef>&>(ParticleDefinitions::Emitters())) {
+    for (const EmitterDef& d : ParticleDefinitions::Emitters()) {
         if (d.sharedPool != 1 || !manager)
             continue;
         ParticleEmitter* e = manager->CreateEmitter(Crc32String(d.name, 1), 0, nullptr, nullptr, 0);
@@ -91,7 +91,7 @@ void UpdateAll(ParticleEffect* effect)
 
 } // namespace ParticleSystem
 
-void ApplyEmitterDef(EmitterDef& d, ParticleEmitter& e, uint32_t f, float s)
+void ApplyEmitterDef(const EmitterDef& d, ParticleEmitter& e, uint32_t f, float s)
 {
     e.baseVelocity = {d.velocityX * 0.001f, d.velocityY * 0.001f, d.velocityZ * 0.001f};
     e.velocityJitter = {d.variationX * 0.001f, s * d.variationY * 0.001f, d.variationZ * 0.001f};

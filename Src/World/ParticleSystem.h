@@ -40,7 +40,7 @@ constexpr uint32_t TargetVelocity = 0x40000000;
 
 // Copies the definition's settings into the emitter, scaled by `scale` (times, sizes and the
 // vertical velocity variation).
-void ApplyEmitterDef(EmitterDef& definition, ParticleEmitter& emitter, uint32_t flags, float scale);
+void ApplyEmitterDef(const EmitterDef& definition, ParticleEmitter& emitter, uint32_t flags, float scale);
 // A new emitter of the definition on the object (without one, a bare object on the world's
 // ground), emitting at the point model's points when one is named; null when none could be made.
 // `madeObject` tells whether the object was made here.
