@@ -62,6 +62,8 @@ const Target kTargets[] = {
     {"ScenarioEventBlock", ScenarioEventBlockSeeds},
     {"GroundBlockLoad", GroundBlockLoadSeeds},
     {"WindowLayoutFile", WindowLayoutFileSeeds},
+    {"ParticleDefinitionFiles", ParticleDefinitionFilesSeeds},
+    {"ParticleObjectBlock", ParticleObjectBlockSeeds},
 };
 
 } // namespace

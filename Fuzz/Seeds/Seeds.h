@@ -47,6 +47,8 @@ SeedSet DdsFileSeeds();
 SeedSet ImageBagFileSeeds();
 SeedSet ScenarioEventBlockSeeds();
 SeedSet GroundBlockLoadSeeds();
+SeedSet ParticleDefinitionFilesSeeds();
+SeedSet ParticleObjectBlockSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

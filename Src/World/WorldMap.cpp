@@ -19,6 +19,7 @@
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/LabelDB.h"
+#include "World/ParticleObjectDB.h"
 #include "World/TerritoryDB.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ void WorldMap::CreateDatabases(int32_t cellsX, int32_t cellsY)
     gpdTrackLineDB = CreateObject<TrackLineDB>();
     gpdEventDB = CreateObject<EventDB>();
     gpdLabelDB = CreateObject<LabelDB>();
+    gpdParticleObjectDB = CreateObject<ParticleObjectDB>();
     RunLoadingPump();
     // One camera at a time, and it stands on this terrain.
     DestroyGameCamera();
@@ -214,6 +216,7 @@ void WorldMap::DestroyDatabases()
     DestroyObject(gpdTerritoryDB);
     DestroyObject(gpdEventDB);
     DestroyObject(gpdLabelDB);
+    DestroyObject(gpdParticleObjectDB);
     RunLoadingPump();
     DestroyGameCamera();
 }

@@ -1,9 +1,7 @@
-// Stand-in: the ambient sounds of the landscape and the tutorial's pointers on the map. Neither
-// exists yet, so the map starts, stops and clears nothing.
+// Stand-in: the ambient sounds of the landscape. They do not exist yet, so the map starts and
+// stops nothing.
 #include "World/WorldMap.h"
 
 void WorldMap::StartAmbientSounds() {}
 
 void WorldMap::StopAmbientSounds() {}
-
-void WorldMap::ClearTutorialPointers() {}

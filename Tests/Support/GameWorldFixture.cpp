@@ -8,6 +8,8 @@
 #include "World/ParticleSystem.h"
 #include "World/WorldMap.h"
 
+#include "Support/SampleParticles.h"
+#include "Writers/SampleMarkers.h"
 #include "Writers/SampleModels.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,8 @@ GameWorldFixture::GameWorldFixture(const ModelFiles& files, const std::vector<st
     mWorld.SetMouseDevice(&mMouse);
     mSession = std::make_unique<SessionFixture>(texts);
     EXPECT_TRUE(WriteSampleModels());
+    EXPECT_TRUE(WriteSampleParticles());
+    EXPECT_TRUE(WriteSampleMarkers());
     for (const auto& [name, bytes] : files)
         mSession->Folder().Write("data/3D/" + name, bytes);
     for (const std::string& texture : textures)

@@ -2,8 +2,8 @@
 // A running game with a world to stand on, for the tests of world objects: a World with a Scene,
 // the session of SessionFixture on its 33 x 33 map, the map's terrain made (flat, height 0) as the
 // World's ground, a pack system that makes models from the game folder's "data\3D\" (the sample
-// models and textures and whatever files the test adds first), and the particle effects. Objects the test
-// leaves on the terrain are destroyed with it.
+// models, markers and textures and whatever files the test adds first), and the particle effects of the
+// sample particle definitions. Objects the test leaves on the terrain are destroyed with it.
 
 #include "Support/LanguageFixture.h"
 #include "Support/SessionFixture.h"

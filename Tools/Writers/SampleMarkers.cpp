@@ -2,6 +2,7 @@
 
 #include "Platform/Os/Os.h"
 #include "Writers/ModelFileWriter.h"
+#include "Writers/SampleModels.h"
 
 #include <cstdint>
 
@@ -24,7 +25,8 @@ std::string MarkerModel(float height)
 
 std::vector<std::pair<std::string, std::string>> SampleMarkerFiles()
 {
-    return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)}};
+    return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)},
+            {"Marker04_Body.3dv", MarkerModel(32.0f)}};
 }
 
 bool WriteSampleMarkers()
@@ -42,5 +44,7 @@ bool WriteSampleMarkers()
         if (!OsCommitFileReplace(out))
             return false;
     }
-    return true;
+    // Each marker is drawn with the texture of its name.
+    return WriteSampleTexture("Marker01", 0xFFE0E0E0u) && WriteSampleTexture("Marker11", 0xFFFFE060u) &&
+           WriteSampleTexture("Marker04", 0xFFFF8040u);
 }

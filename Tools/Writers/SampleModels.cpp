@@ -245,6 +245,8 @@ std::vector<SampleModelFile> SampleModelFiles()
     return {
         {"pointer_Body.3dv", PointerBody()},
         {"pointer_Upgrade1.3dv", PointerUpgrade()},
+        {"pointer2_Body.3dv", PointerBody()},
+        {"pointer3_Body.3dv", PointerBody()},
         {"Windmill_Body.3dv", WindmillBody()},
         {kWindmillBladePart, WindmillBlades()},
         {"Windmill_Anim.3dv", WindmillAnimation()},
@@ -293,5 +295,6 @@ bool WriteSampleModels()
     // game folder, whatever case a test folder's own "data" has).
     if (!OsCreateFolders("Data\\3D") || !WriteModelFiles(SampleModelFiles(), "Data\\3D"))
         return false;
-    return WriteSampleTexture("pointer", 0xFFFFD040u) && WriteSampleTexture(kWindmillType, 0xFFB09070u);
+    return WriteSampleTexture("pointer", 0xFFFFD040u) && WriteSampleTexture("pointer2", 0xFF40D0FFu) &&
+           WriteSampleTexture("pointer3", 0xFFFF6040u) && WriteSampleTexture(kWindmillType, 0xFFB09070u);
 }

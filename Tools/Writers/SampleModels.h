@@ -1,6 +1,7 @@
 #pragma once
 // The models of the sample game folder ("data\3D\"): the selection pointer that every click puts
-// above the selected object (with the upgrade ring it carries over upgraded objects), and a
+// above the selected object (with the upgrade ring it carries over upgraded objects), the
+// tutorial's two other arrows ("pointer2", "pointer3"), and a
 // windmill whose blades the game clock turns: its body, its blade part and its animation file;
 // with the textures they name ("<name>_A.tga"). Apart from them, the scene's sky and selection
 // marker ("Data\3D\").
