@@ -7,8 +7,8 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/LightGlow.h"
-#include "Engine/Render/ModelEmitters.h"
 #include "Engine/Scene/AnimationBlock.h"
+#include "World/ModelEmitters.h"
 
 #include <cstdio>
 

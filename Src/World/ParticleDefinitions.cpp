@@ -233,7 +233,7 @@ int32_t ParticleCount(const EmitterDef& d)
 
 } // namespace ParticleDefinitions
 
-const EmitterDef* FindNextModelEmitter(const char* modelName, int32_t restart, std::string* pointModel)
+EmitterDef* FindNextModelEmitter(const char* modelName, int32_t restart, std::string* pointModel)
 {
     if (restart == 1)
         gWalk = ModelWalk{};
@@ -242,7 +242,7 @@ const EmitterDef* FindNextModelEmitter(const char* modelName, int32_t restart, s
         return nullptr;
     }
     for (; gWalk.definition < gEmitters.size(); ++gWalk.definition, gWalk.number = 1) {
-        const EmitterDef& d = gEmitters[gWalk.definition];
+        EmitterDef& d = gEmitters[gWalk.definition];
         if (gWalk.number > kMostModelNumber)
             continue;
         char file[200];

@@ -104,4 +104,4 @@ int32_t ParticleCount(const EmitterDef& definition);
 // The next (definition, point model file) pair of the model: for each definition, in order, the
 // files "<model><definition name><n>.3dv" for n = 1, 2, ... up to the first missing one. Restart
 // 1 begins at the first definition; null after the last (the walk then starts over).
-const EmitterDef* FindNextModelEmitter(const char* modelName, int32_t restart, std::string* pointModel);
+EmitterDef* FindNextModelEmitter(const char* modelName, int32_t restart, std::string* pointModel);

@@ -1,6 +1,6 @@
 #pragma once
-// The particle emitters that the emitter definitions give a model by name, attached to a world
-// object.
+// The particle emitters the emitter definitions give a model by name ("<model><definition><n>.3dv"
+// point files), attached to a world object: the buildings' animated objects and the rail vehicles.
 
 #include <cstdint>
 
