@@ -25,6 +25,7 @@
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
+#include "World/AmbientSound.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSetup.h"
@@ -215,6 +216,8 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         PrepareNewMap(freshMap);
     if (gptMouseCursor)
         gptMouseCursor->SetKind(savedCursor, 0, 0);
+    if (gptGameMap)
+        AmbientSound::Start();
     ready = 1;
     RunLoadingPump();
 }

@@ -1,9 +1,16 @@
-// Stand-in: the ambient sounds of the landscape and the tutorial's pointers on the map. Neither
-// exists yet, so the map starts, stops and clears nothing.
+// The ambient sounds of the landscape start with a map and stop when it is freed. Stand-in: the
+// tutorial's pointers on the map do not exist yet, so the map clears none.
+#include "World/AmbientSound.h"
 #include "World/WorldMap.h"
 
-void WorldMap::StartAmbientSounds() {}
+void WorldMap::StartAmbientSounds()
+{
+    AmbientSound::Start();
+}
 
-void WorldMap::StopAmbientSounds() {}
+void WorldMap::StopAmbientSounds()
+{
+    AmbientSound::Stop();
+}
 
 void WorldMap::ClearTutorialPointers() {}
