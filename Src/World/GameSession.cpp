@@ -26,6 +26,7 @@
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
 #include "World/AmbientSound.h"
+#include "World/DrivableTank.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSetup.h"
@@ -232,6 +233,7 @@ void GameSession::Destroy()
     hoverObject = nullptr;
     block.hoverActive = 0;
     DestroyObject(gpdAirplaneDB);
+    DestroyDrivableTank();
     DestroyObject(gpdTrainDB);
     DestroyObject(gpdCompanyDB);
     DestroyObject(gpdPlayerDB);
