@@ -1,5 +1,6 @@
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Shell/SoundEmitter.h"
 #include "Support/GameWorldFixture.h"
 #include "World/AirplaneDB.h"
 #include "World/FunVehicle.h"
@@ -59,6 +60,8 @@ ModelFiles FlyerFiles()
         files.emplace_back(std::string(type) + "_Rudder.3dv", PointModel(0, 0, 4));
     }
     files.emplace_back("Empty_Thrust.3dv", PointModel(0, 5, 0));
+    // The Biplane's engine sound, found by its prefixed name.
+    files.emplace_back("kvx_pln_Biplane.wav", std::string(64, '\0'));
     return files;
 }
 
@@ -352,6 +355,21 @@ TEST_F(FlightTest, ReleasedControlsReturnToTrimFasterOnARotorcraft)
     EXPECT_NEAR(heliStep / planeStep, 100.0f, 0.01f);
     EXPECT_FLOAT_EQ(plane->GetState().controls[2], 0.4f) << "an airplane's ailerons stay";
     EXPECT_NEAR(heli->GetState().controls[2], 0.4f - 0.01f * 0.4f * 10.0f, 1e-6f);
+}
+
+TEST_F(FlightTest, TheEngineSoundFollowsTheThrottle)
+{
+    FunVehicle* v = Manual("Biplane");
+    ASSERT_NE(v->GetEngineSound(), nullptr);
+    EXPECT_EQ(gpdAirplaneDB->CreateByTypeName("JetSmall")->GetEngineSound(), nullptr) << "no engine file";
+    FunVehicleState& r = v->GetState();
+    v->SetPosition(1500.0f, 800.0f, 1500.0f);
+    for (const float share : {1.0f, 0.5f, 0.0f}) {
+        r.throttle = share * r.type.maxThrottle;
+        ASSERT_TRUE(v->UpdateFlight(0.5f));
+        EXPECT_EQ(v->GetEngineSound()->playbackRate, int32_t(share * 24000.0f + 12000.0f)) << share;
+        EXPECT_FLOAT_EQ(v->GetEngineSound()->volume, share);
+    }
 }
 
 TEST_F(FlightTest, HandingAVehicleOverTwiceChangesNothingMore)
