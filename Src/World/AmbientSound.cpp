@@ -1,10 +1,10 @@
 #include "World/AmbientSound.h"
 
+#include "Engine/Core/MathHelpers.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
-#include "Engine/Core/MathHelpers.h"
 #include "Engine/Shell/SoundSample.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"

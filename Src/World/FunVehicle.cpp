@@ -29,7 +29,7 @@ namespace {
 
 constexpr int32_t kNameSize = 128;
 constexpr float kCellSize = 92.0f;
-constexpr float kLightNibble = 0x10;
+constexpr uint8_t kLightOwnFlag = 0x10; // the high-nibble value of a vehicle's lights
 constexpr float kManualCameraDistance = 300.0f;
 
 bool PackHas(const char* name)
@@ -165,7 +165,7 @@ LightGlow* FunVehicle::AddLight(ModelInstance* parent, const char* format, int32
         return nullptr;
     auto* light = CreateObject<LightGlow>(name, parent);
     if (light) {
-        light->state = uint8_t(light->state | uint8_t(kLightNibble));
+        light->state = uint8_t(light->state | kLightOwnFlag);
         parent->AttachLight(light);
     }
     return light;
