@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     std::filesystem::current_path(argv[1], error);
-    if (error || !WriteSampleModels() || !WriteSampleTrees() || !WriteSampleMarkers() || !WriteSkyModels()) {
+    if (error || !WriteSampleModels() || !WriteSampleVehicles() || !WriteSampleTrees() || !WriteSampleMarkers() || !WriteSkyModels()) {
         std::fprintf(stderr, "make_models: cannot write the models of %s\n", argv[1]);
         return 1;
     }

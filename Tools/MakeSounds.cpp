@@ -250,6 +250,32 @@ void Blues(Samples& left, Samples& right, double bpm, int root, bool minor, uint
     }
 }
 
+// The landscape's looping beds, its one-shot animal sounds, the flying vehicles' engines and the
+// tank's sounds: noise beds and short calls, each from its own seed.
+Samples AmbientSound(const std::string& name)
+{
+    Samples s;
+    const uint32_t seed = NameSeed(name);
+    if (name.rfind("amb_", 0) == 0) {
+        AddNoise(s, 0.0, 3.0, 0.25, 0.0, seed, name.find("ocean") != std::string::npos ? 0.97 : 0.6);
+        if (name.find("crickets") != std::string::npos)
+            for (int n = 0; n < 12; ++n)
+                AddTone(s, 0.25 * n, 0.08, 4200.0, 0.12, 30.0);
+    } else if (name.rfind("rnd_", 0) == 0) {
+        const double hz = 300.0 + double(seed % 2400u);
+        for (int n = 0; n < 3; ++n)
+            AddTone(s, 0.18 * n, 0.15, hz * (1.0 + 0.1 * n), 0.4, 12.0, 0.4);
+    } else if (name.rfind("pln_", 0) == 0) {
+        AddTone(s, 0.0, 2.0, 60.0 + double(seed % 80u), 0.35, 0.0, 0.8);
+        AddNoise(s, 0.0, 2.0, 0.15, 0.0, seed, 0.5);
+    } else {
+        AddNoise(s, 0.0, name.find("88") != std::string::npos ? 1.5 : 2.0, 0.4,
+                 name.find("88") != std::string::npos ? 3.0 : 0.0, seed, 0.7);
+        AddTone(s, 0.0, 2.0, 45.0 + double(seed % 40u), 0.3, 0.0, 0.5);
+    }
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -265,6 +291,20 @@ int main(int argc, char** argv)
         if (std::string(name) != kUiSoundPlaceholder)
             interfaceSounds.insert(name);
     bool ok = true;
+    // The ambient beds and animal sounds of the landscape, the flying vehicles' engines
+    // ("pln_<type>.wav") and the drivable tank's sounds.
+    static const char* const kWorldSounds[] = {
+        "amb_green_forest.wav", "amb_jungle.wav", "amb_swamp.wav", "amb_high_altitude.wav",
+        "amb_mountain.wav", "amb_night_crickets.wav", "amb_ocean.wav", "amb_river.wav",
+        "rnd_rooster.wav", "rnd_Bird_01.wav", "rnd_Bird_02.wav", "rnd_Bird_03.wav", "rnd_Bird_04.wav",
+        "rnd_swamp_frog_01.wav", "rnd_swamp_frog_02.wav", "rnd_frog.wav", "rnd_coyote_01.wav",
+        "rnd_coyote_02.wav", "rnd_dog.wav", "rnd_goat.wav", "rnd_seagull.wav", "rnd_jungle.wav",
+        "rnd_hawk.wav", "rnd_insect.wav", "pln_goose.wav", "pln_Biplane.wav", "pln_PropellerSmall.wav",
+        "pln_PropellerBig.wav", "pln_JetSmall.wav", "tnk_diesel1.wav", "tnk_tracks.wav",
+        "tnk_german88.wav", "tnk_turret.wav", "tnk_mantlet.wav",
+    };
+    for (const char* name : kWorldSounds)
+        ok = WriteFile(game / "data" / "sound" / ("kvx_" + std::string(name)), Wav(AmbientSound(name))) && ok;
     for (const std::string& name : interfaceSounds)
         ok = WriteFile(game / "data" / "sound" / ("kvx_" + name), Wav(InterfaceSound(name))) && ok;
     // The terrain's weather sounds, "wea_rain.wav" and "wea_thunder_01.wav" .. "_06.wav".

@@ -54,6 +54,8 @@ const Target kTargets[] = {
     {"PlayerBlock", PlayerBlockSeeds},
     {"WorldMapLoad", WorldMapLoadSeeds},
     {"TreeTypesFile", TreeTypesFileSeeds},
+    {"AirplaneTypesFile", AirplaneTypesFileSeeds},
+    {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},

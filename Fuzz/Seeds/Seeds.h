@@ -39,6 +39,8 @@ SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
 SeedSet TreeTypesFileSeeds();
+SeedSet AirplaneTypesFileSeeds();
+SeedSet AirplaneBlockSeeds();
 SeedSet LabelBlockSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();

@@ -1,6 +1,7 @@
 #include "App/AppGameHost.h"
 
 #include "App/Application.h"
+#include "App/Daylight.h"
 #include "Editor/MapEditor.h"
 #include "Interface/GameWindow.h"
 #include "Interface/Hotkeys.h"
@@ -226,4 +227,14 @@ void AppGameHost::SetWeatherOverride(int32_t on, int32_t level)
 {
     if (gptApplication)
         gptApplication->SetWeatherOverride(on, level);
+}
+
+float AppGameHost::GetDarknessFactor()
+{
+    return ::GetDarknessFactor();
+}
+
+float AppGameHost::GetMinutesSinceDawn()
+{
+    return ::GetMinutesSinceDawn();
 }

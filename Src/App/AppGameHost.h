@@ -17,6 +17,8 @@ public:
     int32_t SendGameWindowControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data) override;
     void RefreshStatusField() override;
     void RefreshDateField() override;
+    float GetDarknessFactor() override;
+    float GetMinutesSinceDawn() override;
 
     bool IsWindowOpen(InGameWindow window) override;
     void CloseWindow(InGameWindow window) override;

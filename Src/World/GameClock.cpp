@@ -13,6 +13,7 @@
 #include "Network/NetTransport.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
+#include "World/AmbientSound.h"
 #include "World/ForEachRecord.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
@@ -84,6 +85,7 @@ int32_t GameSession::FrameStep()
     if (!ready)
         return 1;
 
+    AmbientSound::FrameStep();
     if (gptGameCamera)
         gptGameCamera->UpdateShake();
     // The scene picks under the pointer of this frame.

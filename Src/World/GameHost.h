@@ -60,6 +60,10 @@ public:
     // The clock or cash of the status field, and the date field.
     virtual void RefreshStatusField() {}
     virtual void RefreshDateField() {}
+    // The time of day of the scene: how dark it is (0 by day .. 1 at night) and the minutes since
+    // 5:15, for the landscape's sounds.
+    virtual float GetDarknessFactor() { return 0.0f; }
+    virtual float GetMinutesSinceDawn() { return 0.0f; }
 
     // The modal in-game windows.
     virtual bool IsWindowOpen(InGameWindow) { return false; }

@@ -26,6 +26,8 @@
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
+#include "World/AmbientSound.h"
+#include "World/DrivableTank.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSetup.h"
@@ -266,6 +268,8 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         PrepareNewMap(freshMap);
     if (gptMouseCursor)
         gptMouseCursor->SetKind(savedCursor, 0, 0);
+    if (gptGameMap)
+        AmbientSound::Start();
     ready = 1;
     RunLoadingPump();
 }
@@ -280,6 +284,7 @@ void GameSession::Destroy()
     hoverObject = nullptr;
     block.hoverActive = 0;
     DestroyObject(gpdAirplaneDB);
+    DestroyDrivableTank();
     DestroyObject(gpdTrainDB);
     DestroyObject(gpdCompanyDB);
     DestroyObject(gpdPlayerDB);

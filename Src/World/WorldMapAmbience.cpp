@@ -1,7 +1,13 @@
-// Stand-in: the ambient sounds of the landscape. They do not exist yet, so the map starts and
-// stops nothing.
+// The ambient sounds of the landscape start with a map and stop when it is freed.
+#include "World/AmbientSound.h"
 #include "World/WorldMap.h"
 
-void WorldMap::StartAmbientSounds() {}
+void WorldMap::StartAmbientSounds()
+{
+    AmbientSound::Start();
+}
 
-void WorldMap::StopAmbientSounds() {}
+void WorldMap::StopAmbientSounds()
+{
+    AmbientSound::Stop();
+}

@@ -15,8 +15,10 @@
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
+#include "Support/TempFolder.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
+#include "Writers/SampleModels.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@ class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        folder.Write("data/Other/AirplaneTypes.txt", SampleAirplaneTypesText());
         gNow = 1000;
         gStepPerRead = 0;
         OsSetTickSource(FakeClock);
@@ -81,6 +84,8 @@ protected:
     }
     std::string Layout() const { return app.screenWindow ? app.screenWindow->GetLayoutName() : ""; }
 
+    // The game folder a session reads its flying objects' types from.
+    TempFolder folder;
     Application app;
     AppGameHost host;
 };

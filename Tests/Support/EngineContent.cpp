@@ -73,6 +73,8 @@ void WriteEngineContent(const TempFolder& folder)
     // The tree types every new map reads, with their models.
     for (const auto& [path, bytes] : SampleTreeFiles())
         folder.Write(path, bytes);
+    // The airplane types a game session reads.
+    folder.Write("data/Other/AirplaneTypes.txt", SampleAirplaneTypesText());
     // The scene's named textures, all plain white, so that each pass draws its geometry's colour.
     for (const char* name : kSceneTextureNames)
         WritePlainTexture(folder, name, 0xFFFFFFFFu);

@@ -27,6 +27,8 @@ public:
     bool IsGameViewShown() override { return hasGameWindow && gameViewShown; }
     void RefreshStatusField() override { ++statusRefreshes; }
     void RefreshDateField() override { ++dateRefreshes; }
+    float GetDarknessFactor() override { return darkness; }
+    float GetMinutesSinceDawn() override { return minutesSinceDawn; }
 
     bool IsWindowOpen(InGameWindow window) override { return open[int32_t(window)]; }
     void CloseWindow(InGameWindow window) override { open[int32_t(window)] = false; }
@@ -77,6 +79,9 @@ public:
     int32_t lastControlId = 0;
     int32_t statusRefreshes = 0;
     int32_t dateRefreshes = 0;
+    // The time of day the landscape sounds read.
+    float darkness = 0.0f;
+    float minutesSinceDawn = 0.0f;
 
     // Whether a window counts as open; set by the test, cleared by CloseWindow.
     bool& Open(InGameWindow window) { return open[int32_t(window)]; }

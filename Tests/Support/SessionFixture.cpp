@@ -1,5 +1,6 @@
 #include "Support/SessionFixture.h"
 #include "Support/EngineContent.h"
+#include "Writers/SampleModels.h"
 #include "Writers/SampleTrees.h"
 
 #include "Economy/BuildingClassDB.h"
@@ -58,6 +59,8 @@ SessionFixture::SessionFixture(const SessionOptions& options)
             path.replace(0, 4, "Data");
         mFolder.Write(path, bytes);
     }
+    // The flying objects read their types with the session.
+    mFolder.Write("data/Other/AirplaneTypes.txt", SampleAirplaneTypesText());
     mHost.options = options.gameOptions;
     mHost.expectedLoadingSteps = options.expectedLoadingSteps;
     if (options.packs) {

@@ -298,3 +298,124 @@ bool WriteSampleModels()
     return WriteSampleTexture("pointer", 0xFFFFD040u) && WriteSampleTexture("pointer2", 0xFF40D0FFu) &&
            WriteSampleTexture("pointer3", 0xFFFF6040u) && WriteSampleTexture(kWindmillType, 0xFFB09070u);
 }
+
+namespace {
+
+// A closed box of half sizes (x, height, depth) around (cx, cy, cz).
+FileMesh BoxMesh(float hx, float hy, float hz, float cx = 0, float cy = 0, float cz = 0)
+{
+    FileMesh mesh;
+    for (int32_t i = 0; i < 8; ++i)
+        mesh.points.push_back(At(cx + (i & 1 ? hx : -hx), cy + (i & 2 ? hy : -hy), cz + (i & 4 ? hz : -hz)));
+    AddQuad(mesh, 0, 1, 3, 2);
+    AddQuad(mesh, 4, 5, 7, 6);
+    AddQuad(mesh, 0, 1, 5, 4);
+    AddQuad(mesh, 2, 3, 7, 6);
+    AddQuad(mesh, 0, 2, 6, 4);
+    AddQuad(mesh, 1, 3, 7, 5);
+    return mesh;
+}
+
+std::string Box(float hx, float hy, float hz, float cx = 0, float cy = 0, float cz = 0)
+{
+    return OneMeshModel(BoxMesh(hx, hy, hz, cx, cy, cz));
+}
+
+// An axis model: its first point is the direction (x, height, depth).
+std::string AxisModel(float x, float height, float depth)
+{
+    FileMesh mesh;
+    mesh.points = {At(x, height, depth), At(0, 0, 0), At(x * 0.5f + 0.1f, height * 0.5f, depth * 0.5f + 0.1f)};
+    AddTriangle(mesh, 0, 1, 2);
+    return OneMeshModel(mesh);
+}
+
+void AddAxes(std::vector<SampleModelFile>& files, const std::string& type)
+{
+    // Model space: x to the right, height up, depth to the tail (the vehicle flies towards -depth).
+    files.push_back({type + "_Aileron.3dv", AxisModel(0, 0, 1)});
+    files.push_back({type + "_Elevator.3dv", AxisModel(1, 0, 0)});
+    files.push_back({type + "_Rudder.3dv", AxisModel(0, 1, 0)});
+    files.push_back({type + "_Thrust.3dv", AxisModel(0, 0, 1)});
+}
+
+} // namespace
+
+std::string SampleAirplaneTypesText()
+{
+    return "; name bird first last cruise clearance look-ahead drag lift throttle mass trim aileron elevator rudder\n"
+           "goose          1 1800 2100  300 120 1500 0.02 1.0 10 1.0 0.0 1.0 1.0 1.0\n"
+           "Biplane        0 1900 1945  600 200 3000 0.02 1.2 12 1.0 0.05 2.0 1.5 1.0\n"
+           "PropellerSmall 0 1925 1990  800 250 4000 0.02 1.1 14 1.2 0.05 2.0 1.5 1.0\n"
+           "PropellerBig   0 1935 2100 1200 300 5000 0.02 1.0 16 2.0 0.04 1.5 1.2 0.8\n"
+           "JetSmall       0 1955 2100 2000 400 9000 0.01 0.9 20 1.5 0.03 2.5 2.0 1.2\n";
+}
+
+std::vector<SampleModelFile> SampleFlyerModelFiles()
+{
+    std::vector<SampleModelFile> files = {
+        {"goose_Body.3dv", Box(2, 1.5f, 5)},
+        {"goose_WingL1.3dv", Box(4, 0.2f, 2, -6, 0, 0)},
+        {"goose_WingR1.3dv", Box(4, 0.2f, 2, 6, 0, 0)},
+        {"goose_WingL2.3dv", Box(3, 0.2f, 1.5f, -13, 0, 0)},
+        {"goose_WingR2.3dv", Box(3, 0.2f, 1.5f, 13, 0, 0)},
+        {"Biplane_Body.3dv", Box(3, 3, 16)},
+        {"Biplane_Prop1.3dv", Box(8, 0.5f, 0.5f, 0, 0, -17)},
+        {"PropellerSmall_Body.3dv", Box(3, 3, 18)},
+        {"PropellerSmall_Prop1.3dv", Box(7, 0.5f, 0.5f, 0, 0, -19)},
+        {"PropellerBig_Body.3dv", Box(5, 5, 30)},
+        {"PropellerBig_Prop1.3dv", Box(8, 0.5f, 0.5f, -14, 0, -10)},
+        {"PropellerBig_Prop2.3dv", Box(8, 0.5f, 0.5f, 14, 0, -10)},
+        {"JetSmall_Body.3dv", Box(4, 3, 26)},
+    };
+    for (const char* type : {"Biplane", "PropellerSmall", "PropellerBig", "JetSmall"})
+        AddAxes(files, type);
+    return files;
+}
+
+std::vector<SampleModelFile> SampleTankModelFiles()
+{
+    std::vector<SampleModelFile> files = {
+        {"TigerTank_Body.3dv", Box(14, 6, 28, 0, 12, 0)},
+        {"TigerTank_Turret.3dv", Box(9, 4, 11, 0, 22, 0)},
+        {"TigerTank_Mantlet.3dv", Box(4, 3, 2, 0, 22, -12)},
+        {"TigerTank_Cannon.3dv", Box(1, 1, 18, 0, 22, -30)},
+        {"TigerTank_MuzzleFlash.3dv", Box(2, 2, 2, 0, 22, -49)},
+        {"TigerTank_TrackR.3dv", Box(3, 6, 30, 15, 9, 0)},
+        {"TigerTank_TrackL.3dv", Box(3, 6, 30, -15, 9, 0)},
+        {"TigerTank_DriveWheelR.3dv", Box(2, 5, 5, 15, 8, -26)},
+        {"TigerTank_DriveWheelL.3dv", Box(2, 5, 5, -15, 8, -26)},
+        {"TigerTank_IdlerWheelR.3dv", Box(2, 4, 4, 15, 8, 26)},
+        {"TigerTank_IdlerWheelL.3dv", Box(2, 4, 4, -15, 8, 26)},
+    };
+    for (int32_t n = 1; n <= 4; ++n) {
+        const float depth = -18.0f + 12.0f * float(n - 1);
+        files.push_back({"TigerTank_RoadWheelR" + std::to_string(n) + ".3dv", Box(2, 5, 5, 15, 6, depth)});
+        files.push_back({"TigerTank_RoadWheelL" + std::to_string(n) + ".3dv", Box(2, 5, 5, -15, 6, depth)});
+    }
+    static constexpr float kFlash[4] = {1.0f, 1.0f, 0.8f, 0.4f};
+    files.push_back({"TigerTank_MantletLight1.3dv", LightModel({At(0, 22, -50)}, kFlash, 6.0f, 0, 0)});
+    return files;
+}
+
+bool WriteSampleVehicles()
+{
+    if (!OsCreateFolders("Data\\3D") || !WriteModelFiles(SampleFlyerModelFiles(), "Data\\3D") ||
+        !WriteModelFiles(SampleTankModelFiles(), "Data\\3D"))
+        return false;
+    for (const char* type : {"goose", "Biplane", "PropellerSmall", "PropellerBig", "JetSmall", "TigerTank",
+                             "TigerTank1"})
+        if (!WriteSampleTexture(type, 0xFF8A8F70u))
+            return false;
+    const std::string types = SampleAirplaneTypesText();
+    if (!OsCreateFolders("data\\Other"))
+        return false;
+    OsFileReplace* out = OsBeginFileReplace("data\\Other\\AirplaneTypes.txt");
+    if (!out)
+        return false;
+    if (!OsWriteFileReplace(out, types.data(), int64_t(types.size()))) {
+        OsAbandonFileReplace(out);
+        return false;
+    }
+    return OsCommitFileReplace(out);
+}

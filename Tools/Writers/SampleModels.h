@@ -44,3 +44,12 @@ bool WriteSkyModels();
 // A small plain texture "data\3D\<name>_A.tga" in the colour (ARGB); false when it cannot be
 // written. The folder must exist.
 bool WriteSampleTexture(const std::string& name, uint32_t argb);
+
+// The flying vehicles' and the drivable tank's sample content: "data\Other\AirplaneTypes.txt"
+// with the types goose, Biplane, PropellerSmall, PropellerBig and JetSmall, their body, part and
+// control-axis models, and the "TigerTank" parts with their textures.
+std::string SampleAirplaneTypesText();
+std::vector<SampleModelFile> SampleFlyerModelFiles();
+std::vector<SampleModelFile> SampleTankModelFiles();
+// Writes them into the working directory (the game folder); false when a file cannot be written.
+bool WriteSampleVehicles();

@@ -142,6 +142,9 @@ bool PlatformGetScrollLock();
 void PlatformSetScrollLock(bool on);
 // Queues a synthetic press and release of Scroll Lock, as a key driver would send them.
 void PlatformPushScrollLockKeys();
+// The virtual key of the key that types the character on the current keyboard layout (the US
+// layout while the window system is not started); 0 when no key types it.
+int32_t PlatformVirtualKeyOfCharacter(int32_t character);
 
 // ---- PointerInput
 // The pointer beyond its events: capture, the relative (exclusive) pointer that stands in for a
