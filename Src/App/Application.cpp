@@ -60,6 +60,13 @@ void ShowDevMenuSlot()
         gptDevMenu->Show();
 }
 
+// The front-end music after the intro: the player's play flag, the fade-in and its next step.
+void StartFrontEndMusicSlot()
+{
+    if (gptApplication)
+        gptApplication->StartFrontEndMusic();
+}
+
 void HideDevMenuSlot()
 {
     if (gptDevMenu)
@@ -119,6 +126,7 @@ void Application::StartUp()
     gpfnAppEventFilter = AppEventFilterSlot;
     gpfnShowDevMenu = ShowDevMenuSlot;
     gpfnHideDevMenu = HideDevMenuSlot;
+    gpfnStartFrontEndMusic = StartFrontEndMusicSlot;
 
     gptDevMenu = CreateObject<DevMenu>();
     LoadSettings(0);
@@ -198,6 +206,7 @@ void Application::ShutDown()
     gpfnAppEventFilter = nullptr;
     gpfnShowDevMenu = nullptr;
     gpfnHideDevMenu = nullptr;
+    gpfnStartFrontEndMusic = nullptr;
 }
 
 void Application::Run()

@@ -11,3 +11,4 @@ extern int32_t (*gpfnAppFrame)();                    // one main-loop iteration 
 extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event handler
 extern void (*gpfnShowDevMenu)();
 extern void (*gpfnHideDevMenu)();
+extern void (*gpfnStartFrontEndMusic)();             // the music player starts and fades in
