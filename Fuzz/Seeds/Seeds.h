@@ -39,6 +39,7 @@ SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
 SeedSet TreeTypesFileSeeds();
+SeedSet CreditsFileSeeds();
 SeedSet LabelBlockSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();

@@ -6,6 +6,7 @@
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/NoticeWindows.h"
+#include "Interface/WinLoseWindow.h"
 
 int32_t AppGameHost::ReadGameOption(int32_t offset)
 {
@@ -226,4 +227,9 @@ void AppGameHost::SetWeatherOverride(int32_t on, int32_t level)
 {
     if (gptApplication)
         gptApplication->SetWeatherOverride(on, level);
+}
+
+void AppGameHost::ShowWinLose(int32_t level)
+{
+    ::ShowWinLose(level);
 }

@@ -67,6 +67,18 @@ void StartFrontEndMusicSlot()
         gptApplication->StartFrontEndMusic();
 }
 
+void EnterModalSlot()
+{
+    if (gptApplication)
+        gptApplication->EnterModal();
+}
+
+void LeaveModalSlot()
+{
+    if (gptApplication)
+        gptApplication->LeaveModal();
+}
+
 void HideDevMenuSlot()
 {
     if (gptDevMenu)
@@ -127,6 +139,8 @@ void Application::StartUp()
     gpfnShowDevMenu = ShowDevMenuSlot;
     gpfnHideDevMenu = HideDevMenuSlot;
     gpfnStartFrontEndMusic = StartFrontEndMusicSlot;
+    gpfnEnterModal = EnterModalSlot;
+    gpfnLeaveModal = LeaveModalSlot;
 
     gptDevMenu = CreateObject<DevMenu>();
     LoadSettings(0);
@@ -207,6 +221,8 @@ void Application::ShutDown()
     gpfnShowDevMenu = nullptr;
     gpfnHideDevMenu = nullptr;
     gpfnStartFrontEndMusic = nullptr;
+    gpfnEnterModal = nullptr;
+    gpfnLeaveModal = nullptr;
 }
 
 void Application::Run()

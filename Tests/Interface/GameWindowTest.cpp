@@ -131,8 +131,9 @@ TEST_F(GameWindowTest, ModeButtonsToggleTheirPanelsAndLatch)
         EXPECT_EQ(PanelLayout(), c.layout);
         EXPECT_TRUE(gptWindowManager->HasWindow(window->GetPanel())) << "the panel is shown above the window";
         EXPECT_TRUE(Latched(c.button));
-        if (c.cursor >= 0)
+        if (c.cursor >= 0) {
             EXPECT_EQ(gptMouseCursor->GetKind(), c.cursor);
+        }
         EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
         EXPECT_EQ(window->GetMode(), 0) << "the second press goes back";
         EXPECT_EQ(window->GetPanel(), nullptr);
