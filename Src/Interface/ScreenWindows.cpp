@@ -1,4 +1,4 @@
-// Stand-in for the setup, multiplayer lobby and campaign screens: each shows its layout as read,
+// Stand-in for the multiplayer lobby and campaign screens: each shows its layout as read,
 // with no behaviour of its own (an empty window when the game folder has no such layout).
 #include "Interface/ScreenWindows.h"
 
@@ -16,11 +16,6 @@ void LoadScreenLayout(Window& window)
 }
 
 } // namespace
-
-SetupWindow::SetupWindow() : Window("Setup.win")
-{
-    LoadScreenLayout(*this);
-}
 
 LobbyWindow::LobbyWindow() : Window("Multiplayer.win")
 {

@@ -11,9 +11,35 @@
 class Font;
 class ImageBag;
 
+// The new-game setup screen and main menu (screen 2): its pages of control groups, and the choices
+// of the next game it makes before it posts the screen switch that starts it.
 class SetupWindow : public Window {
 public:
     SetupWindow();
+    ~SetupWindow() override;
+    int32_t HandleEvent(UIEvent& event) override;
+
+    // Shows the page's groups and hides the others; the page's entry actions.
+    void SetPage(int32_t page);
+    int32_t GetPage() const { return mPage; }
+    int32_t GetDifficulty() const { return mDifficulty; }
+    int32_t GetAiCount() const { return mAiCount; }
+    int32_t GetStartYear() const { return mStartYear; }
+    bool IsFileChosen() const { return mFileChosen != 0; }
+
+private:
+    void Start(int32_t control);
+    void StepAiCount(int32_t step);
+    void StepStartYear(int32_t step);
+    void StartFromGrayscaleMap();
+
+    int32_t mPage = 0;
+    int32_t mDifficulty = 1;
+    int32_t mAiCount = 0;
+    int32_t mHumanCount = 1;
+    int32_t mStartYear = 0;
+    int32_t mNewGame = 1;
+    int32_t mFileChosen = 0;
 };
 
 // The intro video screen (screen 3): plays the pending movie on its movie control 49302 and hands
