@@ -8,6 +8,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/Control.h"
@@ -37,6 +38,7 @@ constexpr double kDebtLimit = -500.0;
 constexpr int32_t kCashStatistic = 13;
 constexpr int32_t kCurrentPeriod = 9001;
 constexpr int32_t kQuestionKind = 3;
+constexpr int32_t kStartYearText = 528;
 
 struct ModeRow {
     const char* layout;
@@ -115,6 +117,7 @@ GameWindow::GameWindow() : Window("Game.win")
     SendControl(sandbox ? kCommandPress : kCommandRelease, 2002, kStateVisible, 0, 0);
     SendControl(sandbox ? kCommandRelease : kCommandPress, 2001, kStateVisible, 0, 0);
     SetLightingScheme(mLighting);
+    Window::SendControl(130, kDateDisplay, reinterpret_cast<intptr_t>(&GameWindow::ShowDateHover), 0, 0);
     if (sandbox)
         Window::SendControl(110, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
 }
@@ -264,6 +267,18 @@ void GameWindow::RefreshDateField()
     char text[64] = "";
     FormatGameDate(text, sizeof text, gptGameSession->GetDate(), 1);
     Window::SendControl(111, kDateDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
+}
+
+void GameWindow::ShowDateHover(int32_t, float, float)
+{
+    if (!gptWindowManager || !gptGameSession)
+        return;
+    char year[16] = "";
+    FormatNumber(year, sizeof year, 8, double(gptGameSession->GetStartDate().year), 0, 0, 0);
+    char text[256];
+    CopyTextBounded(text, GetText(kStartYearText), int32_t(sizeof text) - 1);
+    ReplaceSubstring(text, int32_t(sizeof text), "%1", year, 1);
+    gptWindowManager->SetHelpText(text, 1, 1);
 }
 
 int32_t GameWindow::HandleEvent(UIEvent& event)

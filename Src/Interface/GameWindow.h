@@ -73,6 +73,8 @@ public:
     uint8_t GetLightingFlag() const { return mLighting; }
     // The latched mode buttons and the mouse cursor of the current mode.
     void UpdateModeButtons();
+    // The date display's hover: the game's start year as the sticky help text (text 528).
+    static void ShowDateHover(int32_t id, float x, float y);
 
 private:
     // A press on the 3D view: outside the tool modes the clicked object opens its window.

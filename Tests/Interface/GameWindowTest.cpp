@@ -50,7 +50,7 @@ SessionOptions WithGameLayout()
     SessionOptions options;
     options.packs = true;
     options.texts = {{334, "No."}, {335, "No company."}, {336, "No."}, {337, "No."}, {338, "No."},
-                     {3021, "Start a company?"}};
+                     {3021, "Start a company?"}, {528, "Started in %1."}};
     options.content = [](const TempFolder& folder) {
         const std::vector<uint8_t> bytes = GameLayout().Bytes();
         folder.Write("data/2D/Game.win", std::string(bytes.begin(), bytes.end()));
@@ -242,6 +242,13 @@ TEST_F(GameWindowTest, CashBelowMinus500IsShownRed)
         window->RefreshStatusField();
         EXPECT_EQ(cash->record.colour, c.colour) << c.cash;
     }
+}
+
+TEST_F(GameWindowTest, TheDateHoverShowsTheStartYear)
+{
+    GameWindow::ShowDateHover(GameWindow::kDateDisplay, 0.5f, 0.5f);
+    const std::string expected = "Started in " + std::to_string(session->Session().GetStartDate().year) + ".";
+    EXPECT_EQ(gptWindowManager->GetHelpText(), expected);
 }
 
 TEST_F(GameWindowTest, LeavingTheEditorLeavesOnlyTheEditorModes)
