@@ -66,6 +66,7 @@ const Target kTargets[] = {
     {"WindowLayoutFile", WindowLayoutFileSeeds},
     {"ParticleDefinitionFiles", ParticleDefinitionFilesSeeds},
     {"ParticleObjectBlock", ParticleObjectBlockSeeds},
+    {"CreditsFile", CreditsFileSeeds},
 };
 
 } // namespace

@@ -41,6 +41,7 @@ SeedSet WorldMapLoadSeeds();
 SeedSet TreeTypesFileSeeds();
 SeedSet AirplaneTypesFileSeeds();
 SeedSet AirplaneBlockSeeds();
+SeedSet CreditsFileSeeds();
 SeedSet LabelBlockSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();

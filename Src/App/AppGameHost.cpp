@@ -7,6 +7,7 @@
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/NoticeWindows.h"
+#include "Interface/WinLoseWindow.h"
 
 int32_t AppGameHost::ReadGameOption(int32_t offset)
 {
@@ -237,4 +238,9 @@ float AppGameHost::GetDarknessFactor()
 float AppGameHost::GetMinutesSinceDawn()
 {
     return ::GetMinutesSinceDawn();
+}
+
+void AppGameHost::ShowWinLose(int32_t level)
+{
+    ::ShowWinLose(level);
 }

@@ -43,6 +43,7 @@ public:
 
     bool IsTutorialRunning() override;
     void CloseTutorialWindow() override;
+    void ShowWinLose(int32_t level) override;
     bool IsMapEditorOpen() override;
     bool IsEditorMode() override;
     void SetWeatherOverride(int32_t on, int32_t level) override;

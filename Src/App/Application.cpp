@@ -60,6 +60,25 @@ void ShowDevMenuSlot()
         gptDevMenu->Show();
 }
 
+// The front-end music after the intro: the player's play flag, the fade-in and its next step.
+void StartFrontEndMusicSlot()
+{
+    if (gptApplication)
+        gptApplication->StartFrontEndMusic();
+}
+
+void EnterModalSlot()
+{
+    if (gptApplication)
+        gptApplication->EnterModal();
+}
+
+void LeaveModalSlot()
+{
+    if (gptApplication)
+        gptApplication->LeaveModal();
+}
+
 void HideDevMenuSlot()
 {
     if (gptDevMenu)
@@ -119,6 +138,9 @@ void Application::StartUp()
     gpfnAppEventFilter = AppEventFilterSlot;
     gpfnShowDevMenu = ShowDevMenuSlot;
     gpfnHideDevMenu = HideDevMenuSlot;
+    gpfnStartFrontEndMusic = StartFrontEndMusicSlot;
+    gpfnEnterModal = EnterModalSlot;
+    gpfnLeaveModal = LeaveModalSlot;
 
     gptDevMenu = CreateObject<DevMenu>();
     LoadSettings(0);
@@ -198,6 +220,9 @@ void Application::ShutDown()
     gpfnAppEventFilter = nullptr;
     gpfnShowDevMenu = nullptr;
     gpfnHideDevMenu = nullptr;
+    gpfnStartFrontEndMusic = nullptr;
+    gpfnEnterModal = nullptr;
+    gpfnLeaveModal = nullptr;
 }
 
 void Application::Run()

@@ -12,6 +12,8 @@ class Window;
 
 class Application {
 public:
+    // After the intro: the music player may play, the music fades in and the player steps on.
+    void StartFrontEndMusic();
     // Start-up, main loop and shut-down.
     void Run();
 

@@ -1,6 +1,7 @@
 // The screens of the application, the modal state and the loading pump.
 #include "App/Application.h"
 
+#include "App/MusicPlayer.h"
 #include "Economy/CompanyDB.h"
 #include "Editor/EditorPanel.h"
 #include "Engine/Core/FileStream.h"
@@ -175,6 +176,16 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
     if (busy && gptMouseCursor)
         gptMouseCursor->PopBusy();
     currentScreen = screen;
+}
+
+void Application::StartFrontEndMusic()
+{
+    if (musicPlayer && musicPlayer->TrackCount() > 0) {
+        musicPlayer->startPlaying = 1;
+        if (gptSoundSystem)
+            gptSoundSystem->StartMusicFade(0);
+        musicPlayer->Tick();
+    }
 }
 
 void Application::RefreshMapOverview()

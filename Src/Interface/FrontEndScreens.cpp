@@ -1,6 +1,8 @@
-// Stand-in: the front-end screens come with the player interface; the closing screen closes at once.
+// The values the front-end screens share. The intro is pending from the start, so that the intro
+// screen has its movie to play. Stand-in: the closing demo screen closes at once.
 #include "Interface/FrontEndScreens.h"
 
 int32_t giSetupPendingPage = -1;
+int32_t giPendingMovie = kIntroMovie;
 
 void RunDemoExitScreen() {}

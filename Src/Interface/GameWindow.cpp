@@ -1,51 +1,456 @@
-// Stand-in for the game window and its companion windows: empty windows named after their layouts;
-// the game window only keeps its mode. The player interface replaces them.
+// The game window: its modes and their panels, the buttons of the lower bar, the speed boxes, the
+// cash and date displays and the presses on the 3D view.
 #include "Interface/GameWindow.h"
 
+#include "Economy/Company.h"
+#include "Economy/Player.h"
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/NumberFormat.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TextHelpers.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/Control.h"
+#include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/GamePanels.h"
+#include "Interface/InGameWindows.h"
+#include "Network/MultiplayerSession.h"
+#include "World/GameCamera.h"
+#include "World/GameObject3D.h"
+#include "World/GameSession.h"
+
+#include <cstdio>
 
 GameWindow* gptGameWindow = nullptr;
 int32_t gbTutorialRunning = 0;
 
 namespace {
+
 Window* gpGameMessageWindow = nullptr;
 Window* gpUppermostWindow = nullptr;
+
+constexpr int32_t kModeCount = 27;
+constexpr uint32_t kCashColour = 0xFF2CBA24;
+constexpr uint32_t kDebtColour = 0xFFFF6565;
+constexpr double kDebtLimit = -500.0;
+constexpr int32_t kCashStatistic = 13;
+constexpr int32_t kCurrentPeriod = 9001;
+constexpr int32_t kQuestionKind = 3;
+constexpr int32_t kStartYearText = 528;
+
+struct ModeRow {
+    const char* layout;
+    int32_t cursor; // -1: the panel sets its own
+};
+
+const ModeRow kModes[kModeCount] = {
+    {nullptr, 1},                 {"TrainList.win", 1},      {"TrainDetail.win", 1},   {nullptr, 1},
+    {"StationList.win", 1},       {"StationDetail.win", 1},  {"StationPlace.win", 2},  {"CompanyList.win", 1},
+    {"CompanyDetail.win", 1},     {"Overview.win", 1},       {"BuildingDetail.win", 1}, {"StockBuy.win", 1},
+    {"TrackLay.win", -1},         {"Bulldoze.win", 21},      {"ChangeHeight.win", 9},  {"ChangeHeight.win", 9},
+    {"ChangeHeight.win", 9},      {"ChangeHeight.win", 9},   {"ChangeHeight.win", 9},  {"ChangeHeight.win", 9},
+    {"ChangeTrees.win", 22},      {"PaintTerrain.win", 8},   {"PaintTerritory.win", 12}, {"PaintRegion.win", 8},
+    {nullptr, 1},                 {nullptr, 1},              {"PaintSound.win", 8},
+};
+
+bool IsHeightMode(int32_t mode)
+{
+    return mode >= 14 && mode <= 19;
+}
+
+// The panel of the old mode is closed before the new one is made for these; for the others the
+// new panel comes first, so the screen never shows the bar without a panel between them.
+bool ClosesFirst(int32_t previous, int32_t next)
+{
+    return previous == 5 || previous == 6 || previous == 10 || previous == 12 || IsHeightMode(previous) ||
+           IsHeightMode(next);
+}
+
+struct LatchRow {
+    int32_t control;
+    int32_t mode;
+};
+
+const LatchRow kLatches[] = {
+    {GameWindow::kTrackButton, 12},      {GameWindow::kStationButton, 6},     {GameWindow::kStockButton, 11},
+    {GameWindow::kOverviewButton, 9},    {GameWindow::kCompanyListButton, 7}, {GameWindow::kStationListButton, 4},
+    {GameWindow::kTrainListButton, 1},   {GameWindow::kBulldozeButton, 13},   {GameWindow::kTreesButton, 20},
+    {GameWindow::kPaintButton, 21},
+};
+
+bool NetworkHeld()
+{
+    return gptMultiplayerSession && gptMultiplayerSession->IsGameHeld();
+}
+
+int32_t CurrentSpeed()
+{
+    return gptGameSession ? gptGameSession->GetSpeed() : 0;
+}
+
 } // namespace
+
+const char* GetModePanelLayout(int32_t mode)
+{
+    return mode >= 0 && mode < kModeCount ? kModes[mode].layout : nullptr;
+}
+
+int32_t GetModeCursorKind(int32_t mode)
+{
+    return mode >= 0 && mode < kModeCount ? kModes[mode].cursor : 1;
+}
+
+bool IsToolMode(int32_t mode)
+{
+    return mode == 6 || (mode >= 12 && mode <= 23) || mode == 26;
+}
 
 GameWindow::GameWindow() : Window("Game.win")
 {
     gptGameWindow = this;
+    if (gptPackSystem && gptPackSystem->HasFile("Game.win", 0, nullptr))
+        LoadLayout(0.0f, 0.0f, "Game.win");
+    SetSpeedBox(CurrentSpeed());
+    const bool sandbox = gptGameSession && gptGameSession->IsSandbox();
+    SendControl(sandbox ? kCommandPress : kCommandRelease, 2002, kStateVisible, 0, 0);
+    SendControl(sandbox ? kCommandRelease : kCommandPress, 2001, kStateVisible, 0, 0);
+    SetLightingScheme(mLighting);
+    Window::SendControl(130, kDateDisplay, reinterpret_cast<intptr_t>(&GameWindow::ShowDateHover), 0, 0);
+    if (sandbox)
+        Window::SendControl(110, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
 }
 
 GameWindow::~GameWindow()
 {
     if (gptGameWindow == this)
         gptGameWindow = nullptr;
+    ClosePanel();
 }
 
-void GameWindow::SetMode(int32_t mode, int32_t)
+int32_t GameWindow::GetObjectId(int32_t mode) const
 {
+    switch (mode) {
+    case 2: return mTrainId;
+    case 5: return mStationId;
+    case 8: return mCompanyId;
+    case 10: return mBuildingId;
+    default: return 0;
+    }
+}
+
+void GameWindow::SetMode(int32_t mode, int32_t argument)
+{
+    const int32_t previous = mMode;
+    if (previous == 25 && mode != 25)
+        SetCameraViewMode(0, 0);
+
+    const int32_t previousArgument = mModeArgument;
+    const int32_t effective = mode == previous && argument == -1 ? previousArgument : argument;
+    mModeArgument = effective;
+
+    if (mode == previous) {
+        // The same mode again: its panel stays and is told of a changed argument.
+        UpdateModeButtons();
+        if (effective != previousArgument && mPanel)
+            mPanel->SendControl(1002, 0, effective, 0, 0);
+        return;
+    }
+
     mMode = mode;
+    switch (mode) {
+    case 2: mTrainId = effective; break;
+    case 5: mStationId = effective; break;
+    case 8: mCompanyId = effective; break;
+    case 10: mBuildingId = effective; break;
+    default: break;
+    }
+
+    const bool closeFirst = ClosesFirst(previous, mode);
+    if (closeFirst)
+        ClosePanel();
+    Window* oldPanel = closeFirst ? nullptr : mPanel;
+    mPanel = CreateModePanel(mode, effective);
+    RemoveSelectionPointer();
+    if (mPanel && gptWindowManager)
+        gptWindowManager->AddWindow(mPanel, 1);
+    if (oldPanel) {
+        if (gptWindowManager)
+            gptWindowManager->RemoveWindow(oldPanel);
+        DestroyObject(oldPanel);
+    }
+    UpdateModeButtons();
+}
+
+void GameWindow::ClosePanel()
+{
+    if (!mPanel)
+        return;
+    if (gptWindowManager)
+        gptWindowManager->RemoveWindow(mPanel);
+    DestroyObject(mPanel);
+    mPanel = nullptr;
+}
+
+void GameWindow::SetModeArgument(int32_t argument)
+{
+    mModeArgument = argument;
+    if (mPanel)
+        mPanel->SendControl(1002, 0, argument, 0, 0);
 }
 
 void GameWindow::LeaveEditorModes()
 {
     if (mMode == 0 || (mMode >= 13 && mMode <= 23) || mMode == 26)
-        mMode = 0;
+        SetMode(0, -1);
 }
 
-int32_t GameWindow::SendControl(int32_t, int32_t, int32_t, int32_t, intptr_t)
+void GameWindow::UpdateModeButtons()
 {
-    return 1;
+    for (const LatchRow& row : kLatches)
+        SendControl(mMode == row.mode ? kCommandPress : kCommandRelease, row.control, kLatched, 0, 0);
+    SendControl(IsHeightMode(mMode) ? kCommandPress : kCommandRelease, kHeightButton, kLatched, 0, 0);
+    const bool ownCompany = mMode == 8 && gptGameSession && mCompanyId == gptGameSession->GetCurrentCompanyId();
+    SendControl(ownCompany ? kCommandPress : kCommandRelease, kOwnCompanyButton, kLatched, 0, 0);
+    const int32_t cursor = GetModeCursorKind(mMode);
+    if (cursor >= 0 && gptMouseCursor)
+        gptMouseCursor->SetKind(cursor, 0, 0);
 }
 
-void GameWindow::RefreshStatusField() {}
+int32_t GameWindow::SendControl(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
+{
+    return Window::SendControl(code, id, value, value2, data);
+}
 
-void GameWindow::RefreshDateField() {}
+void GameWindow::SetSpeedBox(int32_t speed)
+{
+    SendControl(116, kFirstSpeedBox + speed, 1, 0, 0);
+}
+
+void GameWindow::SetLightingScheme(uint8_t on)
+{
+    mLighting = on;
+    SendControl(on ? 109 : 134, kLightingGroup, 1, 0, 0);
+    SendControl(184, kLightingImage, 196, 0, 0);
+}
 
 bool GameWindow::IsViewVisible() const
 {
-    return true;
+    const Control* view = FindControl(kViewId);
+    return view && view->IsVisible();
+}
+
+void GameWindow::RefreshStatusField()
+{
+    char text[64] = "";
+    uint32_t colour = kCashColour;
+    Company* company = gptGameSession ? gptGameSession->GetCurrentCompany() : nullptr;
+    if (gptGameSession && gptGameSession->IsSandbox()) {
+        const float hour = gptGameSession->GetSunHour();
+        const int32_t seconds = int32_t(hour * 3600.0f);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+    } else if (company && gptGameSession->CanOpenCompanyList()) {
+        const double cash = company->GetStatistic(kCashStatistic, kCurrentPeriod);
+        FormatNumber(text, sizeof text, 11, cash, 9, 0, 0);
+        if (cash < kDebtLimit)
+            colour = kDebtColour;
+    }
+    Window::SendControl(111, kCashDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
+    SendControl(167, kCashDisplay, int32_t(colour), 0, 0);
+}
+
+void GameWindow::RefreshDateField()
+{
+    if (!gptGameSession)
+        return;
+    char text[64] = "";
+    FormatGameDate(text, sizeof text, gptGameSession->GetDate(), 1);
+    Window::SendControl(111, kDateDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
+}
+
+void GameWindow::ShowDateHover(int32_t, float, float)
+{
+    if (!gptWindowManager || !gptGameSession)
+        return;
+    char year[16] = "";
+    FormatNumber(year, sizeof year, 8, double(gptGameSession->GetStartDate().year), 0, 0, 0);
+    char text[256];
+    CopyTextBounded(text, GetText(kStartYearText), int32_t(sizeof text) - 1);
+    ReplaceSubstring(text, int32_t(sizeof text), "%1", year, 1);
+    gptWindowManager->SetHelpText(text, 1, 1);
+}
+
+int32_t GameWindow::HandleEvent(UIEvent& event)
+{
+    switch (event.code) {
+    case kEventKeyDown:
+        if (event.value != 27)
+            return 1;
+        if (mMode != 0) {
+            SetMode(0, -1);
+            return 0;
+        }
+        if (gptWindowManager && gptWindowManager->GetModalDepth() == 0) {
+            OpenFileMenu();
+            return 0;
+        }
+        return 1;
+    case kEventControlPressed:
+        return OnPress(event);
+    case kEventControlClicked:
+        return OnClick(event);
+    default:
+        return 1;
+    }
+}
+
+void GameWindow::ToggleMode(int32_t mode)
+{
+    SetMode(mMode == mode ? 0 : mode, -1);
+}
+
+int32_t GameWindow::OnPress(UIEvent& event)
+{
+    const int32_t id = int32_t(event.value ? event.value : event.id);
+    switch (id) {
+    case kViewId:
+        return OnViewPress(event);
+    case kTrackButton:
+    case kStationButton: {
+        const int32_t mode = id == kTrackButton ? 12 : 6;
+        if (mMode == mode) {
+            SetMode(0, -1);
+            return 0;
+        }
+        if (NetworkHeld()) {
+            SetMode(mMode, -1);
+            return 1;
+        }
+        const int32_t allowed = !gptGameSession ? 0
+                                : mode == 12   ? gptGameSession->CanLayTrack()
+                                               : gptGameSession->CanBuildStation();
+        if (allowed)
+            SetMode(mode, -1);
+        return 0;
+    }
+    case kStockButton:
+        if (mMode == 11)
+            SetMode(0, -1);
+        else if (gptGameSession && gptGameSession->CanTradeStock())
+            SetMode(11, -1);
+        return 0;
+    case kCompanyListButton:
+        if (mMode == 7)
+            SetMode(0, -1);
+        else if (gptGameSession && gptGameSession->CanOpenCompanyList())
+            SetMode(7, -1);
+        return 0;
+    case kOverviewButton: ToggleMode(9); return 0;
+    case kStationListButton: ToggleMode(4); return 0;
+    case kTrainListButton: ToggleMode(1); return 0;
+    case kBulldozeButton: ToggleMode(13); return 0;
+    case kHeightButton: SetMode(IsHeightMode(mMode) ? 0 : 14, -1); return 0;
+    case kTreesButton: ToggleMode(20); return 0;
+    case kPaintButton: ToggleMode(21); return 0;
+    case kOwnCompanyButton:
+        OnOwnCompanyPress();
+        return 0;
+    default:
+        if (id >= kFirstSpeedBox && id <= kFirstSpeedBox + 5) {
+            OnSpeedPress(id - kFirstSpeedBox);
+            return 0;
+        }
+        return 1;
+    }
+}
+
+void GameWindow::OnOwnCompanyPress()
+{
+    if (!gptGameSession) {
+        SetMode(mMode, -1);
+        return;
+    }
+    const int32_t own = gptGameSession->GetCurrentCompanyId();
+    if (mMode == 8 && own != 0 && mCompanyId == own) {
+        SetMode(0, -1);
+        return;
+    }
+    if (gptGameSession->CanOpenCompanyList()) {
+        if (gptGameSession->GetCurrentCompany()) {
+            SetMode(8, own);
+            return;
+        }
+        Player* player = gptGameSession->GetCurrentPlayer();
+        if (player && player->CanStartCompany() && ShowMessageDialog(GetText(3021), kQuestionKind) == kDialogButtonFirst) {
+            OpenStartCompanyDialog();
+            if (gptGameSession->GetCurrentCompany()) {
+                SetMode(8, gptGameSession->GetCurrentCompanyId());
+                return;
+            }
+        }
+    }
+    SetMode(mMode, -1);
+}
+
+void GameWindow::OnSpeedPress(int32_t speed)
+{
+    // The box of the speed in force is set: the new one, or the old one after a refused, bounded
+    // or still pending change.
+    if (gptGameSession)
+        gptGameSession->SetGameSpeed(speed, 1, 1);
+    SetSpeedBox(CurrentSpeed());
+}
+
+int32_t GameWindow::OnClick(UIEvent& event)
+{
+    const int32_t id = int32_t(event.value ? event.value : event.id);
+    switch (id) {
+    case kBuyTrainButton:
+        if (NetworkHeld()) {
+            SetMode(mMode, -1);
+            return 1;
+        }
+        if (gptGameSession && gptGameSession->CanBuyTrain())
+            ShowTrainBuy(0);
+        return 0;
+    case kFileButton:
+        OpenFileMenu();
+        return 0;
+    case kLedgerButton:
+        LedgerWindow::Open(1);
+        return 0;
+    case 2043:
+    case 2044:
+        if (gptGameCamera)
+            gptGameCamera->RotateQuarter(id == 2043 ? -1 : 1);
+        return 0;
+    case 2045:
+    case 2046:
+        if (gptGameCamera)
+            gptGameCamera->ZoomStep(id == 2045 ? -1 : 1);
+        return 0;
+    case kLightingToggle:
+        SetLightingScheme(mLighting ? 0 : 1);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+int32_t GameWindow::OnViewPress(UIEvent&)
+{
+    if (IsToolMode(mMode))
+        return 1;
+    Scene* scene = GetWorldScene();
+    ModelInstance* picked = scene ? scene->ChoosePickedObject() : nullptr;
+    if (!picked || !picked->IsInteractive())
+        return 1;
+    if (auto* object = dynamic_cast<GameObject3D*>(picked)) {
+        object->OnClick();
+        return 0;
+    }
+    return 1;
 }
 
 void OpenGameMessageWindow()

@@ -3,31 +3,78 @@
 // multiplayer lobby, credits and campaign. The game window is in GameWindow.h.
 
 #include "Engine/UI/Window.h"
+#include "Interface/CreditsText.h"
 
 #include <cstdint>
+#include <vector>
 
+class Font;
+class ImageBag;
+
+// The new-game setup screen and main menu (screen 2): its pages of control groups, and the choices
+// of the next game it makes before it posts the screen switch that starts it.
 class SetupWindow : public Window {
 public:
     SetupWindow();
+    ~SetupWindow() override;
+    int32_t HandleEvent(UIEvent& event) override;
+
+    // Shows the page's groups and hides the others; the page's entry actions.
+    void SetPage(int32_t page);
+    int32_t GetPage() const { return mPage; }
+    int32_t GetDifficulty() const { return mDifficulty; }
+    int32_t GetAiCount() const { return mAiCount; }
+    int32_t GetStartYear() const { return mStartYear; }
+    bool IsFileChosen() const { return mFileChosen != 0; }
+
+private:
+    void Start(int32_t control);
+    void StepAiCount(int32_t step);
+    void StepStartYear(int32_t step);
+    void StartFromGrayscaleMap();
+
+    int32_t mPage = 0;
+    int32_t mDifficulty = 1;
+    int32_t mAiCount = 0;
+    int32_t mHumanCount = 1;
+    int32_t mStartYear = 0;
+    int32_t mNewGame = 1;
+    int32_t mFileChosen = 0;
 };
 
+// The intro video screen (screen 3): plays the pending movie on its movie control 49302 and hands
+// over to the setup screen when it ends or a key is pressed.
 class VideoWindow : public Window {
 public:
+    static constexpr int32_t kMovieControl = 49302;
+
     VideoWindow();
+    ~VideoWindow() override;
+    int32_t HandleEvent(UIEvent& event) override;
+    // The movie ended (or was skipped): the setup screen and the front-end music. Runs once.
+    void VideoDone();
+
+private:
+    int32_t mDone = 0;
 };
 
-// "LoadScreen.win" with its progress bar, control 34001.
+// "LoadScreen.win" with its progress bar, control 34001, and a picture "LoadScreen%d.imb" other
+// than the one of the last loading screen on the controls 34003..34005.
 class LoadScreenWindow : public Window {
 public:
     static constexpr int32_t kProgressBarId = 34001;
+    static constexpr int32_t kPictureCount = 5;
 
     LoadScreenWindow();
     ~LoadScreenWindow() override;
     void SetExpectedSteps(float steps) { mExpectedSteps = steps; }
     float GetExpectedSteps() const { return mExpectedSteps; }
+    // The picture 1..5 this screen shows.
+    int32_t GetPicture() const { return mPicture; }
 
 private:
     float mExpectedSteps = 0;
+    int32_t mPicture = 0;
 };
 
 // The load screen window while it exists, else null.
@@ -39,9 +86,50 @@ public:
     LobbyWindow();
 };
 
+// The credits screen (screen 6): the lines of the credits file scrolling up over changing pictures,
+// then the logo; when the logo has left the screen, or at a key, the setup screen returns.
 class CreditsWindow : public Window {
 public:
+    static constexpr int32_t kPictureControl = 3802;
+    static constexpr int32_t kTextControl = 3803;
+    static constexpr int32_t kPictureBags = 12;
+    static constexpr int32_t kSkipMs = 20000;
+
     CreditsWindow();
+    ~CreditsWindow() override;
+    int32_t HandleEvent(UIEvent& event) override;
+
+    const std::vector<CreditLine>& GetLines() const { return mLines; }
+    // The top of the first line at the time (0.875 at the start, rising 0.05 a second); a time
+    // before the start restarts the scroll.
+    float GetFirstLineTop(int32_t nowMs);
+    // The bottom of the logo below the last line, for a first line at `top`.
+    float GetLogoBottom(float top, float width) const;
+    int32_t GetStartMs() const { return mStartMs; }
+    // The pictures shown (-1 for none) and the picture mode 0..2.
+    int32_t GetPicture(int32_t n) const { return mPictures[n]; }
+    int32_t GetPictureMode() const { return mPictureMode; }
+
+    void DrawLines(float x, float y, float width, float height);
+    void DrawPictures(float x, float y, float width, float height);
+
+private:
+    // The height a line takes, its gap above it included.
+    float LineHeight(const CreditLine& line, float width) const;
+    void ChoosePictures(int32_t nowMs);
+    float PictureWidth(int32_t picture) const;
+    float PictureHeight(int32_t picture) const;
+
+    std::vector<CreditLine> mLines;
+    int32_t mStartMs = 0;
+    ImageBag* mBags[kPictureBags] = {};
+    int32_t mCoolDown[kPictureBags] = {};
+    int32_t mPictures[2] = {-1, -1};
+    int32_t mPictureMode = 0;
+    int32_t mLastChangeMs = 0;
+    Font* mFonts[3] = {};
+    ImageBag* mLogos = nullptr;
+    int32_t mSwitched = 0;
 };
 
 class CampaignWindow : public Window {

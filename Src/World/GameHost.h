@@ -113,6 +113,8 @@ public:
     virtual bool IsEditorMode() { return false; }
     // Switches the application's weather override (a fixed weather level) on or off.
     virtual void SetWeatherOverride(int32_t, int32_t) {}
+    // The end of a scenario: shows the win/lose window modally (level 0 lost, 1..3 won).
+    virtual void ShowWinLose(int32_t) {}
 };
 
 // The installed host, or one that does nothing.

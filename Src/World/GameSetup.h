@@ -22,6 +22,12 @@ struct GameSetup {
     int32_t IsSandbox() const { return bytes[130]; }
     int32_t GetCampaignPosition() const { return bytes[196]; }
     int32_t IsCampaign() const { return bytes[197]; }
+    // Sets the name of the file to open, cut to 50 characters.
+    void SetFileName(const char* name)
+    {
+        std::memset(bytes + 17, 0, 50);
+        std::memcpy(bytes + 17, name, strnlen(name, 50));
+    }
     // The name of the file to open (at most 50 characters), zero-terminated into `name`.
     void CopyFileName(char (&name)[51]) const
     {

@@ -8,6 +8,7 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Os.h"
+#include "Support/RecordingDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,8 @@ protected:
         gCommandLine = CommandLineOptions{};
     }
     Application app;
+    // The credits screen tells of its missing file.
+    RecordingDialog dialog;
 };
 
 TEST_F(FrameTest, SwitchScreenEventIsCarriedOutAndConsumed)

@@ -15,6 +15,7 @@
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
+#include "Support/RecordingDialog.h"
 #include "Support/TempFolder.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -88,6 +89,8 @@ protected:
     TempFolder folder;
     Application app;
     AppGameHost host;
+    // The credits screen tells of its missing file.
+    RecordingDialog dialog;
 };
 
 TEST_F(ScreensTest, EachFrontEndScreenOpensItsWindow)
@@ -142,7 +145,7 @@ TEST_F(ScreensTest, EnteringTheGameBuildsItBehindTheLoadingScreen)
     EXPECT_EQ(app.screenWindow, gptGameWindow);
     EXPECT_TRUE(IsGameMessageWindowOpen());
     EXPECT_TRUE(IsUppermostWindowOpen());
-    EXPECT_EQ(gptWindowManager->WindowCount(), 3) << "the loading screen is gone";
+    EXPECT_EQ(gptWindowManager->WindowCount(), 4) << "the loading screen is gone; the company list panel is open";
     EXPECT_EQ(gptLoadScreenWindow, nullptr);
     EXPECT_FLOAT_EQ(gptWindowManager->GetUiScale(), 0.25f);
     EXPECT_EQ(giLoadProgressCounter, 212) << "the build counted its steps on a fresh counter";
@@ -176,7 +179,7 @@ TEST_F(ScreensTest, ABuildThatSwitchesScreensItselfEndsInTheGame)
     EXPECT_EQ(app.currentScreen, 1);
     EXPECT_EQ(Layout(), "Game.win");
     EXPECT_EQ(app.screenWindow, gptGameWindow);
-    EXPECT_EQ(gptWindowManager->WindowCount(), 3);
+    EXPECT_EQ(gptWindowManager->WindowCount(), 4) << "with the company list panel";
     EXPECT_TRUE(gptWindowManager->HasWindow(gptGameWindow));
     EXPECT_EQ(gptLoadScreenWindow, nullptr);
     EXPECT_EQ(gptMouseCursor->GetBusyDepth(), 0);
@@ -192,7 +195,7 @@ TEST_F(ScreensTest, AnExistingGameOpensTheGameWindowAtOnce)
     EXPECT_EQ(gptGameSession, session);
     EXPECT_EQ(giLoadProgressCounter, 77) << "no build";
     EXPECT_EQ(Layout(), "Game.win");
-    EXPECT_EQ(gptWindowManager->WindowCount(), 3);
+    EXPECT_EQ(gptWindowManager->WindowCount(), 4) << "with the company list panel";
 }
 
 TEST_F(ScreensTest, InTheEditorTheGameOpensWithTheEditorPanel)

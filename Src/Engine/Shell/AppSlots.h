@@ -11,3 +11,6 @@ extern int32_t (*gpfnAppFrame)();                    // one main-loop iteration 
 extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event handler
 extern void (*gpfnShowDevMenu)();
 extern void (*gpfnHideDevMenu)();
+extern void (*gpfnStartFrontEndMusic)();
+extern void (*gpfnEnterModal)();                     // a modal window of the interface begins
+extern void (*gpfnLeaveModal)();                     // and ends             // the music player starts and fades in

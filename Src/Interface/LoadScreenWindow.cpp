@@ -1,0 +1,57 @@
+// The loading screen: its progress bar, and one of five pictures, never the one the last loading
+// screen showed.
+#include "Interface/ScreenWindows.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Shell/MainWindowProc.h"
+#include "Engine/UI/Control.h"
+
+#include <cstdio>
+
+LoadScreenWindow* gptLoadScreenWindow = nullptr;
+
+namespace {
+
+// The picture of the last loading screen of the run, 0 before the first.
+int32_t giLastLoadPicture = 0;
+
+constexpr int32_t kPictureControls[] = {34003, 34004, 34005};
+
+} // namespace
+
+LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
+{
+    if (gptPackSystem && gptPackSystem->HasFile("LoadScreen.win", 0, nullptr))
+        LoadLayout(0.0f, 0.0f, "LoadScreen.win");
+    if (!FindControl(kProgressBarId))
+        AddControl(CreateObject<Control>(kProgressBarId));
+
+    // One of the four pictures other than the last one.
+    mPicture = GetFreeRandom(1, kPictureCount - (giLastLoadPicture ? 1 : 0));
+    if (giLastLoadPicture && mPicture >= giLastLoadPicture)
+        ++mPicture;
+    giLastLoadPicture = mPicture;
+    char bag[32];
+    std::snprintf(bag, sizeof bag, "LoadScreen%d.imb", mPicture);
+    if (gptPackSystem && gptPackSystem->HasFile(bag, 0, nullptr))
+        for (int32_t id : kPictureControls)
+            SendControl(117, id, reinterpret_cast<intptr_t>(bag), 0, 0);
+
+    gptLoadScreenWindow = this;
+    gbLoadingScreenOpen = 1;
+}
+
+LoadScreenWindow::~LoadScreenWindow()
+{
+    if (gptLoadScreenWindow == this) {
+        gptLoadScreenWindow = nullptr;
+        gbLoadingScreenOpen = 0;
+    }
+}
+
+bool IsLoadScreenOpen()
+{
+    return gptLoadScreenWindow != nullptr;
+}

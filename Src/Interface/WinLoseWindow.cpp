@@ -1,0 +1,156 @@
+// The end of a scenario: the window with the outcome's texts, groups and movie, the effects and
+// music turned down to 45% over its first one and a half seconds and back up when it closes.
+#include "Interface/WinLoseWindow.h"
+
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TickClock.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/Shell/SoundSystem.h"
+#include "Engine/Shell/World.h"
+#include "Engine/UI/Control.h"
+#include "Engine/UI/WindowManager.h"
+#include "Interface/FrontEndScreens.h"
+#include "World/GameSession.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+WinLoseWindow* gpWinLoseWindow = nullptr;
+
+constexpr int32_t kLevelTexts[4] = {217, 218, 219, 220};
+constexpr float kEndTextHeight = 0.13916667f;
+constexpr float kQuietFactor = 0.45f;
+constexpr float kFactorPerMs = 0.00036666667f;
+constexpr int32_t kFadeMs = 1500;
+constexpr float kMusicShare = 0.24f;
+constexpr int32_t kEffectsChannel = 2;
+constexpr int32_t kMusicChannel = 0;
+
+// The session's end text without blanks at either end and line breaks at its end; empty without a
+// session.
+void TrimmedEndText(char (&text)[301])
+{
+    text[0] = '\0';
+    if (!gptGameSession)
+        return;
+    const char* source = gptGameSession->block.resultText;
+    size_t length = strnlen(source, sizeof gptGameSession->block.resultText);
+    size_t first = 0;
+    while (first < length && source[first] == ' ')
+        ++first;
+    while (length > first && (source[length - 1] == ' ' || source[length - 1] == '\n' || source[length - 1] == '\r'))
+        --length;
+    std::memcpy(text, source + first, length - first);
+    text[length - first] = '\0';
+}
+
+void ApplyVolumes(float effects, float music)
+{
+    if (gptWorld) {
+        gptWorld->Settings().soundVolume = effects;
+        gptWorld->Settings().musicVolume = music;
+    }
+    if (gptSoundSystem) {
+        gptSoundSystem->SetVolume(effects, kEffectsChannel);
+        gptSoundSystem->SetVolume(music * kMusicShare, kMusicChannel);
+    }
+}
+
+} // namespace
+
+float WinLoseWindow::VolumeFactor(int32_t elapsedMs)
+{
+    const int32_t left = elapsedMs < kFadeMs ? kFadeMs - elapsedMs : 0;
+    const float factor = kQuietFactor + float(left) * kFactorPerMs;
+    return factor > 1.0f ? 1.0f : factor;
+}
+
+WinLoseWindow::WinLoseWindow(int32_t level) : Window("WinLose.win"), mLevel(level < 0 ? 0 : level > 3 ? 3 : level)
+{
+    if (gptWorld) {
+        mEffectsVolume = gptWorld->Settings().soundVolume;
+        mMusicVolume = gptWorld->Settings().musicVolume;
+    }
+    mOpenedMs = GetTickMs();
+    giPendingMovie = kNoMovie;
+    if (gptPackSystem && gptPackSystem->HasFile("WinLose.win", 0, nullptr))
+        LoadLayout(0.0f, 0.0f, "WinLose.win");
+
+    char endText[301];
+    TrimmedEndText(endText);
+    if (std::strlen(endText) >= 2) {
+        Window::SendControl(111, kEndText, reinterpret_cast<intptr_t>(endText), 0, 0);
+        SendControlRect(155, kEndText, kEndTextHeight, 0.0f);
+    } else {
+        Window::SendControl(111, kEndText, reinterpret_cast<intptr_t>(GetText(kLevelTexts[mLevel])), 0, 0);
+    }
+    for (int32_t n = 0; n < 4; ++n)
+        SendControl(n == mLevel ? 109 : 134, kFirstLevelGroup + n, 3, 0, 0);
+    const bool won = mLevel > 0;
+    SendControl(won ? 134 : 109, kLostGroup, 3, 0, 0);
+    SendControl(won ? 134 : 109, kContinueLost, 3, 0, 0);
+    SendControl(won ? 109 : 134, kWonGroup, 3, 0, 0);
+    SendControl(won ? 109 : 134, kContinueWon, 3, 0, 0);
+    if (!IsEnglish())
+        SendControl(120, kEndText, 1, 0, 0);
+    giPendingMovie = won ? kWonMovie : kLostMovie;
+}
+
+int32_t WinLoseWindow::HandleEvent(UIEvent& event)
+{
+    switch (event.code) {
+    case kEventIdle: {
+        const float factor = VolumeFactor(GetTickMs() - mOpenedMs);
+        if (std::fabs(factor - mFactor) > 0.01f) {
+            mFactor = factor;
+            ApplyVolumes(factor * mEffectsVolume, factor * mMusicVolume);
+        }
+        if (giPendingMovie != kNoMovie) {
+            SendControl(140, kMovieControl, giPendingMovie, 0, 0);
+            giPendingMovie = kNoMovie;
+        }
+        return 1;
+    }
+    case kEventControlClicked: {
+        const int32_t id = int32_t(event.value ? event.value : event.id);
+        if (id != kContinueWon && id != kContinueLost)
+            return 1;
+        event.code = kEventCloseModal;
+        event.id = id;
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+void ShowWinLose(int32_t level)
+{
+    if (!gptWindowManager)
+        return;
+    WinLoseWindow* window = CreateObject<WinLoseWindow>(level);
+    if (!window)
+        return;
+    const float effects = gptWorld ? gptWorld->Settings().soundVolume : 0.0f;
+    const float music = gptWorld ? gptWorld->Settings().musicVolume : 0.0f;
+    gpWinLoseWindow = window;
+    if (gpfnEnterModal)
+        gpfnEnterModal();
+    gptWindowManager->RunModal(window, 1, 0, 20, 0);
+    if (gpfnLeaveModal)
+        gpfnLeaveModal();
+    gpWinLoseWindow = nullptr;
+    gptWindowManager->RemoveWindow(window);
+    DestroyObject(window);
+    if (gptWorld)
+        ApplyVolumes(effects, music);
+}
+
+WinLoseWindow* GetWinLoseWindow()
+{
+    return gpWinLoseWindow;
+}

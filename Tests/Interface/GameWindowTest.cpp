@@ -1,0 +1,267 @@
+// The game window over a running session: the mode buttons toggling their panels and latching, the
+// guards that keep the mode, a repeated mode keeping its panel and refreshing it only for a new
+// argument, the order in which the panels change, Esc, the speed boxes, the camera buttons and the
+// cash display's colour.
+#include "Economy/Company.h"
+#include "Economy/CompanyDB.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/CheckBox.h"
+#include "Engine/UI/Control.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Engine/UI/WindowManager.h"
+#include "Interface/GameWindow.h"
+#include "Support/SessionFixture.h"
+#include "Support/WindowLayoutWriter.h"
+#include "World/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "Game.win" in small: the bar's buttons, the speed boxes and the displays.
+WindowLayoutFile GameLayout()
+{
+    WindowLayoutFile layout;
+    layout.header.width = 1.0f;
+    layout.header.height = 1.0f;
+    layout.header.layer = 20;
+    float x = 0.0f;
+    for (uint16_t id : {2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2021, 2031, 2032, 2033, 2034, 2035,
+                        2043, 2044, 2045, 2046, 2101}) {
+        layout.Add(kControlButton, id, x, 0.9f, 0.04f, 0.05f).ownText = "B";
+        x += 0.045f;
+    }
+    for (uint16_t n = 0; n < 6; ++n)
+        layout.Add(kControlCheckBox, uint16_t(2060 + n), 0.1f * n, 0.85f, 0.03f, 0.03f);
+    layout.Add(kControlButton, 2052, 0.8f, 0.8f, 0.1f, 0.03f).ownText = " ";
+    layout.Add(kControlButton, 2053, 0.8f, 0.84f, 0.1f, 0.03f).ownText = " ";
+    layout.Add(kControlImage, 2006, 0.0f, 0.0f, 1.0f, 0.8f);
+    return layout;
+}
+
+SessionOptions WithGameLayout()
+{
+    SessionOptions options;
+    options.packs = true;
+    options.texts = {{334, "No."}, {335, "No company."}, {336, "No."}, {337, "No."}, {338, "No."},
+                     {3021, "Start a company?"}, {528, "Started in %1."}};
+    options.content = [](const TempFolder& folder) {
+        const std::vector<uint8_t> bytes = GameLayout().Bytes();
+        folder.Write("data/2D/Game.win", std::string(bytes.begin(), bytes.end()));
+    };
+    return options;
+}
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<SessionFixture>(WithGameLayout());
+        gptInputManager = CreateObject<InputManager>();
+        gptWindowManager = CreateObject<WindowManager>();
+        gptMouseCursor = CreateObject<MouseCursor>();
+        window = CreateObject<GameWindow>();
+        gptWindowManager->AddWindow(window, 1);
+    }
+    void TearDown() override
+    {
+        gptWindowManager->RemoveWindow(window);
+        DestroyObject(window);
+        EXPECT_EQ(gptGameWindow, nullptr);
+        DestroyObject(gptMouseCursor);
+        DestroyObject(gptWindowManager);
+        DestroyObject(gptInputManager);
+        session.reset();
+    }
+    // A press (202) or click (203) of the control, through the window manager.
+    int32_t Send(int32_t code, int32_t id)
+    {
+        UIEvent event = UIEvent::Make(code, 0, id, 0, 0);
+        return gptWindowManager->SendEvent(event);
+    }
+    int32_t Key(int32_t key)
+    {
+        UIEvent event = UIEvent::Make(kEventKeyDown, 0, key, 0, 0);
+        return gptWindowManager->SendEvent(event);
+    }
+    bool Latched(int32_t id) const
+    {
+        const Control* control = window->FindControl(id);
+        return control && (control->GetState() & GameWindow::kLatched) != 0;
+    }
+    std::string PanelLayout() const { return window->GetPanel() ? window->GetPanel()->GetLayoutName() : ""; }
+    void GiveCompany()
+    {
+        const int32_t player = session->CreatePlayer(1);
+        session->Session().SetCurrentPlayer(player);
+        session->FoundCompany(player, 500000);
+        session->Session().SetCurrentPlayer(player);
+    }
+
+    std::unique_ptr<SessionFixture> session;
+    GameWindow* window = nullptr;
+};
+
+TEST_F(GameWindowTest, ModeButtonsToggleTheirPanelsAndLatch)
+{
+    GiveCompany();
+    ASSERT_NE(session->Session().GetCurrentCompany(), nullptr);
+    struct Case {
+        int32_t button;
+        int32_t mode;
+        const char* layout;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {2011, 12, "TrackLay.win", -1},      {2012, 6, "StationPlace.win", 2}, {2014, 11, "StockBuy.win", 1},
+        {2016, 9, "Overview.win", 1},        {2017, 7, "CompanyList.win", 1},  {2018, 4, "StationList.win", 1},
+        {2019, 1, "TrainList.win", 1},       {2031, 13, "Bulldoze.win", 21},   {2032, 14, "ChangeHeight.win", 9},
+        {2033, 20, "ChangeTrees.win", 22},   {2034, 21, "PaintTerrain.win", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
+        EXPECT_EQ(window->GetMode(), c.mode);
+        EXPECT_EQ(PanelLayout(), c.layout);
+        EXPECT_TRUE(gptWindowManager->HasWindow(window->GetPanel())) << "the panel is shown above the window";
+        EXPECT_TRUE(Latched(c.button));
+        if (c.cursor >= 0) {
+            EXPECT_EQ(gptMouseCursor->GetKind(), c.cursor);
+        }
+        EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
+        EXPECT_EQ(window->GetMode(), 0) << "the second press goes back";
+        EXPECT_EQ(window->GetPanel(), nullptr);
+        EXPECT_FALSE(Latched(c.button));
+        EXPECT_EQ(gptMouseCursor->GetKind(), 1);
+    }
+    EXPECT_EQ(gptWindowManager->WindowCount(), 1) << "every panel was taken away";
+}
+
+TEST_F(GameWindowTest, AnyHeightToolGoesBackAndTheOwnCompanyButtonShowsTheCompany)
+{
+    window->SetMode(17, -1);
+    EXPECT_TRUE(Latched(2032));
+    Send(kEventControlPressed, 2032);
+    EXPECT_EQ(window->GetMode(), 0);
+
+    GiveCompany();
+    const int32_t own = session->Session().GetCurrentCompanyId();
+    Send(kEventControlPressed, 2035);
+    EXPECT_EQ(window->GetMode(), 8);
+    EXPECT_EQ(window->GetObjectId(8), own);
+    EXPECT_TRUE(Latched(2035));
+    Send(kEventControlPressed, 2035);
+    EXPECT_EQ(window->GetMode(), 0);
+}
+
+TEST_F(GameWindowTest, RefusedToolsKeepTheModeAndShowTheGuardsText)
+{
+    // No company: no track and no stations.
+    window->SetMode(9, -1);
+    for (int32_t button : {2011, 2012}) {
+        session->Dialog().Reset();
+        EXPECT_EQ(Send(kEventControlPressed, button), 0);
+        EXPECT_EQ(window->GetMode(), 9);
+        EXPECT_EQ(PanelLayout(), "Overview.win") << "the panel stays";
+        EXPECT_EQ(session->Dialog().shownCount, 1);
+    }
+    // Without a company the own-company button asks about starting one; "no" keeps the mode.
+    session->Dialog().Reset();
+    session->Dialog().answer = kDialogButtonClosed;
+    Send(kEventControlPressed, 2035);
+    EXPECT_EQ(window->GetMode(), 9);
+}
+
+TEST_F(GameWindowTest, TheSameModeKeepsItsPanelAndRefreshesItOnlyForANewArgument)
+{
+    window->SetMode(5, 3);
+    Window* panel = window->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(window->GetObjectId(5), 3);
+    window->SetMode(5, -1);
+    EXPECT_EQ(window->GetPanel(), panel) << "not rebuilt";
+    EXPECT_EQ(window->GetModeArgument(), 3) << "-1 keeps the argument";
+    window->SetMode(5, 7);
+    EXPECT_EQ(window->GetPanel(), panel) << "a new argument refreshes the panel, it is not rebuilt";
+    EXPECT_EQ(window->GetModeArgument(), 7);
+    EXPECT_EQ(window->GetObjectId(5), 3) << "the object id is only taken on entering the mode";
+}
+
+TEST_F(GameWindowTest, EscLeavesAModeAndPassesOnInModeZero)
+{
+    window->SetMode(13, -1);
+    EXPECT_EQ(Key(27), 0);
+    EXPECT_EQ(window->GetMode(), 0);
+    EXPECT_EQ(Key(27), 0) << "in mode 0 with no modal loop it opens the file menu";
+    EXPECT_EQ(Key('A'), 1) << "other keys pass on";
+}
+
+TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
+{
+    auto checked = [this](int32_t speed) {
+        auto* box = dynamic_cast<CheckBox*>(window->FindControl(2060 + speed));
+        return box && box->IsChecked();
+    };
+    EXPECT_TRUE(checked(session->Session().GetSpeed())) << "the box of the speed at construction";
+    for (int32_t speed : {2, 5, 0}) {
+        EXPECT_EQ(Send(kEventControlPressed, 2060 + speed), 0);
+        EXPECT_EQ(session->Session().GetSpeed(), speed);
+        EXPECT_TRUE(checked(speed)) << speed;
+    }
+}
+
+TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
+{
+    for (int32_t mode : {6, 12, 13, 14, 19, 20, 21, 22, 23, 26}) {
+        window->SetMode(mode, -1);
+        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << mode;
+    }
+    window->SetMode(0, -1);
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";
+}
+
+TEST_F(GameWindowTest, CashBelowMinus500IsShownRed)
+{
+    GiveCompany();
+    Company* company = session->Session().GetCurrentCompany();
+    ASSERT_NE(company, nullptr);
+    const Control* cash = window->FindControl(GameWindow::kCashDisplay);
+    ASSERT_NE(cash, nullptr);
+    struct Case {
+        double cash;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{1000.0, 0xFF2CBA24u}, Case{-500.0, 0xFF2CBA24u}, Case{-500.5, 0xFFFF6565u}}) {
+        company->ledger[kStatCash][0] = c.cash;
+        window->RefreshStatusField();
+        EXPECT_EQ(cash->record.colour, c.colour) << c.cash;
+    }
+}
+
+TEST_F(GameWindowTest, TheDateHoverShowsTheStartYear)
+{
+    GameWindow::ShowDateHover(GameWindow::kDateDisplay, 0.5f, 0.5f);
+    const std::string expected = "Started in " + std::to_string(session->Session().GetStartDate().year) + ".";
+    EXPECT_EQ(gptWindowManager->GetHelpText(), expected);
+}
+
+TEST_F(GameWindowTest, LeavingTheEditorLeavesOnlyTheEditorModes)
+{
+    struct Case {
+        int32_t mode;
+        int32_t after;
+    };
+    for (const Case& c : {Case{13, 0}, Case{18, 0}, Case{23, 0}, Case{26, 0}, Case{9, 9}, Case{12, 12}}) {
+        window->SetMode(c.mode, -1);
+        window->LeaveEditorModes();
+        EXPECT_EQ(window->GetMode(), c.after) << c.mode;
+    }
+}
+
+} // namespace
