@@ -182,6 +182,15 @@ public:
     void DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind);
     // The terrain's vertex and draw-call counts of the frame (for the statistics).
     int32_t GetTerrainDrawCalls() const { return mTerrainDrawCalls; }
+    // The night glow of the object pass: the second stage lights the parts of an opaque untinted
+    // mesh its texture leaves transparent. Only with transform in hardware.
+    void EnableGlowStage();
+    void DisableGlowStage() { mGlowStage = false; }
+    bool IsGlowStageOn() const { return mGlowStage; }
+    // Sets the second stage up for the glow: the current colour where the texture's alpha is
+    // full, the glow colour of the texture factor where it is clear; opaque either way.
+    void ApplyGlowStage();
+    static constexpr uint32_t kGlowColour = 0xFFFFFFAFu;
 
     // ---- Transforms and projection (RendererTransforms.cpp)
 
@@ -390,6 +399,7 @@ private:
     BatchSlot mBatchSlots[kBatchIndexBuffers] = {};
     int32_t mBatchSlotCount = 0;
     int32_t mTerrainDrawCalls = 0;
+    bool mGlowStage = false;
 
     // 7.109
     int32_t mCurrentRow = 0;

@@ -196,3 +196,17 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
     if (wireframe)
         SetRenderState(GfxRenderState::FillMode, kGfxFillSolid);
 }
+
+void Renderer::EnableGlowStage()
+{
+    mGlowStage = (mCaps.devCaps & kGfxDevCapsHardwareTransformAndLight) != 0 && mStageCount > 1;
+}
+
+void Renderer::ApplyGlowStage()
+{
+    if (mStageCount < 2)
+        return;
+    SetTextureFactor(kGlowColour);
+    SetColorStage(1, kGfxArgCurrent, kGfxOpBlendCurrentAlpha, kGfxArgFactor, 1);
+    SetAlphaStage(1, kGfxArgFactor, kGfxOpSelectArg1, kGfxArgCurrent, 1);
+}

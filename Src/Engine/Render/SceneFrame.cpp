@@ -73,6 +73,11 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         gptWorld->SetTimeOfDay(timeOfDay);
     sunAngle = float(timeOfDay) * 0.0000727221f - kPi;
     sunHeight = std::cos(-sunAngle);
+    // By night the objects' windows glow.
+    if (sunHeight < -0.15f)
+        renderer->EnableGlowStage();
+    else
+        renderer->DisableGlowStage();
     if (timeOfDay != lastLightTime || effectiveWeather != lastLightWeather || frameStamp == 0) {
         UpdateLighting();
         lastLightTime = timeOfDay;
@@ -82,6 +87,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     Texture::ManageMemory(0, 0);
     renderer->ClearBuffers(1, 1, 1.0f);
     if (camera) {
+        DrawSky(ground);
         renderer->ApplyCameraTransforms();
         renderer->FogOn();
         // The depth at the object and terrain draw distances (less the 8 cells of the near end).
@@ -133,6 +139,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawWeather(ground);
         DrawLightGlows(camera);
         DrawBrushMarker(camera, ground);
+        DrawLensFlare();
     }
 
     RenderOverlay(0);

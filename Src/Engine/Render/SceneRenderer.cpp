@@ -95,6 +95,8 @@ void Scene::DestroyRenderer()
     stageSetUntextured = nullptr;
     stageSetTerrain = nullptr;
     stageSetWater = nullptr;
+    stageSetDome = stageSetStars = stageSetClouds = stageSetObjects = nullptr;
+    twoStageSky = 0;
     renderer->Release();
     DestroyObject(renderer);
 }
