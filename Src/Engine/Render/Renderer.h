@@ -182,6 +182,13 @@ public:
     void DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind);
     // The terrain's vertex and draw-call counts of the frame (for the statistics).
     int32_t GetTerrainDrawCalls() const { return mTerrainDrawCalls; }
+    // The water over the terrain without shaders: stage 0 reads the camera-space position through
+    // a projected three-coordinate transform, so that the reflection texture (of height
+    // `textureHeight`, drawn through the mirror at `mirrorHeight`) lies where the screen sees it.
+    // It holds for the next terrain draw, which puts stage 0 back on its first texture pair.
+    void SetTerrainWaterStates(float mirrorHeight, int32_t textureHeight);
+    void ResetTerrainWaterStates();
+    float GetMirrorHeight() const { return mReflectionPlane[1]; }
     // The night glow of the object pass: the second stage lights the parts of an opaque untinted
     // mesh its texture leaves transparent. Only with transform in hardware.
     void EnableGlowStage();
@@ -400,6 +407,9 @@ private:
     int32_t mBatchSlotCount = 0;
     int32_t mTerrainDrawCalls = 0;
     bool mGlowStage = false;
+    bool mProjectedWater = false;
+    Matrix mWaterProjection{};
+    void ApplyProjectedWater();
 
     // 7.109
     int32_t mCurrentRow = 0;

@@ -337,6 +337,14 @@ public:
     // The eye's direction angles from its unit direction (target to eye): pitch and heading,
     // both finite whatever the direction (straight down included).
     static void DirectionAngles(const float direction[3], float& pitch, float& heading);
+    // The reflection frame: the sky, the terrain and the objects within 52 cells seen through the
+    // water's mirror, drawn into the terrain's first texture (a render target with its own depth);
+    // false, with nothing drawn, when that texture is not a render target.
+    bool DrawReflectionFrame(OrbitCamera* camera, Ground* ground);
+    static constexpr int32_t kReflectionObjectCells = 52;
+    int32_t reflectionPolygons = 0;       // of the last reflection frame
+    uint8_t reflectionDrawn = 0;          // the water texture holds a reflection
+    int32_t reflectionTextureChanges = 0;
     uint8_t groundTypeTexturing = 1;
     const OrbitCamera* reflectionCamera = nullptr;
     float reflectionEye[3] = {};

@@ -229,7 +229,11 @@ void Scene::DrawObjects(OrbitCamera* camera, Ground* ground)
                     walk.rayDirection = Vec3Normalize(walk.rayDirection);
                 renderer->BindObjectStream();
                 renderer->SetMaterial(1);
-                renderer->CullCounterClockwise();
+                // Both faces in the mirror of a reflection frame.
+                if (reflectionFrame)
+                    renderer->CullNone();
+                else
+                    renderer->CullCounterClockwise();
                 renderer->AlphaTestOn(63);
             }
             DrawObject(walk, object, true, 0);

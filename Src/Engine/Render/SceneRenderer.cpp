@@ -74,6 +74,7 @@ void Scene::CreateRenderer()
     fullRedraw = 1;
     terrainDirty = 1;
     forceShadow = 1;
+    reflectionDrawn = 0;
     lastLightTime = -1;
     renderer = CreateObject<Renderer>(gptWorld->IsFullscreen());
     if (renderer && renderer->CreateBuffers() < 0)
