@@ -288,6 +288,7 @@ TEST(SunFlareTest, TheAtlasCellsAreTheTopRowQuartersAndTheBottomLeftOne)
 
 TEST(TerrainOcclusionTest, TheGroundOnTheWayHidesTheSunAndLowFlightHidesItInPart)
 {
+    RecordedWorld recorded; // the World a terrain is made in
     Ground* ground = MakeTerrain(0.0f, 2000.0f);
     struct Case {
         const char* what;
