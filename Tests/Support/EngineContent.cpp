@@ -78,6 +78,8 @@ void WriteEngineContent(const TempFolder& folder)
     // The scene's named textures, all plain white, so that each pass draws its geometry's colour.
     for (const char* name : kSceneTextureNames)
         WritePlainTexture(folder, name, 0xFFFFFFFFu);
+    // The texture the renderer binds while it tries a stage set out.
+    WritePlainTexture(folder, "TextureForTests", 0xFFFFFFFFu);
     WriteSkyModels(folder);
     // The World's three fonts (4, 1, 2), those a game session takes (3, 2, 1, 17) and the window
     // manager's status font (7).

@@ -73,6 +73,7 @@ void Scene::CreateStageSets()
     }
     stageSetWater = renderer->CopyStageStates();
     renderer->PopStageStates(1);
+    CreateSkyStageSets();
 }
 
 void* Scene::ReserveVertices(int32_t n)

@@ -183,6 +183,22 @@ public:
     // The terrain's vertex and draw-call counts of the frame (for the statistics).
     int32_t GetTerrainDrawCalls() const { return mTerrainDrawCalls; }
     int32_t GetTerrainVertexCount() const { return mTerrainBatchVertices; }
+    // The water over the terrain without shaders: stage 0 reads the camera-space position through
+    // a projected three-coordinate transform, so that the reflection texture (of height
+    // `textureHeight`, drawn through the mirror at `mirrorHeight`) lies where the screen sees it.
+    // It holds for the next terrain draw, which puts stage 0 back on its first texture pair.
+    void SetTerrainWaterStates(float mirrorHeight, int32_t textureHeight);
+    void ResetTerrainWaterStates();
+    float GetMirrorHeight() const { return mReflectionPlane[1]; }
+    // The night glow of the object pass: the second stage lights the parts of an opaque untinted
+    // mesh its texture leaves transparent. Only with transform in hardware.
+    void EnableGlowStage();
+    void DisableGlowStage() { mGlowStage = false; }
+    bool IsGlowStageOn() const { return mGlowStage; }
+    // Sets the second stage up for the glow: the current colour where the texture's alpha is
+    // full, the glow colour of the texture factor where it is clear; opaque either way.
+    void ApplyGlowStage();
+    static constexpr uint32_t kGlowColour = 0xFFFFFFAFu;
 
     // ---- Transforms and projection (RendererTransforms.cpp)
 
@@ -392,6 +408,10 @@ private:
     int32_t mBatchSlotCount = 0;
     int32_t mTerrainDrawCalls = 0;
     int32_t mTerrainBatchVertices = 0;
+    bool mGlowStage = false;
+    bool mProjectedWater = false;
+    Matrix mWaterProjection{};
+    void ApplyProjectedWater();
 
     // 7.109
     int32_t mCurrentRow = 0;

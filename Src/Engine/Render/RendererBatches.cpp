@@ -149,6 +149,8 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
     SetStageState(1, GfxStageState::TextureTransformFlags, kGfxTexTransformCount2);
     SetTransform(GfxTransform(int32_t(GfxTransform::Texture0) + 1), tiling);
     SetAddressClamp(0);
+    if (mProjectedWater)
+        ApplyProjectedWater();
     SetStageState(1, GfxStageState::AddressU, kGfxAddressWrap);
     SetStageState(1, GfxStageState::AddressV, kGfxAddressWrap);
 
@@ -189,6 +191,8 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
     SetStageState(0, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
     SetStageState(1, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
     SetTexCoordIndex(1, 1);
+    if (mProjectedWater)
+        ResetTerrainWaterStates();
     Matrix identity{};
     identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
     SetTransform(GfxTransform::Texture0, identity);
@@ -197,4 +201,47 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
         SetTexture(stage, nullptr);
     if (wireframe)
         SetRenderState(GfxRenderState::FillMode, kGfxFillSolid);
+}
+
+void Renderer::EnableGlowStage()
+{
+    mGlowStage = (mCaps.devCaps & kGfxDevCapsHardwareTransformAndLight) != 0 && mStageCount > 1;
+}
+
+void Renderer::ApplyGlowStage()
+{
+    if (mStageCount < 2)
+        return;
+    SetTextureFactor(kGlowColour);
+    SetColorStage(1, kGfxArgCurrent, kGfxOpBlendCurrentAlpha, kGfxArgFactor, 1);
+    SetAlphaStage(1, kGfxArgFactor, kGfxOpSelectArg1, kGfxArgCurrent, 1);
+}
+
+void Renderer::SetTerrainWaterStates(float mirrorHeight, int32_t textureHeight)
+{
+    const float screen = float(mDisplayHeight > 0 ? mDisplayHeight : 480);
+    const float texels = float(textureHeight > 0 ? textureHeight : 1);
+    Matrix m{};
+    m.m[0][0] = 0.435f;
+    m.m[1][1] = 0.85f;
+    m.m[2][0] = 0.5f;
+    m.m[2][1] = 0.5f - mirrorHeight / (screen * texels);
+    m.m[2][2] = 1.0f;
+    m.m[3][3] = 1.0f;
+    mWaterProjection = m;
+    mProjectedWater = true;
+}
+
+void Renderer::ApplyProjectedWater()
+{
+    SetStageState(0, GfxStageState::TexCoordIndex, kGfxTexCoordCameraSpacePosition);
+    SetStageState(0, GfxStageState::TextureTransformFlags, kGfxTexTransformCount3 | kGfxTexTransformProjected);
+    SetTransform(GfxTransform::Texture0, mWaterProjection);
+}
+
+void Renderer::ResetTerrainWaterStates()
+{
+    mProjectedWater = false;
+    SetStageState(0, GfxStageState::TexCoordIndex, 0);
+    SetStageState(0, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
 }

@@ -7,8 +7,10 @@
 // water, track and border strips, the trees and the 2D overlay; the process-wide distance and
 // threshold tables are built by the first scene (SceneTables.cpp).
 
+#include "Engine/Core/MathTypes.h"
 #include "Engine/Core/PtrList.h"
 #include "Engine/Render/StageState.h"
+#include "Engine/Render/SunFlare.h"
 
 #include <cstdint>
 
@@ -238,6 +240,31 @@ public:
     // The sky's vertices one part after the other, each written only where it fits in what is left;
     // a part that does not fit is left out. Nothing without a renderer or a dome.
     void BuildSkyBuffer();
+    // The sky of the frame (SceneSkyPasses.cpp): the dome in the fog colour, by night the stars,
+    // the sun (whose screen point and occlusion the lens flare takes) and the moon, all around the
+    // eye, then the clouds; without depth, before the terrain. Nothing without a dome or with
+    // Draw Sky Geometry off.
+    void DrawSky(Ground* ground);
+    // One or two cloud layers drifting with the sky time, fading with the eye's height.
+    void DrawClouds();
+    // The sun's flare: its twelve elements along the line from the sun through the screen centre,
+    // queued as 2D quads of "LensFlare", each fainter by the sun's occlusion.
+    void DrawLensFlare();
+    // How much the terrain hides the way from p toward q, 0..255 (255 behind the ground): p is
+    // stepped 46 units at a time, at most 512 steps, and is left at the last point.
+    static int32_t MeasureTerrainOcclusion(const Ground* ground, float p[3], const float q[3]);
+    // The stage sets of the sky (the dome, the stars, the clouds) and of objects by default.
+    void CreateSkyStageSets();
+    // The orientation of the stars, the sun and the moon at the sun angle, with the model's place.
+    static Matrix SkyOrientation(float x, float y, float z, const ModelInstance* model);
+    SunFlare sunFlare;
+    float cloudAlpha = 0.0f;          // of the last cloud pass
+    int32_t skyPartsDrawn = 0;        // bits (1 << part) of the parts the last sky pass drew
+    uint8_t twoStageSky = 0;          // the dome's two-texture set can be drawn
+    const StageState* stageSetDome = nullptr;
+    const StageState* stageSetStars = nullptr;
+    const StageState* stageSetClouds = nullptr;
+    const StageState* stageSetObjects = nullptr;
     const StageState* stageSet2D = nullptr;         // owned by the renderer
     const StageState* stageSetUntextured = nullptr;
     const StageState* stageSetTerrain = nullptr;    // the colour-map tile times the light, times the ground layer
@@ -326,6 +353,14 @@ public:
     // The eye's direction angles from its unit direction (target to eye): pitch and heading,
     // both finite whatever the direction (straight down included).
     static void DirectionAngles(const float direction[3], float& pitch, float& heading);
+    // The reflection frame: the sky, the terrain and the objects within 52 cells seen through the
+    // water's mirror, drawn into the terrain's first texture (a render target with its own depth);
+    // false, with nothing drawn, when that texture is not a render target.
+    bool DrawReflectionFrame(OrbitCamera* camera, Ground* ground);
+    static constexpr int32_t kReflectionObjectCells = 52;
+    int32_t reflectionPolygons = 0;       // of the last reflection frame
+    uint8_t reflectionDrawn = 0;          // the water texture holds a reflection
+    int32_t reflectionTextureChanges = 0;
     uint8_t groundTypeTexturing = 1;
     const OrbitCamera* reflectionCamera = nullptr;
     float reflectionEye[3] = {};

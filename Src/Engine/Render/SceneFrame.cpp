@@ -10,7 +10,9 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/World.h"
+#include "Platform/Os/Os.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,6 +26,44 @@ bool SamePoint(const float a[3], const float b[3])
 
 } // namespace
 
+bool Scene::DrawReflectionFrame(OrbitCamera* camera, Ground* ground)
+{
+    Texture* target = ground->GetTextureSlot(0);
+    GfxDevice* device = renderer->GetDevice();
+    if (!target || !target->renderTarget || !device)
+        return false;
+    reflectionFrame = 1;
+    renderer->ApplyDefaultStates();
+    target->BindAsRenderTarget(device);
+    if (!target->targetSurface)
+        return reflectionFrame = 0, false;
+    renderer->MarkRenderTargetChanged();
+    // The camera seen in the water's mirror, over the whole target.
+    renderer->SetCameraView(camera, 1);
+    renderer->BeginFrame(1);
+    renderer->ClearBuffers(1, 1, 1.0f);
+    DrawSky(ground);
+    renderer->ApplyCameraTransforms();
+    renderer->FogOn();
+    if (!gptWorld || gptWorld->Settings().drawLand)
+        DrawTerrain(ground);
+    // The objects near the water only.
+    const int32_t distance = ground->GetObjectDrawDistance();
+    ground->SetObjectDrawDistance(std::min(distance, kReflectionObjectCells));
+    DrawObjects(camera, ground);
+    ground->SetObjectDrawDistance(distance);
+    renderer->CullCounterClockwise();
+    reflectionPolygons = renderer->GetTriangleCount();
+    reflectionTextureChanges = renderer->GetTextureChangeCount();
+    renderer->EndFrame(1);
+    renderer->RestoreRenderTarget();
+    renderer->ApplyDefaultStates();
+    ++frameStamp;
+    reflectionFrame = 0;
+    reflectionDrawn = 1;
+    return true;
+}
+
 void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
 {
     if (!PrepareDevice())
@@ -34,7 +74,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     else
         ground = nullptr;
     reflectionFrame = 0;
-    normalRate = normalRate * 0.9f + 1.0f;
+    normalRate *= 0.9f;
     reflectionRate *= 0.9f;
     if (reflectionRate < 0.05f)
         reflectionRate = 0.0f;
@@ -46,6 +86,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         camera->GetEye(eye[0], eye[1], eye[2]);
         float d[3] = {eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        eyeTargetDistance = length;
         if (length > 0.0f) {
             for (int32_t i = 0; i < 3; ++i)
                 viewDirection[i] = d[i] / length;
@@ -61,6 +102,16 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     UpdateEffectiveWeather(eye[1]);
 
     renderer->SetProjectionWindow(tileScale, tileOffsetX, tileOffsetY);
+    // The water's reflection first, into the terrain's water texture, when the camera moved or
+    // turned enough, the terrain changed or it is time again; the terrain build of this frame
+    // still sees its own forcing.
+    if (camera && ground) {
+        const uint8_t dirty = terrainDirty;
+        if (UpdateReflectionTrigger(camera, OsTickCount()) && DrawReflectionFrame(camera, ground))
+            reflectionRate += 1.0f;
+        terrainDirty = dirty;
+    }
+    normalRate += 1.0f;
     if (camera)
         renderer->SetCameraView(camera, 0);
     renderer->RestoreRenderTarget();
@@ -73,6 +124,11 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         gptWorld->SetTimeOfDay(timeOfDay);
     sunAngle = float(timeOfDay) * 0.0000727221f - kPi;
     sunHeight = std::cos(-sunAngle);
+    // By night the objects' windows glow.
+    if (sunHeight < -0.15f)
+        renderer->EnableGlowStage();
+    else
+        renderer->DisableGlowStage();
     if (timeOfDay != lastLightTime || effectiveWeather != lastLightWeather || frameStamp == 0) {
         UpdateLighting();
         lastLightTime = timeOfDay;
@@ -82,6 +138,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     Texture::ManageMemory(0, 0);
     renderer->ClearBuffers(1, 1, 1.0f);
     if (camera) {
+        DrawSky(ground);
         renderer->ApplyCameraTransforms();
         renderer->FogOn();
         // The depth at the object and terrain draw distances (less the 8 cells of the near end).
@@ -133,6 +190,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawWeather(ground);
         DrawLightGlows(camera);
         DrawBrushMarker(camera, ground);
+        DrawLensFlare();
     }
 
     DrawStatistics(gptWorld ? gptWorld->GetAverageFrameTime() : 0.0f);
@@ -142,4 +200,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         gptWorld->UpdateTextureMemory();
     ++frameStamp;
     fullRedraw = 0;
+    // No shadow texture is drawn yet, so the request for the next one is spent with this frame
+    // (it would otherwise ask for a reflection on every frame).
+    forceShadow = 0;
 }

@@ -48,6 +48,7 @@ void DrawQueued(ObjectWalk& walk)
     std::stable_sort(scene.objectDraws, scene.objectDraws + scene.objectDrawCount,
                      [](const Scene::ObjectDraw& a, const Scene::ObjectDraw& b) { return a.texture < b.texture; });
     r.BindObjectStream();
+    const bool glowing = r.IsGlowStageOn();
     for (int32_t i = 0; i < scene.objectDrawCount; ++i) {
         const Scene::ObjectDraw& d = scene.objectDraws[i];
         r.SetTexture(0, d.texture);
@@ -69,7 +70,18 @@ void DrawQueued(ObjectWalk& walk)
             r.AlphaBlendOff();
             r.SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgCurrent, 1);
         }
+        // By night an opaque untinted mesh glows where its texture is clear; a tinted or
+        // translucent one takes the texture factor for itself, so the glow stage is off for it.
+        const bool glow = glowing && !tinted && alpha == 255;
+        if (glow)
+            r.ApplyGlowStage();
+        else if (glowing)
+            r.SetColorStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 1);
         r.DrawTriangles(d.first, d.first + d.count);
+    }
+    if (glowing) {
+        r.SetColorStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 1);
+        r.SetAlphaStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 1);
     }
     r.AlphaBlendOff();
     scene.objectDrawCount = 0;
@@ -217,7 +229,11 @@ void Scene::DrawObjects(OrbitCamera* camera, Ground* ground)
                     walk.rayDirection = Vec3Normalize(walk.rayDirection);
                 renderer->BindObjectStream();
                 renderer->SetMaterial(1);
-                renderer->CullCounterClockwise();
+                // Both faces in the mirror of a reflection frame.
+                if (reflectionFrame)
+                    renderer->CullNone();
+                else
+                    renderer->CullCounterClockwise();
                 renderer->AlphaTestOn(63);
             }
             DrawObject(walk, object, true, 0);

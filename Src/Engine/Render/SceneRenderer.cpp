@@ -74,6 +74,7 @@ void Scene::CreateRenderer()
     fullRedraw = 1;
     terrainDirty = 1;
     forceShadow = 1;
+    reflectionDrawn = 0;
     lastLightTime = -1;
     renderer = CreateObject<Renderer>(gptWorld->IsFullscreen());
     if (renderer && renderer->CreateBuffers() < 0)
@@ -95,6 +96,8 @@ void Scene::DestroyRenderer()
     stageSetUntextured = nullptr;
     stageSetTerrain = nullptr;
     stageSetWater = nullptr;
+    stageSetDome = stageSetStars = stageSetClouds = stageSetObjects = nullptr;
+    twoStageSky = 0;
     renderer->Release();
     DestroyObject(renderer);
 }

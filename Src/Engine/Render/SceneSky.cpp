@@ -55,8 +55,11 @@ void Scene::BuildSkyBuffer()
     if (!renderer || !skyModels[kSkyDome])
         return;
     auto* out = static_cast<MeshVertex*>(renderer->LockStaticVertices());
-    if (!out)
+    if (!out) {
+        // A lock that gave nothing (no device) is still closed, so that no lock is left counted.
+        renderer->UnlockStaticVertices();
         return;
+    }
     int32_t written = 0;
     for (int32_t part = 0; part < kSkyParts; ++part) {
         ModelInstance* model = skyModels[part];

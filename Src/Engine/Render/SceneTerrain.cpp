@@ -59,6 +59,7 @@ void Scene::PrepareGround(Ground* ground)
     visiblePatchCount = 0;
     fullRedraw = 1;
     terrainDirty = 1;
+    reflectionDrawn = 0;
 }
 
 void Scene::SetLodWeights(float eyeY)

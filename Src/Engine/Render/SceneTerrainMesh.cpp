@@ -6,6 +6,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/PatchLod.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Render/SceneTables.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Shell/World.h"
@@ -176,7 +177,11 @@ void Scene::DrawTerrain(Ground* ground)
     if (!renderer || !ground || renderer->GetBatchSlotCount() == 0)
         return;
     renderer->SetFiltering(1, -1);
-    renderer->CullCounterClockwise();
+    // The mirror of a reflection frame turns the faces' winding round.
+    if (reflectionFrame)
+        renderer->CullClockwise();
+    else
+        renderer->CullCounterClockwise();
     renderer->SetMaterial(0);
     renderer->AlphaTestOff();
     renderer->AlphaBlendOff();
@@ -188,15 +193,20 @@ void Scene::DrawTerrain(Ground* ground)
     renderer->DrawTerrainTwoStage(nullptr, 0, nullptr, 0, 0, -1);
     if (stageSetTerrain)
         renderer->PopStageStates(1);
-    // The water over the water triangles: the reflection texture, tinted and half transparent.
-    if (stageSetWater) {
+    // The water over the water triangles: the reflection texture, tinted and half transparent
+    // (not while the reflection itself is drawn into that texture).
+    if (stageSetWater && !reflectionFrame) {
         renderer->PushStageStates(stageSetWater);
         renderer->SetTextureFactor(0x7F7FAFFFu);
         renderer->BlendAlpha();
         renderer->AlphaBlendDefault();
         renderer->DepthWriteOff();
         renderer->SetDepthBias(1);
-        renderer->DrawTerrainTwoStage(ground->GetTextureSlot(0), 1, nullptr, 0, 0, 0);
+        // A drawn reflection lies on the water where the screen sees it.
+        Texture* water = ground->GetTextureSlot(0);
+        if (water && water->renderTarget && reflectionDrawn)
+            renderer->SetTerrainWaterStates(renderer->GetMirrorHeight(), water->targetHeight);
+        renderer->DrawTerrainTwoStage(water, 1, nullptr, 0, 0, 0);
         renderer->SetDepthBias(0);
         renderer->DepthWriteOn();
         renderer->AlphaBlendOff();

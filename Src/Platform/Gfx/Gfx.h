@@ -129,8 +129,12 @@ enum : uint32_t {
 // Texture addressing and filters of a stage.
 enum : uint32_t { kGfxAddressWrap = 1, kGfxAddressMirror = 2, kGfxAddressClamp = 3, kGfxAddressBorder = 4 };
 enum : uint32_t { kGfxFilterNone = 0, kGfxFilterPoint = 1, kGfxFilterLinear = 2, kGfxFilterAnisotropic = 3 };
-// Texture coordinate transform of a stage: off, or on with that many output coordinates.
-enum : uint32_t { kGfxTexTransformOff = 0, kGfxTexTransformCount2 = 2 };
+// Texture coordinate transform of a stage: off, or on with that many output coordinates; with
+// the projected bit the coordinates are divided by the last of them.
+enum : uint32_t { kGfxTexTransformOff = 0, kGfxTexTransformCount2 = 2, kGfxTexTransformCount3 = 3,
+                  kGfxTexTransformProjected = 0x100 };
+// TexCoordIndex bit: the stage reads the vertex's camera-space position as its coordinates.
+enum : uint32_t { kGfxTexCoordCameraSpacePosition = 0x20000 };
 
 // Vertex formats: which elements a vertex has, in this order in memory.
 enum : uint32_t {

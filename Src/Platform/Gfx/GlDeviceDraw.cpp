@@ -179,9 +179,14 @@ GlShaderKey GlDevice::BuildShaderKey() const
         k.alphaArg1 = uint8_t(s[int32_t(GfxStageState::AlphaArg1)]);
         k.alphaArg2 = uint8_t(s[int32_t(GfxStageState::AlphaArg2)]);
         k.alphaArg0 = uint8_t(s[int32_t(GfxStageState::AlphaArg0)]);
-        const uint32_t index = s[int32_t(GfxStageState::TexCoordIndex)] & 0xFFFF;
-        k.texCoordIndex = uint8_t(index < 8 ? index : 7);
-        k.transform = s[int32_t(GfxStageState::TextureTransformFlags)] != kGfxTexTransformOff ? 1 : 0;
+        const uint32_t source = s[int32_t(GfxStageState::TexCoordIndex)];
+        const uint32_t index = source & 0xFFFF;
+        k.texCoordIndex = (source & kGfxTexCoordCameraSpacePosition) ? kGlCameraSpaceCoords : uint8_t(index < 8 ? index : 7);
+        const uint32_t flags = s[int32_t(GfxStageState::TextureTransformFlags)];
+        k.transform = flags == kGfxTexTransformOff ? kGlTransformOff
+                      : (flags & kGfxTexTransformProjected) && (flags & 0xFF) == kGfxTexTransformCount3
+                          ? kGlTransformProjected3
+                          : kGlTransform2;
         ++key.stageCount;
     }
     return key;

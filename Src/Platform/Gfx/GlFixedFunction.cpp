@@ -313,7 +313,8 @@ std::string GlVertexShaderSource(const GlShaderKey& key)
         s += "uniform vec4 uFog;\n" + FogFunction(key.fogVertex);
     s += interpolation + "out vec4 vDiffuse;\n" + interpolation + "out vec4 vSpecular;\n";
     for (int32_t i = 0; i < key.stageCount; ++i)
-        s += Named("out vec2 vTex", i) + ";\n";
+        s += (key.stages[i].transform == kGlTransformProjected3 ? Named("out vec3 vTex", i) : Named("out vec2 vTex", i)) +
+             ";\n";
     if (FogUsed(key))
         s += "out float vFog;\n";
 
@@ -366,10 +367,16 @@ std::string GlVertexShaderSource(const GlShaderKey& key)
     s += "    vDiffuse = diffuse;\n    vSpecular = specular;\n";
     for (int32_t i = 0; i < key.stageCount; ++i) {
         const GlStageKey& stage = key.stages[i];
-        const std::string coordinates =
-            stage.texCoordIndex < sets ? Named("aTex", stage.texCoordIndex) : std::string("vec2(0.0)");
-        if (stage.transform)
-            s += Named("    vTex", i) + " = (uTexMatrix" + Number(i) + " * vec4(" + coordinates + ", 1.0, 0.0)).xy;\n";
+        const bool cameraSpace = stage.texCoordIndex == kGlCameraSpaceCoords;
+        const std::string coordinates = cameraSpace ? std::string("eye.xy")
+                                        : stage.texCoordIndex < sets ? Named("aTex", stage.texCoordIndex)
+                                                                     : std::string("vec2(0.0)");
+        // Two coordinates go in as (u, v, 1, 0), a camera-space position as (x, y, z, 1).
+        const std::string input = cameraSpace ? std::string("vec4(eye, 1.0)") : "vec4(" + coordinates + ", 1.0, 0.0)";
+        if (stage.transform == kGlTransformProjected3)
+            s += Named("    vTex", i) + " = (uTexMatrix" + Number(i) + " * " + input + ").xyz;\n";
+        else if (stage.transform)
+            s += Named("    vTex", i) + " = (uTexMatrix" + Number(i) + " * " + input + ").xy;\n";
         else
             s += Named("    vTex", i) + " = " + coordinates + ";\n";
     }
@@ -393,7 +400,8 @@ std::string GlFragmentShaderSource(const GlShaderKey& key)
     std::string s = "#version 330 core\n";
     s += interpolation + "in vec4 vDiffuse;\n" + interpolation + "in vec4 vSpecular;\n";
     for (int32_t i = 0; i < key.stageCount; ++i)
-        s += Named("in vec2 vTex", i) + ";\n" + Named("uniform sampler2D uTex", i) + ";\n";
+        s += (key.stages[i].transform == kGlTransformProjected3 ? Named("in vec3 vTex", i) : Named("in vec2 vTex", i)) +
+             ";\n" + Named("uniform sampler2D uTex", i) + ";\n";
     if (FogUsed(key))
         s += "in float vFog;\nuniform vec4 uFogColour;\n";
     if (key.fogTable)
@@ -405,7 +413,10 @@ std::string GlFragmentShaderSource(const GlShaderKey& key)
     for (int32_t i = 0; i < key.stageCount; ++i) {
         const GlStageKey& stage = key.stages[i];
         const std::string n = Number(i);
-        s += "    vec4 t" + n + " = texture(uTex" + n + ", vTex" + n + ");\n";
+        if (stage.transform == kGlTransformProjected3)
+            s += "    vec4 t" + n + " = texture(uTex" + n + ", vTex" + n + ".xy / vTex" + n + ".z);\n";
+        else
+            s += "    vec4 t" + n + " = texture(uTex" + n + ", vTex" + n + ");\n";
         s += "    {\n";
         s += "        vec4 a1 = " + Argument(stage.colourArg1, i) + ";\n";
         s += "        vec4 a2 = " + Argument(stage.colourArg2, i) + ";\n";

@@ -12,9 +12,11 @@
 struct GlStageKey {
     uint8_t colourOp, colourArg1, colourArg2, colourArg0;
     uint8_t alphaOp, alphaArg1, alphaArg2, alphaArg0;
-    uint8_t texCoordIndex; // the vertex's coordinate pair the stage reads
-    uint8_t transform;     // the coordinates go through the stage's texture matrix
+    uint8_t texCoordIndex; // the vertex's coordinate pair the stage reads (kGlCameraSpaceCoords: its eye position)
+    uint8_t transform;     // kGlTransform*: the coordinates go through the stage's texture matrix
 };
+constexpr uint8_t kGlCameraSpaceCoords = 8;
+enum : uint8_t { kGlTransformOff = 0, kGlTransform2 = 1, kGlTransformProjected3 = 2 };
 
 // Zero-filled before use, so that equal states give equal bytes.
 struct GlShaderKey {

@@ -359,3 +359,40 @@ TEST_F(GlDrawingTest, ADepthBiasDrawsOverCoplanarFaces)
     State(GfxRenderState::DepthEnable, 0);
     State(GfxRenderState::DepthFunc, kGfxCompareLessEqual);
 }
+
+// A stage reading the camera-space position through a projected three-coordinate transform: the
+// coordinates are divided by the third, so the quad at depth 0.5 takes u = x and v = y.
+TEST_F(GlDrawingTest, ProjectedCameraSpaceCoordinatesAreDividedByTheirThird)
+{
+    TestTexture texture(device(), 2, 1, {0xFFFF0000u, 0xFF00FF00u});
+    renderer().SetTexture(0, texture.get());
+    Stage(0, GfxStageState::ColourOp, kGfxOpSelectArg1);
+    Stage(0, GfxStageState::AddressU, kGfxAddressClamp);
+    Stage(0, GfxStageState::AddressV, kGfxAddressClamp);
+    GfxMatrix m{};
+    m.m[0][0] = 0.5f; // u' = x / 2
+    m.m[1][1] = 0.5f; // v' = y / 2
+    m.m[2][2] = 1.0f; // w' = z
+    device()->SetTransform(GfxTransform::Texture0, m);
+    struct Case {
+        uint32_t source, flags;
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {kGfxTexCoordCameraSpacePosition, kGfxTexTransformCount3 | kGfxTexTransformProjected, 0xFF0000u, 0x00FF00u},
+        // Not projected: u = x / 2 stays in the red half.
+        {kGfxTexCoordCameraSpacePosition, kGfxTexTransformCount2, 0xFF0000u, 0xFF0000u},
+    };
+    for (const Case& c : cases) {
+        renderer().BeginFrame(0);
+        Stage(0, GfxStageState::TexCoordIndex, c.source);
+        Stage(0, GfxStageState::TextureTransformFlags, c.flags);
+        gl.Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.5f);
+        const std::vector<uint32_t> pixels = gl.PresentAndReadAll();
+        EXPECT_EQ(Rgb(pixels, Width() / 4, Height() / 2), c.left) << c.flags;
+        EXPECT_EQ(Rgb(pixels, 3 * Width() / 4, Height() / 2), c.right) << c.flags;
+    }
+    Stage(0, GfxStageState::TexCoordIndex, 0);
+    Stage(0, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
+    renderer().SetTexture(0, nullptr);
+}

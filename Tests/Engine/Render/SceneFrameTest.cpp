@@ -117,7 +117,9 @@ TEST_F(SceneFrameTest, LandLakeAndSkyStandWhereTheCamerasSeeThem)
     EXPECT_NE(lakeColour, Sky());
     EXPECT_GT(Blue(lakeColour) - Red(lakeColour), Blue(landColour) - Red(landColour) + 20)
         << ColourText(lakeColour) << " " << ColourText(landColour);
-    // Low over the land, looking along it toward the horizon: sky above, ground below.
+    // Low over the land, looking along it toward the horizon: sky above, ground below. Without
+    // the clouds the dome is the fog colour the frame was cleared with.
+    gl.world().Settings().drawClouds = 0;
     const auto along = Frame(land, middle + 1500.0f, land, 300.0f, 5.0f * 92.0f);
     EXPECT_EQ(Pixel(along, 0.5f, 0.02f), Sky());
     EXPECT_NE(Pixel(along, 0.5f, 0.98f), Sky());

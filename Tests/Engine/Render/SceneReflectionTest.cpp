@@ -1,0 +1,150 @@
+// The water's reflection frame: drawn into the terrain's water texture before the normal frame
+// when the trigger asks for it (on the recording device, in order), and what it gives the water
+// (on OpenGL, read back).
+#include "RenderFixtures.h"
+
+#include "Engine/Core/Memory.h"
+#include "Engine/Scene/Ground.h"
+#include "Engine/Scene/OrbitCamera.h"
+#include "Platform/Gfx/Gfx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kCells = 65;
+constexpr float kCell = 92.0f;
+
+// Land at height 40 on the right, a lake at 0 on the left of column `shore`.
+Ground* MakeLakeTerrain(int32_t shore = 24)
+{
+    auto* ground = CreateObject<Ground>();
+    ground->Create(kCells, kCells, "ColorMap");
+    const int32_t stride = kCells + 1;
+    float* heights = ground->GetHeightField()[0];
+    uint8_t* types = ground->GetGroundTypeMap();
+    for (int32_t j = 0; j <= kCells; ++j) {
+        for (int32_t i = 0; i <= kCells; ++i) {
+            heights[i + j * stride] = i < shore ? 0.0f : 40.0f;
+            types[i + j * stride] = i < shore ? 0 : 2;
+        }
+    }
+    ground->RecomputeRect(0, 0, kCells, kCells);
+    return ground;
+}
+
+size_t Find(const std::vector<std::string>& calls, const std::string& text, size_t from = 0)
+{
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].rfind(text, 0) == 0)
+            return i;
+    return calls.size();
+}
+
+class SceneReflectionTest : public ::testing::Test {
+protected:
+    SceneReflectionTest() : ground(MakeLakeTerrain()) {}
+    ~SceneReflectionTest() override { DestroyObject(ground); }
+    Scene& scene() { return recorded.scene(); }
+    std::vector<std::string> Frame(float x)
+    {
+        camera.SetTarget(x, 0.0f, 32.0f * kCell);
+        camera.SetEye(x, 1500.0f, 28.0f * kCell);
+        recorded.device().ClearCalls();
+        scene().RenderFrame(&camera, ground);
+        return recorded.device().calls;
+    }
+
+    RecordedWorld recorded;
+    Ground* ground;
+    OrbitCamera camera;
+};
+
+TEST_F(SceneReflectionTest, AMovedCameraOverWaterDrawsTheReflectionIntoTheWaterTextureFirst)
+{
+    // The first frame finds the water; it never draws a reflection itself.
+    const std::string projected = "SetTextureStageState 0 TexCoordIndex " + std::to_string(kGfxTexCoordCameraSpacePosition);
+    const auto first = Frame(10.0f * kCell);
+    EXPECT_EQ(Find(first, "SetRenderTarget texture"), first.size());
+    EXPECT_EQ(Find(first, projected), first.size()) << "no reflection to lay on the water yet";
+    ASSERT_GT(scene().waterCount, 0);
+    const int32_t stamp = scene().frameStamp;
+
+    const auto second = Frame(12.0f * kCell);
+    const size_t into = Find(second, "SetRenderTarget texture");
+    ASSERT_LT(into, second.size());
+    const size_t back = Find(second, "SetRenderTarget back buffer", into);
+    ASSERT_LT(back, second.size());
+    // Sky and terrain drawn into the texture, then the normal frame, presented once at its end.
+    EXPECT_LT(Find(second, "DrawPrimitive", into), back);
+    EXPECT_LT(Find(second, "DrawIndexedPrimitive", into), back);
+    EXPECT_EQ(Find(second, "Present", into), Find(second, "Present"));
+    EXPECT_GT(Find(second, "Present"), back);
+    // The normal frame's water takes the reflection through the camera-space projection.
+    EXPECT_LT(Find(second, projected, back), Find(second, "Present"));
+    EXPECT_LT(Find(second, "Present"), second.size());
+    EXPECT_GT(scene().reflectionPolygons, 0);
+    EXPECT_EQ(scene().frameStamp, stamp + 2) << "both frames counted";
+    EXPECT_GT(scene().reflectionRate, 0.0f);
+    EXPECT_EQ(scene().reflectionFrame, 0);
+
+    // A still camera a moment later needs none; nor does a moved one without ground texturing.
+    const auto still = Frame(12.0f * kCell);
+    EXPECT_EQ(Find(still, "SetRenderTarget texture"), still.size());
+    scene().groundTypeTexturing = 0;
+    const auto untextured = Frame(14.0f * kCell);
+    EXPECT_EQ(Find(untextured, "SetRenderTarget texture"), untextured.size());
+}
+
+TEST_F(SceneReflectionTest, DryLandNeverDrawsAReflection)
+{
+    DestroyObject(ground);
+    ground = MakeLakeTerrain(0);
+    for (float x : {50.0f, 52.0f, 54.0f}) {
+        const auto calls = Frame(x * kCell);
+        EXPECT_EQ(Find(calls, "SetRenderTarget texture"), calls.size()) << x;
+    }
+    EXPECT_EQ(scene().waterCount, 0);
+}
+
+uint32_t Pixel(const std::vector<uint32_t>& frame, float fx, float fy)
+{
+    const int32_t x = int32_t(fx * float(GfxFrameWidth() - 1));
+    const int32_t y = int32_t(fy * float(GfxFrameHeight() - 1));
+    return frame[size_t(y) * size_t(GfxFrameWidth()) + size_t(x)] & 0xFFFFFFu;
+}
+
+int32_t Brightness(uint32_t c) { return int32_t((c >> 16) & 0xFF) + int32_t((c >> 8) & 0xFF) + int32_t(c & 0xFF); }
+
+// On OpenGL the water takes the reflection: the lake under a drawn reflection of the bright sky
+// is brighter than under the empty texture of a scene that never drew one.
+TEST(SceneReflectionPixelsTest, TheLakeShowsTheReflectedSky)
+{
+    const auto lakeBrightness = [](bool reflections) {
+        GlWorld gl;
+        Ground* ground = MakeLakeTerrain();
+        Scene& scene = *gl.world().GetScene();
+        scene.groundTypeTexturing = reflections ? 1 : 0;
+        for (int32_t row = 0; row < Scene::kLightSteps; ++row)
+            scene.SetLightTableAmbient(row, 1.0f, 0.8f);
+        scene.SetTimeOfDay(12, 0, 0);
+        OrbitCamera camera;
+        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
+        for (const float z : {28.0f, 29.0f}) {
+            camera.SetTarget(10.0f * kCell, 0.0f, 32.0f * kCell);
+            camera.SetEye(10.0f * kCell, 600.0f, z * kCell);
+            scene.RenderFrame(&camera, ground);
+        }
+        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        const uint32_t lake = Pixel(pixels, 0.5f, 0.6f);
+        DestroyObject(ground);
+        return Brightness(lake);
+    };
+    const int32_t without = lakeBrightness(false);
+    const int32_t with = lakeBrightness(true);
+    EXPECT_GT(with, without + 30) << with << " " << without;
+}
+
+} // namespace
