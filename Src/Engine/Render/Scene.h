@@ -358,7 +358,6 @@ public:
     // false, with nothing drawn, when that texture is not a render target.
     bool DrawReflectionFrame(OrbitCamera* camera, Ground* ground);
     static constexpr int32_t kReflectionObjectCells = 52;
-    int32_t reflectionPolygons = 0;       // of the last reflection frame
     uint8_t reflectionDrawn = 0;          // the water texture holds a reflection
     int32_t reflectionTextureChanges = 0;
     uint8_t groundTypeTexturing = 1;
