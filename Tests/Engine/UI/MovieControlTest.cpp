@@ -1,0 +1,223 @@
+// Movie controls in a test window playing the sample movies of the game folder: to the end
+// callback, skipped by command 143, looping, hidden, and passing over missing, damaged and oversized
+// movies with a log entry.
+#include "Engine/Render/Texture.h"
+#include "Engine/UI/MovieControl.h"
+#include "Platform/Movie/Movie.h"
+#include "Support/DebugLogCapture.h"
+#include "Support/TempFolder.h"
+#include "UiFixture.h"
+#include "Writers/MovieFileWriter.h"
+#include "Writers/SampleMovies.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int32_t kMovieId = 70;
+constexpr int32_t kIntro = 1, kLose = 2, kWin = 3, kTexas = 14, kLoopA = 28;
+
+int32_t gEnds = 0;
+void NoteEnd()
+{
+    ++gEnds;
+}
+
+class MovieControlTest : public UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        gEnds = 0;
+        for (const auto& [name, bytes] : SampleMovieFiles())
+            folder.Write("data/movies/" + name, bytes);
+    }
+
+    MovieControl& Make(const SMovieFields& setup = {})
+    {
+        WindowLayoutFile layout;
+        LayoutControl& control = layout.Add(kControlMovie, kMovieId, 0.1f, 0.1f, 0.5f, 0.5f);
+        control.As<SMovieFields>() = setup;
+        window = &Add(layout);
+        auto* movie = static_cast<MovieControl*>(window->FindControl(kMovieId));
+        EXPECT_NE(movie, nullptr);
+        window->SendControl(128, kMovieId, reinterpret_cast<intptr_t>(&NoteEnd), 0, 0);
+        return *movie;
+    }
+    void Play(int32_t number) { window->SendControl(140, kMovieId, number, 0, 0); }
+
+    // Steps the control (as its frames fall due) until the condition holds; false after many steps.
+    template <typename Condition>
+    static bool StepUntil(MovieControl& control, Condition condition, int32_t limit = 4000)
+    {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            control.Step(1);
+            control.CopyFrame();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return condition();
+    }
+
+    // The texture's pixel (x, y), or 0.
+    static uint32_t TexturePixel(const MovieControl& control, int32_t x, int32_t y)
+    {
+        int32_t w = 0, h = 0;
+        const uint32_t* pixels = control.GetTexture() ? control.GetTexture()->GetPixels32(w, h, 0) : nullptr;
+        return pixels && x < w && y < h ? pixels[size_t(y) * size_t(w) + size_t(x)] : 0;
+    }
+
+    TempFolder folder;
+    RecordingWindow* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(MovieControlTest, TheIntroPlaysEveryFrameToItsEndAndCallsTheEndCallbackOnce)
+{
+    MovieControl& control = Make();
+    Play(kIntro);
+    ASSERT_NE(control.GetMovie(), 0);
+    EXPECT_EQ(MovieCurrentFrame(control.GetMovie()), 1);
+    EXPECT_EQ(control.GetTextureWidth(), 32);
+    EXPECT_EQ(control.GetTextureHeight(), 32);
+    EXPECT_EQ(TexturePixel(control, 5, 7), SampleMoviePixel(1, 5, 7, 32, 24));
+    EXPECT_EQ(TexturePixel(control, 5, 30), 0xFF000000u) << "below the movie the texture stays black";
+
+    int32_t highest = 1;
+    ASSERT_TRUE(StepUntil(control, [&] {
+        if (control.GetMovie())
+            highest = std::max(highest, MovieCurrentFrame(control.GetMovie()));
+        return gEnds > 0;
+    }));
+    EXPECT_EQ(highest, kSampleIntroFrames);
+    EXPECT_EQ(control.GetMovie(), 0) << "without keep last frame the ended movie is closed";
+    EXPECT_EQ(control.GetTexture(), nullptr);
+    for (int i = 0; i < 10; ++i)
+        control.Step(1);
+    EXPECT_EQ(gEnds, 1);
+}
+
+TEST_F(MovieControlTest, KeepLastFrameLeavesTheEndedMovieShown)
+{
+    SMovieFields setup = {};
+    setup.keepLastFrame = 1;
+    MovieControl& control = Make(setup);
+    Play(kWin);
+    ASSERT_TRUE(StepUntil(control, [] { return gEnds > 0; }));
+    ASSERT_NE(control.GetMovie(), 0);
+    EXPECT_EQ(MovieCurrentFrame(control.GetMovie()), kSampleEndFrames);
+    EXPECT_EQ(TexturePixel(control, 3, 3), SampleMoviePixel(kSampleEndFrames, 3, 3, 32, 24));
+    for (int i = 0; i < 10; ++i)
+        control.Step(1);
+    EXPECT_EQ(gEnds, 1);
+}
+
+TEST_F(MovieControlTest, CommandsSkipOrCloseTheMovieUnlessItIsNotSkippable)
+{
+    struct Case {
+        int32_t code;
+        int32_t notSkippable;
+        bool stillPlaying;
+        int32_t ends;
+    };
+    const Case cases[] = {{143, 0, false, 1}, {150, 0, false, 1}, {143, 1, true, 0}, {165, 0, false, 0},
+                          {165, 1, false, 0}};
+    for (const Case& c : cases) {
+        SMovieFields setup = {};
+        setup.notSkippable = c.notSkippable;
+        MovieControl& control = Make(setup);
+        Play(kIntro);
+        gEnds = 0;
+        ASSERT_NE(control.GetMovie(), 0);
+        window->SendControl(c.code, 0, 0, 0, 0);
+        EXPECT_EQ(control.GetMovie() != 0, c.stillPlaying) << "command " << c.code;
+        EXPECT_EQ(gEnds, c.ends) << "command " << c.code;
+    }
+}
+
+TEST_F(MovieControlTest, ALoopingMovieGoesBackToItsFirstFrameWithoutEnding)
+{
+    folder.Write("data/movies/Loop_A.BIK", WriteMovieFile(SampleMovieSpec(5)));
+    MovieControl& control = Make();
+    Play(kLoopA);
+    ASSERT_NE(control.GetMovie(), 0);
+    int32_t wraps = 0, previous = 1;
+    ASSERT_TRUE(StepUntil(control, [&] {
+        const int32_t frame = MovieCurrentFrame(control.GetMovie());
+        wraps += frame < previous;
+        previous = frame;
+        return wraps >= 3;
+    }));
+    EXPECT_EQ(gEnds, 0);
+    EXPECT_NE(control.GetMovie(), 0);
+    ASSERT_TRUE(StepUntil(control, [&] { return MovieCurrentFrame(control.GetMovie()) == 2; }));
+    EXPECT_EQ(TexturePixel(control, 1, 1), SampleMoviePixel(2, 1, 1, 32, 24));
+}
+
+TEST_F(MovieControlTest, MissingDamagedAndOversizedMoviesCallTheEndAtOnceAndTheDamagedAreLogged)
+{
+    DebugLogCapture log;
+    folder.Write("data/movies/lose.BIK", "RIFF\x10\0\0\0AVI LIST this is a damaged movie");
+    folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(1, 3000, 2, 0)));
+    struct Case {
+        int32_t number;
+        const char* logged; // null: nothing logged
+    };
+    const Case cases[] = {{12, nullptr}, {0, nullptr}, {-3, nullptr}, {99, nullptr},
+                          {kLose, "lose.BIK cannot be played"}, {kTexas, "Texas.BIK cannot be played"}};
+    MovieControl& control = Make();
+    for (const Case& c : cases) {
+        gEnds = 0;
+        Play(c.number);
+        EXPECT_EQ(control.GetMovie(), 0) << c.number;
+        EXPECT_EQ(gEnds, 1) << c.number;
+        if (c.logged) {
+            EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.number;
+        }
+    }
+    EXPECT_EQ(log.Text().find("New_Germany"), std::string::npos) << "a missing movie is not logged";
+    // The program goes on: the next movie plays.
+    Play(kWin);
+    EXPECT_NE(control.GetMovie(), 0);
+}
+
+TEST_F(MovieControlTest, ALaterLargerMovieGetsATextureOfItsOwnSize)
+{
+    folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(3, 80, 40, 0)));
+    MovieControl& control = Make();
+    Play(kWin);
+    ASSERT_EQ(control.GetTextureWidth(), 32);
+    Play(kTexas);
+    ASSERT_NE(control.GetMovie(), 0);
+    EXPECT_EQ(control.GetTextureWidth(), 128);
+    EXPECT_EQ(control.GetTextureHeight(), 64);
+    int32_t w = 0, h = 0;
+    ASSERT_NE(control.GetTexture()->GetPixels32(w, h, 0), nullptr);
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(TexturePixel(control, 79, 39), SampleMoviePixel(1, 79, 39, 80, 40));
+}
+
+TEST_F(MovieControlTest, SizeToMovieTakesTheMoviesShareOfTheDisplay)
+{
+    SMovieFields setup = {};
+    setup.sizeToMovie = 1;
+    MovieControl& control = Make(setup);
+    Play(kIntro);
+    // Without a display the control measures against 640 x 480.
+    EXPECT_FLOAT_EQ(control.record.width, 32.0f / 640.0f);
+    EXPECT_FLOAT_EQ(control.record.height, 24.0f / 480.0f);
+}
+
+TEST_F(MovieControlTest, HidingTheControlClosesTheMovieAndFreesItsTexture)
+{
+    MovieControl& control = Make();
+    Play(kIntro);
+    ASSERT_NE(control.GetMovie(), 0);
+    control.ClearState(kStateVisible);
+    EXPECT_EQ(control.GetMovie(), 0);
+    EXPECT_EQ(control.GetTexture(), nullptr);
+    EXPECT_EQ(gEnds, 0);
+}
