@@ -1,9 +1,10 @@
 # The sample game folder's movies: Tools/MakeMovies.cpp writes "intro_01", "lose" and "win" into
-# "data\movies\" with the movie file writer of Tools/Writers/ that the tests and the fuzz seeds share.
+# "data\movies\" with the Bink writer of Tools/Writers/ that the tests and the fuzz seeds share.
 
 add_executable(make_movies "${CMAKE_SOURCE_DIR}/Tools/MakeMovies.cpp"
                            "${CMAKE_SOURCE_DIR}/Tools/Writers/SampleMovies.cpp"
-                           "${CMAKE_SOURCE_DIR}/Tools/Writers/MovieFileWriter.cpp")
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/MovieFileWriter.cpp"
+                           "${CMAKE_SOURCE_DIR}/Tools/Writers/BinkFileWriter.cpp")
 target_include_directories(make_movies PRIVATE "${CMAKE_SOURCE_DIR}/Tools")
 target_link_libraries(make_movies PRIVATE velmora_all velmora_sanitizer_defaults)
 

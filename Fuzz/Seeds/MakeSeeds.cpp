@@ -62,6 +62,7 @@ const Target kTargets[] = {
     {"ScenarioEventBlock", ScenarioEventBlockSeeds},
     {"GroundBlockLoad", GroundBlockLoadSeeds},
     {"WindowLayoutFile", WindowLayoutFileSeeds},
+    {"MovieFile", MovieFileSeeds},
 };
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "Platform/Os/Os.h"
 
 #include "Support/TempFolder.h"
+#include "Platform/Movie/MovieSound.h"
+#include "Writers/BinkFileWriter.h"
 #include "Writers/MovieFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -172,6 +175,26 @@ TEST_F(MovieLayerTest, AMovieCutShortEndsAtTheLastFrameItHas)
     EXPECT_EQ(Mismatches(CopyWhenReady(movie), 4), 0);
 }
 
+TEST_F(MovieLayerTest, AMovieWhoseTimeStampsStartLateStillRunsFromFrameOneToItsCount)
+{
+    std::string bytes = WriteMovieFile(SampleMovieSpec(3, kWidth, kHeight, 0));
+    // The video stream header's start (its eighth word) moves every time stamp on by five frames.
+    const size_t start = bytes.find("strh") + 8 + 28;
+    bytes[start] = 5;
+    movie = MovieOpenMemory(bytes.data(), int32_t(bytes.size()), 0);
+    ASSERT_NE(movie, 0) << MovieLastError();
+    EXPECT_EQ(MovieCurrentFrame(movie), 1);
+    EXPECT_EQ(Mismatches(CopyWhenReady(movie), 1), 0);
+    for (int32_t step = 0; step < 200; ++step) {
+        MovieNextFrame(movie);
+        ASSERT_GE(MovieCurrentFrame(movie), 1);
+        ASSERT_LE(MovieCurrentFrame(movie), MovieFrameCount(movie));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(MovieCurrentFrame(movie), MovieFrameCount(movie));
+    EXPECT_EQ(Mismatches(CopyWhenReady(movie), MovieCurrentFrame(movie)), 0);
+}
+
 TEST_F(MovieLayerTest, TheSoundTrackPlaysThroughTheAudioLayerAtItsTrackVolume)
 {
     ASSERT_EQ(AudioStartup("data\\miles\\"), 1);
@@ -193,6 +216,75 @@ TEST_F(MovieLayerTest, TheSoundTrackPlaysThroughTheAudioLayerAtItsTrackVolume)
     MovieClose(movie);
     movie = 0;
     AudioShutdown();
+}
+
+// The Bink writer's movies: the picture comes back through YUV 4:2:0, so each channel may be a
+// little off; the white bar, the ramps and the frame's own blue must be where they were.
+class BinkMovieTest : public ::testing::Test {
+protected:
+    void TearDown() override { MovieClose(movie); }
+
+    // The largest difference of a channel from the known picture of the frame.
+    int32_t WorstChannel(int32_t frame)
+    {
+        std::vector<uint32_t> pixels(size_t(kBinkWidth) * kBinkHeight, 0);
+        EXPECT_TRUE(WaitFor([&] { return MovieCopyFrame(movie, pixels.data(), kBinkWidth, kBinkWidth, kBinkHeight) == 1; }));
+        int32_t worst = 0;
+        for (int32_t y = 0; y < kBinkHeight; ++y) {
+            for (int32_t x = 0; x < kBinkWidth; ++x) {
+                const uint32_t got = pixels[size_t(y) * kBinkWidth + size_t(x)];
+                const uint32_t want = SampleMoviePixel(frame, x, y, kBinkWidth, kBinkHeight);
+                for (int32_t shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst, std::abs(int32_t((got >> shift) & 255) - int32_t((want >> shift) & 255)));
+            }
+        }
+        return worst;
+    }
+
+    static constexpr int32_t kBinkWidth = 48, kBinkHeight = 32;
+    static constexpr int32_t kTolerance = 12;
+    int32_t movie = 0;
+};
+
+TEST_F(BinkMovieTest, EveryFrameAndEveryFrameGoneToIsTheKnownPicture)
+{
+    const std::string bytes = WriteBinkFile(SampleMovieSpec(6, kBinkWidth, kBinkHeight, 0));
+    ASSERT_EQ(bytes.compare(0, 4, "BIKi"), 0);
+    movie = MovieOpenMemory(bytes.data(), int32_t(bytes.size()), 0);
+    ASSERT_NE(movie, 0) << MovieLastError();
+    EXPECT_EQ(MovieWidth(movie), kBinkWidth);
+    EXPECT_EQ(MovieHeight(movie), kBinkHeight);
+    EXPECT_EQ(MovieFrameCount(movie), 6);
+    EXPECT_LE(WorstChannel(1), kTolerance);
+    for (int32_t frame = 2; frame <= 6; ++frame) {
+        ASSERT_TRUE(WaitFor([&] { return MovieNextFrame(movie) == 1; }));
+        EXPECT_LE(WorstChannel(frame), kTolerance) << "frame " << frame;
+    }
+    for (int32_t frame : {4, 1, 6}) {
+        MovieGoto(movie, frame);
+        EXPECT_LE(WorstChannel(frame), kTolerance) << "gone to frame " << frame;
+    }
+    EXPECT_GT(WorstChannel(2), 100) << "another frame's bar is elsewhere";
+}
+
+TEST_F(BinkMovieTest, TheSilentSoundTrackDecodesToSilenceAsLongAsThePicture)
+{
+    const std::string bytes = WriteBinkFile(SampleMovieSpec(10, kBinkWidth, kBinkHeight, 8000));
+    MovieSource source;
+    source.bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    std::string reason;
+    const std::vector<uint8_t> image = DecodeMovieSound(source, reason);
+    ASSERT_FALSE(image.empty()) << reason;
+    AudioWavInfo info;
+    ASSERT_EQ(ReadWavInfo(image.data(), int32_t(image.size()), info, nullptr), 1);
+    EXPECT_EQ(info.rate, 22050);
+    EXPECT_EQ(info.channels, 1);
+    // A second of picture at 10 frames a second: about a second of sound.
+    EXPECT_GE(info.frames, 22050 * 9 / 10);
+    EXPECT_LE(info.frames, 22050 * 3 / 2);
+    std::vector<int16_t> samples;
+    DecodeWavFrames(image.data(), info, 0, info.frames, samples);
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), int16_t(0)), int64_t(samples.size()));
 }
 
 } // namespace

@@ -143,7 +143,9 @@ uint32_t SampleMoviePixel(int32_t frame, int32_t x, int32_t y, int32_t width, in
     const uint32_t red = uint32_t(x * 255 / (width > 1 ? width - 1 : 1));
     const uint32_t green = uint32_t(y * 255 / (height > 1 ? height - 1 : 1));
     const uint32_t blue = uint32_t((frame * 37) & 0xFF);
-    if (x == (frame - 1) % (width > 0 ? width : 1))
+    // Two columns wide at an even column, so that a 4:2:0 picture keeps it whole.
+    const int32_t pairs = width / 2 > 0 ? width / 2 : 1;
+    if (x / 2 == (frame - 1) % pairs)
         return 0xFFFFFFFFu;
     return 0xFF000000u | (red << 16) | (green << 8) | blue;
 }

@@ -1,15 +1,17 @@
 #include "Writers/SampleMovies.h"
 
 #include "Platform/Os/Os.h"
-#include "Writers/MovieFileWriter.h"
+#include "Writers/BinkFileWriter.h"
 
 #include <cstdint>
 
 std::vector<std::pair<std::string, std::string>> SampleMovieFiles()
 {
-    return {{"intro_01.BIK", WriteMovieFile(SampleMovieSpec(kSampleIntroFrames))},
-            {"lose.BIK", WriteMovieFile(SampleMovieSpec(kSampleEndFrames))},
-            {"win.BIK", WriteMovieFile(SampleMovieSpec(kSampleEndFrames))}};
+    auto movie = [](int frames) {
+        return WriteBinkFile(SampleMovieSpec(frames, kSampleMovieWidth, kSampleMovieHeight, 22050));
+    };
+    return {{"intro_01.BIK", movie(kSampleIntroFrames)}, {"lose.BIK", movie(kSampleEndFrames)},
+            {"win.BIK", movie(kSampleEndFrames)}};
 }
 
 bool WriteSampleMovies()

@@ -145,6 +145,10 @@ void RunWorker(Movie* movie)
                 movie->fault = reason;
             continue;
         }
+        if (number > movie->frameCount) {
+            movie->ended = true; // frames beyond the count the movie claims are not shown
+            continue;
+        }
         if (number < skipBelow)
             continue;
         skipBelow = 0;
@@ -293,13 +297,19 @@ int32_t MovieFrameCount(int32_t handle)
     if (!movie)
         return 0;
     std::lock_guard<std::mutex> guard(movie->lock);
-    return std::max(movie->frameCount, 1);
+    const int32_t count = std::max(movie->frameCount, 1);
+    // A movie cut short after a jump beyond its real end stands at its last frame.
+    if (movie->current > count)
+        movie->current = count;
+    return count;
 }
 
 int32_t MovieCurrentFrame(int32_t handle)
 {
-    const Movie* movie = Find(handle);
-    return movie ? movie->current : 0;
+    if (!Find(handle))
+        return 0;
+    MovieFrameCount(handle);
+    return Find(handle)->current;
 }
 
 const char* MovieFault(int32_t handle)
@@ -323,7 +333,10 @@ int32_t MovieNextFrameDue(int32_t handle)
 int32_t MovieNextFrame(int32_t handle)
 {
     Movie* movie = Find(handle);
-    if (!movie || movie->current >= MovieFrameCount(handle))
+    if (!movie)
+        return 0;
+    const int32_t count = MovieFrameCount(handle);
+    if (movie->current >= count)
         return 0;
     const int32_t before = movie->current;
     TakeFrame(*movie, true);

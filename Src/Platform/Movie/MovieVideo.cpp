@@ -143,7 +143,14 @@ int32_t MovieVideo::Decode(std::vector<uint32_t>& pixels, int32_t& number, std::
     // Formats without alpha leave the fourth byte as it was: every pixel is opaque.
     for (uint32_t& pixel : pixels)
         pixel |= 0xFF000000u;
-    number = NumberOf(mFrame);
+    // The first frame is frame 1 whatever its time stamp; the others count from it.
+    if (!mNumbered) {
+        mNumberShift = NumberOf(mFrame) - 1;
+        mNumbered = true;
+    }
+    number = NumberOf(mFrame) - mNumberShift;
+    if (number < 1)
+        number = mNextNumber;
     mNextNumber = number + 1;
     av_frame_unref(mFrame);
     return 1;

@@ -40,4 +40,6 @@ private:
     int64_t mStartPts = 0;
     int32_t mNextNumber = 1; // for frames without a time stamp
     bool mFlushed = false;
+    bool mNumbered = false;
+    int32_t mNumberShift = 0; // time-stamp number of the first frame, less 1
 };

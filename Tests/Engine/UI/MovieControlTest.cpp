@@ -11,6 +11,7 @@
 #include "Writers/SampleMovies.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -68,6 +69,23 @@ protected:
         const uint32_t* pixels = control.GetTexture() ? control.GetTexture()->GetPixels32(w, h, 0) : nullptr;
         return pixels && x < w && y < h ? pixels[size_t(y) * size_t(w) + size_t(x)] : 0;
     }
+    // True when the texture holds the known picture of a sample movie's frame (the Bink movies come
+    // back through YUV, each channel a little off), checked on a few pixels and the bar.
+    static bool ShowsSampleFrame(const MovieControl& control, int32_t frame)
+    {
+        const int32_t w = kSampleMovieWidth, h = kSampleMovieHeight;
+        const int32_t bar = ((frame - 1) % (w / 2)) * 2;
+        const int32_t points[][2] = {{bar, 3}, {bar + 1, h - 1}, {(bar + 9) % w, 5}, {(bar + 20) % w, 20}, {w - 1, h - 1}};
+        for (const auto& p : points) {
+            const uint32_t got = TexturePixel(control, p[0], p[1]);
+            const uint32_t want = SampleMoviePixel(frame, p[0], p[1], w, h);
+            for (int32_t shift = 0; shift < 24; shift += 8) {
+                if (std::abs(int32_t((got >> shift) & 255) - int32_t((want >> shift) & 255)) > 12)
+                    return false;
+            }
+        }
+        return true;
+    }
 
     TempFolder folder;
     RecordingWindow* window = nullptr;
@@ -81,10 +99,11 @@ TEST_F(MovieControlTest, TheIntroPlaysEveryFrameToItsEndAndCallsTheEndCallbackOn
     Play(kIntro);
     ASSERT_NE(control.GetMovie(), 0);
     EXPECT_EQ(MovieCurrentFrame(control.GetMovie()), 1);
-    EXPECT_EQ(control.GetTextureWidth(), 32);
+    EXPECT_EQ(control.GetTextureWidth(), 64);
     EXPECT_EQ(control.GetTextureHeight(), 32);
-    EXPECT_EQ(TexturePixel(control, 5, 7), SampleMoviePixel(1, 5, 7, 32, 24));
-    EXPECT_EQ(TexturePixel(control, 5, 30), 0xFF000000u) << "below the movie the texture stays black";
+    EXPECT_TRUE(ShowsSampleFrame(control, 1));
+    EXPECT_FALSE(ShowsSampleFrame(control, 2));
+    EXPECT_EQ(TexturePixel(control, 60, 5), 0xFF000000u) << "beside the movie the texture stays black";
 
     int32_t highest = 1;
     ASSERT_TRUE(StepUntil(control, [&] {
@@ -109,7 +128,7 @@ TEST_F(MovieControlTest, KeepLastFrameLeavesTheEndedMovieShown)
     ASSERT_TRUE(StepUntil(control, [] { return gEnds > 0; }));
     ASSERT_NE(control.GetMovie(), 0);
     EXPECT_EQ(MovieCurrentFrame(control.GetMovie()), kSampleEndFrames);
-    EXPECT_EQ(TexturePixel(control, 3, 3), SampleMoviePixel(kSampleEndFrames, 3, 3, 32, 24));
+    EXPECT_TRUE(ShowsSampleFrame(control, kSampleEndFrames));
     for (int i = 0; i < 10; ++i)
         control.Step(1);
     EXPECT_EQ(gEnds, 1);
@@ -140,7 +159,7 @@ TEST_F(MovieControlTest, CommandsSkipOrCloseTheMovieUnlessItIsNotSkippable)
 
 TEST_F(MovieControlTest, ALoopingMovieGoesBackToItsFirstFrameWithoutEnding)
 {
-    folder.Write("data/movies/Loop_A.BIK", WriteMovieFile(SampleMovieSpec(5)));
+    folder.Write("data/movies/Loop_A.BIK", WriteMovieFile(SampleMovieSpec(5, kSampleMovieWidth, kSampleMovieHeight)));
     MovieControl& control = Make();
     Play(kLoopA);
     ASSERT_NE(control.GetMovie(), 0);
@@ -154,7 +173,7 @@ TEST_F(MovieControlTest, ALoopingMovieGoesBackToItsFirstFrameWithoutEnding)
     EXPECT_EQ(gEnds, 0);
     EXPECT_NE(control.GetMovie(), 0);
     ASSERT_TRUE(StepUntil(control, [&] { return MovieCurrentFrame(control.GetMovie()) == 2; }));
-    EXPECT_EQ(TexturePixel(control, 1, 1), SampleMoviePixel(2, 1, 1, 32, 24));
+    EXPECT_EQ(TexturePixel(control, 1, 1), SampleMoviePixel(2, 1, 1, kSampleMovieWidth, kSampleMovieHeight));
 }
 
 TEST_F(MovieControlTest, MissingDamagedAndOversizedMoviesCallTheEndAtOnceAndTheDamagedAreLogged)
@@ -189,7 +208,7 @@ TEST_F(MovieControlTest, ALaterLargerMovieGetsATextureOfItsOwnSize)
     folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(3, 80, 40, 0)));
     MovieControl& control = Make();
     Play(kWin);
-    ASSERT_EQ(control.GetTextureWidth(), 32);
+    ASSERT_EQ(control.GetTextureWidth(), 64);
     Play(kTexas);
     ASSERT_NE(control.GetMovie(), 0);
     EXPECT_EQ(control.GetTextureWidth(), 128);
@@ -207,8 +226,8 @@ TEST_F(MovieControlTest, SizeToMovieTakesTheMoviesShareOfTheDisplay)
     MovieControl& control = Make(setup);
     Play(kIntro);
     // Without a display the control measures against 640 x 480.
-    EXPECT_FLOAT_EQ(control.record.width, 32.0f / 640.0f);
-    EXPECT_FLOAT_EQ(control.record.height, 24.0f / 480.0f);
+    EXPECT_FLOAT_EQ(control.record.width, float(kSampleMovieWidth) / 640.0f);
+    EXPECT_FLOAT_EQ(control.record.height, float(kSampleMovieHeight) / 480.0f);
 }
 
 TEST_F(MovieControlTest, HidingTheControlClosesTheMovieAndFreesItsTexture)
