@@ -66,6 +66,18 @@ void HideDevMenuSlot()
         gptDevMenu->Hide();
 }
 
+void EnterModalSlot()
+{
+    if (gptApplication)
+        gptApplication->EnterModal();
+}
+
+void LeaveModalSlot()
+{
+    if (gptApplication)
+        gptApplication->LeaveModal();
+}
+
 void LoadingPumpSlot()
 {
     if (gptApplication)
@@ -119,6 +131,8 @@ void Application::StartUp()
     gpfnAppEventFilter = AppEventFilterSlot;
     gpfnShowDevMenu = ShowDevMenuSlot;
     gpfnHideDevMenu = HideDevMenuSlot;
+    gpfnEnterModal = EnterModalSlot;
+    gpfnLeaveModal = LeaveModalSlot;
 
     gptDevMenu = CreateObject<DevMenu>();
     LoadSettings(0);
@@ -198,6 +212,8 @@ void Application::ShutDown()
     gpfnAppEventFilter = nullptr;
     gpfnShowDevMenu = nullptr;
     gpfnHideDevMenu = nullptr;
+    gpfnEnterModal = nullptr;
+    gpfnLeaveModal = nullptr;
 }
 
 void Application::Run()

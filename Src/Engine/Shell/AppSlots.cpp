@@ -5,3 +5,5 @@ int32_t (*gpfnAppFrame)() = nullptr;
 int32_t (*gpfnAppEventFilter)(UIEvent& event) = nullptr;
 void (*gpfnShowDevMenu)() = nullptr;
 void (*gpfnHideDevMenu)() = nullptr;
+void (*gpfnEnterModal)() = nullptr;
+void (*gpfnLeaveModal)() = nullptr;

@@ -11,3 +11,7 @@ extern int32_t (*gpfnAppFrame)();                    // one main-loop iteration 
 extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event handler
 extern void (*gpfnShowDevMenu)();
 extern void (*gpfnHideDevMenu)();
+// Counts a modal window of the engine (the message dialog): at the first level a running
+// single-player game pauses, and its speed comes back when the last level is left.
+extern void (*gpfnEnterModal)();
+extern void (*gpfnLeaveModal)();
