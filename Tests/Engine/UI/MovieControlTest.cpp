@@ -1,10 +1,13 @@
 // Movie controls in a test window playing the sample movies of the game folder: to the end
 // callback, skipped by command 143, looping, hidden, and passing over missing, damaged and oversized
-// movies with a log entry.
+// movies with a log entry; on a device of small textures, sampled down.
 #include "Engine/Render/Texture.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/MovieControl.h"
 #include "Platform/Movie/Movie.h"
 #include "Support/DebugLogCapture.h"
+#include "Support/RecordingDevice.h"
+#include "Support/StartedWorld.h"
 #include "Support/TempFolder.h"
 #include "UiFixture.h"
 #include "Writers/MovieFileWriter.h"
@@ -12,6 +15,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -239,4 +244,63 @@ TEST_F(MovieControlTest, HidingTheControlClosesTheMovieAndFreesItsTexture)
     EXPECT_EQ(control.GetMovie(), 0);
     EXPECT_EQ(control.GetTexture(), nullptr);
     EXPECT_EQ(gEnds, 0);
+}
+
+namespace {
+
+// A movie control on a started engine whose device takes textures of at most 512 pixels a side.
+class MovieControlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RecordingConfig config;
+        config.caps = CapableCaps();
+        config.caps.maxTextureWidth = config.caps.maxTextureHeight = 512;
+        system = std::make_unique<ScopedGraphicsSystem>(config);
+        world = std::make_unique<StartedWorld>(1024, 768, false);
+    }
+    // A control of the 135-byte record with those fields.
+    static std::unique_ptr<MovieControl> MakeControl(const SMovieFields& setup = {})
+    {
+        ControlRecord common;
+        common.id = kMovieId;
+        common.type = kControlMovie;
+        common.width = common.height = 0.5f;
+        const SControlRecord file = ControlRecordToFile(common);
+        uint8_t bytes[135] = {};
+        std::memcpy(bytes, &file, sizeof file);
+        std::memcpy(bytes + kControlCommonSize, &setup, sizeof setup);
+        return std::make_unique<MovieControl>(bytes);
+    }
+    std::unique_ptr<ScopedGraphicsSystem> system;
+    std::unique_ptr<StartedWorld> world;
+};
+
+} // namespace
+
+TEST_F(MovieControlDeviceTest, AMovieLargerThanTheDeviceTakesPlaysSampledDownIntoTheLargestTexture)
+{
+    ASSERT_EQ(gptWorld->deviceFacts.maxTextureWidth, 512);
+    world->folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(2, 1024, 768, 0)));
+    std::unique_ptr<MovieControl> control = MakeControl();
+    control->Play(kTexas);
+    ASSERT_NE(control->GetMovie(), 0) << MovieLastError();
+    EXPECT_TRUE(control->IsDownsampling());
+    EXPECT_EQ(control->GetTextureWidth(), 512);
+    EXPECT_EQ(control->GetTextureHeight(), 512);
+    int32_t w = 0, h = 0;
+    const uint32_t* pixels = control->GetTexture()->GetPixels32(w, h, 0);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, 512);
+    // The whole movie fills the texture, each texel the movie's pixel nearest below it.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{100, 200}, std::pair{511, 511}})
+        EXPECT_EQ(pixels[size_t(y) * 512 + size_t(x)], SampleMoviePixel(1, x * 2, y * 768 / 512, 1024, 768))
+            << x << ", " << y;
+
+    // A small movie afterwards needs no buffer and a texture of its own size.
+    for (const auto& [name, bytes] : SampleMovieFiles())
+        world->folder.Write("data/movies/" + name, bytes);
+    control->Play(kWin);
+    EXPECT_FALSE(control->IsDownsampling());
+    EXPECT_EQ(control->GetTextureWidth(), 64);
 }
