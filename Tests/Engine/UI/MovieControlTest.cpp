@@ -4,6 +4,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/MovieControl.h"
+#include "Platform/Gfx/Gfx.h"
 #include "Platform/Movie/Movie.h"
 #include "Support/DebugLogCapture.h"
 #include "Support/RecordingDevice.h"
@@ -303,4 +304,57 @@ TEST_F(MovieControlDeviceTest, AMovieLargerThanTheDeviceTakesPlaysSampledDownInt
     control->Play(kWin);
     EXPECT_FALSE(control->IsDownsampling());
     EXPECT_EQ(control->GetTextureWidth(), 64);
+}
+
+TEST(MovieControlDrawTest, ACentredMovieIsDrawnAtItsOwnSizeBetweenBlackBars)
+{
+    RecordingConfig config;
+    config.caps = CapableCaps();
+    ScopedGraphicsSystem system(config, ScopedGraphicsSystem::Kind::OpenGlWithCaps);
+    StartedWorld started(320, 240, true);
+    for (const auto& [name, bytes] : SampleMovieFiles())
+        started.folder.Write("data/movies/" + name, bytes);
+    WindowLayoutFile layout;
+    LayoutControl& movie = layout.Add(kControlMovie, kMovieId, 0.0f, 0.0f, 1.0f, 1.0f);
+    movie.As<SMovieFields>().centred = 1;
+    const std::vector<uint8_t> bytes = layout.Bytes();
+    Window window;
+    ASSERT_TRUE(window.ReadLayout(bytes.data(), int32_t(bytes.size()), 0.0f, 0.0f, "Movie.win"));
+    gptWindowManager->AddWindow(&window, 1);
+    window.SendControl(140, kMovieId, kWin, 0, 0);
+    const bool playing = static_cast<MovieControl*>(window.FindControl(kMovieId))->GetMovie() != 0;
+    gptWindowManager->Draw();
+    gptWorld->PresentFrame();
+    gptWindowManager->RemoveWindow(&window);
+    ASSERT_TRUE(playing);
+
+    const int32_t width = GfxFrameWidth(), height = GfxFrameHeight();
+    std::vector<uint32_t> frame(size_t(width) * size_t(height));
+    GfxReadPresentedFrame(frame.data(), 0, 0, width);
+    int32_t displayWidth = 0, displayHeight = 0;
+    gptWorld->GetDisplayMode(displayWidth, displayHeight);
+    ASSERT_GT(displayWidth, 0);
+    // The frame pixel of a display pixel, the frame being the display at its own size.
+    auto at = [&](float x, float y) {
+        const int32_t fx = int32_t(x * float(width) / float(displayWidth));
+        const int32_t fy = int32_t(y * float(height) / float(displayHeight));
+        return frame[size_t(fy) * size_t(width) + size_t(fx)];
+    };
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int32_t shift = 0; shift < 24; shift += 8) {
+            if (std::abs(int32_t((got >> shift) & 255) - int32_t((want >> shift) & 255)) > 24)
+                return false;
+        }
+        return true;
+    };
+    // The movie at its own pixel size in the middle; the bars reach two pixels into it.
+    const float left = float(displayWidth - kSampleMovieWidth) / 2.0f;
+    const float top = float(displayHeight - kSampleMovieHeight) / 2.0f;
+    for (const auto& [x, y] : {std::pair{20, 8}, std::pair{40, 12}, std::pair{30, 20}}) {
+        const uint32_t got = at(left + float(x) + 0.5f, top + float(y) + 0.5f);
+        EXPECT_TRUE(near(got, SampleMoviePixel(1, x, y, kSampleMovieWidth, kSampleMovieHeight)))
+            << x << ", " << y << ": " << std::hex << got;
+    }
+    EXPECT_EQ(at(float(displayWidth) / 2, top / 2) & 0xFFFFFF, 0u) << "the bar above";
+    EXPECT_EQ(at(float(displayWidth) / 2, float(displayHeight) - top / 2) & 0xFFFFFF, 0u) << "the bar below";
 }
