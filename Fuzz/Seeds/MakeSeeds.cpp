@@ -67,6 +67,7 @@ const Target kTargets[] = {
     {"ParticleDefinitionFiles", ParticleDefinitionFilesSeeds},
     {"ParticleObjectBlock", ParticleObjectBlockSeeds},
     {"CreditsFile", CreditsFileSeeds},
+    {"MovieFile", MovieFileSeeds},
 };
 
 } // namespace

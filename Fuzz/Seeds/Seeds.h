@@ -22,6 +22,7 @@ SeedSet GameSettingsFileSeeds();
 SeedSet EngineSettingsFileSeeds();
 SeedSet ModelFileSeeds();
 SeedSet WavFileSeeds();
+SeedSet MovieFileSeeds();
 SeedSet StreamDecoderSeeds();
 SeedSet CursorFileSeeds();
 SeedSet TreeChunkLoadSeeds();

@@ -11,6 +11,9 @@ extern int32_t (*gpfnAppFrame)();                    // one main-loop iteration 
 extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event handler
 extern void (*gpfnShowDevMenu)();
 extern void (*gpfnHideDevMenu)();
-extern void (*gpfnStartFrontEndMusic)();
-extern void (*gpfnEnterModal)();                     // a modal window of the interface begins
-extern void (*gpfnLeaveModal)();                     // and ends             // the music player starts and fades in
+extern void (*gpfnStartFrontEndMusic)();            // the music player starts and fades in
+// Counts a modal window of the interface (the message dialog, the win and lose screen): at the
+// first level a running single-player game pauses, and its speed comes back when the last level
+// is left.
+extern void (*gpfnEnterModal)();
+extern void (*gpfnLeaveModal)();

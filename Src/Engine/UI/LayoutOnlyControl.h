@@ -1,8 +1,7 @@
 #pragma once
-// Stand-in for the control types still to come (edit field, list box, text link, check box,
-// slider, movie, map overview): read from a layout with their record and own text, they keep the
-// common record and answer the common input and commands, but draw nothing and take none of
-// their type's own commands.
+// Stand-in for the control types still to come (the map overview): read from a layout with their
+// record and own text, they keep the common record and answer the common input and commands, but
+// draw nothing and take none of their type's own commands.
 
 #include "Engine/UI/Control.h"
 

@@ -12,6 +12,7 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ImageBag.h"
+#include "Engine/UI/ImageControl.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
@@ -71,6 +72,7 @@ ListBox::ListBox(const ListBoxTemplate& source) : Control(&source.base), fields(
 
 ListBox::~ListBox()
 {
+    CloseDropDown();
     if (mScrollBarId != 0 && gptWindowManager)
         gptWindowManager->FreeControlId(mScrollBarId);
     if (mScrollBar && mWindow) {
@@ -476,10 +478,110 @@ bool ListBox::HitTest(float x, float y, int32_t mode)
     return Control::HitTest(x, y, mode);
 }
 
+void ListBox::OpenDropDown()
+{
+    if (!mWindow || !gptWindowManager || mDropDownOpen)
+        return;
+    ++giUiSoundSuppress;
+    PlayUiSound(6, 0.5f);
+    const float pitch = RowPitch();
+    const int32_t count = int32_t(mItems.size());
+    mDropDownScrolling = count > fields.rows ? 1 : 0;
+    const int32_t rows = std::max(1, mDropDownScrolling ? fields.rows : count);
+    const int8_t layer = int8_t(record.layer < 127 ? record.layer + 1 : 127);
+    const float top = record.y + record.height;
+
+    // The pieces: one a row, one pitch apart, then the bottom piece a row height higher.
+    for (int32_t piece = 0; piece <= rows; ++piece) {
+        const int32_t id = gptWindowManager->AllocControlId(record.id);
+        if (id == 0)
+            break;
+        ImageTemplate source;
+        ControlRecord& r = source.base.record;
+        r.id = uint16_t(id);
+        r.type = kControlImage;
+        r.group = record.group;
+        r.layer = layer;
+        r.x = record.x;
+        r.y = piece < rows ? top + float(piece) * pitch : top + float(rows) * pitch - fields.rowHeight;
+        r.style = kStyleNoInput;
+        source.base.imageBagName = mImageBagName;
+        source.base.parent = this;
+        const int32_t frame = piece < rows ? 0 : 1;
+        source.fields.frame = int16_t(fields.pieceFrames[frame + (mDropDownScrolling ? 2 : 0)]);
+        if (auto* image = CreateObject<ImageControl>(source))
+            mWindow->AddControl(image);
+    }
+
+    const int32_t listId = gptWindowManager->AllocControlId(record.id);
+    if (listId != 0) {
+        ListBoxTemplate source;
+        source.base.record = record;
+        source.base.record.id = uint16_t(listId);
+        source.base.record.layer = layer;
+        source.base.record.y = top;
+        source.base.record.height = float(rows) * pitch;
+        if (!mDropDownScrolling)
+            source.base.record.style |= kStyleNoScrollBar;
+        source.base.imageBagName = mImageBagName;
+        source.base.helpText = mHelpText;
+        source.base.parent = this;
+        source.fields = fields;
+        source.fields.dropDown = 0;
+        if (auto* list = CreateObject<ListBox>(source)) {
+            list->mIsDropDownList = 1;
+            list->mDragSelecting = 1;
+            list->mLastClicked = -2; // the release of the opening press only notes the selection
+            list->mDropDownOpenMs = GetTickMs();
+            mWindow->AddControl(list);
+            for (int32_t i = 0; i < count; ++i) {
+                const ListItem& item = mItems[size_t(i)];
+                mWindow->SendControl(136, listId, reinterpret_cast<intptr_t>(item.text), item.value,
+                                     reinterpret_cast<intptr_t>(item.helpText));
+                if (item.colour != 0)
+                    mWindow->SendControl(175, listId, i, int32_t(item.colour), 0);
+            }
+            list->Select(mSelected, 0, 0);
+            const int32_t visible = list->VisibleOf(mSelected);
+            if (visible >= 0)
+                list->ScrollTo(std::min(visible, list->mMaxTop));
+            mDropDownListId = uint16_t(listId);
+        } else {
+            gptWindowManager->FreeControlId(listId);
+        }
+    }
+    mDropDownOpen = 1;
+    --giUiSoundSuppress;
+}
+
+void ListBox::CloseDropDown()
+{
+    if (!mDropDownOpen)
+        return;
+    mDropDownOpen = 0;
+    ++giUiSoundSuppress;
+    PlayUiSound(7, 0.5f);
+    --giUiSoundSuppress;
+    if (mWindow)
+        mWindow->RemoveControls(0, 65535, this);
+    if (gptWindowManager)
+        gptWindowManager->FreeControlIds(record.id);
+    mDropDownListId = 0;
+}
+
 int32_t ListBox::HandlePress(UIEvent& event)
 {
-    if (!HitTest(event.pointerX, event.pointerY, 1))
+    if (!HitTest(event.pointerX, event.pointerY, 1)) {
+        CloseDropDown();
         return 1;
+    }
+    if (fields.dropDown) {
+        if (mDropDownOpen)
+            CloseDropDown();
+        else
+            OpenDropDown();
+        return 0;
+    }
     if (mPressCallback) {
         mPressCallback(record.id, event.pointerX - ScreenX(), event.pointerY - ScreenY());
         return 0;
@@ -506,7 +608,8 @@ int32_t ListBox::HandleRelease(UIEvent& event)
     if (!mDragSelecting)
         return 1;
     mDragSelecting = 0;
-    const bool hit = (record.style & kStyleClickActivates) != 0;
+    const bool hit = (mIsDropDownList && HitTest(event.pointerX, event.pointerY, 1)) ||
+                     (record.style & kStyleClickActivates) != 0;
     const int32_t now = GetTickMs();
     int32_t result = 1;
     if (mSelected == mLastClicked || hit) {
@@ -563,7 +666,9 @@ int32_t ListBox::HandleKey(UIEvent& event)
 void ListBox::OnMouseEnter(float x, float y, int32_t callMove, int32_t callHover)
 {
     const int32_t row = RowAt(x, y);
-    const int32_t item = row >= 0 ? ItemAtVisible(mTop + row) : -1;
+    // A combo names its selected item.
+    const int32_t item = fields.dropDown ? (GetItem(mSelected) ? mSelected : -1)
+                                         : row >= 0 ? ItemAtVisible(mTop + row) : -1;
     const int16_t column = int16_t(row >= 0 ? 0 : -1);
     const bool changed = mHoveredItem != item || mHoveredColumn != column;
     const bool already = gptWindowManager && gptWindowManager->hoveredControl == this;
@@ -595,7 +700,8 @@ int32_t ListBox::HandleEvent(UIEvent& event)
             break;
         return HandlePress(event);
     case kEventPointerMoved:
-        if (mDragSelecting && (event.flags & kFlagLeftButton) && AcceptsInput()) {
+        if (mDragSelecting && (event.flags & kFlagLeftButton) && AcceptsInput() &&
+            (!mIsDropDownList || !mReleasedOnce || HitTest(event.pointerX, event.pointerY, 1))) {
             const float pitch = RowPitch();
             const float relY = event.pointerY - ScreenY() - fields.rowAreaY;
             float along = pitch > 0.0f ? std::floor(relY / pitch) : 0.0f;
@@ -729,6 +835,30 @@ int32_t ListBox::HandleEvent(UIEvent& event)
     case 190:
         mDragSelecting = 0;
         return 1;
+    case 176:
+        if (byId)
+            CloseDropDown();
+        break;
+    case kEventPressHappened:
+        if (mDropDownOpen && !HitTest(event.pointerX, event.pointerY, 1)) {
+            Control* list = mWindow ? mWindow->FindControl(mDropDownListId) : nullptr;
+            if (!list || !list->HitTest(event.pointerX, event.pointerY, 1))
+                CloseDropDown();
+        }
+        break;
+    case kEventControlPressed:
+        if (mDropDownOpen && mDropDownListId != 0 && event.id == mDropDownListId) {
+            const int32_t index = int32_t(event.value);
+            ++giUiSoundSuppress;
+            Select(index, 0, 0);
+            --giUiSoundSuppress;
+            CloseDropDown();
+            event.id = record.id;
+            event.control = this;
+            event.value2 = GetItemData(mSelected);
+            return 1;
+        }
+        break;
     default:
         break;
     }
@@ -739,6 +869,31 @@ void ListBox::Draw()
 {
     if (!IsVisible())
         return;
+    if (fields.dropDown) {
+        // The combo: its background, the selected item's text and the button.
+        const float x = ScreenX(), y = ScreenY();
+        auto drawFrame = [&](int32_t number, float fx, float fy) {
+            const ImageFrame* frame = mImageBag ? mImageBag->GetFrame(number) : nullptr;
+            if (!frame)
+                return;
+            FrameDrawRequest request;
+            request.x = fx;
+            request.y = fy;
+            frame->Draw(request);
+        };
+        drawFrame(fields.comboBackground, x, y);
+        const ListItem* item = GetItem(mSelected);
+        if (item && item->text && mFont) {
+            const uint32_t colour = item->colour != 0 ? item->colour : record.colour;
+            mFont->DrawText(item->text, x + fields.comboTextX, y + fields.comboTextY, fields.comboTextWidth,
+                            fields.comboTextHeight, colour, record.alignH, record.alignV, 0, 1.0f);
+        }
+        drawFrame(mDropDownOpen ? fields.comboButtonOpen : fields.comboButtonClosed, x + fields.comboButtonX,
+                  y + fields.comboButtonY);
+        if (gptWindowManager && (gptWindowManager->debugOutlineMask & kControlListBox))
+            DrawFrame(kOutlineColour, 0, x, y, record.width, record.height, 1.0f, 0);
+        return;
+    }
     const float pitch = RowPitch();
     for (int32_t row = 0; row < mRowsShown; ++row) {
         const int32_t index = ItemAtVisible(mTop + row);

@@ -2,7 +2,9 @@
 // A list of items (text, help text, value, optional colour) in a fixed number of rows with a
 // vertical scroll bar of its own (a slider), one selected item, scrolling, a tree of expandable
 // items, and rows that windows build or draw themselves through row callbacks. A selection change
-// is announced with 206 (queued), an activation (double click, Enter) with 202.
+// is announced with 206 (queued), an activation (double click, Enter) with 202. As a drop-down
+// (combo) box it shows its selected item and opens a second list below itself, built of image
+// pieces and a list box that are its children.
 
 #include "Engine/UI/Control.h"
 
@@ -106,6 +108,12 @@ public:
     void Refresh(int32_t stayAtEnd);
     void UpdateScrollBar();
     void SetExpanded(int32_t index, int32_t expanded);
+    // A combo's drop-down list below it, with its pieces; closing removes them.
+    void OpenDropDown();
+    void CloseDropDown();
+    bool IsDropDownOpen() const { return mDropDownOpen != 0; }
+    bool IsDropDownList() const { return mIsDropDownList != 0; }
+    int32_t GetDropDownListId() const { return mDropDownListId; }
 
     int32_t GetItemData(int32_t index) const;
     int32_t GetSelectedData() const { return GetItemData(mSelected); }
@@ -147,6 +155,11 @@ private:
     int32_t mLastClicked = -1;
     int32_t mLastClickMs = 0;
     int32_t mReleasedOnce = 0;
+    int32_t mIsDropDownList = 0;
+    int32_t mDropDownOpen = 0;
+    int32_t mDropDownScrolling = 0;
+    int32_t mDropDownOpenMs = 0;
+    uint16_t mDropDownListId = 0;
     uint16_t mScrollBarId = 0;
     Slider* mScrollBar = nullptr;
     int32_t* mSelectedIndexOut = nullptr;

@@ -8,6 +8,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/EditField.h"
@@ -489,9 +490,14 @@ int32_t ShowMessageDialog(const MessageDialogRequest& request)
         gptMouseCursor->SetKind(0, 0, 0);
     const int32_t focus = kind == 5 || kind == 9 ? kDialogInputFirst : kind == 11 || kind == 13 ? kDialogInputSecond : 0;
 
+    // A running game pauses while the dialog is open.
+    if (gpfnEnterModal)
+        gpfnEnterModal();
     ++giOpenDialogs;
     const int32_t result = gptWindowManager->RunModal(dialog, 1, request.timeOutMs, request.layer, focus);
     --giOpenDialogs;
+    if (gpfnLeaveModal)
+        gpfnLeaveModal();
 
     // Both states of every box go back, so a box unticked in the dialog reads as unticked.
     if (request.checkMode && request.checkStates) {

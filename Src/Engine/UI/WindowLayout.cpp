@@ -15,6 +15,7 @@
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/LayoutOnlyControl.h"
 #include "Engine/UI/ListBox.h"
+#include "Engine/UI/MovieControl.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/TextLink.h"
 
@@ -98,6 +99,8 @@ Control* MakeControl(int32_t type, const uint8_t* record, char* ownText)
         return CreateObject<TextLink>(record);
     case kControlCheckBox:
         return CreateObject<CheckBox>(record, ownText);
+    case kControlMovie:
+        return CreateObject<MovieControl>(record);
     default:
         return CreateObject<LayoutOnlyControl>(record, ownText);
     }

@@ -318,3 +318,100 @@ TEST_F(ListBoxTest, ALayoutsExtremeRowsCountsAndGeometryAreBounded)
     bar.SendToSelf(102, 70, 5, 0, 0);
     EXPECT_EQ(bar.GetPosition(), 0);
 }
+
+namespace {
+
+// A combo of one row at the top, its drop-down (five rows of kRowHeight) below it.
+ListBox& MakeCombo(UiFixture&, RecordingWindow& window)
+{
+    return *static_cast<ListBox*>(window.FindControl(kListId));
+}
+
+WindowLayoutFile ComboLayout()
+{
+    WindowLayoutFile layout;
+    LayoutControl& combo = layout.Add(kControlListBox, kListId, 0.0f, 0.0f, 0.3f, kRowHeight);
+    SListBoxFields& f = combo.As<SListBoxFields>();
+    f.rows = 5;
+    f.rowAreaWidth = 0.3f;
+    f.rowHeight = kRowHeight;
+    f.dropDown = 1;
+    f.pieceFrames[0] = 1;
+    f.pieceFrames[1] = 2;
+    f.pieceFrames[2] = 3;
+    f.pieceFrames[3] = 4;
+    return layout;
+}
+
+// The pieces (image controls) and lists a combo made in the window, its children.
+int32_t Children(const Window& window, const Control* parent, uint16_t type)
+{
+    int32_t count = 0;
+    for (Control* c = window.GetTopControl(); c; c = c->below)
+        count += c->GetParent() == parent && c->GetType() == type;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ListBoxTest, AComboOpensItsDropDownAndAChoiceClosesItWith202OfTheCombo)
+{
+    RecordingWindow& window = Add(ComboLayout());
+    ListBox& combo = MakeCombo(*this, window);
+    for (int32_t i = 0; i < 3; ++i)
+        AddItem(combo, ("Choice " + std::to_string(i)).c_str(), 200 + i);
+    EXPECT_EQ(combo.GetScrollBar(), nullptr) << "a combo has no scroll bar of its own";
+
+    Send(Pointer(kEventLeftDown, 0.1f, kRowHeight / 2));
+    ASSERT_TRUE(combo.IsDropDownOpen());
+    EXPECT_EQ(Children(window, &combo, kControlImage), 4) << "three middle pieces and a bottom piece";
+    ASSERT_EQ(Children(window, &combo, kControlListBox), 1);
+    auto* list = static_cast<ListBox*>(window.FindControl(combo.GetDropDownListId()));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->IsDropDownList());
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetScrollBar(), nullptr) << "three items fit: no scrolling";
+    // The release of the opening press leaves it open.
+    Send(Pointer(kEventLeftUp, 0.1f, kRowHeight / 2));
+    EXPECT_TRUE(combo.IsDropDownOpen());
+    Drain();
+
+    // A press and release on the second row of the drop-down (the combo's row is above it).
+    window.seenEvents.clear();
+    const float y = kRowHeight * 2.5f;
+    Send(Pointer(kEventLeftDown, 0.1f, y));
+    Send(Pointer(kEventLeftUp, 0.1f, y));
+    EXPECT_FALSE(combo.IsDropDownOpen());
+    EXPECT_EQ(combo.GetSelected(), 1);
+    EXPECT_EQ(Children(window, &combo, kControlImage) + Children(window, &combo, kControlListBox), 0);
+    bool sawCombo = false;
+    for (const UIEvent& event : window.seenEvents)
+        sawCombo |= event.code == kEventControlPressed && event.id == kListId && event.value == 1 && event.value2 == 201;
+    EXPECT_TRUE(sawCombo) << "the window sees 202 with the combo's id";
+    EXPECT_EQ(gptWindowManager->AllocControlId(0), 60000) << "the drop-down's ids went back to the pool";
+}
+
+TEST_F(ListBoxTest, APressOutsideAnOpenComboClosesItAndManyItemsScroll)
+{
+    RecordingWindow& window = Add(ComboLayout());
+    ListBox& combo = MakeCombo(*this, window);
+    for (int32_t i = 0; i < 9; ++i)
+        AddItem(combo, ("Choice " + std::to_string(i)).c_str(), i);
+    combo.SendToSelf(102, kListId, 7, 0, 0);
+    Send(Pointer(kEventLeftDown, 0.1f, kRowHeight / 2));
+    ASSERT_TRUE(combo.IsDropDownOpen());
+    EXPECT_EQ(Children(window, &combo, kControlImage), 6) << "five rows shown and the bottom piece";
+    auto* list = static_cast<ListBox*>(window.FindControl(combo.GetDropDownListId()));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->GetScrollBar(), nullptr) << "nine items in five rows scroll";
+    EXPECT_EQ(list->GetSelected(), 7);
+    EXPECT_LE(list->GetTop(), 7);
+    EXPECT_GT(list->GetTop() + list->GetRowsShown(), 7) << "the combo's selection is in view";
+    Send(Pointer(kEventLeftUp, 0.1f, kRowHeight / 2));
+    const int32_t listId = list->GetId();
+
+    Send(Pointer(kEventLeftDown, 0.8f, 0.9f));
+    EXPECT_FALSE(combo.IsDropDownOpen());
+    EXPECT_EQ(combo.GetSelected(), 7);
+    EXPECT_EQ(window.FindControl(listId), nullptr);
+}

@@ -4,6 +4,7 @@
 // request and the time-out.
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/EditField.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -316,6 +318,25 @@ TEST_F(MessageDialogTest, AListOfThirteenItemsHasEighteenRowsAndGivesTheSelected
     });
     ShowMessageDialog(request);
     EXPECT_EQ(index, 5);
+}
+
+TEST_F(MessageDialogTest, TheDialogCountsAsAModalWindowWhileItRuns)
+{
+    static int32_t sLevel = 0, sDeepest = 0, sEnters = 0;
+    sLevel = sDeepest = sEnters = 0;
+    gpfnEnterModal = [] { ++sEnters; sDeepest = std::max(sDeepest, ++sLevel); };
+    gpfnLeaveModal = [] { --sLevel; };
+    int32_t levelInside = -1;
+    OnFirstIdle([&](MessageDialog*) { levelInside = sLevel; });
+    MessageDialogRequest request;
+    request.kind = 1;
+    request.eventHook = &CallHook;
+    ShowMessageDialog(request);
+    gpfnEnterModal = nullptr;
+    gpfnLeaveModal = nullptr;
+    EXPECT_EQ(levelInside, 1) << "the game is paused while the dialog runs";
+    EXPECT_EQ(sEnters, 1);
+    EXPECT_EQ(sLevel, 0) << "and runs again once it is closed";
 }
 
 TEST_F(MessageDialogTest, ATimeOutReturnsZero)

@@ -1,0 +1,33 @@
+#include "Writers/SampleMovies.h"
+
+#include "Platform/Os/Os.h"
+#include "Writers/BinkFileWriter.h"
+
+#include <cstdint>
+
+std::vector<std::pair<std::string, std::string>> SampleMovieFiles()
+{
+    auto movie = [](int frames) {
+        return WriteBinkFile(SampleMovieSpec(frames, kSampleMovieWidth, kSampleMovieHeight, 22050));
+    };
+    return {{"intro_01.BIK", movie(kSampleIntroFrames)}, {"lose.BIK", movie(kSampleEndFrames)},
+            {"win.BIK", movie(kSampleEndFrames)}};
+}
+
+bool WriteSampleMovies()
+{
+    if (!OsCreateFolders("data\\movies"))
+        return false;
+    for (const auto& [name, bytes] : SampleMovieFiles()) {
+        OsFileReplace* out = OsBeginFileReplace(("data\\movies\\" + name).c_str());
+        if (!out)
+            return false;
+        if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
+            OsAbandonFileReplace(out);
+            return false;
+        }
+        if (!OsCommitFileReplace(out))
+            return false;
+    }
+    return true;
+}

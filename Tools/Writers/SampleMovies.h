@@ -1,0 +1,18 @@
+#pragma once
+// The sample movies of the game folder: "intro_01", "lose" and "win" as "data\movies\<name>.BIK",
+// small Bink files of the known picture (Writers/BinkFileWriter.h) with a silent sound track.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The frames of each sample movie at 10 frames a second, and their size.
+constexpr int kSampleIntroFrames = 30;
+constexpr int kSampleEndFrames = 20;
+constexpr int kSampleMovieWidth = 48;
+constexpr int kSampleMovieHeight = 32;
+
+// Names (with ".BIK") and bytes of the three movies.
+std::vector<std::pair<std::string, std::string>> SampleMovieFiles();
+// Writes them into "data\movies\" of the working directory (the game folder); false on failure.
+bool WriteSampleMovies();
