@@ -6,6 +6,7 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/MovieControl.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 VideoWindow* gpVideoWindow = nullptr;
 
-void MovieEnded(int32_t)
+void MovieEnded()
 {
     if (gpVideoWindow)
         gpVideoWindow->VideoDone();
@@ -30,7 +31,7 @@ VideoWindow::VideoWindow() : Window("Video.win")
         gptWindowManager->CaptureKeyboard();
     if (gptPackSystem && gptPackSystem->HasFile("Video.win", 0, nullptr))
         LoadLayout(0.0f, 0.0f, "Video.win");
-    SendControl(128, kMovieControl, reinterpret_cast<intptr_t>(&MovieEnded), 0, 0);
+    SendControl(128, kMovieControl, reinterpret_cast<intptr_t>(static_cast<MovieEndCallback>(&MovieEnded)), 0, 0);
 }
 
 VideoWindow::~VideoWindow()
