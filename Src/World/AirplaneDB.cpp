@@ -8,10 +8,10 @@
 #include "Engine/Core/PackFolder.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"
-#include "World/ExactStreamReads.h"
 #include "World/FunVehicle.h"
 #include "World/GameSession.h"
 #include "World/MessageTicker.h"
+#include "World/ObjectBlock.h"
 #include "World/WorldMap.h"
 
 #include <algorithm>
@@ -233,49 +233,29 @@ int32_t AirplaneDB::Save(int32_t slot, int32_t)
 {
     for (const auto& [id, vehicle] : mVehicles)
         vehicle->StoreRecord();
-    WriteStreamTag(slot, kTagStart);
-    flexarray::Save(slot, 0);
-    WriteStreamTag(slot, kTagObjects);
-    for (int32_t n = 0; n < Count(); ++n)
-        if (FunVehicle* vehicle = GetVehicle(IdAt(n, 0)))
-            vehicle->Save(slot);
-    WriteStreamTag(slot, kTagEnd);
-    return Count();
+    return SaveObjectBlock(*this, slot, {kTagStart, kTagObjects, kTagEnd}, [this](int32_t id) { return GetVehicle(id); });
 }
 
 int32_t AirplaneDB::Load(int32_t slot, int32_t)
 {
     DestroyVehicles();
-    ExactStreamReads in{slot};
-    bool ok = in.Tag();
-    const int32_t form = ok ? flexarray::Load(slot, 0) : -1;
-    ok = ok && form >= 0;
-    in.total += std::max(form, 0);
-    // Every record must be a whole vehicle: the saved form may hold records of any length.
-    for (int32_t n = 0; ok && n < Count(); ++n)
-        ok = GetLength(IdAt(n, 0)) == kRecordSize;
-    ok = ok && in.Tag();
-    for (int32_t n = 0; ok && n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        auto* record = static_cast<FunVehicleRecord*>(GetById(id));
-        FunVehicle* vehicle = CreateObject<FunVehicle>();
-        vehicle->Bind(record);
-        vehicle->TakeRecord();
-        vehicle->GetState().id = id;
-        mVehicles[id] = vehicle;
-        const int32_t read = vehicle->Load(slot);
-        ok = read >= 0;
-        in.total += std::max(read, 0);
-    }
-    ok = ok && in.Tag();
-    if (!ok) {
+    const int32_t read = LoadObjectBlock(
+        *this, slot, kRecordSize,
+        [this](int32_t id) {
+            FunVehicle* vehicle = CreateObject<FunVehicle>();
+            vehicle->Bind(static_cast<FunVehicleRecord*>(GetById(id)));
+            vehicle->TakeRecord();
+            vehicle->GetState().id = id;
+            mVehicles[id] = vehicle;
+            return vehicle;
+        },
+        [](int32_t, FunVehicle&) {});
+    if (read < 0) {
         LogLine("Flying objects: damaged block refused");
         ClearAll();
-        airplanesInAir = geeseInAir = 0;
-        return -1;
     }
     airplanesInAir = geeseInAir = 0;
     for (const auto& [id, vehicle] : mVehicles)
         ++(vehicle->IsBird() ? geeseInAir : airplanesInAir);
-    return int32_t(in.total);
+    return read;
 }

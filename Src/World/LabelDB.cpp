@@ -8,8 +8,8 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/WindowManager.h"
-#include "World/ExactStreamReads.h"
 #include "World/GameHost.h"
+#include "World/ObjectBlock.h"
 #include "World/WorldMap.h"
 
 #include <algorithm>
@@ -183,48 +183,29 @@ void LabelDB::LocalizeNames(const char* mapFileName, int32_t languageIndex)
 
 int32_t LabelDB::Save(int32_t slot)
 {
-    WriteStreamTag(slot, kTagStart);
-    flexarray::Save(slot, 0);
-    WriteStreamTag(slot, kTagObjects);
-    for (int32_t n = 0; n < Count(); ++n)
-        if (LabelMarker* marker = GetMarker(IdAt(n, 0)))
-            marker->Save(slot);
-    WriteStreamTag(slot, kTagEnd);
-    return Count();
+    return SaveObjectBlock(*this, slot, {kTagStart, kTagObjects, kTagEnd}, [this](int32_t id) { return GetMarker(id); });
 }
 
 int32_t LabelDB::Load(int32_t slot)
 {
     DestroyMarkers();
-    ExactStreamReads in{slot};
-    bool ok = in.Tag();
-    const int32_t form = ok ? flexarray::Load(slot, 0) : -1;
-    ok = ok && form >= 0;
-    in.total += std::max(form, 0);
-    // Every record must be a whole label: the saved form may hold records of any length.
-    for (int32_t n = 0; ok && n < Count(); ++n)
-        ok = GetLength(IdAt(n, 0)) == kRecordSize;
-    ok = ok && in.Tag();
-    for (int32_t n = 0; ok && n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        LabelRecord* record = GetLabel(id);
-        LabelMarker* marker = CreateObject<LabelMarker>();
-        marker->Bind(record);
-        mMarkers[id] = marker;
-        const int32_t read = marker->Load(slot);
-        ok = read >= 0;
-        in.total += std::max(read, 0);
-        if (ok) {
+    const int32_t read = LoadObjectBlock(
+        *this, slot, kRecordSize,
+        [this](int32_t id) {
+            LabelMarker* marker = CreateObject<LabelMarker>();
+            marker->Bind(GetLabel(id));
+            mMarkers[id] = marker;
+            return marker;
+        },
+        [this](int32_t id, LabelMarker& marker) {
+            LabelRecord* record = GetLabel(id);
             record->id = id;
             record->text[LabelMarker::kTextLength] = '\0';
-            marker->AddToLabelList();
-        }
-    }
-    ok = ok && in.Tag();
-    if (!ok) {
+            marker.AddToLabelList();
+        });
+    if (read < 0) {
         LogLine("Map labels: damaged block refused");
         ClearAll();
-        return -1;
     }
-    return int32_t(in.total);
+    return read;
 }

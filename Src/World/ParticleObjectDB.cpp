@@ -5,11 +5,11 @@
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
-#include "Engine/Core/Memory.h"
 #include "Engine/Core/MapUnits.h"
+#include "Engine/Core/Memory.h"
 #include "Engine/UI/WindowManager.h"
-#include "World/ExactStreamReads.h"
 #include "World/GameSession.h"
+#include "World/ObjectBlock.h"
 #include "World/ParticleEffect.h"
 #include "World/WorldMap.h"
 
@@ -191,46 +191,28 @@ void ParticleObjectDB::DestroyObjects()
 
 int32_t ParticleObjectDB::Save(int32_t slot)
 {
-    WriteStreamTag(slot, kTagStart);
-    flexarray::Save(slot, 0);
-    WriteStreamTag(slot, kTagObjects);
-    for (int32_t n = 0; n < Count(); ++n)
-        if (ParticleObject* object = GetObject(IdAt(n, 0)))
-            object->Save(slot);
-    WriteStreamTag(slot, kTagEnd);
-    return Count();
+    return SaveObjectBlock(*this, slot, {kTagStart, kTagObjects, kTagEnd}, [this](int32_t id) { return GetObject(id); });
 }
 
 int32_t ParticleObjectDB::Load(int32_t slot)
 {
     DestroyObjects();
-    ExactStreamReads in{slot};
-    bool ok = in.Tag();
-    const int32_t form = ok ? flexarray::Load(slot, 0) : -1;
-    ok = ok && form >= 0;
-    in.total += std::max(form, 0);
-    // Every record must be a whole particle object: the saved form may hold records of any length.
-    for (int32_t n = 0; ok && n < Count(); ++n)
-        ok = GetLength(IdAt(n, 0)) == kRecordSize;
-    ok = ok && in.Tag();
-    for (int32_t n = 0; ok && n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        ParticleObjectRecord* record = GetRecord(id);
-        // The stored effect word and id mean nothing now: the effect is made again by the load.
-        record->effect = 0;
-        record->id = id;
-        ParticleObject* object = CreateObject<ParticleObject>();
-        object->Bind(record);
-        mObjects[id] = object;
-        const int32_t read = object->Load(slot);
-        ok = read >= 0;
-        in.total += std::max(read, 0);
-    }
-    ok = ok && in.Tag();
-    if (!ok) {
+    const int32_t read = LoadObjectBlock(
+        *this, slot, kRecordSize,
+        [this](int32_t id) {
+            ParticleObjectRecord* record = GetRecord(id);
+            // The stored effect word and id mean nothing now: the effect is made again by the load.
+            record->effect = 0;
+            record->id = id;
+            ParticleObject* object = CreateObject<ParticleObject>();
+            object->Bind(record);
+            mObjects[id] = object;
+            return object;
+        },
+        [](int32_t, ParticleObject&) {});
+    if (read < 0) {
         LogLine("Particle objects: damaged block refused");
         ClearAll();
-        return -1;
     }
-    return int32_t(in.total);
+    return read;
 }
