@@ -38,6 +38,7 @@ SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
+SeedSet SavedGameFileSeeds();
 SeedSet TreeTypesFileSeeds();
 SeedSet LabelBlockSeeds();
 SeedSet WindowLayoutFileSeeds();
