@@ -232,6 +232,14 @@ public:
     void PrepareNewMap(int32_t freshMap);
     // A scenario file loaded with the setup's new-game flag becomes a new game.
     void PrepareScenarioStart();
+    // The days before the start year, run with the clock while the loading screen shows.
+    void RunPreStartYears();
+    // The scenario's seats become players (single player; the lock-step start comes with the lobby).
+    void CreatePlayers();
+    // A new or editor map: one player for every seat the setup uses.
+    void SetUpPlayersForMap();
+    // The player's company and two rivals, with the player's and the second player's shares.
+    void CreateStartingCompanies();
     // Counts the loading steps of a new game that the build has not counted itself.
     void CountPendingLoadSteps();
 
@@ -332,3 +340,6 @@ bool IsCameraViewMode();
 bool IsMapEditorActive();
 // The number of players whose human flag is set.
 int32_t CountHumanPlayers();
+// A starting player buys shares of the company at its price truncated to whole money: the cash in
+// whole thousands of shares, at most the shares outstanding; a price below 1 buys none.
+void BuyStartingShares(Player& player, Company& company);

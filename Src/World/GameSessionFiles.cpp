@@ -1,7 +1,6 @@
-// The writer seam of the saves, and stand-ins: the new-map preparation, the scenario start and the
-// win or lose screens come with their own parts; the end of the game is marked as handled without
-// showing anything. The loading steps of the world that is not read yet are counted, so the
-// loading bar fills as it will.
+// The writer seam of the saves, and stand-ins: the win or lose screens come with the game window;
+// the end of the game is marked as handled without showing anything. The loading steps of the
+// world that is not read yet are counted, so the loading bar fills as it will.
 #include "World/GameSession.h"
 
 #include "Engine/Core/FileStream.h"
@@ -25,9 +24,7 @@ void SetSavedGameWriter(SavedGameWriter* writer)
     gpSavedGameWriter = writer;
 }
 
-void GameSession::PrepareNewMap(int32_t) {}
 
-void GameSession::PrepareScenarioStart() {}
 
 void GameSession::EndGame()
 {

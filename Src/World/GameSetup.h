@@ -2,6 +2,8 @@
 // The new-game choices: made by the program entry for the whole run, filled by the setup screen and
 // the lobby, stored whole in every saved game.
 
+#include "World/GameHeader.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -53,6 +55,13 @@ struct GameSetup {
     const uint8_t* CampaignResults() const { return bytes + 198; }
     // The first campaign position not won (result below 2), or 16 when all are won.
     int32_t FindFirstOpenScenario() const;
+    // Chooses computer opponents for the header's seats in use that have none, from the rows the
+    // header allows (allowing more rows when they are fewer than the seats), by the setup's seed.
+    // The seats in use are bounded to the 16 seats there are.
+    void AssignOpponents(SGameHeader& header) const;
+    // Takes the scenario's start year, human players and least opponents (outside multiplayer)
+    // and its campaign flag, then chooses its opponents.
+    void CopyFromScenario(SGameHeader& header, bool multiplayer);
     // The name of the file to open (at most 50 characters), zero-terminated into `name`.
     void CopyFileName(char (&name)[51]) const
     {

@@ -122,7 +122,7 @@ TEST_P(SavedGameRoundTripTest, AQuickSaveLoadsBackAndSavesAgainByteForByte)
     ASSERT_NE(session.GetCurrentCompany(), nullptr);
     EXPECT_STREQ(session.GetCurrentCompany()->name, "Quick Lines");
     EXPECT_EQ(session.GetCurrentPlayerId(), player);
-    EXPECT_DOUBLE_EQ(session.GetCurrentPlayer()->cash, 250000.0);
+    EXPECT_DOUBLE_EQ(+session.GetCurrentPlayer()->cash, 250000.0);
     ASSERT_EQ(gpdCityDB->Count(), 1);
     EXPECT_STREQ(gpdCityDB->GetCity(gpdCityDB->IdAt(0, 0))->name, "Eastbrook");
     EXPECT_EQ(int(session.GetDate().year), 1875);
