@@ -19,6 +19,7 @@
 #include "World/GameSetup.h"
 #include "World/SavedGameBlocks.h"
 #include "World/SavedGameFile.h"
+#include "World/SavedGameStandIns.h"
 #include "World/WorldMap.h"
 
 #include <cstdio>
@@ -155,6 +156,8 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
         return 0;
     }
 
+    if (gptGameMap)
+        RebuildGroundTextureAfterLoad(*gptGameMap, image.version);
     ShowLoadingText(407);
     UpdateWeatherLight();
     NormalizePortRecords();

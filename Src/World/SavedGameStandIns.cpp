@@ -1,6 +1,6 @@
 // Stand-in: the empty saved forms of the databases that do not save their records yet (building
 // types, buildings, stations, rail cars, trains, track, track lines, particle objects, flying
-// objects). A game saved now gets them back empty.
+// objects). A game saved now gets them back empty. The ground texture rebuild after a load.
 #include "World/SavedGameStandIns.h"
 
 #include "Engine/Core/FlexArray.h"
@@ -54,3 +54,5 @@ bool LoadFlyingObjectBlock(int32_t slot)
 {
     return LoadEmpty(slot, 0, AirplaneDB::kRecordSize);
 }
+
+void RebuildGroundTextureAfterLoad(WorldMap&, int32_t) {}
