@@ -53,6 +53,7 @@ const Target kTargets[] = {
     {"CompanyBlock", CompanyBlockSeeds},
     {"PlayerBlock", PlayerBlockSeeds},
     {"WorldMapLoad", WorldMapLoadSeeds},
+    {"SavedGameFile", SavedGameFileSeeds},
     {"TreeTypesFile", TreeTypesFileSeeds},
     {"AirplaneTypesFile", AirplaneTypesFileSeeds},
     {"AirplaneBlock", AirplaneBlockSeeds},

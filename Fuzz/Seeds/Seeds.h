@@ -39,6 +39,7 @@ SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
+SeedSet SavedGameFileSeeds();
 SeedSet TreeTypesFileSeeds();
 SeedSet AirplaneTypesFileSeeds();
 SeedSet AirplaneBlockSeeds();

@@ -3,6 +3,7 @@
 #include "App/Application.h"
 #include "App/Daylight.h"
 #include "Editor/MapEditor.h"
+#include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
@@ -18,6 +19,23 @@ void AppGameHost::SetFileKind(int32_t kind)
 {
     if (gptApplication)
         gptApplication->fileKind = kind;
+}
+
+const char* AppGameHost::GetFileFolder()
+{
+    return gptApplication ? gptApplication->GetGameFolder() : "saved games";
+}
+
+void AppGameHost::ShowLoadingText(const char* text)
+{
+    if (gptWindowManager)
+        gptWindowManager->SetHelpText(text, 3, 0);
+}
+
+void AppGameHost::SwitchScreen(int32_t screen)
+{
+    if (gptApplication)
+        gptApplication->SetScreen(screen, 0);
 }
 
 int32_t AppGameHost::ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode)

@@ -8,6 +8,9 @@ class AppGameHost : public GameHost {
 public:
     int32_t ReadGameOption(int32_t offset) override;
     void SetFileKind(int32_t kind) override;
+    const char* GetFileFolder() override;
+    void ShowLoadingText(const char* text) override;
+    void SwitchScreen(int32_t screen) override;
     int32_t ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode) override;
     void ApplyDetailSettings() override;
 

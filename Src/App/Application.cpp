@@ -261,7 +261,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
 
     gptGameSetup = CreateObject<GameSetup>();
     if (gptGameSetup)
-        std::memset(gptGameSetup, 0, sizeof *gptGameSetup);
+        gptGameSetup->Reset();
 
     if (gptApplication)
         gptApplication->Run();

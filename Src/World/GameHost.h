@@ -41,6 +41,11 @@ public:
     virtual int32_t ReadGameOption(int32_t) { return 0; }
     // The kind of file the game is built from: 0 a new map, 1 a map file, 2 a saved game.
     virtual void SetFileKind(int32_t) {}
+    // The folder of the current file kind: "saved games", "maps" or "data\tutorial".
+    virtual const char* GetFileFolder() { return "saved games"; }
+    // The loading screen's line of text while a game is read; a screen switch (2 the setup screen).
+    virtual void ShowLoadingText(const char*) {}
+    virtual void SwitchScreen(int32_t) {}
     // The loading steps a new game of the kind counts, for the loading bar.
     virtual int32_t ExpectedLoadingSteps(int32_t, int32_t) { return 0; }
     // The application's detail settings are applied to every channel (a new or loaded world map).

@@ -417,6 +417,13 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
         startYear = gptGameSetup->GetStartYear();
     }
 
+    SetStartDate(startYear);
+
+    block.spareFloats[0] = block.spareFloats[1] = 0.0f;
+}
+
+void GameSession::SetStartDate(int32_t startYear)
+{
     block.startDate = GameDate::Make(startYear, 1, 1, 0, 0);
     int32_t clockYear = startYear;
     if (!IsMapEditorActive()) {
@@ -439,8 +446,6 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
         gptBuildingClassDB->RefreshAllClasses();
     UpdateEraFactor();
     UpdateSpeedScale();
-
-    block.spareFloats[0] = block.spareFloats[1] = 0.0f;
 }
 
 bool GameSession::IsRestrictedCargoMode() const

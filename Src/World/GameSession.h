@@ -19,6 +19,7 @@ class ImageBag;
 class ModelInstance;
 class flexarray;
 struct Company;
+struct GameSetup;
 struct Player;
 
 // A message queued until the interface is free.
@@ -73,6 +74,9 @@ public:
     void Create(int32_t loadStartFile, int32_t newMap);
     void Destroy();
     void ResetDefaults(int32_t readTutorialHeader);
+    // The start date of the year, the clock (a year or three earlier for the years before the
+    // start), the era speeds, the weather, the economy check and the availability refreshes.
+    void SetStartDate(int32_t startYear);
     int32_t IsReady() const { return ready; }
 
     // Current company and player.
@@ -205,11 +209,37 @@ public:
     void SetOutcome(int32_t outcome);
     void EndGame();
 
-    // Saved games and the new-game start.
+    // Saved games and the new-game start. Save flags: 1 the quick save, 2 the autosave (never
+    // packed). Load flags: 1 the quick save, 4 keep the loading screen as it is, 8 an editor map.
     int32_t SaveGameFile(const char* name, int32_t flags);
     int32_t LoadGameFile(const char* name, int32_t mode, int32_t* result);
     int32_t ReadGameFileHeader(const char* name, SGameHeader* header);
+    // Writes the file "<folder>\<name>" whole under a temporary name, renamed over the old file
+    // once complete; 1 when written, 0 when a write failed (the old file is then kept).
+    int32_t WriteGame(const char* name, int32_t pack);
+    // Reads "<folder>\<name>". The file is checked whole first: a file that cannot be read, or
+    // whose header, offsets or packed body are damaged, is refused with a message and the running
+    // game kept (0). A block found damaged after the teardown ends at the setup screen with a
+    // message (0). 1 when the game was read.
+    int32_t ReadGame(const char* name, int32_t showLoading);
+    // The saved setup record of a game being read, taken over by the file's version.
+    void TakeSavedSetup(const GameSetup& stored, int32_t version);
+    // The header for a save: the scenario area's, with the map size and the picture, single-file
+    // and packed flags of the engine settings.
+    void FillHeader(int32_t pack);
+    void LogSaveProgress(const char* label);
+    void ShowLoadingText(int32_t textNumber);
     void PrepareNewMap(int32_t freshMap);
+    // A scenario file loaded with the setup's new-game flag becomes a new game.
+    void PrepareScenarioStart();
+    // The days before the start year, run with the clock while the loading screen shows.
+    void RunPreStartYears();
+    // The scenario's seats become players (single player; the lock-step start comes with the lobby).
+    void CreatePlayers();
+    // A new or editor map: one player for every seat the setup uses.
+    void SetUpPlayersForMap();
+    // The player's company and two rivals, with the player's and the second player's shares.
+    void CreateStartingCompanies();
     // Counts the loading steps of a new game that the build has not counted itself.
     void CountPendingLoadSteps();
 
@@ -247,6 +277,11 @@ private:
     void FreeNotice(PendingNotice*& notice);
     void FreeAllNotices();
     void ReleaseResources();
+
+    // The save being written: its stream and its start, for the progress lines.
+    int32_t mSaveSlot = -1;
+    uint32_t mSaveStartMs = 0;
+    int32_t mSaveBytesLogged = 0;
 
     // The loading step counter when Create began.
     int32_t mLoadStepsAtStart = 0;
@@ -305,3 +340,6 @@ bool IsCameraViewMode();
 bool IsMapEditorActive();
 // The number of players whose human flag is set.
 int32_t CountHumanPlayers();
+// A starting player buys shares of the company at its price truncated to whole money: the cash in
+// whole thousands of shares, at most the shares outstanding; a price below 1 buys none.
+void BuyStartingShares(Player& player, Company& company);

@@ -1,7 +1,6 @@
-// Stand-in: saved games, editor maps, the new-map preparation and the win or lose screens come with
-// their own parts. Loading and header reading find nothing; a save writes nothing; the end of the
-// game is marked as handled without showing anything. The loading steps of the world that is not
-// read yet are counted, so the loading bar fills as it will.
+// The writer seam of the saves, and stand-ins: the win or lose screens come with the game window;
+// the end of the game is marked as handled without showing anything. The loading steps of the
+// world that is not read yet are counted, so the loading bar fills as it will.
 #include "World/GameSession.h"
 
 #include "Engine/Core/FileStream.h"
@@ -25,26 +24,7 @@ void SetSavedGameWriter(SavedGameWriter* writer)
     gpSavedGameWriter = writer;
 }
 
-int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
-{
-    if (gpSavedGameWriter)
-        return gpSavedGameWriter->Save(*this, name, flags);
-    return 0;
-}
 
-int32_t GameSession::LoadGameFile(const char*, int32_t, int32_t* result)
-{
-    if (result)
-        *result = 0;
-    return 0;
-}
-
-int32_t GameSession::ReadGameFileHeader(const char*, SGameHeader*)
-{
-    return 0;
-}
-
-void GameSession::PrepareNewMap(int32_t) {}
 
 void GameSession::EndGame()
 {

@@ -189,6 +189,8 @@ public:
     int32_t RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t* buffer);
     // The first colour map of a map made from a height picture: water darkened by its depth.
     void RebuildGroundTextureForNewMap();
+    // Whether the water tint of this map was applied (reset with the map's fields).
+    int32_t IsGroundTextureTinted() const { return mGroundTextureTinted; }
     // The terrain from the height picture `name` (Ground::ImportHeightMap) and the map prepared
     // around it; the import's result (1 when the picture brought its own colour map).
     int32_t CreateFromImage(const char* name, float scale, float exponent, int32_t radius);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 class RecordingGameHost : public GameHost {
 public:
@@ -17,6 +18,9 @@ public:
 
     int32_t ReadGameOption(int32_t offset) override;
     void SetFileKind(int32_t kind) override { fileKind = kind; }
+    const char* GetFileFolder() override { return fileKind == 2 ? "data\\tutorial" : fileKind == 1 ? "maps" : "saved games"; }
+    void ShowLoadingText(const char* text) override { lastLoadingText = text ? text : ""; }
+    void SwitchScreen(int32_t screen) override { lastScreen = screen; }
     int32_t ExpectedLoadingSteps(int32_t, int32_t) override { return expectedLoadingSteps; }
     void ApplyDetailSettings() override { ++detailApplications; }
 
@@ -69,6 +73,8 @@ public:
     // The game settings' int32 options by offset; an option not set reads 0.
     std::map<int32_t, int32_t> options;
     int32_t fileKind = 0;
+    std::string lastLoadingText;
+    int32_t lastScreen = -1;
     int32_t expectedLoadingSteps = 0;
     int32_t detailApplications = 0;
 

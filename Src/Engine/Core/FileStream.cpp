@@ -453,6 +453,50 @@ int32_t GetStreamDataLength(int32_t slot)
     return s ? s->dataLength : 0;
 }
 
+int32_t OpenMemoryStream(const char* name, const void* data, int32_t length)
+{
+    InitFileSlots();
+    if (!name || length < 0 || (length > 0 && !data))
+        return -1;
+    int32_t slot = 0;
+    while (slot < kFileSlotCount && gFileSlots[slot].reserved)
+        ++slot;
+    if (slot == kFileSlotCount) {
+        LogLine("OpenStream: all file slots are in use");
+        return -1;
+    }
+    FileSlot& s = gFileSlots[slot];
+    std::memset(&s, 0, sizeof s);
+    s.descriptor = -1;
+    s.mode = kStreamReadMemory;
+    s.open = 1;
+    s.reserved = 1;
+    AssignText(&s.fileName, name);
+    s.buffer = static_cast<uint8_t*>(AllocateMemory(length > 0 ? length : 1));
+    if (!s.fileName || !s.buffer) {
+        ClearSlot(s);
+        return -1;
+    }
+    if (length > 0)
+        std::memcpy(s.buffer, data, size_t(length));
+    s.capacity = length;
+    s.dataLength = length;
+    return slot;
+}
+
+bool TakeWrittenBytes(int32_t slot, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    FileSlot* s = OpenSlot(slot);
+    if (!s)
+        return false;
+    const bool ok = s->mode == kStreamWriteMemory && !s->failed;
+    if (ok && s->dataLength > 0)
+        bytes.assign(s->buffer, s->buffer + s->dataLength);
+    ClearSlot(*s);
+    return ok;
+}
+
 void ReleaseMemoryFile(int32_t slot)
 {
     if (slot < 0 || slot >= kFileSlotCount)

@@ -7,6 +7,7 @@
 // only when the stream closes successfully, so a failed save never destroys the previous one.
 
 #include <cstdint>
+#include <vector>
 
 struct OsFileReplace;
 
@@ -88,6 +89,13 @@ int32_t WriteStreamText(int32_t slot, const char* text);
 int32_t GetStreamFileSize(int32_t slot);
 int32_t GetStreamDescriptor(int32_t slot);
 int32_t GetStreamDataLength(int32_t slot);
+
+// Opens a slot in mode 5 over bytes already in memory (a file checked or unpacked before it is
+// read); the slot keeps its own copy. Result: the slot, or -1 when no slot or memory is free.
+int32_t OpenMemoryStream(const char* name, const void* data, int32_t length);
+// Takes what a mode-4 slot holds and frees the slot without writing any file: the caller composes
+// the file from the bytes. False (bytes empty) for a slot of another mode or a lost write.
+bool TakeWrittenBytes(int32_t slot, std::vector<uint8_t>& bytes);
 
 // Closes the slot when it is open and frees whatever name and buffer it still holds.
 void ReleaseMemoryFile(int32_t slot);

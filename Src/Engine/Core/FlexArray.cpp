@@ -178,8 +178,11 @@ int32_t flexarray::AddRecord(const void* data, int32_t size, int32_t key2, int32
         if (!mPresent[order])
             continue;
         int32_t key = order == 2 ? key2 : key3;
-        if (order == 1)
-            key = int32_t(uint32_t(mKeyCounter++) * uint32_t(kFlexOrderKeyStep) + uint32_t(kFlexFirstOrderKey));
+        if (order == 1) {
+            // A key counter read from a saved form may stand at its limit: it wraps.
+            key = int32_t(uint32_t(mKeyCounter) * uint32_t(kFlexOrderKeyStep) + uint32_t(kFlexFirstOrderKey));
+            mKeyCounter = int32_t(uint32_t(mKeyCounter) + 1u);
+        }
         InsertIntoIndex(id, order, key);
     }
     mFreeBits[id >> 3] &= uint8_t(~(1 << (id & 7)));

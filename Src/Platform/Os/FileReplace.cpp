@@ -90,3 +90,11 @@ bool OsWriteFileWhole(const char* name, const void* data, int64_t length)
     OsWriteFileReplace(replace, data, length);
     return OsCommitFileReplace(replace);
 }
+
+bool OsDeleteFile(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    const std::string path = OsResolvePath(name);
+    return !path.empty() && unlink(path.c_str()) == 0;
+}

@@ -90,6 +90,10 @@ void OsAbandonFileReplace(OsFileReplace*& replace);
 // The whole file in one call.
 bool OsWriteFileWhole(const char* name, const void* data, int64_t length);
 
+// Removes the named file (working copies and pictures handed between the save and its readers).
+// False when there was none to remove or it could not be removed.
+bool OsDeleteFile(const char* name);
+
 // ---- PathResolver
 // The one place that turns the program's file names into host paths.
 //

@@ -14,6 +14,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -296,6 +297,21 @@ TEST_F(FlexArrayStreamTest, ASavedFormLoadsIntoTheSameContentAndSavesByteForByte
         EXPECT_EQ(next, 4);
         EXPECT_EQ(loaded->GetIndexKey(next), 11000 + 9 * 1000); // the keys continue where they stopped
     }
+}
+
+TEST_F(FlexArrayStreamTest, AKeyCounterAtItsLimitFromASavedFormWrapsInsteadOfOverflowing)
+{
+    Collection c(MakeNumbers(4, 3));
+    Add(*c, 5);
+    std::string form = SaveForm(*c);
+    const int32_t top = INT32_MAX;
+    std::memcpy(form.data() + 24, &top, 4); // the seventh header word: the key counter
+    Collection loaded(MakeNumbers(4, 3));
+    ASSERT_EQ(LoadForm(*loaded, form), int32_t(form.size()));
+    ASSERT_EQ(loaded->KeyCounter(), INT32_MAX);
+    const int32_t next = Add(*loaded, 6);
+    EXPECT_NE(next, 0);
+    EXPECT_EQ(loaded->KeyCounter(), INT32_MIN);
 }
 
 TEST_F(FlexArrayStreamTest, VariableRecordsOfEveryLengthSurviveASaveAndLoad)

@@ -1,0 +1,236 @@
+// Loading a saved game. The file is read and checked whole (header, offsets, a packed body
+// unpacked into memory) before the running game is torn down; only a file that passes replaces
+// it. The blocks are then read from memory; the colour picture of a single-file save is put
+// beside the save for the terrain to find and removed afterwards.
+#include "World/GameSession.h"
+
+#include "Engine/Core/DebugLog.h"
+#include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
+#include "Engine/Core/LoadingPump.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Render/JpegCodec.h"
+#include "Engine/Scene/Ground.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Platform/Os/Os.h"
+#include "World/EventDB.h"
+#include "World/GameCamera.h"
+#include "World/GameHost.h"
+#include "World/GameSetup.h"
+#include "World/SavedGameBlocks.h"
+#include "World/SavedGameFile.h"
+#include "World/WorldMap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kAnswerYes = 1010;
+constexpr int32_t kTextCannotOpen = 3867;
+constexpr int32_t kFirstVersionTakingSetup = 9607;
+
+void TellRefused(const char* name, const char* why)
+{
+    LogLine("Saved game refused:");
+    LogLine(name);
+    LogLine(why);
+    char text[600];
+    FormatText(text, int32_t(sizeof text), GetText(kTextCannotOpen), name);
+    ShowMessageDialog(text, kDialogOk);
+}
+
+const char* LoadExtension(const GameSession& session)
+{
+    if (GetGameHost().IsEditorMode())
+        return ".gmp";
+    if (session.IsSandbox())
+        return ".gmx";
+    return session.IsCampaignScenario() ? ".gmc" : ".gms";
+}
+
+} // namespace
+
+void GameSession::ShowLoadingText(int32_t textNumber)
+{
+    GetGameHost().ShowLoadingText(GetText(textNumber));
+}
+
+int32_t GameSession::LoadGameFile(const char* name, int32_t mode, int32_t* result)
+{
+    if (result)
+        *result = 0;
+    char fileName[300];
+    if (name) {
+        FormatText(fileName, int32_t(sizeof fileName), name);
+    } else if (mode & 1) {
+        std::snprintf(fileName, sizeof fileName, "Quicksave%s", LoadExtension(*this));
+        if (!FileLayerExists(SavedGamePath(fileName).c_str())) {
+            ShowMessageDialog(GetText(386), kDialogOk);
+            return 0;
+        }
+        if (ShowMessageDialog(GetText(385), kDialogYesNo) != kAnswerYes)
+            return 0;
+    } else {
+        // The file window of the load comes with the in-game windows: nothing is chosen.
+        return 0;
+    }
+    if (mode & 8)
+        return 0; // editor maps are read by the map editor's reader
+
+    ++giGameLoadDepth;
+    const int32_t read = ReadGame(fileName, (mode & 4) ? 0 : 1);
+    --giGameLoadDepth;
+    if (!read)
+        return 0;
+    if (gptGameCamera)
+        gptGameCamera->Invalidate();
+    return 1;
+}
+
+int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
+{
+    const std::string path = SavedGamePath(name);
+    std::vector<uint8_t> bytes;
+    SavedGameImage image;
+    const char* why = "the file cannot be read";
+    if (!ReadSavedGameFileBytes(path.c_str(), bytes) || !ReadSavedGameImage(bytes.data(), bytes.size(), image, why)) {
+        TellRefused(name, why);
+        return 0;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    // The file is whole: the running game gives way.
+    if (showLoading)
+        giLoadProgressCounter = 0;
+    GetGameHost().SetGameWindowMode(0, 0);
+    Destroy();
+    RunLoadingPump();
+    Create(0, 0);
+    RunLoadingPump();
+    ResetDefaults(0);
+    giLoadProgressCounter += 2;
+    RunLoadingPump();
+    fileVersion = image.version;
+    scenarioArea.header = image.header;
+
+    const std::string stem = PathWithoutExtension(path.c_str());
+    const std::string pictureName = stem + "_A.tga";
+    std::string extracted;
+    if (image.header.singleFile && !image.picture.empty()) {
+        extracted = Ground::ColorMapImageName(pictureName.c_str(), image.header.pictureFormat != 0);
+        if (!OsWriteFileWhole(extracted.c_str(), image.picture.data(), int64_t(image.picture.size())))
+            extracted.clear();
+        if (gptPackSystem)
+            gptPackSystem->RescanLooseFiles();
+    }
+
+    SavedGameBlockContext context;
+    context.session = this;
+    context.version = image.version;
+    context.pictureName = pictureName.c_str();
+    bool ok = false;
+    const int32_t slot = OpenMemoryStream(path.c_str(), image.body.data(), int32_t(image.body.size()));
+    image.body.clear();
+    image.body.shrink_to_fit();
+    if (slot >= 0) {
+        why = "the body ends early";
+        ok = LoadGameBody(slot, context, why);
+        CloseStream(slot);
+    }
+    if (!extracted.empty()) {
+        OsDeleteFile(extracted.c_str());
+        if (gptPackSystem)
+            gptPackSystem->RescanLooseFiles();
+    }
+
+    if (!ok) {
+        // Too late to keep the old game: an empty one stands in until the setup screen runs.
+        Destroy();
+        Create(0, 1);
+        GetGameHost().SwitchScreen(2);
+        TellRefused(name, why);
+        return 0;
+    }
+
+    // The water alpha of the colour map follows the terrain read (and an old file's map needs it
+    // anew); the engine has no ground-colour option that would keep the stored one.
+    if (gptGameMap && (!gptGameMap->IsGroundTextureTinted() || image.version <= 9604))
+        gptGameMap->RebuildGroundTexture(0, 0, 9999, 9999, nullptr);
+    ShowLoadingText(407);
+    UpdateWeatherLight();
+    NormalizePortRecords();
+    RefreshClock();
+    if (gptGameSetup && gptGameSetup->IsNewGame())
+        PrepareScenarioStart();
+    GetGameHost().ShowLoadingText(nullptr);
+    if (block.selectedKind)
+        SelectObject(1, block.selectedKind, block.selectedId);
+    GetGameHost().SetFileKind(0);
+    if (gptGameSetup && gptGameSetup->IsNewGame()) {
+        if (gpdEventDB)
+            gpdEventDB->FireTrigger(8);
+        gptGameSetup->SetNewGame(0);
+    }
+    return 1;
+}
+
+void GameSession::TakeSavedSetup(const GameSetup& stored, int32_t version)
+{
+    if (!gptGameSetup)
+        return;
+    GameSetup& setup = *gptGameSetup;
+    const int32_t kind = setup.GetGameKind();
+    if (kind == 1 || kind == 7) {
+        setup.SetNewGame(0);
+    } else if (setup.IsNewGame()) {
+        // A scenario starts from the file: the setup the player chose stays (the stored span the
+        // record names is left out, it is empty in every setup written), but its dates are set anew.
+        const int32_t difficulty = setup.GetDifficulty();
+        if (setup.IsCampaign()) {
+            setup.SetDifficulty(difficulty);
+            if (!setup.IsSandbox())
+                setup.SetStartYear(scenarioArea.header.startYear & 0xFFFF);
+        }
+        SetStartDate(setup.GetStartYear());
+        if (setup.IsSandbox()) {
+            setup.SetCampaign(0);
+            scenarioArea.header.sandbox = 1;
+            scenarioArea.header.campaignScenario = 0;
+        } else {
+            scenarioArea.header.sandbox = 0;
+            scenarioArea.header.campaignScenario = uint8_t(setup.IsCampaign());
+        }
+    } else {
+        if (version < kFirstVersionTakingSetup)
+            setup.Reset();
+        else
+            setup = stored;
+        setup.SetNewGame(0);
+    }
+    setup.SetGameKind(kind);
+}
+
+int32_t GameSession::ReadGameFileHeader(const char* name, SGameHeader* header)
+{
+    if (!header)
+        return 0;
+    std::memset(header, 0, sizeof *header);
+    std::vector<uint8_t> bytes;
+    SavedGameImage image;
+    const char* why = nullptr;
+    if (!ReadSavedGameFileBytes(SavedGamePath(name).c_str(), bytes) ||
+        !ReadSavedGameImage(bytes.data(), bytes.size(), image, why) || image.version != kSavedGameVersion)
+        return 0;
+    *header = image.header;
+    if (header == &scenarioArea.header) {
+        std::vector<uint32_t> pixels;
+        int32_t width = 0, height = 0;
+        if (DecodeJpeg(image.thumbnail.data(), image.thumbnail.size(), pixels, width, height) &&
+            width == kThumbnailSide && height == kThumbnailSide)
+            std::memcpy(scenarioArea.thumbnail, pixels.data(), sizeof scenarioArea.thumbnail);
+    }
+    return 1;
+}

@@ -1,0 +1,195 @@
+// Saving the game: the quick save, the autosave and named saves. The file is composed in memory
+// (header, body, thumbnail, colour picture, the body packed when asked) and written whole under a
+// temporary name that replaces the old file only once it is complete, so a failed save never
+// destroys the previous one; a failed write is reported as a failure.
+#include "World/GameSession.h"
+
+#include "Engine/Core/DebugLog.h"
+#include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Render/JpegCodec.h"
+#include "Engine/Scene/Ground.h"
+#include "Engine/Shell/MouseCursor.h"
+#include "Engine/Shell/World.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Engine/UI/WindowManager.h"
+#include "Platform/Os/Os.h"
+#include "World/GameHost.h"
+#include "World/SavedGameBlocks.h"
+#include "World/SavedGameFile.h"
+#include "World/SavedGameWriter.h"
+#include "World/WorldMap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kStreamBuffer = 200000;
+constexpr int32_t kThumbnailQuality = 70;
+
+const char* SaveExtension(const GameSession& session)
+{
+    if (GetGameHost().IsEditorMode())
+        return ".gmp";
+    if (session.IsSandbox())
+        return ".gmx";
+    return session.IsCampaignScenario() ? ".gmc" : ".gms";
+}
+
+// Reads a whole file by its name; false when there is none.
+bool ReadFileBytes(const char* name, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    const int32_t fd = OsOpenFileRead(name);
+    if (fd < 0)
+        return false;
+    const int64_t length = OsFileLength(fd);
+    bool ok = length >= 0 && length <= INT32_MAX;
+    if (ok) {
+        bytes.resize(size_t(length));
+        ok = length == 0 || OsReadFile(fd, bytes.data(), int32_t(length)) == int32_t(length);
+    }
+    OsCloseFile(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+} // namespace
+
+std::string SavedGamePath(const char* name)
+{
+    std::string path = GetGameHost().GetFileFolder();
+    path += '\\';
+    path += name ? name : "";
+    return path;
+}
+
+bool ReadSavedGameFileBytes(const char* path, std::vector<uint8_t>& bytes)
+{
+    return ReadFileBytes(path, bytes);
+}
+
+int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
+{
+    if (SavedGameWriter* writer = GetSavedGameWriter())
+        return writer->Save(*this, name, flags);
+
+    const World* world = gptWorld;
+    int32_t pack = world ? (GetGameHost().IsEditorMode() ? world->Settings().compressMaps
+                                                        : world->Settings().compressSavedGames)
+                         : 0;
+    char fileName[300];
+    if (name) {
+        FormatText(fileName, int32_t(sizeof fileName), name);
+    } else if (flags & 1) {
+        std::snprintf(fileName, sizeof fileName, "Quicksave%s", SaveExtension(*this));
+    } else if (flags & 2) {
+        pack = 0;
+        std::snprintf(fileName, sizeof fileName, "%s%s", GetText(387), SaveExtension(*this));
+    } else {
+        // The file window of the save comes with the in-game windows: nothing is chosen.
+        return 0;
+    }
+    return WriteGame(fileName, pack);
+}
+
+void GameSession::FillHeader(int32_t pack)
+{
+    SGameHeader& header = scenarioArea.header;
+    header.valid = 1;
+    if (gptGameMap) {
+        header.mapWidth = gptGameMap->GetSizeX();
+        header.mapHeight = gptGameMap->GetSizeY();
+    }
+    const World* world = gptWorld;
+    header.pictureFormat = world && world->Settings().jpegMapFormat ? 1 : 0;
+    header.singleFile = world && world->Settings().singleSavedGameFile ? 1 : 0;
+    header.packed = pack && header.singleFile ? 1 : 0;
+    // Stand-in: the map overview is not drawn yet; the thumbnail keeps the area's pixels.
+}
+
+void GameSession::LogSaveProgress(const char* label)
+{
+    const int32_t written = mSaveSlot >= 0 ? GetStreamDataLength(mSaveSlot) : 0;
+    char kilobytes[16], ms[16], line[400];
+    std::snprintf(kilobytes, sizeof kilobytes, "%5d", (written - mSaveBytesLogged) / 1024);
+    std::snprintf(ms, sizeof ms, "% 4d", int32_t(OsTickCount() - mSaveStartMs));
+    FormatText(line, int32_t(sizeof line), GetText(408), kilobytes, ms, label);
+    LogLine(line);
+    mSaveBytesLogged = written;
+}
+
+int32_t GameSession::WriteGame(const char* name, int32_t pack)
+{
+    const std::string path = SavedGamePath(name);
+    const std::string stem = PathWithoutExtension(path.c_str());
+    // The terrain block writes the colour picture under this name with the format's extension.
+    const std::string pictureName = stem + "_A.tga";
+
+    mSaveStartMs = OsTickCount();
+    mSaveBytesLogged = 0;
+    const int32_t savedCursor = gptMouseCursor ? gptMouseCursor->GetKind() : 0;
+    if (gptMouseCursor)
+        gptMouseCursor->SetKind(0, 0, 0);
+    GetGameHost().SuspendToolPreviews();
+    FillHeader(pack);
+    SGameHeader header = scenarioArea.header;
+
+    bool ok = false;
+    std::vector<uint8_t> body;
+    OsCreateFolders(GetGameHost().GetFileFolder());
+    mSaveSlot = OpenStream(path.c_str(), kStreamWriteMemory, kStreamBuffer, 0);
+    if (mSaveSlot >= 0) {
+        LogSaveProgress("SGameHeader");
+        SavedGameBlockContext context;
+        context.session = this;
+        context.version = kSavedGameVersion;
+        context.pictureName = pictureName.c_str();
+        ok = SaveGameBody(mSaveSlot, context);
+        ok = TakeWrittenBytes(mSaveSlot, body) && ok;
+        mSaveSlot = -1;
+    }
+
+    // The colour picture the terrain block wrote beside the save goes into a single-file save.
+    std::vector<uint8_t> picture;
+    const std::string jpegPicture = Ground::ColorMapImageName(pictureName.c_str(), true);
+    const std::string tgaPicture = Ground::ColorMapImageName(pictureName.c_str(), false);
+    if (ok && header.singleFile) {
+        ReadFileBytes(header.pictureFormat ? jpegPicture.c_str() : tgaPicture.c_str(), picture);
+        OsDeleteFile(jpegPicture.c_str());
+        OsDeleteFile(tgaPicture.c_str());
+    }
+
+    std::vector<uint8_t> thumbnail;
+    if (ok) {
+        // The pixels sit unaligned behind the packed header: the encoder takes a copy.
+        std::vector<uint32_t> pixels(size_t(kThumbnailSide) * kThumbnailSide);
+        std::memcpy(pixels.data(), scenarioArea.thumbnail, sizeof scenarioArea.thumbnail);
+        ok = EncodeJpeg(pixels.data(), kThumbnailSide, kThumbnailSide, kThumbnailQuality, thumbnail);
+    }
+
+    if (ok) {
+        std::vector<uint8_t> file;
+        ComposeSavedGame(header, body, thumbnail, picture, header.packed != 0, file);
+        ok = OsWriteFileWhole(path.c_str(), file.data(), int64_t(file.size()));
+        if (ok)
+            scenarioArea.header = header;
+    }
+    if (!ok) {
+        LogLine("Saved game not written:");
+        LogLine(path.c_str());
+    }
+
+    if (gptPackSystem)
+        gptPackSystem->RescanLooseFiles();
+    GetGameHost().ResumeToolPreviews();
+    if (gptMouseCursor)
+        gptMouseCursor->SetKind(savedCursor, 0, 0);
+    if (gptWindowManager)
+        gptWindowManager->SetHelpText(nullptr, 3, 0);
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,291 @@
+// Saved games: the quick save and its load, the layout of the file, the autosave, and the files
+// that are refused, before the running game is touched or, for damage inside a block, with the
+// setup screen after it.
+#include "Support/SessionFixture.h"
+
+#include "Economy/CityDB.h"
+#include "Economy/CompanyDB.h"
+#include "Economy/PlayerDB.h"
+#include "Engine/Core/BlockCodec.h"
+#include "Engine/Shell/World.h"
+#include "World/GameCamera.h"
+#include "World/GameSession.h"
+#include "World/GameSetup.h"
+#include "World/SavedGameFile.h"
+#include "World/SavedGameWriter.h"
+#include "World/WorldMap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The first offset where two files differ, or their common length when one is the start of the
+// other and they are as long; -1 when they are the same.
+int64_t FirstDifference(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return int64_t(i);
+    return a.size() == b.size() ? -1 : int64_t(n);
+}
+
+struct SaveSettings {
+    int32_t singleFile;
+    int32_t packed;
+};
+
+class SavedGameTest : public ::testing::Test {
+protected:
+    SavedGameTest()
+    {
+        SetSavedGameWriter(nullptr);
+        UseSettings({1, 1});
+        gptGameSetup = &setup;
+        setup.Reset();
+        setup.SetNewGame(0);
+        player = fixture.CreatePlayer(1, 250000.0);
+        company = fixture.FoundCompany(player, 5000000, "Quick Lines");
+        gpdPlayerDB->GetPlayer(player)->chairedCompany = company;
+        session.SetCurrentPlayer(player);
+        fixture.AddCity("Eastbrook", 120.0f);
+        fixture.SetDate(1875, 6, 3, 11, 30);
+        // As the running clock does: the weather spell and the era values follow the date.
+        session.UpdateWeatherLight();
+        session.UpdateEraFactor();
+        session.UpdateSpeedScale();
+        session.block.speed = 3;
+        std::strcpy(session.singleplayerBriefing, "Link the coast.");
+    }
+    ~SavedGameTest() override
+    {
+        gptGameSetup = nullptr;
+        SetSavedGameWriter(&fixture.Saves());
+    }
+
+    void UseSettings(SaveSettings s)
+    {
+        gptWorld->Settings().jpegMapFormat = 0;
+        gptWorld->Settings().singleSavedGameFile = s.singleFile;
+        gptWorld->Settings().compressSavedGames = s.packed;
+    }
+    std::string QuickSave() const { return fixture.Folder().Read("saved games/Quicksave.gms"); }
+    void WriteQuickSave(const std::string& bytes) { fixture.Folder().Write("saved games/Quicksave.gms", bytes); }
+    SGameHeader HeaderOf(const std::string& bytes) const
+    {
+        SGameHeader h{};
+        std::memcpy(&h, bytes.data() + 8, sizeof h);
+        return h;
+    }
+    int32_t QuickLoad()
+    {
+        fixture.Dialog().answer = 1010;
+        int32_t result = -1;
+        return session.LoadGameFile(nullptr, 1, &result);
+    }
+
+    SessionFixture fixture{{{310, "A new scenario"}, {385, "Load the quick save?"}, {386, "No quick save"},
+                            {387, "Autosave"}, {3867, "File error opening '%1'"}}};
+    GameSession& session = fixture.Session();
+    GameSetup setup{};
+    int32_t player = 0;
+    int32_t company = 0;
+};
+
+class SavedGameRoundTripTest : public SavedGameTest, public ::testing::WithParamInterface<SaveSettings> {};
+
+TEST_P(SavedGameRoundTripTest, AQuickSaveLoadsBackAndSavesAgainByteForByte)
+{
+    UseSettings(GetParam());
+    // The game starts from its scenario file, as a new game does, and the camera's first frame
+    // places the eye by the heading it read (loading normalises the heading by a rounding step).
+    ASSERT_EQ(session.SaveGameFile("Scenario.gms", 0), 1);
+    int32_t started = 0;
+    ASSERT_EQ(session.LoadGameFile("Scenario.gms", 4, &started), 1);
+    gptGameCamera->UpdateEye();
+    player = session.GetCurrentPlayerId();
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    const std::string first = QuickSave();
+    ASSERT_GT(first.size(), size_t(kSavedGameBodyOffset));
+
+    // The game goes on and changes; the quick load brings the saved one back.
+    fixture.FoundCompany(0, 2000000, "Rival Lines");
+    fixture.SetDate(1880, 1, 1);
+    session.block.speed = 5;
+    ASSERT_EQ(QuickLoad(), 1);
+    EXPECT_EQ(gpdCompanyDB->Count(), 1);
+    ASSERT_NE(session.GetCurrentCompany(), nullptr);
+    EXPECT_STREQ(session.GetCurrentCompany()->name, "Quick Lines");
+    EXPECT_EQ(session.GetCurrentPlayerId(), player);
+    EXPECT_DOUBLE_EQ(+session.GetCurrentPlayer()->cash, 250000.0);
+    ASSERT_EQ(gpdCityDB->Count(), 1);
+    EXPECT_STREQ(gpdCityDB->GetCity(gpdCityDB->IdAt(0, 0))->name, "Eastbrook");
+    EXPECT_EQ(int(session.GetDate().year), 1875);
+    EXPECT_EQ(int(session.GetDate().month), 6);
+    EXPECT_EQ(session.GetSpeed(), 3);
+    EXPECT_STREQ(session.singleplayerBriefing, "Link the coast.");
+    EXPECT_FALSE(fixture.Folder().Exists("saved games/Quicksave_A.tga") && GetParam().singleFile);
+
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    const std::string again = QuickSave();
+    EXPECT_EQ(again.size(), first.size());
+    EXPECT_EQ(FirstDifference(again, first), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SavedGameRoundTripTest,
+                         ::testing::Values(SaveSettings{1, 1}, SaveSettings{1, 0}, SaveSettings{0, 0}));
+
+TEST_F(SavedGameTest, TheFileHoldsThePackedBodyThenTheThumbnailThenThePicture)
+{
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    const std::string bytes = QuickSave();
+    int32_t version = 0;
+    std::memcpy(&version, bytes.data(), 4);
+    EXPECT_EQ(version, 31000);
+    const SGameHeader h = HeaderOf(bytes);
+    EXPECT_EQ(+h.valid, 1);
+    EXPECT_EQ(+h.packed, 1);
+    EXPECT_EQ(+h.singleFile, 1);
+    EXPECT_EQ(+h.mapWidth, gptGameMap->GetSizeX());
+    SPackedBlockHeader block{};
+    std::memcpy(&block, bytes.data() + kSavedGameBodyOffset, sizeof block);
+    EXPECT_EQ(block.method, kPackMethodLzss);
+    EXPECT_EQ(h.thumbnailOffset, kSavedGameBodyOffset + int32_t(block.packedSize));
+    // The thumbnail is a JPEG; the picture offset counts in the unpacked layout.
+    ASSERT_LT(size_t(h.thumbnailOffset) + 2, bytes.size());
+    EXPECT_EQ(uint8_t(bytes[size_t(h.thumbnailOffset)]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[size_t(h.thumbnailOffset) + 1]), 0xD8);
+    const int32_t thumbnailLength = h.pictureOffset - (kSavedGameBodyOffset + int32_t(block.unpackedSize));
+    EXPECT_GT(thumbnailLength, 2);
+    EXPECT_EQ(uint8_t(bytes[size_t(h.thumbnailOffset + thumbnailLength) - 1]), 0xD9);
+    EXPECT_FALSE(fixture.Folder().Exists("saved games/Quicksave_A.tga"));
+    EXPECT_FALSE(fixture.Folder().Exists("saved games/Quicksave.tmp"));
+}
+
+TEST_F(SavedGameTest, TheAutosaveIsNeverPackedAndTheNamedSaveKeepsItsDots)
+{
+    UseSettings({0, 1});
+    ASSERT_EQ(session.SaveGameFile(nullptr, 2), 1);
+    const SGameHeader autosave = HeaderOf(fixture.Folder().Read("saved games/Autosave.gms"));
+    EXPECT_EQ(+autosave.packed, 0);
+
+    // Without the single file the picture stays beside the save, named from the final name.
+    ASSERT_EQ(session.SaveGameFile("a.b.gms", 0), 1);
+    EXPECT_TRUE(fixture.Folder().Exists("saved games/a.b.gms"));
+    EXPECT_TRUE(fixture.Folder().Exists("saved games/a.b_A.tga"));
+    EXPECT_EQ(+HeaderOf(fixture.Folder().Read("saved games/a.b.gms")).packed, 0);
+}
+
+TEST_F(SavedGameTest, AWriteThatFailsIsReportedAndLeavesNoFile)
+{
+    std::filesystem::create_directories(fixture.Folder().File("saved games/Quicksave.gms"));
+    EXPECT_EQ(session.SaveGameFile(nullptr, 1), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(fixture.Folder().File("saved games/Quicksave.gms")));
+}
+
+TEST_F(SavedGameTest, AQuickLoadWithoutAQuickSaveSaysSoAndLoadsNothing)
+{
+    WorldMap* map = gptGameMap;
+    EXPECT_EQ(QuickLoad(), 0);
+    EXPECT_STREQ(fixture.Dialog().lastText, "No quick save");
+    EXPECT_EQ(gptGameMap, map);
+}
+
+// A damaged file: what is done to the bytes of a good quick save.
+struct Damage {
+    const char* name;
+    void (*apply)(std::string& bytes);
+};
+
+void PutHeaderInt(std::string& bytes, size_t offset, int32_t value)
+{
+    std::memcpy(bytes.data() + 8 + offset, &value, 4);
+}
+
+const Damage kDamages[] = {
+    {"ShorterThanTheHeader", [](std::string& b) { b.resize(600); }},
+    {"TruncatedInTheBody",
+     [](std::string& b) {
+         int32_t thumbnail;
+         std::memcpy(&thumbnail, b.data() + 8 + 24, 4);
+         b.resize(size_t(thumbnail) - 100);
+     }},
+    {"ThumbnailOffsetPastTheEnd", [](std::string& b) { PutHeaderInt(b, 24, int32_t(b.size()) + 10); }},
+    {"ThumbnailOffsetInsideTheHeader", [](std::string& b) { PutHeaderInt(b, 24, 100); }},
+    {"PackedSizePastTheThumbnail",
+     [](std::string& b) {
+         uint32_t size;
+         std::memcpy(&size, b.data() + kSavedGameBodyOffset + 4, 4);
+         size += 64;
+         std::memcpy(b.data() + kSavedGameBodyOffset + 4, &size, 4);
+     }},
+    {"PackedDataDamaged",
+     [](std::string& b) {
+         for (size_t n = kSavedGameBodyOffset + 40; n < kSavedGameBodyOffset + 400; ++n)
+             b[n] = char(0xA5);
+     }},
+    {"PictureOffsetPastTheEnd", [](std::string& b) { PutHeaderInt(b, 28, int32_t(b.size()) + 1000); }},
+};
+
+class SavedGameRefusalTest : public SavedGameTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(SavedGameRefusalTest, ADamagedFileIsRefusedWithAMessageAndTheGameGoesOn)
+{
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    std::string bytes = QuickSave();
+    GetParam().apply(bytes);
+    WriteQuickSave(bytes);
+
+    fixture.FoundCompany(0, 2000000, "Rival Lines");
+    WorldMap* map = gptGameMap;
+    CompanyDB* companies = gpdCompanyDB;
+    EXPECT_EQ(QuickLoad(), 0);
+    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
+    EXPECT_EQ(gptGameMap, map);
+    EXPECT_EQ(gpdCompanyDB, companies);
+    EXPECT_EQ(gpdCompanyDB->Count(), 2);
+    EXPECT_EQ(fixture.Host().lastScreen, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, SavedGameRefusalTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(SavedGameTest, DamageInsideABlockEndsAtTheSetupScreenWithAMessage)
+{
+    UseSettings({1, 0});
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    std::string bytes = QuickSave();
+    // The body ends inside the game session block: the file's offsets still agree.
+    const SGameHeader h = HeaderOf(bytes);
+    const std::string tail = bytes.substr(size_t(h.thumbnailOffset));
+    bytes.resize(kSavedGameBodyOffset + 1000);
+    PutHeaderInt(bytes, 24, int32_t(bytes.size()));
+    PutHeaderInt(bytes, 28, int32_t(bytes.size()) + (h.pictureOffset - h.thumbnailOffset));
+    WriteQuickSave(bytes + tail);
+
+    EXPECT_EQ(QuickLoad(), 0);
+    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
+    EXPECT_EQ(fixture.Host().lastScreen, 2);
+    ASSERT_NE(gptGameMap, nullptr);
+    EXPECT_EQ(gpdCompanyDB->Count(), 0);
+}
+
+TEST_F(SavedGameTest, TheHeaderReaderTakesOnlyTheCurrentVersion)
+{
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    SGameHeader header{};
+    EXPECT_EQ(session.ReadGameFileHeader("Quicksave.gms", &header), 1);
+    EXPECT_EQ(+header.mapWidth, gptGameMap->GetSizeX());
+    std::string bytes = QuickSave();
+    const int32_t old = 9700;
+    std::memcpy(bytes.data(), &old, 4);
+    WriteQuickSave(bytes);
+    EXPECT_EQ(session.ReadGameFileHeader("Quicksave.gms", &header), 0);
+}
+
+} // namespace
