@@ -9,35 +9,12 @@
 #include "World/FunVehicle.h"
 #include "Writers/SampleModels.h"
 
+#include "Support/BlockStreams.h"
 #include "Support/FuzzSupport.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
-
-namespace {
-
-std::string SaveToMemory(AirplaneDB& planes)
-{
-    const int32_t slot = OpenStream("data\\saved.bin", kStreamWriteMemory, 1 << 16, 0);
-    FUZZ_CHECK(slot >= 0);
-    planes.Save(slot);
-    const FileSlot& s = gFileSlots[slot];
-    std::string form(reinterpret_cast<const char*>(s.buffer), size_t(s.dataLength));
-    ReleaseMemoryFile(slot);
-    return form;
-}
-
-int32_t LoadFrom(AirplaneDB& planes, const char* name)
-{
-    const int32_t slot = OpenStream(name, kStreamReadMemory, 0, 0);
-    FUZZ_CHECK(slot >= 0);
-    const int32_t result = planes.Load(slot);
-    CloseStream(slot);
-    return result;
-}
-
-} // namespace
 
 FUZZ_TARGET_READS_FILES()
 
@@ -51,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzFile("data/planes.bin", data, size);
     AirplaneDB* planes = CreateObject<AirplaneDB>();
     gpdAirplaneDB = planes;
-    const int32_t result = LoadFrom(*planes, "data\\planes.bin");
+    const int32_t result = LoadBlockFromFile(*planes, "data\\planes.bin");
     if (result < 0) {
         FUZZ_CHECK(result == -1);
         FUZZ_CHECK(planes->Count() == 0);
@@ -68,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(mass >= kAirplaneLeastMass && std::isfinite(mass));
         }
         const int32_t count = planes->Count();
-        const std::string saved = SaveToMemory(*planes);
+        const std::string saved = SaveBlockToMemory(*planes);
         WriteFuzzFile("data/again.bin", saved);
         AirplaneDB* again = CreateObject<AirplaneDB>();
-        FUZZ_CHECK(LoadFrom(*again, "data\\again.bin") == int32_t(saved.size()));
+        FUZZ_CHECK(LoadBlockFromFile(*again, "data\\again.bin") == int32_t(saved.size()));
         FUZZ_CHECK(again->Count() == count);
         DestroyObject(again);
     }

@@ -7,34 +7,11 @@
 #include "Engine/Shell/World.h"
 #include "World/LabelDB.h"
 
+#include "Support/BlockStreams.h"
 #include "Support/FuzzSupport.h"
 
 #include <cstring>
 #include <string>
-
-namespace {
-
-std::string SaveToMemory(LabelDB& labels)
-{
-    const int32_t slot = OpenStream("data\\saved.bin", kStreamWriteMemory, 1 << 16, 0);
-    FUZZ_CHECK(slot >= 0);
-    labels.Save(slot);
-    const FileSlot& s = gFileSlots[slot];
-    std::string form(reinterpret_cast<const char*>(s.buffer), size_t(s.dataLength));
-    ReleaseMemoryFile(slot);
-    return form;
-}
-
-int32_t LoadFrom(LabelDB& labels, const char* name)
-{
-    const int32_t slot = OpenStream(name, kStreamReadMemory, 0, 0);
-    FUZZ_CHECK(slot >= 0);
-    const int32_t result = labels.Load(slot);
-    CloseStream(slot);
-    return result;
-}
-
-} // namespace
 
 FUZZ_TARGET_READS_FILES()
 
@@ -46,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzFile("data/labels.bin", data, size);
     LabelDB* labels = CreateObject<LabelDB>();
     gpdLabelDB = labels;
-    const int32_t result = LoadFrom(*labels, "data\\labels.bin");
+    const int32_t result = LoadBlockFromFile(*labels, "data\\labels.bin");
     if (result < 0) {
         FUZZ_CHECK(result == -1);
         FUZZ_CHECK(labels->Count() == 0);
@@ -58,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(labels->GetMarker(id) != nullptr);
             FUZZ_CHECK(std::memchr(labels->GetLabel(id)->text, 0, sizeof(LabelRecord::text)) != nullptr);
         }
-        const std::string saved = SaveToMemory(*labels);
+        const std::string saved = SaveBlockToMemory(*labels);
         WriteFuzzFile("data/again.bin", saved);
         LabelDB* again = CreateObject<LabelDB>();
-        FUZZ_CHECK(LoadFrom(*again, "data\\again.bin") == int32_t(saved.size()));
+        FUZZ_CHECK(LoadBlockFromFile(*again, "data\\again.bin") == int32_t(saved.size()));
         FUZZ_CHECK(again->Count() == labels->Count());
-        FUZZ_CHECK(SaveToMemory(*again) == saved);
+        FUZZ_CHECK(SaveBlockToMemory(*again) == saved);
         DestroyObject(again);
     }
     gpdLabelDB = nullptr;

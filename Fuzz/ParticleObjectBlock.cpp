@@ -12,34 +12,11 @@
 #include "World/ParticleEffect.h"
 #include "World/ParticleObjectDB.h"
 
+#include "Support/BlockStreams.h"
 #include "Support/FuzzSupport.h"
 #include "Support/SampleParticles.h"
 
 #include <string>
-
-namespace {
-
-std::string SaveToMemory(ParticleObjectDB& objects)
-{
-    const int32_t slot = OpenStream("data\\saved.bin", kStreamWriteMemory, 1 << 16, 0);
-    FUZZ_CHECK(slot >= 0);
-    objects.Save(slot);
-    const FileSlot& s = gFileSlots[slot];
-    std::string form(reinterpret_cast<const char*>(s.buffer), size_t(s.dataLength));
-    ReleaseMemoryFile(slot);
-    return form;
-}
-
-int32_t LoadFrom(ParticleObjectDB& objects, const char* name)
-{
-    const int32_t slot = OpenStream(name, kStreamReadMemory, 0, 0);
-    FUZZ_CHECK(slot >= 0);
-    const int32_t result = objects.Load(slot);
-    CloseStream(slot);
-    return result;
-}
-
-} // namespace
 
 FUZZ_TARGET_READS_FILES()
 
@@ -59,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzFile("data/objects.bin", data, size);
     ParticleObjectDB* objects = CreateObject<ParticleObjectDB>();
     gpdParticleObjectDB = objects;
-    const int32_t result = LoadFrom(*objects, "data\\objects.bin");
+    const int32_t result = LoadBlockFromFile(*objects, "data\\objects.bin");
     if (result < 0) {
         FUZZ_CHECK(result == -1);
         FUZZ_CHECK(objects->Count() == 0);
@@ -74,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const int32_t kind = object->GetKind();
             FUZZ_CHECK((object->GetEffect() != nullptr) == (kind >= 0 && kind <= 10 && kind != 2));
         }
-        const std::string saved = SaveToMemory(*objects);
+        const std::string saved = SaveBlockToMemory(*objects);
         WriteFuzzFile("data/again.bin", saved);
         ParticleObjectDB* again = CreateObject<ParticleObjectDB>();
-        FUZZ_CHECK(LoadFrom(*again, "data\\again.bin") == int32_t(saved.size()));
+        FUZZ_CHECK(LoadBlockFromFile(*again, "data\\again.bin") == int32_t(saved.size()));
         FUZZ_CHECK(again->Count() == objects->Count());
-        FUZZ_CHECK(SaveToMemory(*again) == saved);
+        FUZZ_CHECK(SaveBlockToMemory(*again) == saved);
         DestroyObject(again);
     }
     gpdParticleObjectDB = nullptr;
