@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Crc32.h"
 #include "Platform/Os/Os.h"
+#include "Writers/GameFileWriter.h"
 #include "Writers/ModelFileWriter.h"
 
 #include <cstdlib>
@@ -302,18 +303,6 @@ std::string PointModel(const std::vector<FilePoint>& points)
     return WriteModelFile(3, {group});
 }
 
-bool WriteFile(const std::string& name, const std::string& bytes)
-{
-    OsFileReplace* out = OsBeginFileReplace(name.c_str());
-    if (!out)
-        return false;
-    if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
-        OsAbandonFileReplace(out);
-        return false;
-    }
-    return OsCommitFileReplace(out);
-}
-
 } // namespace
 
 std::string EmitterFileBytes(const std::vector<EmitterDef>& emitters)
@@ -344,11 +333,11 @@ bool WriteParticleFiles(const ParticleDescription& description)
 {
     if (!OsCreateFolders("Data\\Other") || !OsCreateFolders("Data\\3D"))
         return false;
-    if (!WriteFile("Data\\Other\\emitters.dat", EmitterFileBytes(description.emitters)) ||
-        !WriteFile("Data\\Other\\particles.dat", ParticleFileBytes(description.particles)))
+    if (!WriteGameFile("Data\\Other\\emitters.dat", EmitterFileBytes(description.emitters)) ||
+        !WriteGameFile("Data\\Other\\particles.dat", ParticleFileBytes(description.particles)))
         return false;
     for (const auto& [name, bytes] : ParticlePointModelFiles())
-        if (!WriteFile("Data\\3D\\" + name, bytes))
+        if (!WriteGameFile("Data\\3D\\" + name, bytes))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Writers/SampleMarkers.h"
 
 #include "Platform/Os/Os.h"
+#include "Writers/GameFileWriter.h"
 #include "Writers/ModelFileWriter.h"
 #include "Writers/SampleModels.h"
 
@@ -34,14 +35,7 @@ bool WriteSampleMarkers()
     if (!OsCreateFolders("Data\\3D"))
         return false;
     for (const auto& [name, bytes] : SampleMarkerFiles()) {
-        OsFileReplace* out = OsBeginFileReplace(("Data\\3D\\" + name).c_str());
-        if (!out)
-            return false;
-        if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
-            OsAbandonFileReplace(out);
-            return false;
-        }
-        if (!OsCommitFileReplace(out))
+        if (!WriteGameFile("Data\\3D\\" + name, bytes))
             return false;
     }
     // Each marker is drawn with the texture of its name.

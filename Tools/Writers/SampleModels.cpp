@@ -4,6 +4,7 @@
 #include "Engine/Scene/AnimationBlock.h"
 #include "Platform/Os/Os.h"
 #include "Writers/AnimationFileWriter.h"
+#include "Writers/GameFileWriter.h"
 #include "Writers/ModelFileWriter.h"
 
 #include <algorithm>
@@ -269,14 +270,7 @@ namespace {
 bool WriteModelFiles(const std::vector<SampleModelFile>& files, const std::string& folder)
 {
     for (const SampleModelFile& file : files) {
-        OsFileReplace* out = OsBeginFileReplace((folder + "\\" + file.name).c_str());
-        if (!out)
-            return false;
-        if (!OsWriteFileReplace(out, file.bytes.data(), int64_t(file.bytes.size()))) {
-            OsAbandonFileReplace(out);
-            return false;
-        }
-        if (!OsCommitFileReplace(out))
+        if (!WriteGameFile(folder + "\\" + file.name, file.bytes))
             return false;
     }
     return true;
@@ -410,12 +404,5 @@ bool WriteSampleVehicles()
     const std::string types = SampleAirplaneTypesText();
     if (!OsCreateFolders("data\\Other"))
         return false;
-    OsFileReplace* out = OsBeginFileReplace("data\\Other\\AirplaneTypes.txt");
-    if (!out)
-        return false;
-    if (!OsWriteFileReplace(out, types.data(), int64_t(types.size()))) {
-        OsAbandonFileReplace(out);
-        return false;
-    }
-    return OsCommitFileReplace(out);
+    return WriteGameFile("data\\Other\\AirplaneTypes.txt", types);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Os/Os.h"
 #include "Writers/BinkFileWriter.h"
+#include "Writers/GameFileWriter.h"
 
 #include <cstdint>
 
@@ -19,14 +20,7 @@ bool WriteSampleMovies()
     if (!OsCreateFolders("data\\movies"))
         return false;
     for (const auto& [name, bytes] : SampleMovieFiles()) {
-        OsFileReplace* out = OsBeginFileReplace(("data\\movies\\" + name).c_str());
-        if (!out)
-            return false;
-        if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
-            OsAbandonFileReplace(out);
-            return false;
-        }
-        if (!OsCommitFileReplace(out))
+        if (!WriteGameFile("data\\movies\\" + name, bytes))
             return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "Engine/Render/ImageFiles.h"
 #include "Platform/Os/Os.h"
+#include "Writers/GameFileWriter.h"
 #include "Writers/ModelFileWriter.h"
 
 #include <cstdint>
@@ -16,18 +17,6 @@ constexpr const char* kFamilies[] = {
     "Spruce1", "Spruce2", "Stump", "Sugar",  "Granite", "Sandstone", "Wheat1", "Corn",
 };
 constexpr char kSizes[] = {'2', '4', '6'};
-
-bool WriteWhole(const std::string& name, const std::string& bytes)
-{
-    OsFileReplace* out = OsBeginFileReplace(name.c_str());
-    if (!out)
-        return false;
-    if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
-        OsAbandonFileReplace(out);
-        return false;
-    }
-    return OsCommitFileReplace(out);
-}
 
 // Two crossed upright quads, both faces, `height` units high and half as wide.
 std::string TreeModel(float height)
@@ -85,7 +74,7 @@ std::vector<std::pair<std::string, std::string>> SampleTreeFiles()
 
 bool WriteSampleTreeTypes()
 {
-    return OsCreateFolders("data\\TreeTypes") && WriteWhole("data\\TreeTypes\\TreeTypes.txt", SampleTreeTypesText());
+    return OsCreateFolders("data\\TreeTypes") && WriteGameFile("data\\TreeTypes\\TreeTypes.txt", SampleTreeTypesText());
 }
 
 bool WriteSampleTrees()
@@ -94,7 +83,7 @@ bool WriteSampleTrees()
     if (!WriteSampleTreeTypes() || !OsCreateFolders("Data\\3D") || !OsCreateFolders("Data\\2D"))
         return false;
     for (const std::string& name : SampleTreeNames())
-        if (!WriteWhole("Data\\3D\\" + name + "_Body.3dv", TreeModel(12.0f * float(name.back() - '0'))))
+        if (!WriteGameFile("Data\\3D\\" + name + "_Body.3dv", TreeModel(12.0f * float(name.back() - '0'))))
             return false;
     return WriteTexture("Trees", 0xFF2E7D32u) && WriteTexture("Stumps", 0xFF795548u);
 }
