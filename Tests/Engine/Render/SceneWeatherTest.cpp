@@ -4,11 +4,13 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Platform/Os/Os.h"
 #include "Support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +23,22 @@ namespace {
 
 constexpr int32_t kCells = 33;
 
+// The weather's clock: each frame of a test is kFrameMs after the one before, however long it took.
+constexpr uint32_t kFrameMs = 16;
+uint32_t gNow = 0;
+uint32_t FakeClock()
+{
+    return gNow;
+}
+
 class SceneWeatherTest : public ::testing::Test {
 protected:
     SceneWeatherTest()
     {
+        gNow = 1000;
+        OsSetTickSource(FakeClock);
+        ResetTickMsForTesting();
+        InitTickMs();
         ground = CreateObject<Ground>();
         ground->Create(kCells, kCells, "ColorMap");
         ground->RecomputeRect(0, 0, kCells, kCells);
@@ -32,10 +46,17 @@ protected:
             scene().SetLightTableAmbient(row, 1.0f, 0.5f);
         scene().SetTimeOfDay(12, 0, 0);
     }
-    ~SceneWeatherTest() override { DestroyObject(ground); }
+    ~SceneWeatherTest() override
+    {
+        DestroyObject(ground);
+        OsSetTickSource(nullptr);
+        ResetTickMsForTesting();
+        InitTickMs();
+    }
     Scene& scene() { return *gl.world().GetScene(); }
     std::vector<uint32_t> Frame(int32_t level)
     {
+        gNow += kFrameMs;
         scene().SetWeatherLevel(level);
         const float m = 16.0f * 92.0f;
         camera.SetTarget(m, 0.0f, m + 300.0f);
@@ -194,8 +215,7 @@ TEST_F(SceneWeatherSoundTest, ARequestedStrikeComesDownInFrontOfTheCameraAndItsC
     scene().strikeRequest = 1;
     Frame(255);
     const Scene::LightningBolt& bolt = scene().bolts[0];
-    if (bolt.step == 0)
-        GTEST_SKIP() << "the frame took longer than a whole bolt's growth";
+    ASSERT_GT(bolt.step, 0) << "one frame of the weather's clock grows the bolt a few steps only";
     ASSERT_GE(bolt.thunderSlot, 1);
     // The camera looks along +z: the strike starts 20..60 cells ahead, within 0.2 rad of it.
     const float* start = bolt.points[63];
