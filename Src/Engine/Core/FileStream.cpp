@@ -132,6 +132,32 @@ bool Reserve(FileSlot& s, int32_t count)
     return true;
 }
 
+// The first free slot, emptied and opened in the mode under the name: its number, kNoFreeSlot
+// when every slot is in use, or -1 when the name cannot be kept.
+constexpr int32_t kNoFreeSlot = -2;
+int32_t ClaimSlot(const char* fileName, int32_t mode)
+{
+    int32_t slot = 0;
+    while (slot < kFileSlotCount && gFileSlots[slot].reserved)
+        ++slot;
+    if (slot == kFileSlotCount) {
+        LogLine("OpenStream: all file slots are in use");
+        return kNoFreeSlot;
+    }
+    FileSlot& s = gFileSlots[slot];
+    std::memset(&s, 0, sizeof s);
+    s.descriptor = -1;
+    s.mode = mode;
+    s.open = 1;
+    s.reserved = 1;
+    AssignText(&s.fileName, fileName);
+    if (!s.fileName) {
+        ClearSlot(s);
+        return -1;
+    }
+    return slot;
+}
+
 } // namespace
 
 void InitFileSlots()
@@ -153,27 +179,13 @@ int32_t OpenStream(const char* fileName, int32_t mode, int32_t bufferSize, int32
         mode != kStreamReadMemory && mode != kStreamReadWindow)
         return -1;
 
-    int32_t slot = 0;
-    while (slot < kFileSlotCount && gFileSlots[slot].reserved)
-        ++slot;
-    if (slot == kFileSlotCount) {
-        LogLine("OpenStream: all file slots are in use");
-        if (report)
+    const int32_t slot = ClaimSlot(fileName, mode);
+    if (slot < 0) {
+        if (slot == kNoFreeSlot && report)
             StreamCannotOpen(fileName);
         return -1;
     }
-
     FileSlot& s = gFileSlots[slot];
-    std::memset(&s, 0, sizeof s);
-    s.descriptor = -1;
-    s.mode = mode;
-    s.open = 1;
-    s.reserved = 1;
-    AssignText(&s.fileName, fileName);
-    if (!s.fileName) {
-        ClearSlot(s);
-        return -1;
-    }
 
     switch (mode) {
     case kStreamWriteDisk:
@@ -458,22 +470,12 @@ int32_t OpenMemoryStream(const char* name, const void* data, int32_t length)
     InitFileSlots();
     if (!name || length < 0 || (length > 0 && !data))
         return -1;
-    int32_t slot = 0;
-    while (slot < kFileSlotCount && gFileSlots[slot].reserved)
-        ++slot;
-    if (slot == kFileSlotCount) {
-        LogLine("OpenStream: all file slots are in use");
+    const int32_t slot = ClaimSlot(name, kStreamReadMemory);
+    if (slot < 0)
         return -1;
-    }
     FileSlot& s = gFileSlots[slot];
-    std::memset(&s, 0, sizeof s);
-    s.descriptor = -1;
-    s.mode = kStreamReadMemory;
-    s.open = 1;
-    s.reserved = 1;
-    AssignText(&s.fileName, name);
     s.buffer = static_cast<uint8_t*>(AllocateMemory(length > 0 ? length : 1));
-    if (!s.fileName || !s.buffer) {
+    if (!s.buffer) {
         ClearSlot(s);
         return -1;
     }
