@@ -1,8 +1,7 @@
 #pragma once
 // The movie layer: movie files opened and played frame by frame into 32-bit pixels, with their sound
-// through the audio layer, in place of the movie library the engine was written against. Implemented
-// on FFmpeg (libavformat, libavcodec, libswscale, libswresample); nothing above this folder includes
-// those libraries.
+// through the audio layer. Implemented on FFmpeg (libavformat, libavcodec, libswscale,
+// libswresample); nothing above this folder includes those libraries.
 //
 // A movie's kind is found from its first bytes, never from its name, and only the container and
 // codec kinds a movie of the game may be are accepted (Bink and AVI; Bink video and audio, plain
