@@ -31,6 +31,8 @@ public:
     GameCamera& Camera() const;
     GameSession& Session() const { return session.Session(); }
     RecordingGameHost& Host() { return session.Host(); }
+    // The game folder (the working directory) the session runs in.
+    TempFolder& Folder() { return session.Folder(); }
     WorldMap& Map() const;
     Scene& GetScene() const;
 
