@@ -1,6 +1,8 @@
-// A vehicle flown by hand through the keys the player holds: the key events reach the started
-// World's key table through the window procedure, and each control step reads them from there.
+// A vehicle flown by hand on a started World: the keys the player holds reach the World's key
+// table through the window procedure and each control step reads them from there; each flight
+// step draws its status line.
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/World.h"
 #include "World/AirplaneDB.h"
 #include "World/FunVehicle.h"
@@ -24,9 +26,9 @@ constexpr int32_t kNumpad2 = 0x62, kNumpad4 = 0x64, kNumpad6 = 0x66, kNumpad7 = 
 constexpr int32_t kKeyCloseBracket = 0xDD, kKeyOpenBracket = 0xDB, kKeyP = 0x50, kKeySemicolon = 0xBA,
                   kKeyC = 0x43;
 
-class FlightKeysTest : public ::testing::Test {
+class ManualFlightTest : public ::testing::Test {
 protected:
-    FlightKeysTest()
+    ManualFlightTest()
     {
         for (const SampleModelFile& file : SampleFlyerModelFiles()) {
             const std::string name = "Data/3D/" + file.name;
@@ -41,7 +43,7 @@ protected:
         if (vehicle)
             vehicle->EndManualControl();
     }
-    ~FlightKeysTest() override
+    ~ManualFlightTest() override
     {
         if (vehicle)
             vehicle->EndChaseCamera();
@@ -55,11 +57,11 @@ protected:
         game.Key(key, false);
     }
 
-    GameCameraFixture game;
+    GameCameraFixture game{{{429, "Speed %1  Lift %2"}, {430, "Speed %1  Aileron %2  Elevator %3  Rudder %4"}}};
     FunVehicle* vehicle = nullptr;
 };
 
-TEST_F(FlightKeysTest, TheArrowAndNumberPadKeysMoveTheControlsUpToAQuarterTurn)
+TEST_F(ManualFlightTest, TheArrowAndNumberPadKeysMoveTheControlsUpToAQuarterTurn)
 {
     ASSERT_NE(vehicle, nullptr);
     FunVehicleState& r = vehicle->GetState();
@@ -104,7 +106,7 @@ TEST_F(FlightKeysTest, TheArrowAndNumberPadKeysMoveTheControlsUpToAQuarterTurn)
     EXPECT_FLOAT_EQ(r.controls[2], -0.3f);
 }
 
-TEST_F(FlightKeysTest, TheThrottleKeysAreTheKeysThatTypeTheirCharacters)
+TEST_F(ManualFlightTest, TheThrottleKeysAreTheKeysThatTypeTheirCharacters)
 {
     ASSERT_NE(vehicle, nullptr);
     FunVehicleState& r = vehicle->GetState();
@@ -131,7 +133,7 @@ TEST_F(FlightKeysTest, TheThrottleKeysAreTheKeysThatTypeTheirCharacters)
     EXPECT_FLOAT_EQ(r.throttle, max / 2) << "no key held";
 }
 
-TEST_F(FlightKeysTest, EachPressOfTheCameraKeyTogglesTheChaseCameraOnce)
+TEST_F(ManualFlightTest, EachPressOfTheCameraKeyTogglesTheChaseCameraOnce)
 {
     ASSERT_NE(vehicle, nullptr);
     game.Key(kKeyC, true);
@@ -152,6 +154,33 @@ TEST_F(FlightKeysTest, EachPressOfTheCameraKeyTogglesTheChaseCameraOnce)
     EXPECT_EQ(int32_t{gptGameSession->block.selectedKind}, FunVehicle::kSelectKind);
     EXPECT_EQ(int32_t{gptGameSession->block.selectedId}, vehicle->GetId());
     EXPECT_FLOAT_EQ(game.Camera().GetDistance(), 200.0f);
+}
+
+TEST_F(ManualFlightTest, TheStatusLineShowsTheSpeedWithTheThrottleOrTheControlAuthority)
+{
+    char line[256];
+    FormatRotorcraftStatus(line, int32_t(sizeof line), 0.5f, 0.25f);
+    EXPECT_STREQ(line, "Speed 12.50  Lift 200.00");
+    const float authority[3] = {0.5f, 0.25f, -0.125f};
+    FormatAirplaneStatus(line, int32_t(sizeof line), 0.02f, authority);
+    EXPECT_STREQ(line, "Speed 0.50  Aileron 0.500  Elevator 0.250  Rudder -0.125");
+    // Numbers far too long for the line are cut, never overrun it.
+    FormatRotorcraftStatus(line, 12, 1e30f, 1e30f);
+    EXPECT_EQ(std::string(line).size(), 11u);
+}
+
+TEST_F(ManualFlightTest, OnlyAVehicleFlownByHandDrawsItsStatusLine)
+{
+    ASSERT_NE(vehicle, nullptr);
+    DrawQueue& queue = *gptWorld->GetDrawQueue();
+    vehicle->SetPosition(1500.0f, 800.0f, 1500.0f);
+    vehicle->BeginManualControl();
+    queue.Clear();
+    ASSERT_TRUE(vehicle->UpdateFlight(0.5f));
+    EXPECT_EQ(queue.Count(), 0) << "on autopilot";
+    vehicle->EndManualControl();
+    ASSERT_TRUE(vehicle->UpdateFlight(0.5f));
+    EXPECT_GE(queue.Count(), 20) << "a glyph for each character of the line";
 }
 
 } // namespace
