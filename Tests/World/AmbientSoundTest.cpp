@@ -11,9 +11,14 @@
 #include "World/GameCameraFixture.h"
 #include "World/WorldMap.h"
 
+#include "Support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -255,6 +260,85 @@ TEST_F(AmbientSoundHeardTest, AStoppedMixReleasesEveryLoop)
     EXPECT_EQ(gptSoundSystem->GetPlayingCount(1), 0);
     Step(1000);
     EXPECT_EQ(AmbientSound::Loop(kBedOcean).sample, 0) << "not started: the frame step does nothing";
+}
+
+// What the wave driver writes while the camera crosses the coast: the ocean and the forest loops
+// each play their own pitch, and the louder of the two changes as the eye goes from the sea to
+// the land and back, until the mix stops. The playing half runs in a child process, since the
+// driver is chosen when the sound system starts.
+constexpr double kOceanHz = 300.0, kForestHz = 700.0, kOtherHz = 1500.0;
+
+// Real time passes with the sound system's ticks.
+void PlayFor(int32_t milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        gptSoundSystem->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void CrossTheCoast()
+{
+    AmbientSound::Reset();
+    GameCameraFixture game;
+    for (int32_t bed = 0; bed < kAmbientBeds; ++bed) {
+        const double hz = bed == kBedOcean ? kOceanHz : bed == kBedForest ? kForestHz : kOtherHz;
+        const std::string name = std::string("Data/Sound/kvx_") + AmbientSound::Loop(bed).file;
+        game.Folder().Write(name, MakeWavPcm16(SineFrames(22050, 1, hz, 22050, 20000.0), 1, 22050));
+        gptPackSystem->RegisterNewFile(name.c_str());
+    }
+    PaintTerrain(game.Map(), 16, 0, 4);
+    AmbientSound::Start();
+    ASSERT_EQ(AmbientSound::IsStarted(), 1);
+    PlayFor(300);
+    for (const float cellX : {1.0f, 31.0f, 1.0f}) {
+        game.Camera().Reset();
+        game.Camera().Init(&game.Map(), cellX * kCell, 0.0f, 16.0f * kCell, 768.0f);
+        game.AdvanceMs(1000);
+        AmbientSound::FrameStep();
+        PlayFor(700);
+    }
+    AmbientSound::Reset();
+    PlayFor(400);
+}
+
+const bool kChildRegistered = RegisterChildTest("AmbientSoundChild", "CrossTheCoast", CrossTheCoast);
+
+TEST(AmbientSoundOutputTest, TheWaveDriverHearsTheOceanOverTheSeaAndTheForestOverTheLand)
+{
+    TempFolder folder(false);
+    const std::string output = folder.File("out.wav");
+    const std::string config =
+        folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
+    ASSERT_EQ(RunTestInChild("AmbientSoundChild.CrossTheCoast", {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}), 0);
+    const CapturedWave wave = ReadCapturedWave(output);
+    ASSERT_TRUE(wave.ok);
+    ASSERT_GT(wave.rate, 0);
+
+    // Each 20 ms window gets the label of the louder bed (0 ocean, 1 forest) or -1 for silence;
+    // runs of one label make the timeline.
+    const int32_t window = wave.rate / 50;
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (int32_t at = 0; at + window <= wave.Frames(); at += window) {
+        const double ocean = wave.PitchAmplitude(at, window, kOceanHz);
+        const double forest = wave.PitchAmplitude(at, window, kForestHz);
+        const int32_t label = std::max(ocean, forest) < 150.0 ? -1 : ocean > forest ? 0 : 1;
+        if (!runs.empty() && runs.back().first == label)
+            ++runs.back().second;
+        else
+            runs.push_back({label, 1});
+    }
+    std::vector<int32_t> timeline;
+    std::string shown;
+    for (const auto& run : runs) {
+        shown += std::to_string(run.first) + "x" + std::to_string(run.second) + " ";
+        if (run.second >= 5 && (timeline.empty() || timeline.back() != run.first))
+            timeline.push_back(run.first);
+    }
+    SCOPED_TRACE("runs: " + shown);
+    // Silent at the start, the sea, the land, the sea again, silent once the mix stops.
+    EXPECT_EQ(timeline, (std::vector<int32_t>{-1, 0, 1, 0, -1}));
 }
 
 } // namespace
