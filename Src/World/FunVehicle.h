@@ -101,6 +101,15 @@ void NormalizeVector(float v[3]);
 // The point times a 4 × 4 row-major matrix, translation included, no division.
 void TransformPoint(const float point[3], const float matrix[16], float out[3]);
 
+// The status line of a vehicle flown by hand: text 429 with the speed and the throttle's share
+// (a rotorcraft), or text 430 with the speed and the aileron, elevator and rudder authority (an
+// airplane). The speed is the length of the velocity; it is shown times 25, the share times 800.
+void FormatRotorcraftStatus(char* out, int32_t capacity, float speed, float throttleShare);
+void FormatAirplaneStatus(char* out, int32_t capacity, float speed, const float authority[3]);
+// Draws the line over the top of the screen in the window manager's info font, `width` wide from
+// the left edge 0.1 (0.9 for a rotorcraft, 0.8 for an airplane).
+void DrawFlightStatus(const char* text, float width);
+
 class FunVehicle : public GameObject3D {
 public:
     static constexpr int32_t kTagStart = 27001, kTagTransform = 27002, kTagEnd = 27003;
@@ -167,7 +176,7 @@ public:
     void OnHoverEnd() override;
 
 private:
-    bool RotorcraftStep(float days, float floor, float y, float gravity);
+    bool RotorcraftStep(float days, float floor, float y, float gravity, float throttleShare);
     bool AirplaneStep(float days, float gravity);
     void PlaceChaseCamera();
     void ReleaseParts();

@@ -5,6 +5,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Render/Font.h"
 #include "Engine/Render/LightGlow.h"
 #include "Engine/Render/ParticleEmitter.h"
 #include "Engine/Scene/Ground.h"
@@ -13,6 +14,7 @@
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/Shell/SoundEmitter.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"
 #include "World/GameCamera.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -324,7 +327,7 @@ bool FunVehicle::UpdateFlight(float minutes)
         SetPosition(x, floor, z);
     }
 
-    const bool onMap = r.rotorcraft ? RotorcraftStep(dt, floor, yBefore, gravity) : AirplaneStep(dt, gravity);
+    const bool onMap = r.rotorcraft ? RotorcraftStep(dt, floor, yBefore, gravity, f) : AirplaneStep(dt, gravity);
 
     if (gptWorld)
         gptWorld->drawInterface = 1;
@@ -338,7 +341,31 @@ bool FunVehicle::UpdateFlight(float minutes)
     return onMap;
 }
 
-bool FunVehicle::RotorcraftStep(float dt, float floor, float y, float gravity)
+void FormatRotorcraftStatus(char* out, int32_t capacity, float speed, float throttleShare)
+{
+    char shownSpeed[32], shownThrottle[32];
+    std::snprintf(shownSpeed, sizeof shownSpeed, "%4.2f", double(speed * 25.0f));
+    std::snprintf(shownThrottle, sizeof shownThrottle, "%4.2f", double(throttleShare * 800.0f));
+    FormatText(out, capacity, GetText(429), shownSpeed, shownThrottle);
+}
+
+void FormatAirplaneStatus(char* out, int32_t capacity, float speed, const float authority[3])
+{
+    char shown[4][32];
+    std::snprintf(shown[0], sizeof shown[0], "%4.2f", double(speed * 25.0f));
+    for (int32_t i = 0; i < 3; ++i)
+        std::snprintf(shown[i + 1], sizeof shown[i + 1], "%4.3f", double(authority[i]));
+    FormatText(out, capacity, GetText(430), shown[0], shown[1], shown[2], shown[3]);
+}
+
+void DrawFlightStatus(const char* text, float width)
+{
+    Font* font = gptWindowManager ? gptWindowManager->GetInfoFont() : nullptr;
+    if (font)
+        font->DrawText(text, 0.1f, 0.0f, width, 1.0f, 0xFFFFFFFFu, kAlignRight, kAlignTop, 0, 1.0f);
+}
+
+bool FunVehicle::RotorcraftStep(float dt, float floor, float y, float gravity, float throttleShare)
 {
     FunVehicleState& r = mState;
     const float s = dt * 1440.0f * 0.03125f;
@@ -389,6 +416,9 @@ bool FunVehicle::RotorcraftStep(float dt, float floor, float y, float gravity)
     }
     if (mCannonSound)
         mCannonSound->SetPaused(firing ? 0 : 1);
+    char status[256];
+    FormatRotorcraftStatus(status, int32_t(sizeof status), Length(r.velocity), throttleShare);
+    DrawFlightStatus(status, 0.9f);
     return onMap;
 }
 
@@ -430,6 +460,9 @@ bool FunVehicle::AirplaneStep(float dt, float gravity)
                     r.controls[0] * r.type.rudderRate * q * authority[2]);
     RotateAxisAngle(A[0], A[1], A[2], -(k * m * t * dt));
     UpdateRotationMatrix();
+    char status[256];
+    FormatAirplaneStatus(status, int32_t(sizeof status), speed, authority);
+    DrawFlightStatus(status, 0.8f);
 
     if (mJetExhaust)
         mJetExhaust->baseVelocity = {dt * r.velocity[0], dt * r.velocity[1], dt * r.velocity[2]};

@@ -215,6 +215,26 @@ double CapturedWave::Rms(int32_t channel, int32_t first, int32_t count) const
     return n ? std::sqrt(sum / n) : 0.0;
 }
 
+double CapturedWave::PitchAmplitude(int32_t first, int32_t count, double hz) const
+{
+    first = std::max(first, 0);
+    count = std::min(count, Frames() - first);
+    if (count <= 0 || rate <= 0)
+        return 0.0;
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / rate);
+    double s1 = 0.0, s2 = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        double x = 0.0;
+        for (int32_t c = 0; c < channels; ++c)
+            x += double(samples[size_t(first + i) * size_t(channels) + size_t(c)]);
+        const double s = x + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / count;
+}
+
 CapturedWave ReadCapturedWave(const std::string& hostPath)
 {
     CapturedWave wave;

@@ -44,6 +44,9 @@ struct CapturedWave {
     int32_t Frames() const { return channels ? int32_t(samples.size()) / channels : 0; }
     // Root mean square of one channel over frames [first, first + count).
     double Rms(int32_t channel, int32_t first, int32_t count) const;
+    // The amplitude of one pitch over frames [first, first + count), every channel summed
+    // (Goertzel's filter).
+    double PitchAmplitude(int32_t first, int32_t count, double hz) const;
 };
 CapturedWave ReadCapturedWave(const std::string& hostPath);
 

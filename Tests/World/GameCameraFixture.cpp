@@ -22,7 +22,7 @@ uint32_t HeldFlag(int32_t button)
 
 } // namespace
 
-GameCameraFixture::GameCameraFixture()
+GameCameraFixture::GameCameraFixture(const LanguageEntries& texts) : session(texts)
 {
     gCameraFrameClock = CameraFrameClock{};
     gbCameraInputSuppressed = 0;

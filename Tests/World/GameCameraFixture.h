@@ -23,7 +23,8 @@ public:
     // Where the world map puts the camera on a 33 x 33 map: cell 26 on both axes.
     static constexpr float kStartX = 26.0f * 92.0f, kStartZ = 26.0f * 92.0f;
 
-    GameCameraFixture();
+    // `texts` make the session's language file.
+    explicit GameCameraFixture(const LanguageEntries& texts = {});
     ~GameCameraFixture();
     GameCameraFixture(const GameCameraFixture&) = delete;
     GameCameraFixture& operator=(const GameCameraFixture&) = delete;
@@ -31,6 +32,8 @@ public:
     GameCamera& Camera() const;
     GameSession& Session() const { return session.Session(); }
     RecordingGameHost& Host() { return session.Host(); }
+    // The game folder (the working directory) the session runs in.
+    TempFolder& Folder() { return session.Folder(); }
     WorldMap& Map() const;
     Scene& GetScene() const;
 

@@ -241,6 +241,13 @@ void WindowManager::ShowInfoText(const char* text)
     mSettingInfo = 0;
 }
 
+Font* WindowManager::GetInfoFont()
+{
+    if (!mInfoFont && gptPackSystem)
+        mInfoFont = gptPackSystem->GetFont(kInfoFont);
+    return mInfoFont;
+}
+
 int32_t WindowManager::SetHelpText(const char* text, int32_t priority, int32_t sticky)
 {
     if (IsFatalErrorActive())
@@ -303,10 +310,8 @@ void WindowManager::Draw()
             gptWorld->MarkDrawLayer();
     }
     if (mInfoText && mInfoText[0] && mInfoExpiry > now) {
-        if (!mInfoFont && gptPackSystem)
-            mInfoFont = gptPackSystem->GetFont(kInfoFont);
-        if (mInfoFont)
-            mInfoFont->DrawText(mInfoText, 0.1f, 0.0f, 0.8f, 1.0f, 0xFFFFFFFFu, 3, 1, 0, 1.0f);
+        if (Font* font = GetInfoFont())
+            font->DrawText(mInfoText, 0.1f, 0.0f, 0.8f, 1.0f, 0xFFFFFFFFu, 3, 1, 0, 1.0f);
     }
     if (mStatusText && std::strlen(mStatusText) > 1 && mStatusFont)
         mStatusFont->DrawText(mStatusText, 0.1f, 0.3f, 0.8f, 0.4f, 0x80FFFF60u, 0, 0, 2, 1.0f);

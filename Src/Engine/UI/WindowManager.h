@@ -59,6 +59,8 @@ public:
     const char* GetStatusText() const { return mStatusText ? mStatusText : ""; }
     void ShowInfoText(const char* text);
     const char* GetInfoText() const { return mInfoText ? mInfoText : ""; }
+    // The font of the info line (font 3), taken when first asked; null without a pack system.
+    Font* GetInfoFont();
     // 1 when the text was taken, 0 when refused or only refreshed.
     int32_t SetHelpText(const char* text, int32_t priority, int32_t sticky);
     const char* GetHelpText() const { return mHelpText ? mHelpText : ""; }
