@@ -118,22 +118,6 @@ void PlayMusicInterfaceSoundAndEmitter()
 const bool kChildRegistered =
     RegisterChildTest("SoundOutputChild", "PlayMusicInterfaceSoundAndEmitter", PlayMusicInterfaceSoundAndEmitter);
 
-// Amplitude of one pitch over a window of frames (both channels summed), by Goertzel's filter.
-double Amplitude(const CapturedWave& wave, int32_t first, int32_t count, double hz)
-{
-    const double k = 2.0 * std::cos(2.0 * M_PI * hz / wave.rate);
-    double s1 = 0.0, s2 = 0.0;
-    for (int32_t i = 0; i < count; ++i) {
-        const size_t at = size_t(first + i) * size_t(wave.channels);
-        const double x = double(wave.samples[at]) + double(wave.samples[at + 1]);
-        const double s = x + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return 2.0 * std::sqrt(std::max(power, 0.0)) / count;
-}
-
 TEST(SoundOutputTest, MusicInterfaceSoundAndEmitterReachTheOutput)
 {
     TempFolder folder(false);
@@ -157,7 +141,7 @@ TEST(SoundOutputTest, MusicInterfaceSoundAndEmitterReachTheOutput)
         int32_t label = -1;
         double loudest = 150.0;
         for (int32_t p = 0; p < 5; ++p) {
-            const double a = Amplitude(wave, at, window, pitches[p]);
+            const double a = wave.PitchAmplitude(at, window, pitches[p]);
             if (a > loudest) {
                 loudest = a;
                 label = p;
