@@ -260,7 +260,7 @@ bool ReadEditorMapImage(const uint8_t* bytes, size_t length, EditorMapImage& ima
 
     if (!in.Value(image.width) || !in.Value(image.height))
         return Fail(why, "the file ends before the map size");
-    if (image.width < 1 || image.height < 1 || image.width > kMaxEditorMapSide || image.height > kMaxEditorMapSide)
+    if (image.width < kMinEditorMapSide || image.height < kMinEditorMapSide || image.width > kMaxEditorMapSide || image.height > kMaxEditorMapSide)
         return Fail(why, "the map size is outside the map limits");
     const size_t vertices = size_t(EditorMapVertexCount(image.width, image.height));
     const size_t cells = size_t(image.width) * size_t(image.height);

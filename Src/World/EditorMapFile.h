@@ -23,6 +23,8 @@
 
 constexpr int32_t kEditorMapVersion = 1024;
 constexpr int32_t kOldestEditorMapVersion = 1001;
+// The smallest map side in cells: one chunk of the terrain.
+constexpr int32_t kMinEditorMapSide = 16;
 // The largest map side in cells (the terrain holds at most 1,024 cells a side, one more than this).
 constexpr int32_t kMaxEditorMapSide = 1023;
 // The largest colour map side the reader takes (the terrain keeps at most 1,024).

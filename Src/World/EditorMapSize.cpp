@@ -17,8 +17,8 @@ int32_t gNewMapHeight = kDefaultSide;
 
 int32_t HoldSide(int32_t side)
 {
-    if (side < 1)
-        return 1;
+    if (side < kMinEditorMapSide)
+        return kMinEditorMapSide;
     return side > kMaxEditorMapSide ? kFallbackSide : side;
 }
 

@@ -5,6 +5,7 @@
 #include "Economy/CityDB.h"
 #include "World/EditorMapFile.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
 #include "World/LabelDB.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
@@ -162,10 +163,10 @@ class EditorMapVersionTest : public ::testing::TestWithParam<VersionCase> {};
 TEST_P(EditorMapVersionTest, AnOlderMapReadsWithTheRulesOfItsVersion)
 {
     const VersionCase& c = GetParam();
-    const int32_t w = 4, h = 4;
-    std::vector<EditorMapCell> cells(16, EditorMapCell{});
+    const int32_t w = 16, h = 16;
+    std::vector<EditorMapCell> cells(256, EditorMapCell{});
     cells[5] = c.cell;
-    std::vector<EditorMapTree> trees(16, EditorMapTree{});
+    std::vector<EditorMapTree> trees(256, EditorMapTree{});
     trees[6] = c.tree;
     std::vector<uint8_t> area(sizeof(SScenarioArea), 0x11);
     std::vector<uint8_t> bitmap(size_t(EditorMapBitmapBytes(w, h)), 0x81);
@@ -276,6 +277,32 @@ TEST_F(EditorMapTest, AMapWrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_STREQ(session.singleplayerBriefing, "Reach the hills.");
 }
 
+TEST_F(EditorMapTest, TheLoadOfAMapFileTakesTheMapOfTheNameAndSaysSo)
+{
+    ASSERT_EQ(session.WriteEditorMap("Coast.smp"), 1);
+    gpdLabelDB->ClearAll();
+    int32_t result = 0;
+    EXPECT_EQ(session.LoadGameFile("Coast.gmp", 8, &result), 1);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(gpdLabelDB->Count(), 1);
+}
+
+TEST_F(EditorMapTest, ANewEditorMapIsMadeOfTheSizeTheSetupChose)
+{
+    GameSetup setup{};
+    setup.Reset();
+    setup.SetGameKind(4);
+    gptGameSetup = &setup;
+    SetNewEditorMapSize(64, 48);
+    session.Destroy();
+    session.Create(1, 0);
+    ASSERT_NE(gptGameMap, nullptr);
+    EXPECT_EQ(gptGameMap->GetCellsX(), 64);
+    EXPECT_EQ(gptGameMap->GetCellsY(), 48);
+    SetNewEditorMapSize(320, 320);
+    gptGameSetup = nullptr;
+}
+
 struct MapDamage {
     const char* name;
     void (*apply)(std::string& bytes);
@@ -295,6 +322,7 @@ const MapDamage kMapDamages[] = {
     {"EndsInTheHeader", [](std::string& b) { b.resize(1000); }},
     {"WidthBeyondTheMapLimits", [](std::string& b) { PutInt(b, kSizeOffset, 5000); }},
     {"NegativeHeight", [](std::string& b) { PutInt(b, kSizeOffset + 4, -3); }},
+    {"SmallerThanAChunk", [](std::string& b) { PutInt(b, kSizeOffset, 15); }},
     {"EndsInTheHeights", [](std::string& b) { b.resize(kSizeOffset + 8 + 8 + 4 * 33 * 33 + 100); }},
     {"EndsBeforeTheLastSettings", [](std::string& b) { b.resize(b.size() - 6); }},
 };
@@ -322,14 +350,14 @@ INSTANTIATE_TEST_SUITE_P(Damages, EditorMapRefusalTest, ::testing::ValuesIn(kMap
 TEST(EditorMapImageTest, CountsBeyondTheBytesLeftAreRefusedBeforeAnythingIsMade)
 {
     std::vector<uint8_t> area(sizeof(SScenarioArea), 0);
-    std::vector<uint8_t> bitmap(size_t(EditorMapBitmapBytes(4, 4)), 0);
-    std::vector<uint8_t> bytes = OldMapWriter(1024).Write(4, 4, std::vector<EditorMapCell>(16), std::vector<EditorMapTree>(16),
-                                                          100, area, bitmap);
+    std::vector<uint8_t> bitmap(size_t(EditorMapBitmapBytes(16, 16)), 0);
+    std::vector<uint8_t> bytes = OldMapWriter(1024).Write(16, 16, std::vector<EditorMapCell>(256),
+                                                          std::vector<EditorMapTree>(256), 100, area, bitmap);
     EditorMapImage image;
     const char* why = nullptr;
     ASSERT_TRUE(ReadEditorMapImage(bytes.data(), bytes.size(), image, why)) << why;
     // The colour map's size, just behind the port records, claims far more pixels than there are.
-    const size_t colorSize = 4 + 4 + sizeof(SScenarioArea) + 4 + 8 + 8 + 4 * 25 + 4 * 25 + 11 * 16 + 12 * 305;
+    const size_t colorSize = 4 + 4 + sizeof(SScenarioArea) + 4 + 8 + 8 + 4 * 289 + 4 * 289 + 11 * 256 + 12 * 305;
     int32_t side = 4096;
     std::memcpy(bytes.data() + colorSize, &side, 4);
     std::memcpy(bytes.data() + colorSize + 4, &side, 4);
@@ -345,6 +373,10 @@ TEST(EditorMapSizeTest, ANewEditorMapTakesTheChosenSizeHeldToWhatATerrainHolds)
     GetNewEditorMapSize(w, h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 960);
+    SetNewEditorMapSize(0, 64);
+    GetNewEditorMapSize(w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 64);
     SetNewEditorMapSize(320, 320);
 }
 
