@@ -40,6 +40,7 @@ SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
 SeedSet WorldMapLoadSeeds();
 SeedSet SavedGameFileSeeds();
+SeedSet EditorMapFileSeeds();
 SeedSet TreeTypesFileSeeds();
 SeedSet AirplaneTypesFileSeeds();
 SeedSet AirplaneBlockSeeds();

@@ -7,6 +7,8 @@
 #include "Economy/TypeFiles.h"
 #include "World/WorldMap.h"
 
+#include <cstring>
+
 CityDB* gpdCityDB = nullptr;
 
 bool City::IsServed(int32_t, int32_t, int32_t, int32_t)
@@ -31,6 +33,37 @@ CityDB::CityDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 City* CityDB::GetCity(int32_t id) const
 {
     return GetLength(id) >= kRecordSize ? static_cast<City*>(GetById(id)) : nullptr;
+}
+
+int32_t CityDB::CreateCity(float tileX, float tileY, const char* name, int32_t kind)
+{
+    City city{};
+    city.tileX = tileX;
+    city.tileY = tileY;
+    city.kind = kind;
+    city.zoneBounds[0] = city.zoneBounds[1] = 9999;
+    city.radius = 10;
+    city.baseSize = city.size = 100.0f;
+    city.style = 5;
+    if (name)
+        std::strncpy(city.name, name, sizeof city.name - 1);
+    const int32_t id = AddRecord(&city, kRecordSize, 0, 0);
+    if (City* made = GetCity(id))
+        made->id = id;
+    mBuildingLists.erase(id);
+    return id;
+}
+
+void CityDB::RemoveRecord(int32_t id)
+{
+    mBuildingLists.erase(id);
+    flexarray::RemoveRecord(id);
+}
+
+void CityDB::ClearAll()
+{
+    mBuildingLists.clear();
+    flexarray::ClearAll();
 }
 
 void CityDB::MonthTick() {}

@@ -6,8 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 struct Building;
+
+#pragma pack(push, 1)
+// One entry of a city's building list: a building class it may grow and its weight.
+struct CityBuildingEntry {
+    char name[30];
+    float weight;
+};
+#pragma pack(pop)
+static_assert(sizeof(CityBuildingEntry) == 34);
 
 #pragma pack(push, 1)
 struct City {
@@ -27,7 +38,9 @@ struct City {
     int32_t pendingBonus; // money; 0 none
     uint8_t statisticsPart[12];
     int32_t buildingCount; // at the last recount
-    uint8_t statisticsRest[203];
+    uint8_t statisticsRest[104];
+    int32_t portNumber;
+    uint8_t statisticsTail[95];
     uint8_t bonusFlags; // 1 bonus paid, 2 the "not connected" notice was posted
     char name[40];
     uint8_t reserved894;
@@ -59,6 +72,7 @@ static_assert(offsetof(City, pendingBonus) == 630);
 static_assert(offsetof(City, name) == 854);
 static_assert(offsetof(City, buildingCount) == 646);
 static_assert(offsetof(City, firstBuilding) == 899);
+static_assert(offsetof(City, portNumber) == 754);
 
 constexpr uint8_t kCityBonusPaid = 1;
 constexpr uint8_t kCityBonusNoticePosted = 2;
@@ -82,6 +96,17 @@ public:
     // Writes into each cluster of the world map the city whose radius covers it, and clears the
     // map's reassignment-pending flag.
     void AssignZonesToCities();
+
+    // A new city at the tile with its kind and name (at most 40 characters; null keeps the
+    // creation name), its creation values and an empty building list; its id.
+    int32_t CreateCity(float tileX, float tileY, const char* name, int32_t kind);
+    void RemoveRecord(int32_t id) override;
+    void ClearAll() override;
+    // The city's building list (empty for an unknown id), kept beside the record.
+    std::vector<CityBuildingEntry>& BuildingList(int32_t id) { return mBuildingLists[id]; }
+
+private:
+    std::map<int32_t, std::vector<CityBuildingEntry>> mBuildingLists;
 };
 
 // The size band 0..4 of a city size (its integer part): below 62.5, 87.5, 117.5, 155, and above.

@@ -12,6 +12,7 @@
 #include "Interface/FrontEndScreens.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/SetupCommands.h"
+#include "World/GameSession.h"
 #include "World/GameSetup.h"
 
 #include <algorithm>
@@ -229,6 +230,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     case 3540: {
         int32_t width = 0, height = 0;
         if (RunMapSizeDialog(width, height)) {
+            SetNewEditorMapSize(width, height);
             SetKind(4);
             PostScreen(1);
         }

@@ -239,11 +239,14 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
             gptGameSetup->SetGameKind(3);
             freshMap = 1;
             break;
-        case 4:
+        case 4: {
+            int32_t width = 0, height = 0;
+            GetNewEditorMapSize(width, height);
             DestroyObject(gptGameMap);
-            gptGameMap = CreateObject<WorldMap>(kNewMapCells, kNewMapCells);
+            gptGameMap = CreateObject<WorldMap>(width + 1, height + 1);
             freshMap = 1;
             break;
+        }
         case 6:
             GetGameHost().SetFileKind(1);
             LoadGameFile(name, 4, &loadResult);

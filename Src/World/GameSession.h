@@ -19,6 +19,7 @@ class ImageBag;
 class ModelInstance;
 class flexarray;
 struct Company;
+struct EditorMapImage;
 struct GameSetup;
 struct Player;
 
@@ -222,6 +223,14 @@ public:
     // game kept (0). A block found damaged after the teardown ends at the setup screen with a
     // message (0). 1 when the game was read.
     int32_t ReadGame(const char* name, int32_t showLoading);
+    // Editor maps (".smp"): the file "<folder>\<name>" written whole under a temporary name (1, or
+    // 0 when the write failed and the old file was kept), and read into a new game. A map that
+    // cannot be read or is damaged is refused with a message and the running game kept (0);
+    // damaged scenario events, read after the teardown, end at the setup screen (0).
+    int32_t WriteEditorMap(const char* name);
+    int32_t ReadEditorMap(const char* name);
+    // The running game as an editor map; false without a world map.
+    bool TakeEditorMap(EditorMapImage& image);
     // The saved setup record of a game being read, taken over by the file's version.
     void TakeSavedSetup(const GameSetup& stored, int32_t version);
     // The header for a save: the scenario area's, with the map size and the picture, single-file
@@ -338,6 +347,12 @@ bool IsCameraViewMode();
 
 // True while the map editor is open.
 bool IsMapEditorActive();
+// The size in cells of the next new editor map (game kind 4), as the setup screen's map-size
+// dialog chose it; 320 x 320 until then. Held to the cells a terrain side can have.
+void SetNewEditorMapSize(int32_t width, int32_t height);
+void GetNewEditorMapSize(int32_t& width, int32_t& height);
+// Map files (editor maps) are in use: the map-file option is on in the editor mode.
+bool UsesMapFiles();
 // The number of players whose human flag is set.
 int32_t CountHumanPlayers();
 // A starting player buys shares of the company at its price truncated to whole money: the cash in

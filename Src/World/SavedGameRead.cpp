@@ -76,11 +76,16 @@ int32_t GameSession::LoadGameFile(const char* name, int32_t mode, int32_t* resul
         // The file window of the load comes with the in-game windows: nothing is chosen.
         return 0;
     }
-    if (mode & 8)
-        return 0; // editor maps are read by the map editor's reader
-
     ++giGameLoadDepth;
-    const int32_t read = ReadGame(fileName, (mode & 4) ? 0 : 1);
+    int32_t read = 0;
+    if ((mode & 8) || UsesMapFiles()) {
+        const std::string mapName = PathWithoutExtension(fileName) + ".smp";
+        read = ReadEditorMap(mapName.c_str());
+        if (read && result)
+            *result = 2;
+    } else {
+        read = ReadGame(fileName, (mode & 4) ? 0 : 1);
+    }
     --giGameLoadDepth;
     if (!read)
         return 0;

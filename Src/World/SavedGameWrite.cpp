@@ -94,6 +94,8 @@ int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
         // The file window of the save comes with the in-game windows: nothing is chosen.
         return 0;
     }
+    if (UsesMapFiles())
+        return WriteEditorMap((PathWithoutExtension(fileName) + ".smp").c_str());
     return WriteGame(fileName, pack);
 }
 

@@ -191,6 +191,8 @@ public:
     void RebuildGroundTextureForNewMap();
     // Whether the water tint of this map was applied (reset with the map's fields).
     int32_t IsGroundTextureTinted() const { return mGroundTextureTinted; }
+    // A colour map read with its water already tinted (an editor map's) is not tinted again.
+    void MarkGroundTextureTinted() { mGroundTextureTinted = 1; }
     // The terrain from the height picture `name` (Ground::ImportHeightMap) and the map prepared
     // around it; the import's result (1 when the picture brought its own colour map).
     int32_t CreateFromImage(const char* name, float scale, float exponent, int32_t radius);
