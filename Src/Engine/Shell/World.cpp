@@ -193,6 +193,8 @@ void World::Reset()
     introCounter = 0;
     fatalError = 0;
     shadowMapSize = 0;
+    noShadowTexture = 0;
+    shadowDepth = 0;
     hasTextureCompression = 0;
     hasShaders = 0;
     convertTo16Bit = 1;
