@@ -203,6 +203,7 @@ ModelInstance* Scene::ChoosePickedObject() const
 
 void Scene::DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode)
 {
+    const bool shadow = mode == 1;
     objectsDrawn = 0;
     objectDrawCount = 0;
     pickCandidateCount = 0;
@@ -210,10 +211,22 @@ void Scene::DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode)
         return;
     if (gptWorld && !gptWorld->Settings().drawObjects)
         return;
+    // The labels of objects that always show theirs, wherever the objects stand in view.
+    const bool labels = !shadow && !reflectionFrame;
+    if (labels) {
+        if (PtrList* labelled = ground->GetLabelList()) {
+            labelled->Rewind();
+            while (auto* object = static_cast<ModelInstance*>(labelled->Next())) {
+                float x, y, z;
+                object->GetPosition(x, y, z);
+                if (renderer->IsPointInView(x, y, z, 1.0f, 1.0f, nullptr))
+                    object->DrawLabel();
+            }
+        }
+    }
     if (eye[1] > lodHeightLimit)
         return;
     const int32_t distance = ground->GetObjectDrawDistance();
-    const bool shadow = mode == 1;
     ObjectWalk walk{*this, *renderer, nullptr, 0, false, shadow, {}, {}};
     bool first = true;
     for (int32_t p = 0; p < visiblePatchCount; ++p) {
@@ -244,6 +257,8 @@ void Scene::DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode)
                 renderer->AlphaTestOn(63);
             }
             DrawObject(walk, object, true, 0);
+            if (labels && (object->GetFlags() & ModelInstance::kFlagLabelWithObject))
+                object->DrawLabel();
         }
     }
     DrawQueued(walk);

@@ -12,6 +12,7 @@
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Render/SceneLabelCanvas.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
@@ -115,6 +116,7 @@ void FillEngineSlots(bool fill)
     gpfnLodInformation = fill ? LodInformationSlot : nullptr;
     gpfnObjectLodOverride = fill ? ObjectLodOverrideSlot : nullptr;
     gpfnLabelsShown = fill ? LabelsShownSlot : nullptr;
+    gpfnLabelCanvas = fill ? GetSceneLabelCanvas : nullptr;
 }
 
 } // namespace
