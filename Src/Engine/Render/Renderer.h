@@ -217,6 +217,14 @@ public:
     void ApplyCameraStates();
     void Apply2DTransforms();
     bool TakeShadowViewChanged(bool clear);
+    // The point the shadow view looks at (on the grid of cells), from the last camera view.
+    const Vector3& GetShadowCentre() const { return mShadowCentre; }
+    // Adds triangles and texture changes drawn elsewhere (a side pass) to the frame's counts.
+    void AddFrameCounts(int32_t triangles, int32_t textureChanges)
+    {
+        mTriangleCount += triangles;
+        mTextureChangeCount += textureChanges;
+    }
     void SetReflectionPlane(float a, float height, float c);
     MatrixStack* GetMatrixStack() const { return mMatrixStack; }
     const Matrix& GetCameraView() const { return mCameraView; }
@@ -374,7 +382,7 @@ private:
     float mProjectionTop = 0.0f;
     float mXScale = 1.0f, mXOffset = 0.0f, mYScale = 1.0f, mYOffset = 0.0f;
     float mReflectionPlane[3] = {};
-    Vector3 mShadowEye{}, mShadowUp{};
+    Vector3 mShadowEye{}, mShadowUp{}, mShadowCentre{};
     float mShadowExtent = 0.0f;
     bool mShadowViewChanged = true;
     Viewport* mFullViewport = nullptr;

@@ -160,6 +160,7 @@ void Renderer::SetCameraView(OrbitCamera* camera, int32_t mirrored)
     const LightRecord& row = mLightTable[mCurrentRow];
     const Vector3 shadowEye = {centre.x - row.sunX, centre.y - std::min(row.sunY, -0.5f), centre.z - row.sunZ * 0.25f};
     mShadowProjection = MatrixOrthoLH(extent, extent, -kShadowDepth, kShadowDepth);
+    mShadowCentre = centre;
     if (SameVector(shadowEye, mShadowEye) && extent == mShadowExtent && SameVector(plainUp, mShadowUp))
         return; // the shadow view stays as it is
     mShadowEye = shadowEye;

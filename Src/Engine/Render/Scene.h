@@ -333,7 +333,9 @@ public:
     // ---- Objects (SceneObjects.cpp)
     // The world objects of the visible chunks within the object draw distance, nearest chunks
     // first, grouped by texture; the picked object is the nearest one the pointer's ray hits.
-    void DrawObjects(OrbitCamera* camera, Ground* ground);
+    // In the shadow mode (1) only the objects flagged for the secondary pass are drawn, without
+    // picking, labels, emitters or glows, into the shadow texture.
+    void DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode = 0);
     // The trees of the visible chunks within the terrain draw distance, faded with the eye's
     // height and toward the far end; near blocks as models, far ones from their coarsest mesh
     // (SceneTrees.cpp).
@@ -369,6 +371,33 @@ public:
     uint32_t reflectionTick = 0;
     int32_t reflectionTime = 0;
     float eyeTargetDistance = 0.0f;
+
+    // ---- Shadows (SceneShadows.cpp)
+    // The sun's view changed, or a redraw or a new shadow texture was asked for.
+    bool ShadowNeedsRedraw() const;
+    // Whether this normal frame draws the shadow texture: shadow maps on, transform in hardware,
+    // not switched off, not the first frame and shadows strong enough (above 7); then every n-th
+    // frame of the redraw interval, or at once when ShadowNeedsRedraw. Counts the frame.
+    bool ShadowTextureDue(int32_t strength);
+    // The objects flagged for the secondary pass (and the terrain's depth with the World's shadow
+    // depth byte) seen from the sun, into the terrain's shadow texture; false, with nothing drawn,
+    // without one.
+    bool DrawShadowTexture(OrbitCamera* camera, Ground* ground);
+    // Whether the grid darkens the terrain this frame (the same switches, strength above 7).
+    bool ShadowGridAllowed(int32_t strength) const;
+    // The 28 x 28 vertex grid around the shadow centre, laid over the terrain and mapped onto the
+    // shadow texture, rebuilt when the sun's view changed or a redraw was asked for: over the
+    // terrain it darkens by the texture's alpha (fading with the distance from the view), into
+    // the texture it writes the terrain's depth only.
+    void DrawShadowGrid(Ground* ground, bool intoTexture);
+    static constexpr int32_t kShadowGridSide = 28;
+    static constexpr int32_t kShadowGridIndices = 27 * 27 * 6;
+    WallVertex shadowGrid[kShadowGridSide * kShadowGridSide] = {};
+    uint16_t shadowGridIndexList[kShadowGridIndices] = {};
+    uint8_t shadowGridIndicesBuilt = 0;
+    int32_t shadowFrameCounter = 1;
+    int32_t shadowPolygons = 0;          // of the last shadow texture
+    int32_t shadowTextureChanges = 0;
 
     // Adds a pick candidate; a full list keeps the nearer ones.
     void AddPickCandidate(ModelInstance* object, float distance);

@@ -114,8 +114,17 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     normalRate += 1.0f;
     if (camera)
         renderer->SetCameraView(camera, 0);
+    // The objects seen from the sun, every few frames or when the view changed.
+    const int32_t strength = GetShadowStrength();
+    if (camera && ground && ShadowTextureDue(strength))
+        DrawShadowTexture(camera, ground);
+    if (!ShadowGridAllowed(strength))
+        shadowPolygons = shadowTextureChanges = 0;
     renderer->RestoreRenderTarget();
     renderer->BeginFrame(1);
+    // A shadow texture drawn every n-th frame counts 1/n of its work in each frame.
+    renderer->AddFrameCounts(shadowPolygons / std::max(1, redrawInterval),
+                             shadowTextureChanges / std::max(1, redrawInterval));
     if (camera)
         renderer->SetViewportFromCamera(camera);
 
@@ -183,6 +192,9 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawObjects(camera, ground);
         DrawWater(ground, 0);
         DrawWater(ground, 1);
+        if (ShadowGridAllowed(strength) && ((frameStamp >= 0 && forceShadow) || frameStamp > 3))
+            DrawShadowGrid(ground, false);
+        renderer->TakeShadowViewChanged(true);
         DrawTrack(ground);
         DrawTerritoryBorders(ground);
         DrawTrees(ground);
@@ -200,7 +212,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         gptWorld->UpdateTextureMemory();
     ++frameStamp;
     fullRedraw = 0;
-    // No shadow texture is drawn yet, so the request for the next one is spent with this frame
-    // (it would otherwise ask for a reflection on every frame).
+    // The request for a new shadow texture is spent with this frame even where no shadow grid
+    // took it (it would otherwise ask for a reflection on every frame).
     forceShadow = 0;
 }

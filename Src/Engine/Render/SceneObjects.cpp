@@ -30,6 +30,7 @@ struct ObjectWalk {
     MeshVertex* vertices;   // the locked object vertex buffer, null until the first object
     int32_t write;          // the next free vertex
     bool rayValid;
+    bool shadow;            // into the shadow texture: no picking, emitters or glows
     Vector3 rayOrigin;
     Vector3 rayDirection;
 };
@@ -93,6 +94,9 @@ void DrawObject(ObjectWalk& walk, ModelInstance* object, bool topLevel, int32_t 
     Renderer& r = walk.renderer;
     if (!object || object->IsHidden())
         return;
+    // The shadow texture holds only the objects flagged for the secondary pass.
+    if (walk.shadow && !(object->GetFlags() & ModelInstance::kFlagSecondaryPass))
+        return;
     float x, y, z;
     object->GetPosition(x, y, z);
     int32_t level = parentLevel;
@@ -153,8 +157,10 @@ void DrawObject(ObjectWalk& walk, ModelInstance* object, bool topLevel, int32_t 
             }
         }
     }
-    scene.CollectEmitters(object);
-    scene.CollectLightGlows(object);
+    if (!walk.shadow) {
+        scene.CollectEmitters(object);
+        scene.CollectLightGlows(object);
+    }
     if (PtrList* children = object->GetChildren()) {
         children->Rewind();
         while (auto* child = static_cast<ModelInstance*>(children->Next()))
@@ -195,8 +201,9 @@ ModelInstance* Scene::ChoosePickedObject() const
     return picked;
 }
 
-void Scene::DrawObjects(OrbitCamera* camera, Ground* ground)
+void Scene::DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode)
 {
+    const bool shadow = mode == 1;
     objectsDrawn = 0;
     objectDrawCount = 0;
     pickCandidateCount = 0;
@@ -204,10 +211,23 @@ void Scene::DrawObjects(OrbitCamera* camera, Ground* ground)
         return;
     if (gptWorld && !gptWorld->Settings().drawObjects)
         return;
+    // The labels of objects that always show theirs, wherever the objects stand in view.
+    const bool labels = !shadow && !reflectionFrame;
+    if (labels) {
+        if (PtrList* labelled = ground->GetLabelList()) {
+            labelled->Rewind();
+            while (auto* object = static_cast<ModelInstance*>(labelled->Next())) {
+                float x, y, z;
+                object->GetPosition(x, y, z);
+                if (renderer->IsPointInView(x, y, z, 1.0f, 1.0f, nullptr))
+                    object->DrawLabel();
+            }
+        }
+    }
     if (eye[1] > lodHeightLimit)
         return;
     const int32_t distance = ground->GetObjectDrawDistance();
-    ObjectWalk walk{*this, *renderer, nullptr, 0, false, {}, {}};
+    ObjectWalk walk{*this, *renderer, nullptr, 0, false, shadow, {}, {}};
     bool first = true;
     for (int32_t p = 0; p < visiblePatchCount; ++p) {
         const VisiblePatch& patch = visiblePatches[p];
@@ -224,23 +244,26 @@ void Scene::DrawObjects(OrbitCamera* camera, Ground* ground)
                 renderer->ScreenRayDirection(2.0f * mouseX - 1.0f, 1.0f - 2.0f * mouseY, walk.rayDirection,
                                              walk.rayOrigin);
                 const float length = Vec3Length(walk.rayDirection);
-                walk.rayValid = length > 0.0f;
+                walk.rayValid = length > 0.0f && !shadow;
                 if (walk.rayValid)
                     walk.rayDirection = Vec3Normalize(walk.rayDirection);
                 renderer->BindObjectStream();
                 renderer->SetMaterial(1);
                 // Both faces in the mirror of a reflection frame.
-                if (reflectionFrame)
+                if (reflectionFrame || shadow)
                     renderer->CullNone();
                 else
                     renderer->CullCounterClockwise();
                 renderer->AlphaTestOn(63);
             }
             DrawObject(walk, object, true, 0);
+            if (labels && (object->GetFlags() & ModelInstance::kFlagLabelWithObject))
+                object->DrawLabel();
         }
     }
     DrawQueued(walk);
-    objectUnderPointer = ChoosePickedObject();
+    if (!shadow)
+        objectUnderPointer = ChoosePickedObject();
     if (!first) {
         renderer->ResetWorld();
         renderer->AlphaTestOff();

@@ -20,6 +20,14 @@
 
 Scene::Scene()
 {
+    // One scene, made for the World and known to it; without a World, or beside the World's scene,
+    // the program ends (the World's own scene is kept).
+    if (!gptWorld)
+        FatalError(GetText(158));
+    else if (gptWorld->GetScene())
+        FatalError(GetText(159));
+    else
+        gptWorld->SetScene(this);
     if (gptWorld)
         timeOfDay = WrapTimeOfDay(0, 0, gptWorld->GetTimeOfDay());
     visiblePatches = static_cast<VisiblePatch*>(AllocateMemory(int32_t(sizeof(VisiblePatch)) * kMaxVisiblePatches));
@@ -49,6 +57,8 @@ Texture* Scene::LoadNamedTexture(const char* name)
 Scene::~Scene()
 {
     DestroyRenderer();
+    if (gptWorld && gptWorld->GetScene() == this)
+        gptWorld->SetScene(nullptr);
     ReleaseSkyModels();
     for (Texture** texture : {&particlesTexture, &lightsTexture, &trackTexture, &lensFlareTexture, &cutEarthTexture,
                               &lightningTexture, &cloudGlowTexture, &whiteTexture, &territoryMarkerTexture}) {

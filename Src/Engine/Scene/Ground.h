@@ -182,6 +182,13 @@ public:
     float GetLodFactor(int32_t index) const;
     void SetWaterTargetSize(int32_t pixels);
     int32_t GetWaterTargetSize() const { return mWaterTargetSize; }
+    // The sun's view of the objects around the camera, darkening the terrain under them: its side
+    // in pixels (512 by default) and the render target itself, made on first use where render
+    // targets can be made (null elsewhere). The shadow distance is the sub-pass draw distance.
+    void SetShadowTextureSize(int32_t pixels) { mShadowTextureSize = pixels > 0 ? pixels : 512; }
+    int32_t GetShadowTextureSize() const { return mShadowTextureSize; }
+    int32_t GetShadowDistance() const { return mSubPassDrawDistance; }
+    Texture* GetShadowTexture();
     const float* GetRendererFloats() const { return mRendererFloats; }
 
     // The map overlay grid of the world map's overlays.
@@ -405,6 +412,8 @@ protected:
     int32_t mTerrainDrawDistance = 96;
     int32_t mSubPassDrawDistance = 24;
     int32_t mWaterTargetSize = 512;
+    int32_t mShadowTextureSize = 512;
+    Texture* mShadowTexture = nullptr;
     int32_t mCreated = 0;
 
     int32_t mFirstGroundTextureSlot = 0;

@@ -174,8 +174,18 @@ Texture* Ground::GetRaindropFrame() const
     return GetTextureSlot(mFirstRaindropSlot + int32_t((OsTickCount() / 12u) % uint32_t(mRaindropCount)));
 }
 
+Texture* Ground::GetShadowTexture()
+{
+    if (!mShadowTexture) {
+        if (GfxDevice* device = RenderTargetDevice())
+            mShadowTexture = MakeRenderTarget(mShadowTextureSize, device, false);
+    }
+    return mShadowTexture;
+}
+
 void Ground::ReleaseTextures()
 {
+    DestroyObject(mShadowTexture);
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
         Texture*& texture = mTextures[slot];
         if (!texture)

@@ -12,6 +12,7 @@
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Render/SceneLabelCanvas.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
@@ -115,6 +116,7 @@ void FillEngineSlots(bool fill)
     gpfnLodInformation = fill ? LodInformationSlot : nullptr;
     gpfnObjectLodOverride = fill ? ObjectLodOverrideSlot : nullptr;
     gpfnLabelsShown = fill ? LabelsShownSlot : nullptr;
+    gpfnLabelCanvas = fill ? GetSceneLabelCanvas : nullptr;
 }
 
 } // namespace
@@ -193,6 +195,8 @@ void World::Reset()
     introCounter = 0;
     fatalError = 0;
     shadowMapSize = 0;
+    noShadowTexture = 0;
+    shadowDepth = 0;
     hasTextureCompression = 0;
     hasShaders = 0;
     convertTo16Bit = 1;

@@ -188,6 +188,8 @@ public:
     int32_t introCounter = 0;         // above 0 while the intro runs; antialiasing stays off
     int32_t fatalError = 0;           // set by FatalError: controls count as hidden and disabled
     int32_t shadowMapSize = 0;        // 0 off, else the size of the shadow maps (detail channel 10)
+    int32_t noShadowTexture = 0;      // no shadow texture and no shadow grid
+    int32_t shadowDepth = 0;          // the terrain's depth goes into the shadow texture first
     // Renderer capabilities, filled by the renderer when it sets the device up.
     int32_t hasTextureCompression = 0; // compressed textures in use
     int32_t hasShaders = 0;            // vertex shaders on

@@ -3,6 +3,7 @@
 // the terrain's level of detail.
 #include "RenderFixtures.h"
 
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/PatchLod.h"
@@ -11,6 +12,7 @@
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/ShorelineObject.h"
+#include "Engine/Shell/World.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Support/EngineContent.h"
 #include "Writers/ModelFileWriter.h"
@@ -59,6 +61,19 @@ std::string PlateModel(float s, int32_t triangles = 2)
     group.meshes = {mesh};
     return WriteModelFile(3, {group});
 }
+
+// The World's own scene stepped aside while a test makes a scene of its own, and put back after.
+class SceneSetAside {
+public:
+    explicit SceneSetAside(World& world) : mWorld(world), mOwn(world.GetScene()) { world.SetScene(nullptr); }
+    ~SceneSetAside() { mWorld.SetScene(mOwn); }
+    SceneSetAside(const SceneSetAside&) = delete;
+    SceneSetAside& operator=(const SceneSetAside&) = delete;
+
+private:
+    World& mWorld;
+    Scene* mOwn;
+};
 
 uint32_t Pixel(const std::vector<uint32_t>& frame, float fx, float fy)
 {
@@ -236,6 +251,7 @@ TEST_F(SceneFrameTest, TheBordersOfTheChunksInViewAreWritten)
 
 TEST(SceneRulesTest, AFullPickListKeepsTheNearerCandidatesAndTheLaterOfEqualOnesWins)
 {
+    World world;
     Scene scene;
     std::vector<ModelInstance> objects(Scene::kMaxPickCandidates + 2);
     for (int32_t i = 0; i < Scene::kMaxPickCandidates; ++i)
@@ -281,6 +297,7 @@ TEST(SceneRulesTest, TimeWrapsAtADayAndWeatherIsHeldToItsRange)
         EXPECT_GE(t, 0);
         EXPECT_LT(t, 86400);
     }
+    World world;
     Scene scene;
     EXPECT_EQ(scene.SetWeatherLevel(-5), 0);
     EXPECT_EQ(scene.SetWeatherLevel(300), 255);
@@ -379,6 +396,7 @@ TEST(SceneRulesTest, TheReflectionAnglesStayFiniteLookingStraightDown)
 
 TEST(SceneRulesTest, NoReflectionWithoutWaterOrGroundTexturingAndOneForAMovedCamera)
 {
+    World world;
     Scene scene;
     OrbitCamera camera;
     scene.frameStamp = 5;
@@ -404,6 +422,7 @@ TEST(SceneRulesTest, NoReflectionWithoutWaterOrGroundTexturingAndOneForAMovedCam
 
 TEST(SceneRulesTest, ShadowsFollowTheSunAndFadeUnderWeatherAndHeight)
 {
+    World world;
     Scene scene;
     struct Case {
         float sunHeight;
@@ -526,6 +545,34 @@ TEST_F(SceneFrameTest, ShoreWavesTakeTheGroundsShorelineTexture)
     EXPECT_LT(Red(calm) + 60, Red(wave)) << ColourText(calm) << " " << ColourText(wave);
 }
 
+TEST(SceneContentTest, ASceneWithoutAWorldOrBesideTheWorldsOwnIsFatal)
+{
+    {
+        FatalErrorRecorder fatal;
+        Scene orphan;
+        ASSERT_EQ(FatalErrorRecorder::Messages().size(), 1u);
+        EXPECT_EQ(FatalErrorRecorder::Messages()[0], GetText(158));
+    }
+    RecordedWorld recorded;
+    Scene* own = recorded.world().GetScene();
+    ASSERT_NE(own, nullptr);
+    {
+        FatalErrorRecorder fatal;
+        Scene second;
+        ASSERT_EQ(FatalErrorRecorder::Messages().size(), 1u);
+        EXPECT_EQ(FatalErrorRecorder::Messages()[0], GetText(159));
+        EXPECT_EQ(recorded.world().GetScene(), own) << "the World keeps its scene";
+    }
+    EXPECT_EQ(recorded.world().GetScene(), own) << "also after the second one is gone";
+    // A scene made for a World without one becomes the World's, until it goes.
+    SceneSetAside aside(recorded.world());
+    {
+        Scene scene;
+        EXPECT_EQ(recorded.world().GetScene(), &scene);
+    }
+    EXPECT_EQ(recorded.world().GetScene(), nullptr);
+}
+
 TEST(SceneContentTest, EachNamedTextureTheGameFolderLacksIsFatal)
 {
     RecordedWorld recorded;
@@ -535,6 +582,7 @@ TEST(SceneContentTest, EachNamedTextureTheGameFolderLacksIsFatal)
         ASSERT_EQ(std::remove(file.c_str()), 0);
         gptPackSystem->RescanLooseFiles();
         {
+            SceneSetAside aside(recorded.world());
             FatalErrorRecorder fatal;
             Scene scene;
             ASSERT_EQ(FatalErrorRecorder::Messages().size(), 1u);
@@ -544,6 +592,7 @@ TEST(SceneContentTest, EachNamedTextureTheGameFolderLacksIsFatal)
         gptPackSystem->RescanLooseFiles();
     }
     // With all of them a scene is made without an error.
+    SceneSetAside aside(recorded.world());
     FatalErrorRecorder fatal;
     Scene scene;
     EXPECT_TRUE(FatalErrorRecorder::Messages().empty());
@@ -595,6 +644,7 @@ TEST(SceneContentTest, TheSkyLiesInTheStaticBufferPartAfterPartAndAPartThatDoesN
         recorded.started->folder.Write("data/3D/" + dome, PointsModel(3, c.domeTriangles));
         recorded.started->folder.Write("data/3D/" + stars, PointsModel(c.stars, 0));
         gptPackSystem->RescanLooseFiles();
+        SceneSetAside aside(recorded.world());
         Scene scene;
         DestroyObject(scene.skyModels[Scene::kSkyDome]);
         DestroyObject(scene.skyModels[Scene::kSkyStars]);

@@ -45,7 +45,9 @@ size_t Find(const std::vector<std::string>& calls, const std::string& text, size
 
 class SceneReflectionTest : public ::testing::Test {
 protected:
-    SceneReflectionTest() : ground(MakeLakeTerrain()) {}
+    // The shadow texture is a render target too: kept out, so that every texture target seen
+    // here is the reflection's.
+    SceneReflectionTest() : ground(MakeLakeTerrain()) { recorded.world().noShadowTexture = 1; }
     ~SceneReflectionTest() override { DestroyObject(ground); }
     Scene& scene() { return recorded.scene(); }
     std::vector<std::string> Frame(float x)

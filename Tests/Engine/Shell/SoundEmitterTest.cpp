@@ -6,6 +6,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Platform/Audio/Audio.h"
+#include "Support/EngineContent.h"
 #include "Support/SoundSession.h"
 #include "Support/TempFolder.h"
 
@@ -30,8 +31,12 @@ protected:
         session.WriteTone("hum.wav", 200);
         session.WriteTone("blip.wav", 30);
         session.WriteTone("clap.wav", 2000);
+        // The scene is the World's, made with the textures and sky models it loads.
+        for (const char* name : kSceneTextureNames)
+            WritePlainTexture(folder, name, 0xFFFFFFFFu, "Data/2D");
+        WriteSkyModels(folder, "Data/3D");
         session.Start();
-        gptWorld->SetScene(&scene);
+        scene = CreateObject<Scene>();
         ground.Create(65, 65, nullptr); // 4 × 4 sectors
     }
     void TearDown() override
@@ -39,7 +44,7 @@ protected:
         for (SoundEmitter*& emitter : emitters)
             DestroyObject(emitter);
         ground.Clear();
-        gptWorld->SetScene(nullptr);
+        DestroyObject(scene);
     }
 
     SoundEmitter* Make(const char* file, float x, float z, int32_t repeat, int32_t paused = 0, float distance = 0)
@@ -51,8 +56,8 @@ protected:
     // One frame: the scene hears the square around the sector (radius one sector).
     void Frame(int32_t column, int32_t row)
     {
-        ++scene.frameStamp;
-        scene.UpdateSoundSectors(column * 16 + 8, row * 16 + 8, 16, &ground);
+        ++scene->frameStamp;
+        scene->UpdateSoundSectors(column * 16 + 8, row * 16 + 8, 16, &ground);
         gptSoundSystem->Tick();
     }
 
@@ -68,7 +73,7 @@ protected:
 
     TempFolder folder;
     SoundSession session{folder};
-    Scene scene;
+    Scene* scene = nullptr;
     Ground ground;
     std::vector<SoundEmitter*> emitters;
 };
@@ -86,7 +91,7 @@ TEST_F(SoundEmitterTest, AnEmitterJoinsTheListOfTheSectorUnderIt)
         EXPECT_EQ(emitter->sectorNode, nullptr) << outside;
         EXPECT_FALSE(InSector(emitter, 2, 1));
     }
-    emitter->Activate(scene.frameStamp);
+    emitter->Activate(scene->frameStamp);
     EXPECT_NE(emitter->sample, 0);
     emitter->SetPosition(Mid(3), 0, Mid(3));
     EXPECT_TRUE(InSector(emitter, 3, 3));
@@ -107,7 +112,7 @@ TEST_F(SoundEmitterTest, TheAudibleSquareStartsItsEmittersAndKeepsTheTerrainsBit
     EXPECT_FALSE(far->IsPlaying());
     EXPECT_EQ(far->sample, 0);
     // The terrain's own weather sounds stand at the origin, in sector 0, too.
-    EXPECT_EQ(scene.activeEmitters.Count(), 1 + ground.GetWeatherSoundCount());
+    EXPECT_EQ(scene->activeEmitters.Count(), 1 + ground.GetWeatherSoundCount());
 
     // The view moves on: what was not activated this frame stops and leaves the list.
     Frame(3, 3);
@@ -116,8 +121,8 @@ TEST_F(SoundEmitterTest, TheAudibleSquareStartsItsEmittersAndKeepsTheTerrainsBit
     EXPECT_EQ(near->sample, 0);
     EXPECT_EQ(near->sceneNode, nullptr);
     EXPECT_TRUE(far->IsPlaying());
-    EXPECT_EQ(far->activationStamp, scene.frameStamp);
-    EXPECT_EQ(scene.activeEmitters.Count(), 1);
+    EXPECT_EQ(far->activationStamp, scene->frameStamp);
+    EXPECT_EQ(scene->activeEmitters.Count(), 1);
 }
 
 TEST_F(SoundEmitterTest, ASampleStartsPausedAndTheNextFrameLetsItPlay)
@@ -235,7 +240,7 @@ TEST_F(SoundEmitterTest, ReleaseLeavesEveryListAndStopsTheSample)
     ASSERT_NE(id, 0);
     emitter->Release();
     EXPECT_FALSE(InSector(emitter, 1, 1));
-    EXPECT_EQ(scene.activeEmitters.Count(), ground.GetWeatherSoundCount()) << "only the terrain's weather sounds";
+    EXPECT_EQ(scene->activeEmitters.Count(), ground.GetWeatherSoundCount()) << "only the terrain's weather sounds";
     EXPECT_EQ(gptSoundSystem->FindSample(id, 1), nullptr);
     Frame(1, 1); // no longer listed anywhere: nothing starts it
     EXPECT_EQ(emitter->sample, 0);
@@ -248,7 +253,7 @@ TEST_F(SoundEmitterTest, AfterASoundRestartTheListedEmittersStartAgain)
     const int32_t before = emitter->sample;
     gptSoundSystem->SelectProviderByIndex(0); // restarts sound: every sample is gone
     EXPECT_EQ(gptSoundSystem->FindSample(before, 1), nullptr);
-    scene.RestartEmitters();
+    scene->RestartEmitters();
     EXPECT_NE(emitter->sample, 0);
     EXPECT_NE(emitter->sample, before);
     EXPECT_NE(emitter->GetSample(), nullptr);

@@ -1,0 +1,9 @@
+#pragma once
+// The canvas the world objects draw their labels on: points projected by the scene's current
+// camera, text through the fonts and icons as image frames, both into the 2D queue the overlay
+// pass draws.
+
+class LabelCanvas;
+
+// The canvas while a scene exists, else null (the engine fills the scene model's slot with it).
+LabelCanvas* GetSceneLabelCanvas();
