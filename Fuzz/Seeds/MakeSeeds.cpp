@@ -69,6 +69,7 @@ const Target kTargets[] = {
     {"ParticleObjectBlock", ParticleObjectBlockSeeds},
     {"CreditsFile", CreditsFileSeeds},
     {"MovieFile", MovieFileSeeds},
+    {"ScenarioTextFile", ScenarioTextFileSeeds},
 };
 
 } // namespace
