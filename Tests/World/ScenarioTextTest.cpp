@@ -79,10 +79,11 @@ TEST(ScenarioTextFileNameTest, AMapNameCannotReachOutsideTheMapsFolder)
         char file[400] = "unchanged";
         const bool formed = FormScenarioTextFileName(c.name.c_str(), file, int32_t(sizeof file));
         EXPECT_EQ(formed, c.file != nullptr) << c.name;
-        if (c.file)
+        if (c.file) {
             EXPECT_EQ(std::string(file).rfind(c.file, 0), 0u) << c.name;
-        else
+        } else {
             EXPECT_STREQ(file, "") << c.name;
+        }
     }
     char small[12];
     EXPECT_FALSE(FormScenarioTextFileName("Atlantic", small, int32_t(sizeof small))) << "too long for the buffer";
