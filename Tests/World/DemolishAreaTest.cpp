@@ -140,6 +140,32 @@ TEST_F(DemolishAreaTest, ACheckPricesAndChangesNothingTheDemolitionChargesAndRem
     EXPECT_NE(gpdBuildingDB->GetBuilding(far), nullptr);
 }
 
+TEST_F(DemolishAreaTest, ABridgeGoesWholeWithThePieceInTheCircleAndItsOwnerGetsNoAllowanceBack)
+{
+    // A bridge of three pieces from (10, 10) eastwards, joined end to end, then plain track.
+    const int32_t a = Track(10.0f, 10.0f, own, 1);
+    const int32_t b = Track(12.0f, 10.0f, own, 1);
+    const int32_t c = Track(14.0f, 10.0f, own, 1);
+    const int32_t plain = Track(16.0f, 10.0f, own, 0);
+    gpdTrackDB->GetPiece(a)->end1 = b;
+    gpdTrackDB->GetPiece(b)->end0 = a;
+    gpdTrackDB->GetPiece(b)->end1 = c;
+    gpdTrackDB->GetPiece(c)->end0 = b;
+    gpdTrackDB->GetPiece(c)->end1 = plain;
+    gpdTrackDB->GetPiece(plain)->end0 = c;
+    const int32_t allowance = Own().trackAllowance;
+
+    const Outcome check = Demolish(10.0f, 10.0f, 1.0f, own, 1);
+    EXPECT_EQ(check.cost, 3 * 500.0f) << "the run of the bridge, not the plain piece";
+    EXPECT_TRUE(gpdTrackDB->GetPiece(c)->IsSelected());
+    EXPECT_FALSE(gpdTrackDB->GetPiece(plain)->IsSelected());
+    EXPECT_EQ(Demolish(10.0f, 10.0f, 1.0f, own, 0).result, 1);
+    EXPECT_EQ(gpdTrackDB->GetPiece(a), nullptr);
+    EXPECT_EQ(gpdTrackDB->GetPiece(c), nullptr);
+    EXPECT_NE(gpdTrackDB->GetPiece(plain), nullptr);
+    EXPECT_EQ(Own().trackAllowance, allowance);
+}
+
 TEST_F(DemolishAreaTest, TooLittleCashRefusesWithTheCostAndTheCashAndRemovesNothing)
 {
     const int32_t piece = Track(10.0f, 10.0f, own);
