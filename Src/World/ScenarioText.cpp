@@ -135,7 +135,7 @@ bool HasLandAndIsTopLevel(const Territory& territory)
     return territory.topLevel == 1 && territory.cellCount > 0;
 }
 
-void ShowText(int32_t number, const char* argument = nullptr)
+void ShowScenarioText(int32_t number, const char* argument = nullptr)
 {
     char text[1024];
     FormatText(text, int32_t(sizeof text), GetText(number), argument);
@@ -309,13 +309,13 @@ bool FormScenarioTextFileName(const char* mapName, char* fileName, int32_t capac
 int32_t ExportScenarioText(const char* mapName, int32_t showMessage)
 {
     if (!EditorReady()) {
-        ShowText(3693);
+        ShowScenarioText(3693);
         return 0;
     }
     char fileName[300];
     if (!FormScenarioTextFileName(mapName, fileName, int32_t(sizeof fileName))) {
         if (showMessage)
-            ShowText(172, mapName ? mapName : "");
+            ShowScenarioText(172, mapName ? mapName : "");
         return 0;
     }
     TextWriter out;
@@ -323,7 +323,7 @@ int32_t ExportScenarioText(const char* mapName, int32_t showMessage)
     out.slot = OpenStream(fileName, kStreamWriteMemory, 5000, 1);
     if (out.slot < 0) {
         if (showMessage)
-            ShowText(172, fileName);
+            ShowScenarioText(172, fileName);
         return 0;
     }
     for (const char* line : kHeaderLines) {
@@ -396,11 +396,11 @@ int32_t ExportScenarioText(const char* mapName, int32_t showMessage)
     out.Put(count);
     if (!CloseStream(out.slot)) {
         if (showMessage)
-            ShowText(172, fileName);
+            ShowScenarioText(172, fileName);
         return 0;
     }
     if (showMessage)
-        ShowText(3694, fileName);
+        ShowScenarioText(3694, fileName);
     return out.words;
 }
 
@@ -483,7 +483,7 @@ int32_t ApplyScenarioTextBytes(std::vector<char>& bytes)
 int32_t ImportScenarioText(const char* mapName, int32_t showMessage)
 {
     if (!EditorReady()) {
-        ShowText(3693);
+        ShowScenarioText(3693);
         return 0;
     }
     char fileName[300];
@@ -491,14 +491,14 @@ int32_t ImportScenarioText(const char* mapName, int32_t showMessage)
     const int32_t slot = named ? OpenStream(fileName, kStreamReadMemory, 200000, 0) : -1;
     if (slot < 0) {
         if (showMessage)
-            ShowText(172, named ? fileName : (mapName ? mapName : ""));
+            ShowScenarioText(172, named ? fileName : (mapName ? mapName : ""));
         return 0;
     }
     const int32_t length = GetStreamDataLength(slot);
     if (length < 0 || length > kScenarioTextMaxFile) {
         CloseStream(slot);
         if (showMessage)
-            ShowText(172, fileName);
+            ShowScenarioText(172, fileName);
         return 0;
     }
     std::vector<char> bytes(static_cast<size_t>(length));
@@ -506,11 +506,11 @@ int32_t ImportScenarioText(const char* mapName, int32_t showMessage)
     CloseStream(slot);
     if (read != length) {
         if (showMessage)
-            ShowText(172, fileName);
+            ShowScenarioText(172, fileName);
         return 0;
     }
     ApplyScenarioTextBytes(bytes);
     if (showMessage)
-        ShowText(3695);
+        ShowScenarioText(3695);
     return 1;
 }

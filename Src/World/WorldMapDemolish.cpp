@@ -75,7 +75,7 @@ bool ObjectInCircle(const Object* object, float cx, float cy, float radius)
     return object && GetDistance2D(cx, cy, object->GetTileX(), object->GetTileY()) < radius;
 }
 
-void SetText(char* text, int32_t capacity, int32_t number)
+void DemolishRefusal(int32_t number, char* text, int32_t capacity)
 {
     FormatText(text, capacity, GetText(number));
 }
@@ -97,7 +97,7 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
     const bool editorMode = GetGameHost().IsEditorMode();
     Company* company = FindCompany(companyId);
     if (!company && !editorMode) {
-        SetText(text, capacity, 419);
+        DemolishRefusal(419, text, capacity);
         mDemolishCost = 0.0f;
         return 0;
     }
@@ -185,7 +185,7 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
                     (stationA ? stationB : stationA) = building->stationId;
             } else if (FindCompany(building->ownerCompany)) {
                 result = 0;
-                SetText(text, capacity, 421);
+                DemolishRefusal(421, text, capacity);
             } else {
                 float price = building->GetPurchasePrice(companyId) *
                               (session ? session->GetModifierFactor(101, companyId, company ? company->chairman : 0,
@@ -221,7 +221,7 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
             const float cx = piece->GetCenterX(), cy = piece->GetCenterY();
             if (piece->owner != companyId && !editorOpen && !sandbox) {
                 result = 0;
-                SetText(text, capacity, 422);
+                DemolishRefusal(422, text, capacity);
             }
             // Rail cars know no piece or place yet, so none stands on a piece (text 423).
             for (int32_t stationId : IdsFromLast(gpdStationDB)) {
