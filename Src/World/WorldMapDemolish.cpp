@@ -179,7 +179,7 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
                 continue;
             }
             // Buildings have no world object to tint yet.
-            if ((company && building->ownerCompany == companyId) || editorOpen || sandbox) {
+            if (building->ownerCompany == companyId || editorOpen || sandbox) {
                 cost += kStationBuildingCost;
                 if (building->IsStationBuilding())
                     (stationA ? stationB : stationA) = building->stationId;

@@ -4,8 +4,10 @@
 #include "Support/SessionFixture.h"
 #include "World/EventDB.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
 #include "World/LabelDB.h"
 #include "World/ScenarioEvent.h"
+#include "World/SavedGameWriter.h"
 #include "World/ScenarioText.h"
 #include "World/TerritoryDB.h"
 
@@ -23,6 +25,13 @@ const LanguageEntries kTexts = {
     {3694, "Written to '%1'."},
     {3695, "Imported."},
     {3696, "Batch needs the editor."},
+    {3697, "Loading"},
+    {3698, "Saving"},
+    {3699, "%2 of %1 maps imported."},
+    {3700, " Failed:\\n"},
+    {3701, "%1 words from %2 maps."},
+    {310, "A new scenario"},
+    {3867, "File error opening '%1'"},
 };
 
 class ScenarioTextTest : public ::testing::Test {
@@ -249,6 +258,53 @@ TEST_F(ScenarioTextTest, ADamagedFileChangesOnlyTheFieldsItNamesAndCutsLongTexts
     EXPECT_EQ(ImportScenarioText("Missing", 1), 0);
     EXPECT_STREQ(session.Dialog().lastText, "Cannot open 'MAPS\\Missing.lng'.");
     EXPECT_EQ(ImportScenarioText("..\\game", 1), 0) << "a name outside the folder is never opened";
+}
+
+} // namespace
+
+namespace {
+
+class ScenarioTextBatchTest : public ScenarioTextTest {
+protected:
+    ScenarioTextBatchTest()
+    {
+        setup.Reset();
+        setup.SetNewGame(0);
+        gptGameSetup = &setup;
+        SetSavedGameWriter(nullptr);
+        session.Host().SetFileKind(1);
+    }
+    ~ScenarioTextBatchTest() override
+    {
+        SetSavedGameWriter(&session.Saves());
+        gptGameSetup = nullptr;
+    }
+    GameSetup setup;
+};
+
+TEST_F(ScenarioTextBatchTest, EveryMapOfTheFolderIsExportedThenImportedAndSaved)
+{
+    std::strcpy(Session().scenarioArea.header.description, "Island hopping");
+    ASSERT_EQ(Session().SaveGameFile("Island.gmp", 0), 1);
+    session.Folder().Write("maps/notes.txt", "not a map");
+
+    ScenarioTextBatch(0);
+    EXPECT_STREQ(session.Dialog().lastText, "2 words from 1 maps.");
+    // The maps folder exists, so the text file goes into it whatever the letter case.
+    const std::string exported = session.Folder().Read("maps/Island.lng");
+    EXPECT_NE(exported.find("2000000   \"Island hopping\"\r\n"), std::string::npos);
+
+    session.Folder().Write("maps/Island.lng", "2000000   \"Isole\"\r\n");
+    ScenarioTextBatch(1);
+    EXPECT_STREQ(session.Dialog().lastText, "1 of 1 maps imported.");
+    SGameHeader header{};
+    ASSERT_EQ(Session().ReadGameFileHeader("Island.gmp", &header), 1);
+    EXPECT_STREQ(header.description, "Isole") << "the map was saved with the imported text";
+
+    session.Folder().Write("maps/Lost.gmp", "damaged");
+    ScenarioTextBatch(1);
+    EXPECT_NE(std::string(session.Dialog().lastText).find("Failed:\nLost.gmp\n"), std::string::npos)
+        << session.Dialog().lastText;
 }
 
 } // namespace
