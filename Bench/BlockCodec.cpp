@@ -1,11 +1,13 @@
 // Throughput of the block codec's LZSS method against a plain memcpy and against zlib (deflate at
 // level 1, inflate) on the same bytes: a saved game's body, bytes that do not shrink, bytes that
-// barely shrink, a colour map's alpha plane and multiplayer messages of 48 bytes to 4 KB. Every
+// barely shrink, a colour map's alpha plane and multiplayer messages of 48 bytes to 4 KB. The
+// saved game's body is a real one: a session's save of a 769 x 769 map, unpacked. Every
 // figure is the median of several repetitions; after the runs a table gives the speeds, the time
 // ratios and the packed sizes of each body. (The packed sizes are counters of each benchmark too.)
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/Memory.h"
 
+#include "Support/BigSavedGame.h"
 #include "Support/PackBodies.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +57,10 @@ void AddBody(const std::string& name, PackBody bytes)
 
 void MakeBodies()
 {
-    AddBody("saved-game", SavedGameBody(2 * 1024 * 1024));
+    {
+        BigSavedGame game;
+        AddBody("saved-game", PackBody(game.body.begin(), game.body.end()));
+    }
     AddBody("incompressible", RandomBody(2 * 1024 * 1024, 77));
     PackBody randomThenZeros = RandomBody(2 * 1024 * 1024 - 256 * 1024, 78);
     randomThenZeros.insert(randomThenZeros.end(), 256 * 1024, 0);

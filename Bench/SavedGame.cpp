@@ -4,67 +4,28 @@
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/FileHelpers.h"
 #include "Engine/Core/Memory.h"
-#include "Engine/Core/Random.h"
-#include "Engine/Shell/World.h"
 #include "World/GameSession.h"
 #include "World/SavedGameFile.h"
-#include "World/SavedGameWriter.h"
-#include "World/WorldMap.h"
 
-#include "Support/SessionFixture.h"
+#include "Support/BigSavedGame.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kMapSize = 769;
-constexpr const char* kName = "Bench.gms";
-
-// A session on a 769 x 769 map of hills, saved packed in one file.
-struct BigSave {
-    SessionFixture fixture;
-    std::vector<uint8_t> body;
-
-    BigSave()
-    {
-        SetSavedGameWriter(nullptr);
-        gptWorld->Settings().jpegMapFormat = 0;
-        gptWorld->Settings().singleSavedGameFile = 1;
-        gptWorld->Settings().compressSavedGames = 1;
-        SetSyncRandomSeed(11);
-        DestroyObject(gptGameMap);
-        gptGameMap = CreateObject<WorldMap>(kMapSize, kMapSize);
-        float* heights = gptGameMap->GetHeightField()[0];
-        for (int32_t j = 0; j <= kMapSize; ++j)
-            for (int32_t i = 0; i <= kMapSize; ++i)
-                heights[i + j * (kMapSize + 1)] =
-                    120.0f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.043f) + 30.0f;
-        Save();
-        std::vector<uint8_t> bytes;
-        SavedGameImage image;
-        const char* why = nullptr;
-        if (ReadSavedGameFileBytes(SavedGamePath(kName).c_str(), bytes) &&
-            ReadSavedGameImage(bytes.data(), bytes.size(), image, why))
-            body = image.body;
-    }
-    ~BigSave() { SetSavedGameWriter(&fixture.Saves()); }
-
-    int32_t Save() { return fixture.Session().SaveGameFile(kName, 0); }
-};
-
-BigSave& Game()
+constexpr const char* kName = BigSavedGame::kName;
+BigSavedGame& Game()
 {
-    static BigSave game;
+    static BigSavedGame game;
     return game;
 }
 
 void LoadSavedGame(benchmark::State& state)
 {
-    BigSave& game = Game();
+    BigSavedGame& game = Game();
     int32_t result = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(game.fixture.Session().LoadGameFile(kName, 4, &result));
@@ -85,7 +46,7 @@ void ReadAndUnpackSavedGame(benchmark::State& state)
 
 void SaveSavedGame(benchmark::State& state)
 {
-    BigSave& game = Game();
+    BigSavedGame& game = Game();
     for (auto _ : state)
         benchmark::DoNotOptimize(game.Save());
     state.counters["file_bytes"] = double(GetFileLengthByName(SavedGamePath(kName).c_str()));
@@ -93,7 +54,7 @@ void SaveSavedGame(benchmark::State& state)
 
 void PackSavedGameBody(benchmark::State& state)
 {
-    BigSave& game = Game();
+    BigSavedGame& game = Game();
     const BlockCodec codec(kPackMethodLzss);
     int32_t packedLength = 0;
     for (auto _ : state) {

@@ -70,6 +70,7 @@ const Target kTargets[] = {
     {"CreditsFile", CreditsFileSeeds},
     {"MovieFile", MovieFileSeeds},
     {"EditorMapFile", EditorMapFileSeeds},
+    {"ScenarioTextFile", ScenarioTextFileSeeds},
 };
 
 } // namespace

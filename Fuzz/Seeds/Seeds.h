@@ -46,6 +46,7 @@ SeedSet AirplaneTypesFileSeeds();
 SeedSet AirplaneBlockSeeds();
 SeedSet CreditsFileSeeds();
 SeedSet LabelBlockSeeds();
+SeedSet ScenarioTextFileSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();
 SeedSet JpegFileSeeds();

@@ -1,10 +1,16 @@
 // Stand-in: the collection, the class counts and the class look-ups are final; buildings neither
 // produce, roll their years, raise the dust of an earthquake nor carry an upgrade model until the
-// economy is built.
+// economy is built, and their purchase price takes no profit history, as they keep none yet.
 #include "Economy/BuildingDB.h"
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingTypeDB.h"
+#include "Economy/Company.h"
+#include "World/GameSession.h"
+#include "World/WorldMap.h"
+
+#include <algorithm>
+#include <cmath>
 
 BuildingDB* gpdBuildingDB = nullptr;
 
@@ -36,6 +42,34 @@ float Building::GetOutputRate(int32_t cargo) const
     const BuildingType* site = gpdBuildingTypeDB ? gpdBuildingTypeDB->GetType(buildingTypeId) : nullptr;
     const int32_t size = site && site->sizeFactor > 1 ? site->sizeFactor : 1;
     return type->GetTotalOutput(cargo, 0) * float(size);
+}
+
+int32_t Building::GetTerritory() const
+{
+    if (!gptGameMap || !gptGameMap->IsPositionInside(tileX, tileY))
+        return 0;
+    return gptGameMap->GetTerritoryIdAt(tileX, tileY);
+}
+
+float Building::GetPurchasePrice(int32_t companyId) const
+{
+    const BuildingClass* type = GetBuildingClass();
+    if (!type)
+        return 0.0f;
+    const double base = double(type->baseCost);
+    const int32_t year = gptGameSession ? gptGameSession->GetDate().year : buildYear;
+    const int32_t years = std::max(year - buildYear + 1, 0);
+    // Stand-in: the weighted profit of the last five years counts as 0 until buildings keep their
+    // histories, so the price falls from the base cost toward 0.7 of it over five years.
+    const double f = std::min(1.0, years * 0.2);
+    double value = std::max(base * (1.0 - f), 0.7 * base);
+    const double step = value < 400000.0 ? 10000.0 : value < 1000000.0 ? 50000.0 : 100000.0;
+    value = std::max(std::floor(value / step + 0.5) * step, step);
+    const Company* company = FindCompany(companyId);
+    const float factor = gptGameSession ? gptGameSession->GetModifierFactor(60, companyId, company ? company->chairman : 0,
+                                                                           GetTerritory())
+                                        : 1.0f;
+    return float(value) * factor;
 }
 
 BuildingDB::BuildingDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}

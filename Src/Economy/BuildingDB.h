@@ -11,7 +11,10 @@ struct BuildingClass;
 
 #pragma pack(push, 1)
 struct Building {
-    uint8_t objectPart[622];
+    // Stand-in of the world object the building is: only its position, in cells.
+    float tileX;
+    float tileY;
+    uint8_t objectPart[614];
     uint16_t cityId;       // 0 none
     uint16_t nextInCity;   // the next building of the city's chain, 0 at the end
     int32_t firstMicroLoad;
@@ -46,6 +49,13 @@ struct Building {
     uint8_t GetBuildState() const { return buildState; }
     // The building's class, or null.
     BuildingClass* GetBuildingClass() const;
+    // The building's map cell (its world object's position / 92).
+    float GetTileX() const { return tileX; }
+    float GetTileY() const { return tileY; }
+    // The territory id of the map cell under the building, 0 none.
+    int32_t GetTerritory() const;
+    // The price for which the company could buy the building.
+    float GetPurchasePrice(int32_t companyId) const;
     // The yearly output rate of the cargo: the class's rate times the type's size count.
     float GetOutputRate(int32_t cargo) const;
 };

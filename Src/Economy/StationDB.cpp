@@ -8,6 +8,7 @@
 #include "Economy/BuildingDB.h"
 #include "Economy/CityDB.h"
 #include "Economy/TypeFiles.h"
+#include "Rail/TrackDB.h"
 #include "World/WorldMap.h"
 
 StationDB* gpdStationDB = nullptr;
@@ -68,6 +69,16 @@ int32_t Station::GetOwningTerritoryId() const
     if (!gptGameMap || !gptGameMap->IsPositionInside(zoneX * 4.0f, zoneY * 4.0f))
         return 0;
     return gptGameMap->GetOwningTerritoryIdAt(zoneX * 4.0f, zoneY * 4.0f);
+}
+
+bool Station::IsOnTrackPiece(int32_t pieceId) const
+{
+    if (platformPiece <= 0 || !gpdTrackDB)
+        return false;
+    if (platformPiece == pieceId)
+        return true;
+    const TrackPiece* platform = gpdTrackDB->GetPiece(platformPiece);
+    return platform && platform->IsWithinLinks(pieceId, 2, -1);
 }
 
 int32_t Station::AddBuildingEntry(int16_t, float)

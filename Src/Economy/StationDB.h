@@ -53,6 +53,11 @@ struct Station {
     int32_t GetOwningTerritoryId() const;
     // Adds the building to the nearby-building list unless it is listed; its index or the count.
     int32_t AddBuildingEntry(int16_t buildingId, float weight);
+    // The position of the station's building in cells.
+    float GetPositionX() const { return zoneX * 4.0f; }
+    float GetPositionY() const { return zoneY * 4.0f; }
+    // The station's platform piece is that piece or reaches it within 2 links; false without one.
+    bool IsOnTrackPiece(int32_t pieceId) const;
     // The two platform pieces lie on one rail network.
     bool IsConnectedToStation(const Station& other) const;
     void SetNextInZone(uint16_t station) { nextInZone = int16_t(station); }

@@ -43,6 +43,15 @@ struct TrackPiece {
     // A committed piece leaves the old owner's tallies and enters the new one's.
     void SetOwner(int32_t companyId);
 
+    // Bit 5 of the flag byte; selecting tints the piece red (the pieces draw no tint yet).
+    bool IsSelected() const { return (flags & kSelectedBit) != 0; }
+    void SetSelected(int32_t on);
+    // The other piece is a neighbour or the branch of this piece or, with depth above 1, of a
+    // linked piece other than the one the search came from.
+    bool IsWithinLinks(int32_t otherId, int32_t depth, int32_t cameFrom) const;
+
+    static constexpr uint8_t kSelectedBit = 0x20;
+
     // Recolours the piece by the display mode.
     void UpdateTint();
     // The neutral tint for every object attached to the piece.
@@ -66,6 +75,16 @@ public:
 
     // The piece of that id, or null (also for a record too short to be one).
     TrackPiece* GetPiece(int32_t id) const;
+
+    // Unselects every piece, from the last to the first.
+    void ClearSelection();
+    // Selects or unselects the piece; selecting with the whole run also selects the pieces of a
+    // bridge, tunnel or other structure run beyond it, walked out through either end up to 1000
+    // pieces each way.
+    void SelectPiece(int32_t id, int32_t on, int32_t wholeRun);
+    // Removes the piece: a committed piece leaves its owner's tallies, and with `updateCompany`
+    // the owner gets its track allowance back (2 for double track, 1 otherwise).
+    void RemovePiece(int32_t id, int32_t updateCompany);
 
     // Every piece's usage value times 0.97 (monthly).
     void DecayUsage();

@@ -21,7 +21,9 @@
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameObject3D.h"
+#include "World/LabelDB.h"
 #include "World/MessageHistory.h"
+#include "World/ParticleObjectDB.h"
 #include "World/WorldMap.h"
 
 namespace {
@@ -109,12 +111,20 @@ int32_t GameSession::SelectObject(int32_t, int32_t kind, int32_t id)
 
 void GameSession::RefreshWorldObjects()
 {
-    // Map labels, cities and particle objects get their neutral colour with the game objects.
+    // Map labels and particle objects get their neutral colour (cities have no world object yet).
     ForEachRecord<TrackPiece>(gpdTrackDB, [](TrackPiece& piece) {
         piece.UpdateTint();
         piece.ClearObjectTints(0, 0, 0);
     });
     ForEachRecord<Building>(gpdBuildingDB, [](Building& building) { building.RefreshTint(); });
+    ForEachRecord<LabelRecord>(gpdLabelDB, [](LabelRecord& label) {
+        if (LabelMarker* marker = gpdLabelDB->GetMarker(label.id))
+            marker->SetColorPacked(0);
+    });
+    ForEachRecord<ParticleObjectRecord>(gpdParticleObjectDB, [](ParticleObjectRecord& record) {
+        if (ParticleObject* object = gpdParticleObjectDB->GetObject(record.id))
+            object->SetColorPacked(0);
+    });
 }
 
 void SetCameraViewMode(int32_t mode, int32_t)

@@ -1,6 +1,5 @@
-// The writer seam of the saves, and stand-ins: the win or lose screens come with the game window;
-// the end of the game is marked as handled without showing anything. The loading steps of the
-// world that is not read yet are counted, so the loading bar fills as it will.
+// The writer seam of the saves, and a stand-in: the loading steps of the world that is not read
+// yet are counted, so the loading bar fills as it will.
 #include "World/GameSession.h"
 
 #include "Engine/Core/FileStream.h"
@@ -24,12 +23,6 @@ void SetSavedGameWriter(SavedGameWriter* writer)
     gpSavedGameWriter = writer;
 }
 
-
-
-void GameSession::EndGame()
-{
-    block.outcomeHandled = 1;
-}
 
 void GameSession::CountPendingLoadSteps()
 {

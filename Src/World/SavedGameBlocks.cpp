@@ -24,6 +24,7 @@
 #include "World/GameSetup.h"
 #include "World/LabelDB.h"
 #include "World/ParticleObjectDB.h"
+#include "World/SavedGameFile.h"
 #include "World/SavedGameStandIns.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
@@ -362,6 +363,7 @@ bool SaveGameBody(int32_t slot, SavedGameBlockContext& context)
         }
         ++context.step;
         context.session->LogSaveProgress(block.label);
+        ShowSaveProgress(GetSaveStepsDone() + 1.0f);
     }
     return true;
 }

@@ -55,3 +55,15 @@ std::string PathWithoutExtension(const char* path);
 std::string SavedGamePath(const char* name);
 // The file's bytes whole; false when it cannot be opened or read.
 bool ReadSavedGameFileBytes(const char* path, std::vector<uint8_t>& bytes);
+
+// The progress of a save, shown as the window manager's help text (priority 3) in text 384's
+// words. Begin with the save's total steps (0 ends the display); each step done shows the
+// percentage, at most 100.
+void BeginSaveProgress(int32_t totalSteps);
+void ShowSaveProgress(float stepsDone);
+float GetSaveStepsDone();
+// Text 384 with the percentage of the steps done (at most 100).
+void SaveProgressText(char* text, int32_t capacity, int32_t totalSteps, float stepsDone);
+// The block codec's progress while the body is packed: the packing counts as 20 steps, each new
+// whole percent shown on the way and the 20 steps added at 100.
+void SaveProgressCallback(int32_t percent);

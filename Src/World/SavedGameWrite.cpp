@@ -27,6 +27,9 @@
 
 namespace {
 
+// The steps of a save's progress line.
+constexpr int32_t kSaveProgressSteps = 21;
+
 constexpr int32_t kStreamBuffer = 200000;
 constexpr int32_t kThumbnailQuality = 70;
 
@@ -134,6 +137,7 @@ int32_t GameSession::WriteGame(const char* name, int32_t pack)
 
     mSaveStartMs = OsTickCount();
     mSaveBytesLogged = 0;
+    BeginSaveProgress(kSaveProgressSteps);
     const int32_t savedCursor = gptMouseCursor ? gptMouseCursor->GetKind() : 0;
     if (gptMouseCursor)
         gptMouseCursor->SetKind(0, 0, 0);
@@ -172,11 +176,14 @@ int32_t GameSession::WriteGame(const char* name, int32_t pack)
         std::vector<uint32_t> pixels(size_t(kThumbnailSide) * kThumbnailSide);
         std::memcpy(pixels.data(), scenarioArea.thumbnail, sizeof scenarioArea.thumbnail);
         ok = EncodeJpeg(pixels.data(), kThumbnailSide, kThumbnailSide, kThumbnailQuality, thumbnail);
+        ShowSaveProgress(GetSaveStepsDone() + 1.0f);
+        if (header.singleFile)
+            ShowSaveProgress(GetSaveStepsDone() + 1.0f);
     }
 
     if (ok) {
         std::vector<uint8_t> file;
-        ComposeSavedGame(header, body, thumbnail, picture, header.packed != 0, file);
+        ComposeSavedGame(header, body, thumbnail, picture, header.packed != 0, file, SaveProgressCallback);
         ok = OsWriteFileWhole(path.c_str(), file.data(), int64_t(file.size()));
         if (ok)
             scenarioArea.header = header;
@@ -193,5 +200,6 @@ int32_t GameSession::WriteGame(const char* name, int32_t pack)
         gptMouseCursor->SetKind(savedCursor, 0, 0);
     if (gptWindowManager)
         gptWindowManager->SetHelpText(nullptr, 3, 0);
+    BeginSaveProgress(0);
     return ok ? 1 : 0;
 }

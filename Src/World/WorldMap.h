@@ -287,6 +287,14 @@ public:
 
     int32_t treeThinningLevel = 0; // 0..4, detail channel 13
 
+    // ---- Demolishing (WorldMapDemolish.cpp): the bulldozer's circle at (x, y) of the radius, in
+    // cells. Prices what stands in it, checks the rules and tints it red; unless checkOnly, and
+    // when allowed, charges the company and removes it all. 1 when allowed; else 0 with the reason
+    // in `text` (capacity bytes, empty on success). The cost is also kept for the caller.
+    int32_t DemolishArea(float x, float y, float radius, int32_t companyId, int32_t checkOnly, float& cost,
+                         char* text, int32_t capacity);
+    float GetDemolishCost() const { return mDemolishCost; }
+
 private:
     struct RegrowthRect {
         int32_t minX, minY, maxX, maxY, count;
@@ -357,6 +365,10 @@ private:
     uint8_t mDefaultOverlay = 0;
     RegrowthRect mRegrowth = {};
     int32_t mZoneReassignmentPending = 1;
+    float mDemolishCost = 0.0f;
+    // When a demolition last removed a building, plus the pause before trees are cleared again.
+    uint32_t mTreeClearAfterMs = 0;
+    int32_t mDemolishedBuilding = 0;
     int32_t mTerrainUpdateSuspended = 0;
     int32_t mLoadResult = 0;
 

@@ -12,7 +12,8 @@ namespace {
 // The functions that take a text number as their first argument. A function added later that
 // takes a text number literal belongs here, so the test keeps seeing every number asked for.
 const char* const kTextNumberCalls[] = {"GetText",       "HasText",     "PackFatal",    "FatalText",
-                                        "RendererFatal", "AddToReport", "ReleaseOrFail"};
+                                        "RendererFatal", "AddToReport", "ReleaseOrFail", "DemolishRefusal",
+                                        "ShowScenarioText"};
 
 bool IsBlank(unsigned char c)
 {

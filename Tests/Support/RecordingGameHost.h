@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class RecordingGameHost : public GameHost {
 public:
@@ -69,6 +70,7 @@ public:
         return true;
     }
     bool IsEditorMode() override { return editorMode; }
+    void ShowWinLose(int32_t level) override { winLoseLevels.push_back(level); }
 
     // The game settings' int32 options by offset; an option not set reads 0.
     std::map<int32_t, int32_t> options;
@@ -116,6 +118,8 @@ public:
     // The editor's river start cell (-1 none), handed over once.
     int32_t riverStartX = -1, riverStartY = -1;
     bool editorMode = false;
+    // The levels the win/lose window was shown with, in order.
+    std::vector<int32_t> winLoseLevels;
 
 private:
     void RememberNotice(int32_t kind, int32_t value);
