@@ -49,6 +49,10 @@ namespace {
 
 constexpr int32_t kNewMapCells = 33;
 
+// The cells of the next new blank map asked for by the setup; 0 for the default.
+int32_t gNewMapWidth = 0;
+int32_t gNewMapHeight = 0;
+
 // Image bags by field: "CompanyLogo.imb", "TrainIcons.imb", "CityStars.imb", "SolidColors.imb",
 // "CargoCarOverlay.imb".
 enum { kBagCompanyLogo, kBagTrainIcons, kBagCityStars, kBagSolidColors, kBagCargoCarOverlay };
@@ -241,7 +245,10 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
             break;
         case 4:
             DestroyObject(gptGameMap);
-            gptGameMap = CreateObject<WorldMap>(kNewMapCells, kNewMapCells);
+            if (gNewMapWidth > 0 && gNewMapHeight > 0)
+                gptGameMap = CreateObject<WorldMap>(gNewMapWidth + 1, gNewMapHeight + 1);
+            else
+                gptGameMap = CreateObject<WorldMap>(kNewMapCells, kNewMapCells);
             freshMap = 1;
             break;
         case 6:
@@ -272,6 +279,12 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         AmbientSound::Start();
     ready = 1;
     RunLoadingPump();
+}
+
+void SetNewMapSize(int32_t width, int32_t height)
+{
+    gNewMapWidth = width;
+    gNewMapHeight = height;
 }
 
 void GameSession::Destroy()

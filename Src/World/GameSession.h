@@ -336,6 +336,10 @@ bool IsClearWeather();
 void SetCameraViewMode(int32_t mode, int32_t flag);
 bool IsCameraViewMode();
 
+// The size in cells of the next new blank map (the setup's map-size dialog); 0 or less keeps the
+// default size.
+void SetNewMapSize(int32_t width, int32_t height);
+
 // True while the map editor is open.
 bool IsMapEditorActive();
 // The number of players whose human flag is set.
