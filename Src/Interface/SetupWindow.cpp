@@ -381,7 +381,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     const int32_t id = int32_t(event.value ? event.value : event.id);
     if (event.code == kEventControlPressed) {
         switch (id) {
-        case 3318: case 3561: case 3571: case 3713: case 3560: case 3570:
+        case 3560: case 3570: // a press on a row of the editor maps or the saved games
             Start(id);
             return 0;
         case 3403:
@@ -394,6 +394,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     if (event.code != kEventControlClicked)
         return 1;
     switch (id) {
+    case 3318: case 3561: case 3571: case 3713: Start(id); return 0;
     case 3012: case 3206: case 3953: SetPage(1); return 0;
     case 3101: case 3319: case 3572: case 3712: case 3904: SetPage(2); return 0;
     case 3202: case 3400: case 3510: SetPage(3); return 0;

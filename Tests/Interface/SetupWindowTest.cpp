@@ -97,7 +97,7 @@ TEST_F(SetupWindowTest, RefusalsShowTheirTextAndChangeNothing)
         int32_t control;
         bool press;
     };
-    for (const Case& c : {Case{3102, false}, Case{3302, false}, Case{3303, false}, Case{3318, true}, Case{3560, true}}) {
+    for (const Case& c : {Case{3102, false}, Case{3302, false}, Case{3303, false}, Case{3318, false}, Case{3560, true}}) {
         dialog.Reset();
         const int32_t page = setup->GetPage();
         EXPECT_EQ(c.press ? Press(c.control) : Click(c.control), 0) << c.control;
@@ -319,7 +319,7 @@ TEST_F(SetupWindowTest, StartingTheChosenFileSetsItsKindAndSwitchesScreens)
 
     Click(3202);
     Posted();
-    Press(3318);
+    Click(3318);
     EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 1));
     EXPECT_EQ(gptGameSetup->GetGameKind(), 5);
     EXPECT_EQ(gptGameSetup->IsNewGame(), 1);
@@ -329,14 +329,14 @@ TEST_F(SetupWindowTest, StartingTheChosenFileSetsItsKindAndSwitchesScreens)
     EXPECT_STREQ(name, "Valley.gmp");
 
     Click(3203);
-    Press(3571);
+    Click(3571);
     EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 1));
     EXPECT_EQ(gptGameSetup->GetGameKind(), 3);
     EXPECT_EQ(gptGameSetup->IsNewGame(), 0) << "a saved game goes on as saved";
 
     UIEvent changed = UIEvent::Make(kEventListSelectionChanged, 3570, 1, 1, 0);
     setup->DispatchEvent(changed);
-    Press(3571);
+    Click(3571);
     EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 7)) << "a campaign's start file";
     EXPECT_EQ(gptGameSetup->IsCampaign(), 1);
     EXPECT_EQ(gptGameSetup->GetCampaignPosition(), 3);
