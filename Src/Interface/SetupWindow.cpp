@@ -267,16 +267,17 @@ void SetupWindow::RefreshScenarioOptions()
     SetControlText(3407, line);
     for (int32_t button = 3305; button <= 3309; ++button)
         SendControl(button - 3305 == mDifficulty ? 101 : 135, button, 0x20, 0, 0);
-    if (gptGameSetup) {
+    if (gptGameSetup)
         gptGameSetup->SetDifficulty(mDifficulty);
-        gptGameSetup->SetComputerOpponents(mAiCount);
-    }
 
     // The seat rows: the seats the chosen map opens for this many players, each named after its
-    // opponent.
+    // opponent. Without a chosen map the setup keeps its own seats (the tutorials' and new maps').
     const std::vector<SeatRow> rows = BuildSeatList(mHeader, mHumanCount, mAiCount, mSeatState);
-    for (int32_t seat = 0; seat < kHeaderSeatCount && gptGameSetup; ++seat)
-        gptGameSetup->SetSeatValue(seat, mSeatState[seat]);
+    if (gptGameSetup && mHeaderValid) {
+        gptGameSetup->SetComputerOpponents(mAiCount);
+        for (int32_t seat = 0; seat < kHeaderSeatCount; ++seat)
+            gptGameSetup->SetSeatValue(seat, mSeatState[seat]);
+    }
     ListBox* list = dynamic_cast<ListBox*>(FindControl(kSeatList));
     if (!list)
         return;

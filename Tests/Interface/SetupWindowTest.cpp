@@ -278,6 +278,18 @@ TEST_F(SetupWindowTest, TheScenarioListShowsTheValidMapsAndChoosesTheFirst)
     EXPECT_FALSE(setup->IsFileChosen());
 }
 
+TEST_F(SetupWindowTest, WithoutAChosenMapTheSetupKeepsItsOwnSeats)
+{
+    gptGameSetup->Reset();
+    const int32_t seat0 = gptGameSetup->GetSeatValue(0);
+    ASSERT_NE(seat0, 0);
+    Click(3101);
+    Click(3202); // an empty scenario folder
+    Click(3305);
+    EXPECT_FALSE(setup->IsFileChosen());
+    EXPECT_EQ(gptGameSetup->GetSeatValue(0), seat0) << "a tutorial or a new map still has its player";
+}
+
 TEST_F(SetupWindowTest, OpponentsAndStartYearStopAtTheChosenMapsBounds)
 {
     folder.Write("maps/Valley.gmp", GameFileBytes(MapHeader(1850, 1860, 1, 2)));
