@@ -18,12 +18,14 @@
 //                 captiontext n | caption "text"
 //   image keys:   frame n | panel kind [colour] | bevel n | hotkeys k1 [k2 k3 k4]
 //   edit keys:    editable n | keeptext n | maxlength n | filename n
+//   list keys:    rows n | selectionbox n
 //   other types:  text "text" (the edit field's text or the check box's label)
 //   "end" closes the layout.
 
 #include "Engine/Core/Misc.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
+#include "Engine/UI/ListBox.h"
 #include "Engine/UI/Window.h"
 #include "Support/WindowLayoutWriter.h"
 
@@ -225,6 +227,20 @@ struct Compiler {
         return true;
     }
 
+    bool ListKey(LayoutControl& c, const std::vector<std::string>& w)
+    {
+        const std::string& key = w[0];
+        SListBoxFields& f = c.As<SListBoxFields>();
+        if (key == "rows") {
+            f.rows = int32_t(N(w, 1));
+        } else if (key == "selectionbox") {
+            f.selectionBox = int32_t(N(w, 1));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void Line(const std::vector<std::string>& w, const std::string& gameFolder)
     {
         const std::string& key = w[0];
@@ -275,6 +291,8 @@ struct Compiler {
             return;
         if (type == kControlEditField && EditKey(c, w))
             return;
+        if (type == kControlListBox && ListKey(c, w))
+            return;
         if (key == "text" && ControlOwnBlockKey(type) != 0 && type != kControlButton && Need(w, 2)) {
             c.ownText = w[1];
             return;
@@ -292,8 +310,10 @@ struct Compiler {
         const bool read = check.ReadLayout(bytes.data(), int32_t(bytes.size()), 0.0f, 0.0f, fileName.c_str());
         const int32_t readCount = [&] {
             int32_t n = 0;
+            // A list's scroll bar is a control of its own, made by the list.
             for (const Control* c = check.GetBottomControl(); c; c = c->above)
-                ++n;
+                if (!c->GetParent())
+                    ++n;
             return n;
         }();
         check.RemoveAllControls();

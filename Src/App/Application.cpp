@@ -34,6 +34,7 @@
 #include <cstring>
 
 Application* gptApplication = nullptr;
+void (*gpfnFrameObserver)() = nullptr;
 int32_t giShowMode = 0;
 
 namespace {

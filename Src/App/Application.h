@@ -102,6 +102,10 @@ private:
 
 extern Application* gptApplication;
 
+// Called at the end of every main-loop iteration, after the frame was presented (null: nothing).
+// Tests that drive the whole program with synthetic input look at each frame through it.
+extern void (*gpfnFrameObserver)();
+
 // The loading steps the bar expects for a build of the setup's game kind (3: a file opened).
 float ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode);
 

@@ -161,6 +161,8 @@ int32_t Application::Frame()
             scene->refreshRequests[0] = scene->refreshRequests[1] = 1;
     }
 
+    if (gpfnFrameObserver)
+        gpfnFrameObserver();
     return result;
 }
 

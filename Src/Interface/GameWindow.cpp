@@ -16,12 +16,15 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
+#include "Interface/ViewHoverText.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameCamera.h"
 #include "World/GameObject3D.h"
 #include "World/GameSession.h"
+#include "World/WorldMap.h"
 
 #include <cstdio>
+#include <string>
 
 GameWindow* gptGameWindow = nullptr;
 int32_t gbTutorialRunning = 0;
@@ -300,9 +303,24 @@ int32_t GameWindow::HandleEvent(UIEvent& event)
         return OnPress(event);
     case kEventControlClicked:
         return OnClick(event);
+    case kEventPointerMoved:
+        if (event.control && event.control->GetId() == kViewId)
+            ShowViewHover();
+        return 1;
     default:
         return 1;
     }
+}
+
+void GameWindow::ShowViewHover()
+{
+    if (!gptWindowManager)
+        return;
+    float x = 0.0f, y = 0.0f;
+    const Scene* scene = GetWorldScene();
+    const bool picked = scene && scene->GetPickedTile(x, y) == 1;
+    const std::string text = picked && gptGameMap ? ComposeViewHoverText(*gptGameMap, x, y) : std::string();
+    gptWindowManager->SetHelpText(text.c_str(), 1, 0);
 }
 
 void GameWindow::ToggleMode(int32_t mode)

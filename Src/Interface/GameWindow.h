@@ -79,6 +79,8 @@ public:
 private:
     // A press on the 3D view: outside the tool modes the clicked object opens its window.
     int32_t OnViewPress(UIEvent& event);
+    // A move over the 3D view: the hover text of the map point under the pointer.
+    void ShowViewHover();
     int32_t OnPress(UIEvent& event);
     int32_t OnClick(UIEvent& event);
     // Goes to `mode` unless it is current, then to 0.

@@ -4,8 +4,11 @@
 
 #include "Engine/UI/Window.h"
 #include "Interface/CreditsText.h"
+#include "Interface/SavedGameList.h"
+#include "World/GameHeader.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Font;
@@ -26,12 +29,27 @@ public:
     int32_t GetAiCount() const { return mAiCount; }
     int32_t GetStartYear() const { return mStartYear; }
     bool IsFileChosen() const { return mFileChosen != 0; }
+    // The chosen file's name and display name (empty when none is chosen).
+    const std::string& GetFileName() const { return mFileName; }
+    const std::string& GetTitle() const { return mTitle; }
+    // The entries of the page's list (empty on a page without one).
+    const std::vector<SavedGameListEntry>& GetFileList() const { return mList; }
+    // The seats the chosen map opens: 1 for seat 0, seat + 100 for another, 0 closed.
+    const uint8_t* GetSeatState() const { return mSeatState; }
+    // Chooses the file (null: none). Unless forced, choosing the chosen file again does nothing.
+    void SelectMap(const char* fileName, const char* displayName, bool force);
 
 private:
     void Start(int32_t control);
     void StepAiCount(int32_t step);
     void StepStartYear(int32_t step);
     void StartFromGrayscaleMap();
+    // The page's list of files, built anew for its kind (0: none), its first entry chosen.
+    void BuildList(int32_t kind);
+    // The page's list control shows the entries, the chosen one selected.
+    void FillFileList(int32_t listControl);
+    void RefreshScenarioOptions();
+    void SetControlText(int32_t id, const char* text);
 
     int32_t mPage = 0;
     int32_t mDifficulty = 1;
@@ -40,6 +58,15 @@ private:
     int32_t mStartYear = 0;
     int32_t mNewGame = 1;
     int32_t mFileChosen = 0;
+    int32_t mListKind = 0;
+    std::vector<SavedGameListEntry> mList;
+    std::string mFileName;
+    std::string mTitle;
+    SGameHeader mHeader{};
+    int32_t mHeaderValid = 0;
+    int32_t mLowestAi = 0;
+    int32_t mHighestAi = 0;
+    uint8_t mSeatState[kHeaderSeatCount] = {};
 };
 
 // The intro video screen (screen 3): plays the pending movie on its movie control 49302 and hands

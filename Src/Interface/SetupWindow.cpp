@@ -1,23 +1,32 @@
-// The new-game setup screen: its pages, the choices of the next game (difficulty, opponents, start
-// year) and the roads out of it: a tutorial, a scenario or saved game, a new editor map of a chosen
-// size, an editor map from a grayscale picture, the credits, web pages and quitting.
+// The new-game setup screen: its pages with their lists of scenarios, saved games and maps, the
+// chosen file's header (title, description, size, seats), the choices of the next game
+// (difficulty, opponents, start year) and the roads out of it: a tutorial, a scenario or saved game,
+// a new editor map of a chosen size, an editor map from a grayscale picture, the credits, web pages
+// and quitting.
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/UiSounds.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
+#include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/SetupCommands.h"
+#include "World/GameHost.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
+#include "World/OpponentTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -44,6 +53,36 @@ constexpr int32_t kBadPictureText = 3603;
 constexpr int32_t kSandboxFirstYear = 1805;
 constexpr int32_t kSandboxLastYear = 2100;
 constexpr int32_t kSandboxStartYear = 1930;
+constexpr int32_t kMapSizeText = 690;
+constexpr int32_t kLargeMapText = 3596;
+constexpr int32_t kLargeMapCells = 331776;
+constexpr int32_t kSeatList = 3304;
+
+// The file list each page shows and the list control it goes into (0: none).
+struct PageList {
+    int32_t page;
+    int32_t kind;
+    int32_t control;
+};
+const PageList kPageLists[] = {
+    {3, kListScenarios, 0},     {4, kListScenarios, 3403}, {5, kListScenarios, 0},
+    {6, kListSavedGames, 3570}, {9, kListEditorMaps, 3560}, {10, kListSandboxMaps, 3717},
+    {12, kListSandboxSaves, 3570},
+};
+
+const PageList* FindPageList(int32_t page)
+{
+    for (const PageList& row : kPageLists)
+        if (row.page == page)
+            return &row;
+    return nullptr;
+}
+
+// Pages whose files are maps: the scenario pages, the sandbox page and the editor maps.
+bool IsMapPage(int32_t page)
+{
+    return page == 3 || page == 4 || page == 5 || page == 9 || page == 10;
+}
 
 int32_t gbEditorNoticeShown = 0;
 
@@ -92,11 +131,17 @@ void SetupWindow::SetPage(int32_t page)
         SendControl(shown ? 109 : 134, group, 3, 0, 0);
     }
     mNewGame = page == 6 || page == 9 || page == 12 ? 0 : 1;
+    if (gptGameSetup)
+        gptGameSetup->SetNewGame(mNewGame);
+    GetGameHost().SetFileKind(IsMapPage(page) ? 1 : 0);
     if (page == 2)
-        mFileChosen = 0;
-    // No saved game or map lists are read yet, so a page with a list leaves nothing chosen.
-    if (page == 3 || page == 4 || page == 5 || page == 6 || page == 9 || page == 10 || page == 12)
-        mFileChosen = 0;
+        SelectMap(nullptr, nullptr, true);
+    const PageList* list = FindPageList(page);
+    BuildList(list ? list->kind : 0);
+    if (list && list->control)
+        FillFileList(list->control);
+    if (page == 3)
+        RefreshScenarioOptions();
     if (page == 4) {
         SendControl(101, 3300, 0x20, 0, 0);
         SendControl(135, 3301, 0x20, 0, 0);
@@ -106,35 +151,205 @@ void SetupWindow::SetPage(int32_t page)
     }
 }
 
+void SetupWindow::BuildList(int32_t kind)
+{
+    if (kind == mListKind)
+        return;
+    mListKind = kind;
+    mList = kind ? BuildSavedGameList(kind) : std::vector<SavedGameListEntry>{};
+    if (!mList.empty())
+        SelectMap(mList[0].fileName.c_str(), mList[0].displayName.c_str(), true);
+    else
+        SelectMap(nullptr, nullptr, true);
+}
+
+void SetupWindow::FillFileList(int32_t listControl)
+{
+    ListBox* list = dynamic_cast<ListBox*>(FindControl(listControl));
+    if (!list)
+        return;
+    list->RemoveAll();
+    int32_t chosen = -1;
+    for (size_t n = 0; n < mList.size(); ++n) {
+        ListItem item;
+        item.text = const_cast<char*>(mList[n].displayName.c_str());
+        item.value = int32_t(n);
+        list->AddItem(item);
+        if (mFileChosen && strcasecmp(mList[n].displayName.c_str(), mTitle.c_str()) == 0)
+            chosen = int32_t(n);
+    }
+    if (chosen >= 0) {
+        ++giUiSoundSuppress;
+        list->Select(chosen, 0, 0);
+        --giUiSoundSuppress;
+    }
+}
+
+void SetupWindow::SetControlText(int32_t id, const char* text)
+{
+    if (EditField* field = dynamic_cast<EditField*>(FindControl(id)))
+        field->SetText(text ? text : "");
+}
+
+void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool force)
+{
+    if (fileName && *fileName) {
+        if (!force && mFileChosen && strcasecmp(mFileName.c_str(), fileName) == 0)
+            return;
+        mFileChosen = 1;
+        mFileName.assign(fileName, strnlen(fileName, 50));
+        mTitle.assign(displayName ? displayName : "", displayName ? strnlen(displayName, 50) : 0);
+    } else {
+        if (!force && !mFileChosen)
+            return;
+        mFileChosen = 0;
+        mFileName.clear();
+        mTitle.clear();
+    }
+    mHeaderValid = 0;
+    mLowestAi = mHighestAi = 0;
+    std::memset(&mHeader, 0, sizeof mHeader);
+    if (!mFileChosen) {
+        for (int32_t id : {3317, 3711, 3404, 3406})
+            SetControlText(id, "");
+        RefreshScenarioOptions();
+        return;
+    }
+    if (gptGameSetup) {
+        gptGameSetup->SetFileName(mFileName.c_str());
+        gptGameSetup->SetHumanPlayers(mHumanCount);
+    }
+    if (ReadListedGameHeader(mListKind, mFileName.c_str(), mHeader) && mHeader.valid) {
+        mHeaderValid = 1;
+        const int32_t pageYear = mStartYear;
+        if (gptGameSetup) {
+            gptGameSetup->CopyFromScenario(mHeader, false);
+            mStartYear = gptGameSetup->GetStartYear();
+            if (mPage == 10) {
+                mStartYear = pageYear;
+                gptGameSetup->SetStartYear(mStartYear);
+            }
+        } else {
+            mStartYear = mHeader.startYear & 0xFFFF;
+        }
+        const int32_t lowest = mHeader.minimumOpponents, highest = mHeader.maximumOpponents;
+        mLowestAi = std::max(0, lowest);
+        mHighestAi = std::max(mLowestAi, highest);
+        mAiCount = mLowestAi;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%d", mStartYear);
+    SetControlText(3407, line);
+    SetControlText(3317, mTitle.c_str());
+    SetControlText(3711, mTitle.c_str());
+    char description[sizeof mHeader.description + 1] = {};
+    std::memcpy(description, mHeader.description, sizeof mHeader.description);
+    SetControlText(3404, description);
+    const int32_t width = mHeader.mapWidth, height = mHeader.mapHeight;
+    char widthText[16], heightText[16];
+    std::snprintf(widthText, sizeof widthText, "%d", width);
+    std::snprintf(heightText, sizeof heightText, "%d", height);
+    std::string size = FormatText(line, int32_t(sizeof line), GetText(kMapSizeText), widthText, heightText);
+    if (int64_t(width) * int64_t(height) > kLargeMapCells)
+        size += GetText(kLargeMapText);
+    SetControlText(3406, size.c_str());
+    RefreshScenarioOptions();
+}
+
+void SetupWindow::RefreshScenarioOptions()
+{
+    char line[16];
+    std::snprintf(line, sizeof line, "%d", std::clamp(mAiCount, 0, 9));
+    SetControlText(3315, line);
+    SetControlText(3316, "");
+    SetControlText(3317, mTitle.c_str());
+    std::snprintf(line, sizeof line, "%d", mStartYear);
+    SetControlText(3407, line);
+    for (int32_t button = 3305; button <= 3309; ++button)
+        SendControl(button - 3305 == mDifficulty ? 101 : 135, button, 0x20, 0, 0);
+    if (gptGameSetup)
+        gptGameSetup->SetDifficulty(mDifficulty);
+
+    // The seat rows: the seats the chosen map opens for this many players, each named after its
+    // opponent. Without a chosen map the setup keeps its own seats (the tutorials' and new maps').
+    const std::vector<SeatRow> rows = BuildSeatList(mHeader, mHumanCount, mAiCount, mSeatState);
+    if (gptGameSetup && mHeaderValid) {
+        gptGameSetup->SetComputerOpponents(mAiCount);
+        for (int32_t seat = 0; seat < kHeaderSeatCount; ++seat)
+            gptGameSetup->SetSeatValue(seat, mSeatState[seat]);
+    }
+    ListBox* list = dynamic_cast<ListBox*>(FindControl(kSeatList));
+    if (!list)
+        return;
+    const int32_t selected = list->GetSelected();
+    list->RemoveAll();
+    for (const SeatRow& row : rows) {
+        const OpponentRow* opponent = GetOpponentRow(mHeader.seats[row.seat].opponentRow);
+        ListItem item;
+        item.text = const_cast<char*>(opponent && opponent->nameText ? GetText(opponent->nameText) : "");
+        item.value = row.seat;
+        list->AddItem(item);
+    }
+    if (selected >= 0 && selected < mHumanCount + mAiCount && selected < list->GetItemCount())
+        list->Select(selected, 0, 0);
+}
+
 void SetupWindow::StepAiCount(int32_t step)
 {
-    // Without a chosen map the bounds are the empty header's: no opponents.
-    const int32_t lowest = 0, highest = 0;
-    if (step > 0 && mAiCount >= highest) {
+    if (step > 0 && mAiCount >= mHighestAi) {
         Refuse(kMoreOpponentsText);
         return;
     }
-    if (step < 0 && mAiCount <= lowest) {
+    if (step < 0 && mAiCount <= mLowestAi) {
         Refuse(kFewerOpponentsText);
         return;
     }
     mAiCount += step;
+    RefreshScenarioOptions();
 }
 
 void SetupWindow::StepStartYear(int32_t step)
 {
     mStartYear += step;
-    if (mPage == 10)
+    if (mPage == 10) {
         mStartYear = std::clamp(mStartYear, kSandboxFirstYear, kSandboxLastYear);
+    } else if (mHeaderValid) {
+        const int32_t first = mHeader.firstYear, last = mHeader.lastYear;
+        if (first <= last)
+            mStartYear = std::clamp(mStartYear, first, last);
+    }
     if (gptGameSetup)
         gptGameSetup->SetStartYear(mStartYear);
+    if (mPage != 10)
+        RefreshScenarioOptions();
 }
 
-void SetupWindow::Start(int32_t)
+void SetupWindow::Start(int32_t control)
 {
     if (!mFileChosen) {
         Refuse(kNoFileText);
         return;
+    }
+    const bool scenario = control == 3318 || control == 3713;
+    if (gptGameSetup) {
+        GameSetup& setup = *gptGameSetup;
+        setup.SetGameKind(scenario ? 5 : 3);
+        setup.SetSandbox(control == 3713);
+        setup.SetFileName(mFileName.c_str());
+        setup.SetStartYear(mStartYear);
+        setup.SetDifficulty(mDifficulty);
+        setup.SetHumanPlayers(mHumanCount);
+        setup.SetComputerOpponents(mAiCount);
+        setup.SetNewGame(mNewGame);
+        // A campaign's start file carries its position, results and difficulty into the setup.
+        if (mHeaderValid && mHeader.campaignScenario && mHeader.scenarioStart) {
+            setup.SetCampaign(1);
+            setup.SetCampaignPosition(mHeader.campaignPosition);
+            std::memcpy(setup.CampaignResults(), mHeader.campaignResults, sizeof mHeader.campaignResults);
+            setup.SetDifficulty(mHeader.difficulty);
+            PostScreen(7);
+            return;
+        }
     }
     PostScreen(1);
 }
@@ -156,10 +371,18 @@ void SetupWindow::StartFromGrayscaleMap()
 
 int32_t SetupWindow::HandleEvent(UIEvent& event)
 {
+    if (event.code == kEventListSelectionChanged) {
+        const int32_t list = event.id, row = int32_t(event.value);
+        if (list != 3403 && list != 3560 && list != 3570 && list != 3717)
+            return 1;
+        if (row >= 0 && row < int32_t(mList.size()))
+            SelectMap(mList[size_t(row)].fileName.c_str(), mList[size_t(row)].displayName.c_str(), false);
+        return 0;
+    }
     const int32_t id = int32_t(event.value ? event.value : event.id);
     if (event.code == kEventControlPressed) {
         switch (id) {
-        case 3318: case 3561: case 3571: case 3713: case 3560: case 3570:
+        case 3560: case 3570: // a press on a row of the editor maps or the saved games
             Start(id);
             return 0;
         case 3403:
@@ -172,6 +395,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     if (event.code != kEventControlClicked)
         return 1;
     switch (id) {
+    case 3318: case 3561: case 3571: case 3713: Start(id); return 0;
     case 3012: case 3206: case 3953: SetPage(1); return 0;
     case 3101: case 3319: case 3572: case 3712: case 3904: SetPage(2); return 0;
     case 3202: case 3400: case 3510: SetPage(3); return 0;
@@ -220,8 +444,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     case 3303: StepAiCount(-1); return 0;
     case 3305: case 3306: case 3307: case 3308: case 3309:
         mDifficulty = id - 3305;
-        for (int32_t button = 3305; button <= 3309; ++button)
-            SendControl(button == id ? 101 : 135, button, 0x20, 0, 0);
+        RefreshScenarioOptions();
         return 0;
     case 3401: StepStartYear(5); return 0;
     case 3402: StepStartYear(-5); return 0;

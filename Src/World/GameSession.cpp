@@ -49,6 +49,8 @@ namespace {
 
 constexpr int32_t kNewMapCells = 33;
 
+// The cells of the next new blank map asked for by the setup; 0 for the default.
+
 // Image bags by field: "CompanyLogo.imb", "TrainIcons.imb", "CityStars.imb", "SolidColors.imb",
 // "CargoCarOverlay.imb".
 enum { kBagCompanyLogo, kBagTrainIcons, kBagCityStars, kBagSolidColors, kBagCargoCarOverlay };

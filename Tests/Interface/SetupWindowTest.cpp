@@ -1,7 +1,8 @@
-// The setup screen driven by its controls' events: the pages and their groups, the refusals, the
-// screen switches of its roads into a game, the start year's bounds on the sandbox page, the
-// map-size dialog, the grayscale pictures offered and checked, the seat list held to the header's
-// sixteen seats, and the web command started with the address as one argument.
+// The setup screen driven by its controls' events: the pages and their groups, the lists of maps
+// and saved games with the chosen file's bounds and start, the refusals, the screen switches of
+// its roads into a game, the start year's bounds on the sandbox page, the map-size dialog, the
+// grayscale pictures offered and checked, the seat list held to the header's sixteen seats,
+// and the web command started with the address as one argument.
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Shell/InputManager.h"
@@ -12,6 +13,7 @@
 #include "Support/RecordingDialog.h"
 #include "Support/TempFolder.h"
 #include "World/GameSetup.h"
+#include "World/SavedGameFile.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ TEST_F(SetupWindowTest, RefusalsShowTheirTextAndChangeNothing)
         int32_t control;
         bool press;
     };
-    for (const Case& c : {Case{3102, false}, Case{3302, false}, Case{3303, false}, Case{3318, true}, Case{3560, true}}) {
+    for (const Case& c : {Case{3102, false}, Case{3302, false}, Case{3303, false}, Case{3318, false}, Case{3560, true}}) {
         dialog.Reset();
         const int32_t page = setup->GetPage();
         EXPECT_EQ(c.press ? Press(c.control) : Click(c.control), 0) << c.control;
@@ -202,6 +204,155 @@ TEST_F(SetupWindowTest, OnlyTgaPicturesAreOfferedAndOnlyTrueColourOnesStartAMap)
     EXPECT_FALSE(IsTrueColourTga("Data\\GrayscaleMaps\\alps.tga")) << "a colour map";
     EXPECT_FALSE(IsTrueColourTga("Data\\GrayscaleMaps\\cut.tga")) << "a short header";
     EXPECT_FALSE(IsTrueColourTga("Data\\GrayscaleMaps\\none.tga"));
+}
+
+// A map or saved game of the header's values, as the saved-game writer composes it, with an empty
+// body and a stand-in thumbnail.
+std::string GameFileBytes(SGameHeader header)
+{
+    std::vector<uint8_t> out;
+    ComposeSavedGame(header, {}, {0xFF, 0xD8, 0xFF, 0xD9}, {}, false, out);
+    return std::string(out.begin(), out.end());
+}
+
+SGameHeader MapHeader(int32_t firstYear, int32_t lastYear, int32_t fewest, int32_t most)
+{
+    SGameHeader header = {};
+    header.valid = 1;
+    header.mapWidth = header.mapHeight = 256;
+    header.firstYear = firstYear;
+    header.lastYear = lastYear;
+    header.startYear = firstYear;
+    header.humanPlayers = 1;
+    header.minimumOpponents = fewest;
+    header.maximumOpponents = most;
+    header.seatsInUse = 4;
+    for (int32_t seat = 0; seat < 4; ++seat) {
+        header.seats[seat].computerAllowed = 1;
+        header.seats[seat].unused = seat > 0; // optional: opened for the opponents asked for
+    }
+    std::strcpy(header.description, "A valley.");
+    return header;
+}
+
+TEST_F(SetupWindowTest, TheScenarioListShowsTheValidMapsAndChoosesTheFirst)
+{
+    folder.Write("maps/Valley.gmp", GameFileBytes(MapHeader(1850, 1900, 1, 3)));
+    folder.Write("maps/coast.GMP", GameFileBytes(MapHeader(1830, 1860, 0, 2)));
+    SGameHeader invalid = MapHeader(1830, 1860, 0, 2);
+    invalid.valid = 0;
+    folder.Write("maps/Draft.gmp", GameFileBytes(invalid));
+    folder.Write("maps/Broken.gmp", GameFileBytes(MapHeader(1830, 1860, 0, 2)).substr(0, 500));
+    folder.Write("maps/notes.txt", "not a map");
+    folder.Write("saved games/Old.gms", GameFileBytes(MapHeader(1830, 1860, 0, 2)));
+
+    Click(3202);
+    const std::vector<SavedGameListEntry>& list = setup->GetFileList();
+    ASSERT_EQ(list.size(), 2u) << "the short, the invalid and the other files are left out";
+    EXPECT_EQ(list[0].fileName, "coast.GMP");
+    EXPECT_EQ(list[0].displayName, "coast");
+    EXPECT_EQ(list[1].displayName, "Valley");
+    EXPECT_TRUE(setup->IsFileChosen());
+    EXPECT_EQ(setup->GetFileName(), "coast.GMP");
+    EXPECT_EQ(gptGameSetup->GetStartYear(), 1830) << "the header's start year";
+
+    // Choosing the second row reads its header.
+    UIEvent changed = UIEvent::Make(kEventListSelectionChanged, 3403, 1, 1, 0);
+    EXPECT_EQ(setup->DispatchEvent(changed), 0);
+    EXPECT_EQ(setup->GetFileName(), "Valley.gmp");
+    EXPECT_EQ(setup->GetTitle(), "Valley");
+    EXPECT_EQ(setup->GetStartYear(), 1850);
+    EXPECT_EQ(setup->GetAiCount(), 1) << "the header's fewest opponents";
+    const uint8_t* seats = setup->GetSeatState();
+    EXPECT_EQ(seats[0], 1);
+    EXPECT_EQ(seats[1], 101) << "one opponent: seat 1 opens";
+    EXPECT_EQ(seats[2], 0);
+    EXPECT_EQ(gptGameSetup->GetSeatValue(1), 101);
+
+    // The saved-games page lists the saves of its own folder.
+    Click(3203);
+    ASSERT_EQ(setup->GetFileList().size(), 1u);
+    EXPECT_EQ(setup->GetFileList()[0].fileName, "Old.gms");
+    Click(3101);
+    EXPECT_TRUE(setup->GetFileList().empty());
+    EXPECT_FALSE(setup->IsFileChosen());
+}
+
+TEST_F(SetupWindowTest, WithoutAChosenMapTheSetupKeepsItsOwnSeats)
+{
+    gptGameSetup->Reset();
+    const int32_t seat0 = gptGameSetup->GetSeatValue(0);
+    ASSERT_NE(seat0, 0);
+    Click(3101);
+    Click(3202); // an empty scenario folder
+    Click(3305);
+    EXPECT_FALSE(setup->IsFileChosen());
+    EXPECT_EQ(gptGameSetup->GetSeatValue(0), seat0) << "a tutorial or a new map still has its player";
+}
+
+TEST_F(SetupWindowTest, OpponentsAndStartYearStopAtTheChosenMapsBounds)
+{
+    folder.Write("maps/Valley.gmp", GameFileBytes(MapHeader(1850, 1860, 1, 2)));
+    Click(3202);
+    ASSERT_TRUE(setup->IsFileChosen());
+    EXPECT_EQ(setup->GetAiCount(), 1);
+    EXPECT_EQ(setup->GetSeatState()[2], 0);
+    Click(3302);
+    EXPECT_EQ(setup->GetAiCount(), 2);
+    EXPECT_EQ(setup->GetSeatState()[2], 102);
+    dialog.Reset();
+    Click(3302);
+    EXPECT_EQ(setup->GetAiCount(), 2) << "no more than the header's most";
+    EXPECT_EQ(dialog.shownCount, 1);
+    Click(3303);
+    Click(3303);
+    EXPECT_EQ(setup->GetAiCount(), 1) << "no fewer than the header's fewest";
+    EXPECT_EQ(dialog.shownCount, 2);
+
+    for (int32_t n = 0; n < 4; ++n)
+        Click(3401);
+    EXPECT_EQ(setup->GetStartYear(), 1860) << "the latest start year";
+    for (int32_t n = 0; n < 5; ++n)
+        Click(3402);
+    EXPECT_EQ(setup->GetStartYear(), 1850) << "the earliest start year";
+    EXPECT_EQ(gptGameSetup->GetStartYear(), 1850);
+}
+
+TEST_F(SetupWindowTest, StartingTheChosenFileSetsItsKindAndSwitchesScreens)
+{
+    SGameHeader campaign = MapHeader(1850, 1900, 0, 2);
+    campaign.campaignScenario = 1;
+    campaign.scenarioStart = 1;
+    campaign.campaignPosition = 3;
+    campaign.difficulty = 2;
+    folder.Write("maps/Valley.gmp", GameFileBytes(MapHeader(1850, 1900, 1, 2)));
+    folder.Write("saved games/Old.gms", GameFileBytes(MapHeader(1830, 1860, 0, 2)));
+    folder.Write("saved games/Tour.gms", GameFileBytes(campaign));
+
+    Click(3202);
+    Posted();
+    Click(3318);
+    EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 1));
+    EXPECT_EQ(gptGameSetup->GetGameKind(), 5);
+    EXPECT_EQ(gptGameSetup->IsNewGame(), 1);
+    EXPECT_EQ(gptGameSetup->GetComputerOpponents(), 1);
+    char name[51];
+    gptGameSetup->CopyFileName(name);
+    EXPECT_STREQ(name, "Valley.gmp");
+
+    Click(3203);
+    Click(3571);
+    EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 1));
+    EXPECT_EQ(gptGameSetup->GetGameKind(), 3);
+    EXPECT_EQ(gptGameSetup->IsNewGame(), 0) << "a saved game goes on as saved";
+
+    UIEvent changed = UIEvent::Make(kEventListSelectionChanged, 3570, 1, 1, 0);
+    setup->DispatchEvent(changed);
+    Click(3571);
+    EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 7)) << "a campaign's start file";
+    EXPECT_EQ(gptGameSetup->IsCampaign(), 1);
+    EXPECT_EQ(gptGameSetup->GetCampaignPosition(), 3);
+    EXPECT_EQ(gptGameSetup->GetDifficulty(), 2);
 }
 
 TEST_F(SetupWindowTest, TheSeatListReadsNoMoreThanSixteenSeats)

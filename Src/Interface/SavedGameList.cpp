@@ -1,0 +1,77 @@
+// The files a list of one kind shows, and their headers read through the saved-game reader.
+#include "Interface/SavedGameList.h"
+
+#include "Platform/Os/Os.h"
+#include "World/SavedGameFile.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& name, const char* ending)
+{
+    const size_t length = std::strlen(ending);
+    return name.size() > length && strcasecmp(name.c_str() + name.size() - length, ending) == 0;
+}
+
+} // namespace
+
+const char* SavedGameListExtension(int32_t kind)
+{
+    switch (kind) {
+    case kListEditorMaps:
+    case kListScenarios:
+    case kListSandboxMaps:
+    case kListMultiplayerMaps:
+        return ".gmp";
+    case kListSavedGames:
+        return ".gms";
+    case kListCampaignSaves:
+        return ".gmc";
+    case kListSandboxSaves:
+        return ".gmx";
+    default:
+        return nullptr;
+    }
+}
+
+const char* SavedGameListFolder(int32_t kind)
+{
+    return kind >= kListEditorMaps && kind <= kListMultiplayerMaps ? "maps" : "saved games";
+}
+
+bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header)
+{
+    std::memset(&header, 0, sizeof header);
+    if (!name || !*name)
+        return false;
+    const std::string path = std::string(SavedGameListFolder(kind)) + "\\" + name;
+    std::vector<uint8_t> bytes;
+    SavedGameImage image;
+    const char* why = nullptr;
+    if (!ReadSavedGameFileBytes(path.c_str(), bytes) || !ReadSavedGameImage(bytes.data(), bytes.size(), image, why) ||
+        image.version != kSavedGameVersion)
+        return false;
+    header = image.header;
+    return true;
+}
+
+std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind)
+{
+    std::vector<SavedGameListEntry> entries;
+    const char* extension = SavedGameListExtension(kind);
+    if (!extension)
+        return entries;
+    for (const OsFolderEntry& file : OsListFiles(OsResolvePath(SavedGameListFolder(kind)))) {
+        if (!EndsWithIgnoringCase(file.name, extension))
+            continue;
+        if (kind == kListScenarios) {
+            SGameHeader header;
+            if (!ReadListedGameHeader(kind, file.name.c_str(), header) || !header.valid)
+                continue;
+        }
+        entries.push_back({file.name, file.name.substr(0, file.name.size() - std::strlen(extension))});
+    }
+    return entries;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The saved games and maps of the current file folder that a list of one kind shows: the editor
+// maps, scenarios and sandbox maps (".gmp" of "maps"), the saved games (".gms"), campaign saves
+// (".gmc") and sandbox saves (".gmx") of "saved games". Shared by the setup screen and the file
+// windows that list files.
+
+#include "World/GameHeader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum SavedGameListKind : int32_t {
+    kListEditorMaps = 4,
+    kListScenarios = 5,
+    kListSandboxMaps = 6,
+    kListMultiplayerMaps = 7,
+    kListSavedGames = 8,
+    kListCampaignSaves = 9,
+    kListSandboxSaves = 10,
+};
+
+struct SavedGameListEntry {
+    std::string fileName;    // the name in its folder, e.g. "Valley.gmp"
+    std::string displayName; // the name without its extension
+};
+
+// The file extension of the kind (".gmp", ".gms", ".gmc", ".gmx"); null for an unknown kind.
+const char* SavedGameListExtension(int32_t kind);
+// The folder of the kind: "maps" for the map kinds 4..7, else "saved games".
+const char* SavedGameListFolder(int32_t kind);
+
+// The entries of the kind, sorted by name ignoring case. A scenario list leaves out the files whose
+// header is not valid; the saved-game lists take every file of their extension.
+std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind);
+
+// Reads the header of "<folder of the kind>\<name>" through the saved-game reader; false (and the
+// header zeroed) when the file cannot be read or is not a whole saved game of this version.
+bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header);

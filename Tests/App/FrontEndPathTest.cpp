@@ -1,0 +1,263 @@
+// The whole program on a copy of the assembled game folder, run headless in a child process and
+// driven only by synthetic window-system input: the intro is skipped with a key, the setup screen
+// is clicked through to the first sample scenario, the game window shows its terrain, and the
+// camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
+// step; each must show something, and each camera step must change the view.
+#include "App/Application.h"
+#include "Engine/Render/ImageFiles.h"
+#include "Engine/UI/Control.h"
+#include "Interface/ScreenWindows.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/Window/Window.h"
+#include "Support/FileBytes.h"
+#include "Support/HeadlessDrivers.h"
+#include "Support/TempFolder.h"
+#include "Support/TgaPicture.h"
+#include "World/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kKeyEscape = 0x1B, kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
+constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
+
+// The driver's state in the child: the step, the frames spent in it, and where the shots go.
+struct Driver {
+    int32_t step = 0;
+    int32_t frames = 0;
+    int32_t totalFrames = 0;
+    std::string folder;
+    FILE* log = nullptr;
+};
+Driver gDriver;
+
+void Note(const char* text)
+{
+    if (gDriver.log) {
+        std::fprintf(gDriver.log, "%s\n", text);
+        std::fflush(gDriver.log);
+    }
+}
+
+void Shot(const char* name)
+{
+    const int32_t width = GfxFrameWidth(), height = GfxFrameHeight();
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    if (width > 0 && height > 0 && GfxReadPresentedFrame(pixels.data(), 0, 0, width))
+        WriteTgaFile((gDriver.folder + "/" + name + ".tga").c_str(), pixels.data(), width, height);
+    Note(name);
+}
+
+// A left click in the middle of the control, in the pixels of the frame.
+bool ClickControl(int32_t id)
+{
+    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
+    Control* control = window ? window->FindControl(id) : nullptr;
+    if (!control)
+        return false;
+    const float x = control->ScreenX() + control->record.width * 0.5f;
+    const float y = control->ScreenY() + control->record.height * 0.5f;
+    const int32_t px = int32_t(x * float(GfxFrameWidth())), py = int32_t(y * float(GfxFrameHeight()));
+    PlatformQueuePointerMotion(px, py, 0, 0);
+    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
+    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
+    return true;
+}
+
+int32_t SetupPage()
+{
+    const SetupWindow* setup =
+        dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
+    return setup ? setup->GetPage() : 0;
+}
+
+void Next()
+{
+    ++gDriver.step;
+    gDriver.frames = 0;
+}
+
+// One step of the script a frame, by what the program shows.
+void DriveFrame()
+{
+    Driver& d = gDriver;
+    ++d.frames;
+    ++d.totalFrames;
+    if (!gptApplication)
+        return;
+    const int32_t screen = gptApplication->currentScreen;
+    const int32_t cx = GfxFrameWidth() / 2, cy = GfxFrameHeight() / 2;
+    switch (d.step) {
+    case 0: // the intro plays; a key skips it
+        if (screen == kScreenIntro && d.frames >= 5) {
+            Shot("intro");
+            PlatformQueueKey(true, kKeyEscape, 0);
+            PlatformQueueKey(false, kKeyEscape, 0);
+            Next();
+        }
+        break;
+    case 1:
+        if (screen == kScreenSetup && d.frames >= 10) {
+            Shot("setup");
+            ClickControl(3101); // play
+            Next();
+        }
+        break;
+    case 2:
+        if (SetupPage() == 2 && d.frames >= 3) {
+            ClickControl(3202); // scenario
+            Next();
+        }
+        break;
+    case 3:
+        if (SetupPage() == 3 && d.frames >= 3) {
+            Note("scenario page");
+            ClickControl(3318); // start
+            Next();
+        }
+        break;
+    case 4: // the game builds behind the loading screen, then its window shows the terrain
+        if (screen == kScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 1) {
+            if (d.frames == 1)
+                Note("in game");
+            if (d.frames >= 40) {
+                Shot("game");
+                PlatformQueuePointerMotion(cx, cy, 0, 0);
+                PlatformQueueKey(true, kKeyRight, 0);
+                Next();
+            }
+        }
+        break;
+    case 5: // pan with the arrow key held
+        if (d.frames == 15)
+            PlatformQueueKey(false, kKeyRight, 0);
+        if (d.frames >= 30) {
+            Shot("pan");
+            PlatformQueueWheel(-4);
+            Next();
+        }
+        break;
+    case 6: // zoom with the wheel
+        if (d.frames == 5)
+            PlatformQueueWheel(-4);
+        if (d.frames >= 30) {
+            Shot("zoom");
+            PlatformQueueKey(true, kKeyShift, kPlatformModLeftShift);
+            PlatformQueueKey(true, kKeyLeft, kPlatformModLeftShift);
+            Next();
+        }
+        break;
+    case 7: // turn with Shift and the arrow key
+        if (d.frames == 15) {
+            PlatformQueueKey(false, kKeyLeft, kPlatformModLeftShift);
+            PlatformQueueKey(false, kKeyShift, 0);
+        }
+        if (d.frames >= 30) {
+            Shot("turn");
+            PlatformQueuePointerMotion(cx, cy, 0, 0);
+            PlatformQueueButton(true, kPlatformButtonRight, cx, cy);
+            Next();
+        }
+        break;
+    case 8: // turn with the right button dragged
+        if (d.frames <= 10)
+            PlatformQueuePointerMotion(cx + d.frames * 12, cy, 12, 0);
+        if (d.frames == 11)
+            PlatformQueueButton(false, kPlatformButtonRight, cx + 120, cy);
+        if (d.frames >= 30) {
+            Shot("drag");
+            Next();
+        }
+        break;
+    case 9:
+        Note("done");
+        PlatformQueueWindowEvent(PlatformEventKind::Quit);
+        Next();
+        break;
+    default:
+        break;
+    }
+}
+
+[[noreturn]] void RunChild(const std::string& folder)
+{
+    if (chdir(folder.c_str()) != 0)
+        _exit(3);
+    alarm(400); // a program that never gets there ends the child
+    UseHeadlessDrivers();
+    gDriver.folder = folder;
+    gDriver.log = std::fopen((folder + "/path.txt").c_str(), "w");
+    gpfnFrameObserver = DriveFrame;
+    ProgramEntry("", 1);
+    if (gDriver.log)
+        std::fclose(gDriver.log);
+    _exit(0);
+}
+
+// Pictures of the run by name; empty when the shot is missing.
+TgaPicture ReadShot(const TempFolder& folder, const char* name)
+{
+    return ReadTgaPicture(folder.Read(std::string(name) + ".tga"));
+}
+
+size_t DistinctColours(const TgaPicture& picture)
+{
+    std::set<uint32_t> colours;
+    for (size_t n = 0; n < picture.argb.size() && colours.size() < 1000; n += 7)
+        colours.insert(picture.argb[n] & 0xFFFFFFu);
+    return colours.size();
+}
+
+// The share of pixels whose colour differs between two pictures of one size.
+double ChangedShare(const TgaPicture& a, const TgaPicture& b)
+{
+    if (a.argb.size() != b.argb.size() || a.argb.empty())
+        return 0.0;
+    size_t changed = 0;
+    for (size_t n = 0; n < a.argb.size(); ++n)
+        changed += (a.argb[n] & 0xFFFFFFu) != (b.argb[n] & 0xFFFFFFu);
+    return double(changed) / double(a.argb.size());
+}
+
+TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
+{
+    TempFolder copy(false);
+    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove_all(copy.File("data/log"));
+    fs::remove_all(copy.File("data/configuration"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        RunChild(copy.Path());
+    int32_t status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string log = copy.Read("path.txt");
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+
+    const char* names[] = {"intro", "setup", "game", "pan", "zoom", "turn", "drag"};
+    std::vector<TgaPicture> shots;
+    for (const char* name : names) {
+        shots.push_back(ReadShot(copy, name));
+        ASSERT_GT(shots.back().width, 0) << name << " was not taken\n" << log;
+        EXPECT_GT(DistinctColours(shots.back()), 8u) << name << " is blank";
+    }
+    EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
+    for (size_t n = 3; n < shots.size(); ++n)
+        EXPECT_GT(ChangedShare(shots[n - 1], shots[n]), 0.02) << names[n] << " did not move the view";
+}
+
+} // namespace

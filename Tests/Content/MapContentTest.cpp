@@ -1,0 +1,54 @@
+// The sample scenario maps of the assembled game folder: at least two, each a whole saved game of
+// this version whose header offers seats, computer-player bounds and start years the setup screen
+// can use, listed by the setup screen's scenario list.
+#include "Interface/SavedGameList.h"
+#include "World/SavedGameFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+class MapContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(VELMORA_GAME_DIR);
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+};
+
+TEST_F(MapContentTest, TheScenarioListHoldsAtLeastTwoPlayableMaps)
+{
+    const std::vector<SavedGameListEntry> maps = BuildSavedGameList(kListScenarios);
+    ASSERT_GE(maps.size(), 2u);
+    for (const SavedGameListEntry& map : maps) {
+        SCOPED_TRACE(map.fileName);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadSavedGameFileBytes(("maps\\" + map.fileName).c_str(), bytes));
+        SavedGameImage image;
+        const char* why = nullptr;
+        ASSERT_TRUE(ReadSavedGameImage(bytes.data(), bytes.size(), image, why)) << why;
+        EXPECT_EQ(image.version, kSavedGameVersion);
+        EXPECT_FALSE(image.body.empty());
+        EXPECT_FALSE(image.thumbnail.empty());
+        const SGameHeader& h = image.header;
+        EXPECT_EQ(+h.valid, 1);
+        EXPECT_GE(+h.mapWidth, 65) << "the terrain of a height-map picture, not the blank map";
+        EXPECT_EQ(+h.mapWidth, +h.mapHeight);
+        EXPECT_LE(+h.firstYear, h.startYear & 0xFFFF);
+        EXPECT_LE(h.startYear & 0xFFFF, +h.lastYear);
+        EXPECT_GE(+h.seatsInUse, 2);
+        EXPECT_LE(+h.seatsInUse, kHeaderSeatCount);
+        EXPECT_EQ(+h.humanPlayers, 1);
+        EXPECT_LE(+h.minimumOpponents, +h.maximumOpponents);
+        EXPECT_LT(+h.maximumOpponents, +h.seatsInUse) << "every opponent has a seat";
+        EXPECT_NE(h.description[0], '\0');
+    }
+}
+
+} // namespace

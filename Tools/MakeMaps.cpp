@@ -1,0 +1,167 @@
+// Makes the sample scenario maps of the game folder, "maps\<name>.gmp", the way the map editor
+// does: a game session on the game folder's content, its terrain imported from a height-map
+// picture of "Data\GrayscaleMaps\" by the world map's own import, the scenario header (seats,
+// computer-player bounds, start years, description) filled in, and the map saved by the saved-game
+// writer in editor mode. Runs in the assembled game folder; a map newer than this program is kept.
+//
+//     make_maps <game folder>
+
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/Model.h"
+#include "Engine/Shell/World.h"
+#include "World/GameHost.h"
+#include "World/GameSession.h"
+#include "World/OpponentTable.h"
+#include "World/WorldMap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host of a map editor: saves go to "maps" with the editor's extension.
+class EditorHost : public GameHost {
+public:
+    const char* GetFileFolder() override { return "maps"; }
+    bool IsEditorMode() override { return true; }
+};
+
+struct SampleMap {
+    const char* fileName;
+    const char* picture; // in "Data\GrayscaleMaps\", without its extension
+    float scale;
+    int32_t firstYear;
+    int32_t startYear;
+    int32_t lastYear;
+    int32_t fewestOpponents;
+    int32_t mostOpponents;
+    const char* description;
+};
+
+const SampleMap kMaps[] = {
+    {"Green Hills.gmp", "SampleHills", 0.7f, 1830, 1850, 1900, 1, 3,
+     "Rolling hills around a lake. Link the valley towns before your rivals do."},
+    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2,
+     "Long ridges and narrow valleys: every mile of track must be won from the mountains."},
+};
+
+constexpr int32_t kSeats = 4;
+
+// The header of the map: seat 0 the player's, seats 1..3 optional computer seats.
+void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
+{
+    header.valid = 1;
+    header.firstYear = map.firstYear;
+    header.lastYear = map.lastYear;
+    header.startYear = map.startYear;
+    header.seatsInUse = kSeats;
+    header.lobbyPlayerTotal = kSeats;
+    header.supportedPlayers = kSeats;
+    header.humanPlayers = 1;
+    header.minimumOpponents = map.fewestOpponents;
+    header.maximumOpponents = map.mostOpponents;
+    for (int32_t seat = 0; seat < kSeats; ++seat) {
+        SGameHeaderSeat& s = header.seats[seat];
+        s.opponentRow = 0;
+        s.unused = seat > 0 ? 1 : 0;
+        s.humanAllowed = seat == 0 ? 1 : 0;
+        s.computerAllowed = seat > 0 ? 1 : 0;
+        s.startCash = 1000000;
+    }
+    for (int32_t row = 0; row < kOpponentRowCount; ++row)
+        header.opponentsAllowed[row] = 1;
+    std::memset(header.description, 0, sizeof header.description);
+    std::strncpy(header.description, map.description, sizeof header.description - 1);
+}
+
+bool IsCurrent(const fs::path& map, const fs::path& program)
+{
+    std::error_code error;
+    const auto made = fs::last_write_time(map, error);
+    if (error)
+        return false;
+    const auto built = fs::last_write_time(program, error);
+    return !error && made >= built;
+}
+
+bool MakeMap(const SampleMap& map)
+{
+    GameSession* session = CreateObject<GameSession>();
+    gptGameSession = session;
+    session->Create(0, 1);
+    bool ok = gptGameMap != nullptr;
+    if (ok) {
+        // The import keeps the terrain as it was when the picture cannot be read; a picture
+        // without its colour image gets the painted colours (the import's 0).
+        const int32_t before = gptGameMap->GetSizeX();
+        gptGameMap->CreateFromImage(map.picture, map.scale, 1.0f, 1);
+        ok = gptGameMap->GetSizeX() != before;
+    }
+    if (ok) {
+        FillScenarioHeader(session->scenarioArea.header, map);
+        ok = session->SaveGameFile(map.fileName, 0) == 1;
+    }
+    session->Destroy();
+    DestroyObject(session);
+    gptGameSession = nullptr;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_maps <game folder>\n");
+        return 2;
+    }
+    std::error_code error;
+    const fs::path program = fs::canonical("/proc/self/exe", error);
+    if (chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "make_maps: cannot enter %s\n", argv[1]);
+        return 1;
+    }
+    bool current = true;
+    for (const SampleMap& map : kMaps)
+        current = current && IsCurrent(fs::path("maps") / map.fileName, program);
+    if (current)
+        return 0;
+
+    LoadLanguage();
+    SetSyncRandomSeed(7);
+    EditorHost host;
+    SetGameHost(&host);
+    World* world = CreateObject<World>();
+    world->Settings().singleSavedGameFile = 1;
+    world->Settings().compressMaps = 1;
+    world->Settings().jpegMapFormat = 0;
+    PackSystem* packs = CreateObject<PackSystem>();
+    gptPackSystem = packs;
+    RegisterTextureResources();
+    RegisterModelResource();
+
+    bool ok = true;
+    for (const SampleMap& map : kMaps) {
+        if (!MakeMap(map)) {
+            std::fprintf(stderr, "make_maps: %s was not made from %s\n", map.fileName, map.picture);
+            ok = false;
+        }
+    }
+
+    gptPackSystem = nullptr;
+    DestroyObject(packs);
+    DestroyObject(world);
+    SetGameHost(nullptr);
+    UnloadLanguage();
+    return ok ? 0 : 1;
+}
