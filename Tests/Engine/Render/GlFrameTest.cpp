@@ -16,8 +16,7 @@ namespace {
 
 uint32_t ReadPixel(int32_t x, int32_t y)
 {
-    std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-    GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+    std::vector<uint32_t> pixels = ReadPresentedFrame();
     return pixels[size_t(y) * size_t(GfxFrameWidth()) + size_t(x)] & 0xFFFFFFu;
 }
 

@@ -122,8 +122,7 @@ TEST_F(LightGlowTest, AGlowShinesAtNightAndByDayOnlyWithItsDayBit)
         camera.SetEye(m, 1200.0f, m - 300.0f);
         scene().fullRedraw = 1;
         scene().RenderFrame(&camera, ground);
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         return pixels[size_t(GfxFrameHeight() / 2) * size_t(GfxFrameWidth()) + size_t(GfxFrameWidth() / 2)] & 0xFFFFFFu;
     };
     const uint32_t night = centre(0);

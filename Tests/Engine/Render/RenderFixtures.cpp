@@ -1,6 +1,8 @@
 #include "RenderFixtures.h"
 
+#include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
+#include "Engine/Scene/Ground.h"
 #include "Platform/Gfx/Gfx.h"
 
 #include <cstdio>
@@ -135,9 +137,32 @@ void GlWorld::Quad(float x1, float y1, float x2, float y2, uint32_t argb, float 
 std::vector<uint32_t> GlWorld::PresentAndReadAll()
 {
     renderer().EndFrame(0);
+    return ReadPresentedFrame();
+}
+
+std::vector<uint32_t> ReadPresentedFrame()
+{
     std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
     GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
     return pixels;
+}
+
+Ground* MakeLakeTerrain(int32_t cells, int32_t shore)
+{
+    auto* ground = CreateObject<Ground>();
+    ground->Create(cells, cells, "ColorMap");
+    const int32_t stride = cells + 1;
+    float* heights = ground->GetHeightField()[0];
+    uint8_t* types = ground->GetGroundTypeMap();
+    for (int32_t j = 0; j <= cells; ++j) {
+        for (int32_t i = 0; i <= cells; ++i) {
+            const bool lake = i < shore;
+            heights[i + j * stride] = lake ? 0.0f : 40.0f;
+            types[i + j * stride] = lake ? 0 : 2;
+        }
+    }
+    ground->RecomputeRect(0, 0, cells, cells);
+    return ground;
 }
 
 uint32_t GlWorld::PresentAndRead(int32_t x, int32_t y)

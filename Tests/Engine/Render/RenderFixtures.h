@@ -73,6 +73,14 @@ public:
     StartedWorld started;
 };
 
+// The pixels of the frame presented last (ARGB, rows from the top).
+std::vector<uint32_t> ReadPresentedFrame();
+
+class Ground;
+// A terrain of cells x cells: land at height 40 from vertex column `shore` on, a lake at height 0
+// left of it.
+Ground* MakeLakeTerrain(int32_t cells, int32_t shore);
+
 // The red, green and blue bytes of two colours lie within a tolerance of each other.
 bool ColourNear(uint32_t a, uint32_t b, int32_t tolerance);
 std::string ColourText(uint32_t argb);

@@ -33,20 +33,7 @@ constexpr int32_t kShoreColumn = 24; // vertices left of it are lake
 // A 65 x 65 terrain: land at height 40 on the right, a lake at height 0 on the left.
 Ground* MakeLakeTerrain()
 {
-    auto* ground = CreateObject<Ground>();
-    ground->Create(kCells, kCells, "ColorMap");
-    const int32_t stride = kCells + 1;
-    float* heights = ground->GetHeightField()[0];
-    uint8_t* types = ground->GetGroundTypeMap();
-    for (int32_t j = 0; j <= kCells; ++j) {
-        for (int32_t i = 0; i <= kCells; ++i) {
-            const bool lake = i < kShoreColumn;
-            heights[i + j * stride] = lake ? 0.0f : 40.0f;
-            types[i + j * stride] = lake ? 0 : 2;
-        }
-    }
-    ground->RecomputeRect(0, 0, kCells, kCells);
-    return ground;
+    return ::MakeLakeTerrain(kCells, kShoreColumn);
 }
 
 // A square plate of side s lying flat, its front facing up.
@@ -107,8 +94,7 @@ protected:
         camera.SetTarget(tx, ground->GetHeightAt(tx, tz), tz);
         camera.SetEye(ex, ey, ez);
         scene().RenderFrame(&camera, ground);
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         return pixels;
     }
 

@@ -92,8 +92,7 @@ protected:
         gptParticleManager->UpdateAll(0); // as the main loop does before each frame
         scene().fullRedraw = 1;
         scene().RenderFrame(&camera, ground);
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         return pixels;
     }
 

@@ -157,8 +157,7 @@ TEST_F(ScenePickingTest, TheShownMarkerLiesOnTheTerrainAtThePickedPoint)
     const float x = 12.5f * 92.0f, z = 16.5f * 92.0f;
     auto frame = [&] {
         Frame(x, z, x, 2500.0f, z - 300.0f);
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         return pixels;
     };
     const auto hidden = frame();

@@ -20,19 +20,7 @@ constexpr float kCell = 92.0f;
 // Land at height 40 on the right, a lake at 0 on the left of column `shore`.
 Ground* MakeLakeTerrain(int32_t shore = 24)
 {
-    auto* ground = CreateObject<Ground>();
-    ground->Create(kCells, kCells, "ColorMap");
-    const int32_t stride = kCells + 1;
-    float* heights = ground->GetHeightField()[0];
-    uint8_t* types = ground->GetGroundTypeMap();
-    for (int32_t j = 0; j <= kCells; ++j) {
-        for (int32_t i = 0; i <= kCells; ++i) {
-            heights[i + j * stride] = i < shore ? 0.0f : 40.0f;
-            types[i + j * stride] = i < shore ? 0 : 2;
-        }
-    }
-    ground->RecomputeRect(0, 0, kCells, kCells);
-    return ground;
+    return ::MakeLakeTerrain(kCells, shore);
 }
 
 size_t Find(const std::vector<std::string>& calls, const std::string& text, size_t from = 0)

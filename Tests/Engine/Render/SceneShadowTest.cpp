@@ -198,8 +198,7 @@ TEST(SceneShadowPixelsTest, AFlaggedObjectDarkensTheGroundUnderIt)
             camera.SetEye(30.0f * kCell, 800.0f, z * kCell);
             scene.RenderFrame(&camera, ground);
         }
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         plate->Release();
         DestroyObject(plate);
         DestroyObject(ground);

@@ -91,8 +91,7 @@ protected:
         camera.SetTarget(eye[0] + direction[0] * 1000.0f, eye[1] + direction[1] * 1000.0f,
                          eye[2] + direction[2] * 1000.0f);
         scene().RenderFrame(&camera, ground);
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         return pixels;
     }
 

@@ -63,8 +63,7 @@ protected:
         camera.SetEye(m, 60.0f, m - 200.0f);
         scene().fullRedraw = 1;
         scene().RenderFrame(&camera, ground);
-        std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
-        GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
+        std::vector<uint32_t> pixels = ReadPresentedFrame();
         return pixels;
     }
 
