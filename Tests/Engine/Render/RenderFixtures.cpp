@@ -4,6 +4,7 @@
 #include "Engine/Core/Misc.h"
 #include "Engine/Scene/Ground.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Writers/ModelFileWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,17 @@ std::vector<uint32_t> ReadPresentedFrame()
     std::vector<uint32_t> pixels(size_t(GfxFrameWidth()) * size_t(GfxFrameHeight()));
     GfxReadPresentedFrame(pixels.data(), 0, 0, GfxFrameWidth());
     return pixels;
+}
+
+std::string PlateModel(float s, int32_t triangles)
+{
+    FileMesh mesh;
+    mesh.points = {{0, 0, 0}, {0, s, 0}, {s, 0, 0}, {s, s, 0}};
+    for (int32_t i = 0; i < triangles; ++i)
+        mesh.triangles.push_back(i % 2 ? FileTriangle{{2, 1, 3}} : FileTriangle{{0, 1, 2}});
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
 }
 
 Ground* MakeLakeTerrain(int32_t cells, int32_t shore)

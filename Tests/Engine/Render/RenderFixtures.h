@@ -81,6 +81,10 @@ class Ground;
 // left of it.
 Ground* MakeLakeTerrain(int32_t cells, int32_t shore);
 
+// A model file of one square plate of side s lying flat, its front facing up; its two triangles
+// repeated to make `triangles` in all.
+std::string PlateModel(float s, int32_t triangles = 2);
+
 // The red, green and blue bytes of two colours lie within a tolerance of each other.
 bool ColourNear(uint32_t a, uint32_t b, int32_t tolerance);
 std::string ColourText(uint32_t argb);

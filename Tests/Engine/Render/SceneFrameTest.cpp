@@ -36,19 +36,6 @@ Ground* MakeLakeTerrain()
     return ::MakeLakeTerrain(kCells, kShoreColumn);
 }
 
-// A square plate of side s lying flat, its front facing up.
-// The two triangles are repeated to make `triangles` in all.
-std::string PlateModel(float s, int32_t triangles = 2)
-{
-    FileMesh mesh;
-    mesh.points = {{0, 0, 0}, {0, s, 0}, {s, 0, 0}, {s, s, 0}};
-    for (int32_t i = 0; i < triangles; ++i)
-        mesh.triangles.push_back(i % 2 ? FileTriangle{{2, 1, 3}} : FileTriangle{{0, 1, 2}});
-    FileGroup group;
-    group.meshes = {mesh};
-    return WriteModelFile(3, {group});
-}
-
 // The World's own scene stepped aside while a test makes a scene of its own, and put back after.
 class SceneSetAside {
 public:

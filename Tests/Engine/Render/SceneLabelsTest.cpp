@@ -11,7 +11,6 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/World.h"
-#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -56,21 +55,11 @@ public:
     }
 };
 
-std::string PlateModel()
-{
-    FileMesh mesh;
-    mesh.points = {{0, 0, 0}, {0, 100, 0}, {100, 0, 0}, {100, 100, 0}};
-    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
-    FileGroup group;
-    group.meshes = {mesh};
-    return WriteModelFile(3, {group});
-}
-
 class SceneLabelsTest : public ::testing::Test {
 protected:
     SceneLabelsTest()
     {
-        gl.started.folder.Write("Data/3D/Plate.3dv", PlateModel());
+        gl.started.folder.Write("Data/3D/Plate.3dv", PlateModel(100.0f));
         gptPackSystem->RescanLooseFiles();
         ground = CreateObject<Ground>();
         ground->Create(kCells, kCells, "ColorMap");

@@ -9,7 +9,6 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Shell/World.h"
 #include "Platform/Gfx/Gfx.h"
-#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +37,6 @@ Ground* MakeLand()
     }
     ground->RecomputeRect(0, 0, kCells, kCells);
     return ground;
-}
-
-// A square plate of side s lying flat.
-std::string PlateModel(float s)
-{
-    FileMesh mesh;
-    mesh.points = {{0, 0, 0}, {0, s, 0}, {s, 0, 0}, {s, s, 0}};
-    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
-    FileGroup group;
-    group.meshes = {mesh};
-    return WriteModelFile(3, {group});
 }
 
 int32_t Count(const std::vector<std::string>& calls, const std::string& text)

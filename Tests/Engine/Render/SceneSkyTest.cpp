@@ -10,7 +10,6 @@
 #include "Engine/Scene/OrbitCamera.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Support/EngineContent.h"
-#include "Writers/ModelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,17 +58,6 @@ void SunDirection(int32_t hours, float direction[3])
     direction[0] = x;
     direction[1] = y * std::cos(lean);
     direction[2] = y * std::sin(lean);
-}
-
-// A flat plate of side s, facing up, its texture coordinates all 0.
-std::string PlateModel(float s)
-{
-    FileMesh mesh;
-    mesh.points = {{0, 0, 0}, {0, s, 0}, {s, 0, 0}, {s, s, 0}};
-    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
-    FileGroup group;
-    group.meshes = {mesh};
-    return WriteModelFile(3, {group});
 }
 
 class SceneSkyTest : public ::testing::Test {
