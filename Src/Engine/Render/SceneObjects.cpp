@@ -94,8 +94,8 @@ void DrawObject(ObjectWalk& walk, ModelInstance* object, bool topLevel, int32_t 
     Renderer& r = walk.renderer;
     if (!object || object->IsHidden())
         return;
-    // The shadow texture holds only the objects flagged for the secondary pass.
-    if (walk.shadow && !(object->GetFlags() & ModelInstance::kFlagSecondaryPass))
+    // The shadow texture and the reflection hold only the objects flagged for the secondary pass.
+    if ((walk.shadow || scene.reflectionFrame) && !(object->GetFlags() & ModelInstance::kFlagSecondaryPass))
         return;
     float x, y, z;
     object->GetPosition(x, y, z);

@@ -4,7 +4,9 @@
 #include "RenderFixtures.h"
 
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/Scene/Ground.h"
+#include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Platform/Gfx/Gfx.h"
 
@@ -110,6 +112,25 @@ int32_t Brightness(uint32_t c) { return int32_t((c >> 16) & 0xFF) + int32_t((c >
 
 // On OpenGL the water takes the reflection: the lake under a drawn reflection of the bright sky
 // is brighter than under the empty texture of a scene that never drew one.
+TEST_F(SceneReflectionTest, OnlyObjectsFlaggedForTheSecondaryPassAreSeenInTheMirror)
+{
+    recorded.started->folder.Write("Data/3D/Plate.3dv", PlateModel(300.0f, 40));
+    gptPackSystem->RescanLooseFiles();
+    auto* plate = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    plate->SetPosition(12.0f * kCell, 20.0f, 31.0f * kCell);
+    // The same moved camera twice over the lake, the plate flagged the first time only.
+    Frame(10.0f * kCell);
+    Frame(12.0f * kCell);
+    const int32_t flagged = scene().reflectionPolygons;
+    Frame(10.0f * kCell);
+    plate->SetFlags(uint8_t(plate->GetFlags() & ~ModelInstance::kFlagSecondaryPass));
+    Frame(12.0f * kCell);
+    const int32_t unflagged = scene().reflectionPolygons;
+    EXPECT_EQ(flagged - unflagged, 40) << "the plate's triangles, and nothing else";
+    plate->Release();
+    DestroyObject(plate);
+}
+
 TEST(SceneReflectionPixelsTest, TheLakeShowsTheReflectedSky)
 {
     const auto lakeBrightness = [](bool reflections) {
