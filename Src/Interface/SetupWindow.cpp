@@ -7,6 +7,8 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/UiSounds.h"
@@ -109,8 +111,12 @@ SetupWindow::SetupWindow() : Window("Setup.win")
 {
     if (gptPackSystem && gptPackSystem->HasFile("Setup.win", 0, nullptr))
         LoadLayout(0.0f, 0.0f, "Setup.win");
-    if (gptGameSetup)
+    SetSyncRandomSeed(GetFreeRandom(100, 500000) + int32_t(GetTickMs()));
+    // Every visit to the setup screen starts from a fresh setup (of difficulty 1).
+    if (gptGameSetup) {
+        gptGameSetup->Reset();
         mStartYear = gptGameSetup->GetStartYear();
+    }
     SetPage(giSetupPendingPage > 0 ? giSetupPendingPage : 1);
     giSetupPendingPage = -1;
 }

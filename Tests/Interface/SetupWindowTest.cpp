@@ -70,6 +70,22 @@ protected:
     SetupWindow* setup = nullptr;
 };
 
+TEST_F(SetupWindowTest, OpeningTheScreenStartsFromAFreshSetupOfTheMiddleDifficulty)
+{
+    DestroyObject(setup);
+    gptGameSetup->SetGameKind(5);
+    gptGameSetup->SetDifficulty(3);
+    gptGameSetup->SetFileName("Old Game");
+    GameSetup fresh{};
+    fresh.Reset();
+    setup = CreateObject<SetupWindow>();
+    EXPECT_EQ(gptGameSetup->GetDifficulty(), 1);
+    EXPECT_EQ(gptGameSetup->GetGameKind(), fresh.GetGameKind());
+    char name[51];
+    gptGameSetup->CopyFileName(name);
+    EXPECT_STREQ(name, "") << "the last game's file is forgotten";
+}
+
 TEST_F(SetupWindowTest, ControlsLeadToTheirPages)
 {
     EXPECT_EQ(setup->GetPage(), 1);
