@@ -127,6 +127,7 @@ void EndMultiplayerSession()
 void Application::StartUp()
 {
     quit = 0;
+    quitFromWindowSystem = 0;
     screenWindow = nullptr;
     currentScreen = 0;
     loadingPumpDisabled = 0;
@@ -200,7 +201,8 @@ void Application::StartUp()
 void Application::ShutDown()
 {
     SetScreen(0, 1);
-    RunDemoExitScreen();
+    if (!quitFromWindowSystem)
+        RunDemoExitScreen();
     ParticleSystem::Shutdown();
     DestroyObject(musicPlayer);
     EndMultiplayerSession();

@@ -75,6 +75,9 @@ public:
     int32_t currentScreen = 0;
     Window* screenWindow = nullptr;
     int32_t quit = 0;
+    // Set when the window system asked the program to end: it then ends without the demo exit
+    // window, which would wait for the player.
+    int32_t quitFromWindowSystem = 0;
     MusicPlayer* musicPlayer = nullptr;
     int32_t detailChangesPending = 0;
     int32_t pendingDetailChannels[17] = {};

@@ -12,6 +12,7 @@
 #include "Engine/Render/Scene.h"
 #include "Engine/Render/RendererStatistics.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
@@ -105,6 +106,8 @@ int32_t Application::HandleEvent(UIEvent& event)
         return 0;
     case kEventQuit:
         quit = 1;
+        if (event.value == kQuitFromWindowSystem)
+            quitFromWindowSystem = 1;
         return 1;
     default:
         return 1;

@@ -74,15 +74,22 @@ private:
 class VideoWindow : public Window {
 public:
     static constexpr int32_t kMovieControl = 49302;
+    static constexpr int32_t kRatingBackdrop = 3420;
+    static constexpr int32_t kRatingPicture = 3421;
 
     VideoWindow();
     ~VideoWindow() override;
     int32_t HandleEvent(UIEvent& event) override;
     // The movie ended (or was skipped): the setup screen and the front-end music. Runs once.
     void VideoDone();
+    // Whether the rating picture shows now.
+    bool IsRatingPictureShowing() const { return mRatingShowing != 0; }
 
 private:
     int32_t mDone = 0;
+    int32_t mRatingShowing = 0;
+    int32_t mRatingMs = 0;
+    int32_t mSkipAsked = 0;
 };
 
 // "LoadScreen.win" with its progress bar, control 34001, and a picture "LoadScreen%d.imb" other

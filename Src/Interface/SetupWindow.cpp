@@ -16,6 +16,8 @@
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
+#include "Engine/Shell/MouseCursor.h"
+#include "Interface/DemoWindows.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/SetupCommands.h"
@@ -119,6 +121,13 @@ SetupWindow::SetupWindow() : Window("Setup.win")
     }
     SetPage(giSetupPendingPage > 0 ? giSetupPendingPage : 1);
     giSetupPendingPage = -1;
+    // The demo start window shows over the first setup screen of a run, without the busy cursor.
+    const bool busy = gptMouseCursor && gptMouseCursor->GetBusyDepth() > 0;
+    if (busy)
+        gptMouseCursor->PopBusy();
+    RunDemoStartScreen();
+    if (busy)
+        gptMouseCursor->PushBusy();
 }
 
 SetupWindow::~SetupWindow() = default;

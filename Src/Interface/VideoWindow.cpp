@@ -1,18 +1,45 @@
 // The intro video screen: the pending movie plays on the movie control; its end, a key or a click
-// hands over to the setup screen and starts the front-end music.
+// hands over to the setup screen and starts the front-end music. Once a run, in English and when
+// the packs have "ESRB.imb", the rating picture shows over it for its first 4.5 s; the movie waits
+// for it, and a key or click meanwhile skips the intro once the picture is gone.
 #include "Interface/ScreenWindows.h"
 
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/ImageControl.h"
 #include "Engine/UI/MovieControl.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/DemoWindows.h"
 #include "Interface/FrontEndScreens.h"
 
 namespace {
 
 VideoWindow* gpVideoWindow = nullptr;
+
+constexpr int32_t kRatingShowMs = 4500;
+
+// An image control of the rating bag: its frame at x, y, sized to the frame unless a size is given.
+void AddRatingImage(Window& window, int32_t id, int32_t frame, float x, float y, float width, float height)
+{
+    ImageTemplate image;
+    ControlRecord& r = image.base.record;
+    r.id = uint16_t(id);
+    r.type = kControlImage;
+    r.x = x;
+    r.y = y;
+    r.width = width;
+    r.height = height;
+    r.style = kStyleNoInput | kStyleNoHover | (width > 0.0f ? kStyleStretchFrame : 0u);
+    image.base.imageBagName = "ESRB.imb";
+    image.fields.frame = int16_t(frame);
+    if (auto* control = CreateObject<ImageControl>(image))
+        window.AddControl(control);
+}
 
 void MovieEnded()
 {
@@ -31,6 +58,14 @@ VideoWindow::VideoWindow() : Window("Video.win")
         gptWindowManager->CaptureKeyboard();
     if (gptPackSystem && gptPackSystem->HasFile("Video.win", 0, nullptr))
         LoadLayout(0.0f, 0.0f, "Video.win");
+    if (!gbRatingPictureShown && IsEnglish() && gptPackSystem && gptPackSystem->HasFile("ESRB.imb", 0, nullptr)) {
+        mRatingMs = GetTickMs();
+        gbRatingPictureFlag = 0;
+        gbRatingPictureShown = 1;
+        AddRatingImage(*this, kRatingBackdrop, 1, 0.0f, 0.0f, 1.0f, 1.0f);
+        AddRatingImage(*this, kRatingPicture, 0, 0.37597656f, 0.41145834f, 0.0f, 0.0f);
+        mRatingShowing = 1;
+    }
     SendControl(128, kMovieControl, reinterpret_cast<intptr_t>(static_cast<MovieEndCallback>(&MovieEnded)), 0, 0);
 }
 
@@ -48,7 +83,12 @@ int32_t VideoWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventIdle:
-        if (giPendingMovie != kNoMovie && !mDone) {
+        if (mRatingShowing && GetTickMs() - mRatingMs > kRatingShowMs) {
+            SendControl(135, kRatingBackdrop, kStateVisible, 0, 0);
+            SendControl(135, kRatingPicture, kStateVisible, 0, 0);
+            mRatingShowing = 0;
+        }
+        if (giPendingMovie != kNoMovie && !mDone && !mRatingShowing) {
             const int32_t movie = giPendingMovie;
             giPendingMovie = kNoMovie;
             // A movie control that takes the movie consumes the command and reports its end; when
@@ -56,9 +96,15 @@ int32_t VideoWindow::HandleEvent(UIEvent& event)
             if (SendControl(140, kMovieControl, movie, 0, 0) != 0)
                 VideoDone();
         }
+        if (mSkipAsked && !mRatingShowing)
+            VideoDone();
         return 1;
     case kEventKeyDown:
     case kEventControlClicked:
+        if (mRatingShowing) {
+            mSkipAsked = 1;
+            return 1;
+        }
         VideoDone();
         return 0;
     default:

@@ -1,11 +1,13 @@
 // The whole program on a copy of the assembled game folder, run headless in a child process and
-// driven only by synthetic window-system input: the intro is skipped with a key, the setup screen
+// driven only by synthetic window-system input: the intro is skipped with a key after its rating
+// picture, the demo start window over the first setup screen is closed with a key, the setup screen
 // is clicked through to the first sample scenario, the game window shows its terrain, and the
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
 // step; each must show something, and each camera step must change the view.
 #include "App/Application.h"
 #include "Engine/Render/ImageFiles.h"
 #include "Engine/UI/Control.h"
+#include "Interface/DemoWindows.h"
 #include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
@@ -100,7 +102,7 @@ void DriveFrame()
     const int32_t screen = gptApplication->currentScreen;
     const int32_t cx = GfxFrameWidth() / 2, cy = GfxFrameHeight() / 2;
     switch (d.step) {
-    case 0: // the intro plays; a key skips it
+    case 0: // the intro plays; a key skips it once the rating picture is gone
         if (screen == kScreenIntro && d.frames >= 5) {
             Shot("intro");
             PlatformQueueKey(true, kKeyEscape, 0);
@@ -108,7 +110,13 @@ void DriveFrame()
             Next();
         }
         break;
-    case 1:
+    case 1: // the demo start window over the first setup screen closes at a key
+        if (IsDemoStartScreenOpen() && d.frames >= 5) {
+            Note("demo start");
+            PlatformQueueKey(true, kKeyEscape, 0);
+            PlatformQueueKey(false, kKeyEscape, 0);
+            d.frames = 0;
+        }
         if (screen == kScreenSetup && d.frames >= 10) {
             Shot("setup");
             ClickControl(3101); // play
@@ -247,6 +255,7 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     const std::string log = copy.Read("path.txt");
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
     EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+    EXPECT_NE(log.find("demo start"), std::string::npos) << "the demo start window did not show:\n" << log;
 
     const char* names[] = {"intro", "setup", "game", "pan", "zoom", "turn", "drag"};
     std::vector<TgaPicture> shots;

@@ -16,7 +16,7 @@ constexpr int32_t kKeyF4 = 0x73;
 void PostQuit()
 {
     if (gptInputManager)
-        gptInputManager->PostEvent(kEventQuit, 0, 0, 0, 0);
+        gptInputManager->PostEvent(kEventQuit, 0, kQuitFromWindowSystem, 0, 0);
 }
 
 void OnKey(const PlatformEvent& event)

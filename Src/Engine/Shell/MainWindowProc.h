@@ -6,6 +6,10 @@
 
 struct PlatformEvent;
 
+// The value of the quit event that the window system asked for (the window closed, Alt+F4, or the
+// process asked to end); the game's own quit posts 0.
+constexpr int32_t kQuitFromWindowSystem = 1;
+
 // Handles one event of the main window.
 void MainWindowProc(const PlatformEvent& event);
 // Takes every pending event of the window system through the window procedure.

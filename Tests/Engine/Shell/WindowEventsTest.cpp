@@ -123,6 +123,8 @@ TEST_F(WindowEventsTest, ClosingAndAltF4AskToQuitWhileOtherAltKeysAreTheSystems)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].code, kEventQuit);
     EXPECT_EQ(events[1].code, kEventQuit);
+    for (const UIEvent& event : events)
+        EXPECT_EQ(event.value, kQuitFromWindowSystem) << "told from the game's own quit, which shows the demo exit window";
     EXPECT_EQ(world().IsKeyDown(0x58), 0);
 }
 

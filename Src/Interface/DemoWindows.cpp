@@ -1,0 +1,215 @@
+// The demo start and exit windows. Both run modally (layer 20) and show only when the packs hold
+// their layout and bag.
+#include "Interface/DemoWindows.h"
+
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TickClock.h"
+#include "Engine/Render/ImageFrame.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/UI/Control.h"
+#include "Engine/UI/ImageBag.h"
+#include "Engine/UI/ImageControl.h"
+#include "Engine/UI/WindowManager.h"
+#include "Interface/FrontEndScreens.h"
+#include "Interface/SetupCommands.h"
+
+int32_t gbRatingPictureFlag = 1;
+int32_t gbRatingPictureShown = 0;
+
+namespace {
+
+constexpr int32_t kStartLinks[] = {51100, 51101, 51102};
+constexpr float kTurnedLinkShiftX = -0.0048828125f;
+constexpr float kTurnedLinkShiftY = 0.3177083333f;
+constexpr float kThreeQuarterTurn = 4.712389f;
+constexpr float kNarrowestFrame = 0.00625f;
+
+int32_t gbDemoStartShown = 0;
+int32_t gbDemoStartOpen = 0;
+DemoExitWindow* gpDemoExitWindow = nullptr;
+
+bool PacksHold(const char* layout, const char* bag)
+{
+    return gptPackSystem && gptPackSystem->HasFile(layout, 0, nullptr) && gptPackSystem->HasFile(bag, 0, nullptr);
+}
+
+int32_t ControlId(const UIEvent& event)
+{
+    return int32_t(event.value ? event.value : event.id);
+}
+
+// A hovered link shows its frame of the bag over it; the last one lies turned by three quarters.
+void DrawExitLink(int32_t id, int32_t, float x, float y, float, float, int32_t)
+{
+    if (!gpDemoExitWindow || !gpDemoExitWindow->GetBag())
+        return;
+    const Control* control = gpDemoExitWindow->FindControl(id);
+    if (!control || !(control->GetState() & kStateHovered))
+        return;
+    const ImageFrame* frame = gpDemoExitWindow->GetBag()->GetFrame(id - DemoExitWindow::kCloseButton);
+    if (!frame)
+        return;
+    if (id == DemoExitWindow::kLastLink) {
+        FrameTurnRequest request;
+        request.x = x + kTurnedLinkShiftX;
+        request.y = y + kTurnedLinkShiftY;
+        request.angle = kThreeQuarterTurn;
+        frame->DrawRotated(request);
+        return;
+    }
+    FrameDrawRequest request;
+    request.x = x;
+    request.y = y;
+    frame->Draw(request);
+}
+
+void RunModalWindow(Window* window)
+{
+    if (gpfnEnterModal)
+        gpfnEnterModal();
+    gptWindowManager->RunModal(window, 1, 0, 20, 0);
+    if (gpfnLeaveModal)
+        gpfnLeaveModal();
+    gptWindowManager->RemoveWindow(window);
+}
+
+} // namespace
+
+DemoStartWindow::DemoStartWindow() : Window("DemoStart.win")
+{
+    if (gptPackSystem && gptPackSystem->HasFile("DemoStart.win", 0, nullptr))
+        LoadLayout(0.0f, 0.0f, "DemoStart.win");
+    mOpenedMs = GetTickMs();
+    if (!IsEnglish() || !gptPackSystem || !gptPackSystem->HasFile("ESRB.imb", 0, nullptr) || gbRatingPictureShown)
+        gbRatingPictureFlag = 0;
+    mRatingTime = gbRatingPictureFlag;
+}
+
+int32_t DemoStartWindow::HandleEvent(UIEvent& event)
+{
+    switch (event.code) {
+    case kEventIdle: {
+        const int32_t elapsed = GetTickMs() - mOpenedMs;
+        if (mRatingTime && elapsed < kRatingShortestMs)
+            break;
+        if (elapsed >= kLongestMs || mActed) {
+            event.code = kEventCloseModal;
+            event.id = 0;
+        }
+        break;
+    }
+    case kEventKeyDown:
+        mActed = 1;
+        break;
+    case kEventControlPressed:
+        for (int32_t id : kStartLinks)
+            if (ControlId(event) == id)
+                mActed = 1;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+DemoExitWindow::DemoExitWindow() : Window("DemoExit.win")
+{
+    gpDemoExitWindow = this;
+    if (gptPackSystem && gptPackSystem->HasFile("DemoExit.win", 0, nullptr))
+        LoadLayout(0.0f, 0.0f, "DemoExit.win");
+    if (gptPackSystem)
+        mBag = gptPackSystem->GetImageBag("DemoExit.imb");
+    for (int32_t id = kFirstLink; id <= kLastLink; ++id)
+        SendControl(122, id, reinterpret_cast<intptr_t>(static_cast<ImageDrawCallback>(&DrawExitLink)), 0, 0);
+    const ImageFrame* first = mBag ? mBag->GetFrame(1) : nullptr;
+    if (Control* link = FindControl(kFirstLink); link && first && first->GetWidth() < kNarrowestFrame) {
+        link->record.width = 0.000625f;
+        link->record.height = 0.00083333f;
+    }
+    if (giInterfaceLanguage == 3) {
+        if (Control* link = FindControl(kFirstLink)) {
+            link->record.y -= 0.00390625f;
+            link->record.height = 0.19140625f;
+        }
+    } else if (giInterfaceLanguage == 1) {
+        if (Control* link = FindControl(kFirstLink + 3)) {
+            link->record.x += 0.01171875f;
+            link->record.y -= 0.0559895833f;
+            link->record.width = 0.14648438f;
+            link->record.height = 0.1953125f;
+        }
+    }
+}
+
+DemoExitWindow::~DemoExitWindow()
+{
+    if (gpDemoExitWindow == this)
+        gpDemoExitWindow = nullptr;
+    if (mBag && gptPackSystem)
+        gptPackSystem->ReleaseResource(mBag);
+    mBag = nullptr;
+}
+
+int32_t DemoExitWindow::HandleEvent(UIEvent& event)
+{
+    switch (event.code) {
+    case kEventKeyDown:
+        event.code = kEventCloseModal;
+        event.id = 0;
+        return 1;
+    case kEventControlPressed: {
+        const int32_t id = ControlId(event);
+        if (id == kCloseButton) {
+            event.code = kEventCloseModal;
+            event.id = id;
+            return 1;
+        }
+        if (id < kFirstLink || id > kLastLink)
+            return 1;
+        OpenWebPage(GetText(kFirstAddressText + id - kFirstLink));
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+bool RunDemoStartScreen()
+{
+    if (gbDemoStartShown || !gptWindowManager || !PacksHold("DemoStart.win", "DemoStart.imb"))
+        return false;
+    gbDemoStartShown = 1;
+    DemoStartWindow* window = CreateObject<DemoStartWindow>();
+    if (!window)
+        return false;
+    gbDemoStartOpen = 1;
+    RunModalWindow(window);
+    gbDemoStartOpen = 0;
+    DestroyObject(window);
+    return true;
+}
+
+bool IsDemoStartScreenOpen()
+{
+    return gbDemoStartOpen != 0;
+}
+
+void ResetDemoStartScreenForTesting()
+{
+    gbDemoStartShown = 0;
+    gbRatingPictureFlag = 1;
+    gbRatingPictureShown = 0;
+}
+
+void RunDemoExitScreen()
+{
+    if (!gptWindowManager || !PacksHold("DemoExit.win", "DemoExit.imb"))
+        return;
+    DemoExitWindow* window = CreateObject<DemoExitWindow>();
+    if (!window)
+        return;
+    RunModalWindow(window);
+    DestroyObject(window);
+}
