@@ -338,12 +338,16 @@ public:
     void DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode = 0);
     // The trees of the visible chunks within the terrain draw distance, faded with the eye's
     // height and toward the far end; near blocks as models, far ones from their coarsest mesh
-    // (SceneTrees.cpp).
-    void DrawTrees(Ground* ground);
+    // (SceneTrees.cpp). The camera is the frame's own, or the sun's while the shadow texture
+    // draws them; the blocks are always faded by their distance from the frame's eye, around
+    // which the shadow texture lies.
+    void DrawTrees(OrbitCamera* camera, Ground* ground);
     // The coloured strips of the visible chunks (SceneStrips.cpp): sea and lake shores (kind 0)
     // or rivers (kind 1), track sections within the track distance, territory borders.
     void DrawWater(Ground* ground, int32_t kind);
-    void DrawTrack(Ground* ground);
+    // Track mode 0 draws the frame's track with the sections' labels; mode 1 the shadow
+    // texture's, without alpha test or labels, measured from the given camera's eye.
+    void DrawTrack(OrbitCamera* camera, Ground* ground, int32_t mode = 0);
     void DrawTerritoryBorders(Ground* ground);
     int32_t stripVerticesDrawn[3] = {}; // water, track, borders of the last frame
     // ---- Side passes (SceneReflection.cpp)

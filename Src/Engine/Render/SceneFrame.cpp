@@ -195,9 +195,9 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         if (ShadowGridAllowed(strength) && ((frameStamp >= 0 && forceShadow) || frameStamp > 3))
             DrawShadowGrid(ground, false);
         renderer->TakeShadowViewChanged(true);
-        DrawTrack(ground);
+        DrawTrack(camera, ground);
         DrawTerritoryBorders(ground);
-        DrawTrees(ground);
+        DrawTrees(camera, ground);
         DrawParticles(camera);
         DrawWeather(ground);
         DrawLightGlows(camera);

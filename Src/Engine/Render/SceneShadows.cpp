@@ -1,4 +1,4 @@
-// The shadows: the objects seen from the sun drawn into the terrain's shadow texture every few
+// The shadows: the objects, track and trees seen from the sun drawn into the terrain's shadow texture every few
 // frames, and the grid around the shadow centre that lays that texture over the terrain,
 // darkening it where the texture holds an object.
 #include "Engine/Render/Scene.h"
@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kShadowObjectCells = 20; // objects in the shadow texture within this many cells
+constexpr int32_t kShadowTreeStamp = -2354234;
 
 bool TransformsInHardware()
 {
@@ -97,8 +98,26 @@ bool Scene::DrawShadowTexture(OrbitCamera* camera, Ground* ground)
         renderer->AlphaBlendOff();
         DrawObjects(camera, ground, 1);
         --nestedPasses;
+        DrawTrack(camera, ground, 1);
         renderer->LightingAndSun();
         ground->SetObjectDrawDistance(distance);
+    }
+    if (settings.drawTrees && settings.treeShadowMaps) {
+        // The trees as the sun sees them: a camera looking from the light toward the origin, the
+        // trees within the shadow distance, and a frame counter no frame has, so that anything
+        // turned toward a camera once per frame turns to this one and back again afterwards.
+        OrbitCamera sun;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        renderer->GetShadowDirection(x, y, z);
+        sun.SetTarget(0.0f, 0.0f, 0.0f);
+        sun.SetEye(x, y, z);
+        const int32_t range = ground->GetTerrainDrawDistance();
+        ground->SetTerrainDrawDistance(std::min(range, ground->GetShadowDistance()));
+        const int32_t stamp = frameStamp;
+        frameStamp = kShadowTreeStamp;
+        DrawTrees(&sun, ground);
+        frameStamp = stamp;
+        ground->SetTerrainDrawDistance(range);
     }
     if (!depthFirst)
         renderer->SetDepthEnable(1);

@@ -9,11 +9,13 @@
 #include "Engine/Render/SceneTables.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LitVertex.h"
+#include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/ShorelineObject.h"
 #include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Shell/World.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -156,7 +158,7 @@ void Scene::DrawWater(Ground* ground, int32_t kind)
         EndStrips(*renderer);
 }
 
-void Scene::DrawTrack(Ground* ground)
+void Scene::DrawTrack(OrbitCamera* camera, Ground* ground, int32_t mode)
 {
     stripVerticesDrawn[1] = 0;
     if (!renderer || !ground || visiblePatchCount == 0)
@@ -164,13 +166,21 @@ void Scene::DrawTrack(Ground* ground)
     if (gptWorld && !gptWorld->Settings().drawTrack)
         return;
     const int32_t distance = ground->GetObjectDrawDistance();
+    int32_t eyeCellX = cameraCellX, eyeCellZ = cameraCellZ;
+    if (mode == 1 && camera) {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        camera->GetEye(x, y, z);
+        eyeCellX = std::abs(Ground::CellOf(x));
+        eyeCellZ = std::abs(Ground::CellOf(z));
+    }
+    const bool labels = mode == 0 && !reflectionFrame;
     const uint32_t colour = LightGrey(*renderer, lightScales[0][0]);
     StripWriter writer(*this);
     bool begun = false;
     constexpr int32_t kSectionVertices = TrackSectionBase::kVertexCount + TrackSectionBase::kWireVertexCount;
     for (int32_t p = 0; p < visiblePatchCount; ++p) {
         const VisiblePatch& patch = visiblePatches[p];
-        if (CellDistance(patch.column * 16 + 8 - cameraCellX, patch.row * 16 + 8 - cameraCellZ) > distance)
+        if (CellDistance(patch.column * 16 + 8 - eyeCellX, patch.row * 16 + 8 - eyeCellZ) > distance)
             continue;
         PtrList* sections = ground->GetChunkTracks(patch.column, patch.row);
         if (!sections)
@@ -178,12 +188,12 @@ void Scene::DrawTrack(Ground* ground)
         sections->Rewind();
         while (auto* section = static_cast<TrackSectionBase*>(sections->Next())) {
             const float* corner = section->Record().corners[0];
-            const int32_t a = CellDistance(Ground::CellOf(corner[0]) - cameraCellX, Ground::CellOf(corner[2]) - cameraCellZ);
+            const int32_t a = CellDistance(Ground::CellOf(corner[0]) - eyeCellX, Ground::CellOf(corner[2]) - eyeCellZ);
             if (a >= distance || section->IsMarked())
                 continue;
             if (!begun) {
                 begun = true;
-                BeginStrips(*renderer, 63);
+                BeginStrips(*renderer, mode == 1 ? 0 : 63);
                 renderer->SetTexture(0, trackTexture);
                 renderer->SetFiltering(0, 0);
                 renderer->SetAddressMirror();
@@ -196,6 +206,8 @@ void Scene::DrawTrack(Ground* ground)
             int32_t written = 0;
             section->EmitVertices(out, std::min(capacity, kSectionVertices), written, colour, 0);
             writer.Advance(written);
+            if (labels)
+                section->DrawLabel();
         }
     }
     writer.Finish();

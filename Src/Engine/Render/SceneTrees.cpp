@@ -34,8 +34,11 @@ int32_t MeshVertices(ModelInstance* model, int32_t level)
 
 } // namespace
 
-void Scene::DrawTrees(Ground* ground)
+void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
 {
+    // Far trees are written from their coarsest mesh as they stand, not turned toward the camera,
+    // so the pass needs nothing of it yet: the blocks' distances come from the frame's eye.
+    (void)camera;
     treesDrawn = 0;
     if (!renderer || !ground || ground->GetTreeModelCount() == 0)
         return;

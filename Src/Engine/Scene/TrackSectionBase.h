@@ -74,6 +74,8 @@ struct TrackSectionLabel {
     float x, y, z;        // the label's point in the world
 };
 
+class LabelCanvas;
+
 class TrackSectionBase {
 public:
     enum : uint8_t {
@@ -151,6 +153,10 @@ public:
     void EmitVertices(LitVertex* destination, int32_t capacity, int32_t& count, uint32_t color, int32_t skipLayers);
     // The label's texts and point; the renderer projects and draws it.
     void ComposeLabel(TrackSectionLabel& label);
+    // The tooltip text over the section on the scene's label canvas: one text centred, or two
+    // side by side around the section's point.
+    void DrawLabel();
+    void DrawLabelOn(LabelCanvas& canvas);
 
     // After the record was read back from a file: the live pointers are made anew on `ground`
     // (the engine's current terrain), the section enters its chunk list again and the attached

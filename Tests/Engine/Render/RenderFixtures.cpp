@@ -148,6 +148,16 @@ std::vector<uint32_t> ReadPresentedFrame()
     return pixels;
 }
 
+std::string TreeModel()
+{
+    FileMesh mesh;
+    mesh.points = {{0, 0, 60}, {0, 80, 60}, {80, 0, 60}, {80, 80, 60}};
+    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
+    FileGroup group;
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
 std::string PlateModel(float s, int32_t triangles)
 {
     FileMesh mesh;

@@ -84,6 +84,8 @@ Ground* MakeLakeTerrain(int32_t cells, int32_t shore);
 // A model file of one square plate of side s lying flat, its front facing up; its two triangles
 // repeated to make `triangles` in all.
 std::string PlateModel(float s, int32_t triangles = 2);
+// A model file of a tree: an upright plate lifted 60 units over its foot.
+std::string TreeModel();
 
 // The red, green and blue bytes of two colours lie within a tolerance of each other.
 bool ColourNear(uint32_t a, uint32_t b, int32_t tolerance);

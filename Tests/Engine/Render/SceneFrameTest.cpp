@@ -169,17 +169,6 @@ TEST_F(SceneFrameTest, ObjectsBeyondTheObjectBufferAreDrawnAfterAFlush)
     }
 }
 
-// A plate of trees lifted 60 units over its foot.
-std::string TreeModel()
-{
-    FileMesh mesh;
-    mesh.points = {{0, 0, 60}, {0, 80, 60}, {80, 0, 60}, {80, 80, 60}};
-    mesh.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{2, 1, 3}}};
-    FileGroup group;
-    group.meshes = {mesh};
-    return WriteModelFile(3, {group});
-}
-
 TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
 {
     gl.started.folder.Write("Data/3D/Tree.3dv", TreeModel());

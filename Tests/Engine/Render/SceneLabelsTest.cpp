@@ -10,6 +10,7 @@
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
 #include "Engine/Scene/SceneSlots.h"
+#include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Shell/World.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,23 @@ public:
     }
 };
 
+// A section whose tooltip is a name.
+class NamedSection final : public TrackSectionBase {
+public:
+    int32_t GetTooltip(char* text, int32_t size, int32_t*, float*, char*, int32_t) override
+    {
+        std::snprintf(text, size_t(size), "%s", "Junction");
+        return 1;
+    }
+};
+
 class SceneLabelsTest : public ::testing::Test {
 protected:
     SceneLabelsTest()
     {
         gl.started.folder.Write("Data/3D/Plate.3dv", PlateModel(100.0f));
-        gptPackSystem->RescanLooseFiles();
+        // Registered alone: a rescan would lose the source of the scene's textures not yet uploaded.
+        gptPackSystem->RegisterNewFile("Data/3D/Plate.3dv");
         ground = CreateObject<Ground>();
         ground->Create(kCells, kCells, "ColorMap");
         gCanvas = &canvas;
@@ -92,6 +104,13 @@ protected:
         canvas.projected.clear();
         scene().RenderFrame(&camera, ground);
         gl.world().SetCurrentCamera(nullptr);
+    }
+    bool Labelled(float x, float z) const
+    {
+        for (const auto& [px, pz] : canvas.projected)
+            if (px == x && pz == z)
+                return true;
+        return false;
     }
     bool Labelled(const ModelInstance* object) const
     {
@@ -155,6 +174,39 @@ TEST_F(SceneLabelsTest, TheScenesCanvasProjectsAsTheSceneDoes)
     // Behind the eye nothing is in view.
     EXPECT_FALSE(sceneCanvas->Project(x, 3000.0f, 10.0f * kCell, sx, sy, depth));
     gl.world().SetCurrentCamera(nullptr);
+}
+
+TEST_F(SceneLabelsTest, TrackSectionsDrawnInTheFrameShowTheirTooltipsOverThem)
+{
+    // One section near the camera, one beyond the track distance, one without a tooltip.
+    const auto lay = [&](TrackSectionBase& section, float x, float z) {
+        const float c0[3] = {x, 0, z - 10}, c1[3] = {x, 0, z + 10}, c2[3] = {x + 92, 0, z + 10},
+                    c3[3] = {x + 92, 0, z - 10};
+        section.Init(c0, c1, c2, c3, ground, 1);
+    };
+    NamedSection near, far;
+    TrackSectionBase plain;
+    lay(near, 32.0f * kCell, 31.0f * kCell);
+    lay(far, 32.0f * kCell, 31.0f * kCell + float(ground->GetObjectDrawDistance() + 4) * kCell);
+    lay(plain, 34.0f * kCell, 31.0f * kCell);
+    gl.world().Settings().showTrackMidpoints = 0;
+    for (int32_t frame = 0; frame < 6; ++frame) {
+        Frame(1500.0f + float(frame));
+        ASSERT_GT(scene().stripVerticesDrawn[1], 0);
+        EXPECT_TRUE(Labelled(near.Record().centerX, near.Record().centerZ)) << frame;
+        EXPECT_FALSE(Labelled(far.Record().centerX, far.Record().centerZ)) << frame;
+        EXPECT_FALSE(Labelled(plain.Record().centerX, plain.Record().centerZ)) << frame;
+        // Once a frame: the shadow texture's track draws no labels.
+        int32_t asked = 0;
+        for (const auto& [px, pz] : canvas.projected)
+            asked += px == near.Record().centerX && pz == near.Record().centerZ ? 1 : 0;
+        EXPECT_EQ(asked, 1) << frame;
+    }
+    // Hidden track shows no labels either.
+    gl.world().Settings().drawTrack = 0;
+    Frame(1500.0f);
+    EXPECT_FALSE(Labelled(near.Record().centerX, near.Record().centerZ));
+    gl.world().Settings().drawTrack = 1;
 }
 
 } // namespace

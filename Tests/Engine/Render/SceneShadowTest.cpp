@@ -7,11 +7,13 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Shell/World.h"
 #include "Platform/Gfx/Gfx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,87 @@ TEST_F(SceneShadowRecordingTest, WithTheShadowDepthByteTheTerrainsDepthGoesInFir
     EXPECT_EQ(GridDraws(side), 1) << "the grid's depth inside the shadow texture";
     EXPECT_EQ(Count(side, "SetRenderState ColourWriteEnable 0"), 1);
     EXPECT_EQ(GridDraws(calls), 2) << "and the grid over the terrain";
+}
+
+// The calls made into the shadow texture, and those of the frame itself after it.
+struct SplitFrame {
+    std::vector<std::string> side, frame;
+};
+
+SplitFrame Split(const std::vector<std::string>& calls)
+{
+    SplitFrame split;
+    size_t into = calls.size(), back = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (into == calls.size() && calls[i] == "SetRenderTarget texture")
+            into = i;
+        if (into < calls.size() && back == calls.size() && calls[i] == "SetRenderTarget back buffer")
+            back = i;
+    }
+    if (back < calls.size())
+        split.side.assign(calls.begin() + long(into), calls.begin() + long(back));
+    split.frame.assign(calls.begin() + long(std::min(back, calls.size())), calls.end());
+    return split;
+}
+
+// The draws of a call list: primitive type and count (where in the buffer they start may differ).
+std::vector<std::string> Draws(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> draws;
+    for (const std::string& call : calls) {
+        if (call.rfind("DrawPrimitive ", 0) != 0)
+            continue;
+        const size_t type = call.find(' '), start = call.find(' ', type + 1), count = call.find(' ', start + 1);
+        draws.push_back(call.substr(0, start) + call.substr(count));
+    }
+    return draws;
+}
+
+TEST_F(SceneShadowRecordingTest, TreesAndTrackAreDrawnIntoTheShadowTextureAndTheFrameStaysAsItWas)
+{
+    TrackSectionBase section;
+    const float c0[3] = {30 * kCell, kLand, 31 * kCell - 10}, c1[3] = {30 * kCell, kLand, 31 * kCell + 10},
+                c2[3] = {31 * kCell, kLand, 31 * kCell + 10}, c3[3] = {31 * kCell, kLand, 31 * kCell - 10};
+    section.Init(c0, c1, c2, c3, ground, 1);
+    recorded.started->folder.Write("Data/3D/Tree.3dv", TreeModel());
+    gptPackSystem->RegisterNewFile("Data/3D/Tree.3dv");
+    for (int32_t i = 0; i < 6; ++i)
+        ground->AddTreeModel(CreateObject<ModelInstance>(nullptr, "Tree.3dv", nullptr), 'A', 1.0f);
+    for (int32_t x = 29; x < 32; ++x)
+        for (int32_t z = 30; z < 33; ++z)
+            ground->AddTrees(x, z, 1, 1);
+    const int32_t terrainDistance = ground->GetTerrainDrawDistance();
+    EngineSettings& settings = recorded.world().Settings();
+    // Each frame moves the camera a little, so that each draws the shadow texture.
+    float x = 30.0f;
+    const auto frame = [&](bool trees, bool objects) {
+        settings.treeShadowMaps = trees ? 1 : 0;
+        settings.objectShadowMaps = objects ? 1 : 0;
+        Frame(x += 0.05f);
+        const SplitFrame split = Split(Frame(x += 0.05f));
+        EXPECT_EQ(ground->GetTerrainDrawDistance(), terrainDistance) << "restored after the shadow texture";
+        return split;
+    };
+    for (int32_t n = 0; n < 5; ++n)
+        frame(true, true);
+    const SplitFrame both = frame(true, true);
+    const SplitFrame treesOnly = frame(true, false);
+    const SplitFrame trackOnly = frame(false, true);
+    ASSERT_FALSE(both.side.empty());
+    ASSERT_FALSE(treesOnly.side.empty());
+    ASSERT_FALSE(trackOnly.side.empty());
+    // On bare land without objects the shadow texture holds just what the switches let in.
+    EXPECT_EQ(Draws(treesOnly.side).size() + Draws(trackOnly.side).size(), Draws(both.side).size());
+    EXPECT_FALSE(Draws(treesOnly.side).empty()) << "the trees";
+    EXPECT_FALSE(Draws(trackOnly.side).empty()) << "the track";
+    // The track goes into the texture without alpha test; the frame's own track tests at 63.
+    EXPECT_EQ(Count(trackOnly.side, "SetRenderState AlphaRef 63"), 0);
+    // The frame itself draws the same, whatever the shadow texture held.
+    EXPECT_EQ(Draws(both.frame), Draws(treesOnly.frame));
+    EXPECT_EQ(Draws(both.frame), Draws(trackOnly.frame));
+    EXPECT_GT(scene().treesDrawn, 0);
+    EXPECT_GT(scene().stripVerticesDrawn[1], 0);
+    ground->DestroyTreeModels();
 }
 
 int32_t Brightness(uint32_t c)

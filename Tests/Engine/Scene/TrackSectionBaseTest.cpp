@@ -1,6 +1,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Scene/Ground.h"
+#include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/SceneSlots.h"
 #include "Engine/Scene/TrackSectionBase.h"
@@ -13,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -371,6 +376,105 @@ TEST_F(TrackSectionTest, TheMidpointLabelShowsOnlyWhileTheOptionIsOn)
     world.Settings().showTrackMidpoints = 1;
     EXPECT_EQ(section.GetTooltip(small, sizeof small, nullptr, nullptr, nullptr, 0), 1);
     EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+// A section with a fixed tooltip of one or two texts.
+class TooltipSection final : public TrackSectionBase {
+public:
+    int32_t GetTooltip(char* text, int32_t size, int32_t* color, float* fixedScale, char* secondText,
+                       int32_t secondSize) override
+    {
+        std::snprintf(text, size_t(size), "%s", first.c_str());
+        if (secondText && secondSize > 0)
+            std::snprintf(secondText, size_t(secondSize), "%s", second.c_str());
+        if (color)
+            *color = int32_t(0xFF112233u);
+        if (fixedScale)
+            *fixedScale = 0.8f;
+        return second.empty() ? 1 : 2;
+    }
+    std::string first, second;
+};
+
+// Projects every point to one screen position and records the texts drawn.
+class TextCanvas final : public LabelCanvas {
+public:
+    struct Text {
+        Font* font;
+        std::string text;
+        float x, y, width, height, scale;
+        uint32_t color;
+    };
+    bool Project(float, float, float, float& x, float& y, float& depth) override
+    {
+        x = screenX;
+        y = screenY;
+        depth = 0.5f;
+        return true;
+    }
+    float GetFontHeight(Font*) override { return 0.0f; }
+    void DrawText(Font* font, const char* text, float x, float y, float width, float height, float scale,
+                  uint32_t color) override
+    {
+        texts.push_back({font, text, x, y, width, height, scale, color});
+    }
+    void GetIconSize(ImageFrame*, float& w, float& h) override { w = h = 0.0f; }
+    void DrawIcon(ImageFrame*, float, float, float, uint32_t) override {}
+    float screenX = 0.4f, screenY = 0.6f;
+    std::vector<Text> texts;
+};
+
+// The canvas never reads the font; the label only needs one to exist.
+Font* const kLabelFont = reinterpret_cast<Font*>(uintptr_t(0x1000));
+Font* LabelFont(int32_t slot) { return slot == 0 ? kLabelFont : nullptr; }
+
+TEST_F(TrackSectionTest, TheTooltipIsLaidOutOverTheSectionOnTheCanvas)
+{
+    Font* (*const savedFont)(int32_t) = gpfnEngineFont;
+    gpfnEngineFont = LabelFont;
+    TooltipSection section;
+    Lay(section, 1, 100.0f);
+    TextCanvas canvas;
+    // Two texts side by side, just apart, the first in the tooltip's colour, the second in white.
+    section.first = "Main";
+    section.second = "Line";
+    section.DrawLabelOn(canvas);
+    ASSERT_EQ(canvas.texts.size(), 2u);
+    const float gap = 0.8f * 0.0025f;
+    EXPECT_EQ(canvas.texts[0].font, kLabelFont);
+    EXPECT_EQ(canvas.texts[0].text, "Main");
+    EXPECT_FLOAT_EQ(canvas.texts[0].x, 0.4f - 0.3f - gap);
+    EXPECT_FLOAT_EQ(canvas.texts[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(canvas.texts[0].width, 0.3f);
+    EXPECT_FLOAT_EQ(canvas.texts[0].scale, 0.8f);
+    EXPECT_EQ(canvas.texts[0].color, 0xFF112233u);
+    EXPECT_EQ(canvas.texts[1].text, "Line");
+    EXPECT_FLOAT_EQ(canvas.texts[1].x, 0.4f + gap);
+    EXPECT_EQ(canvas.texts[1].color, 0xFFFFFFFFu);
+    // One text centred; longer than two characters it is drawn at half size.
+    const struct {
+        const char* text;
+        float scale;
+    } single[] = {{"A1", 0.8f}, {"Junction", 0.5f}};
+    section.second.clear();
+    for (const auto& row : single) {
+        canvas.texts.clear();
+        section.first = row.text;
+        section.DrawLabelOn(canvas);
+        ASSERT_EQ(canvas.texts.size(), 1u) << row.text;
+        EXPECT_FLOAT_EQ(canvas.texts[0].x, 0.1f) << row.text;
+        EXPECT_FLOAT_EQ(canvas.texts[0].width, 0.6f) << row.text;
+        EXPECT_FLOAT_EQ(canvas.texts[0].scale, row.scale) << row.text;
+    }
+    // Off the screen, or without the engine's font, nothing is drawn.
+    canvas.texts.clear();
+    canvas.screenX = 1.2f;
+    section.DrawLabelOn(canvas);
+    canvas.screenX = 0.4f;
+    gpfnEngineFont = nullptr;
+    section.DrawLabelOn(canvas);
+    EXPECT_TRUE(canvas.texts.empty());
+    gpfnEngineFont = savedFont;
 }
 
 } // namespace
