@@ -56,7 +56,7 @@ protected:
 
     int32_t OpenSample(int32_t frames, int32_t soundRate = 0)
     {
-        const std::string bytes = WriteMovieFile(SampleMovieSpec(frames, kWidth, kHeight, soundRate));
+        const std::string bytes = WriteMovieFile(SampleMovieContent(frames, kWidth, kHeight, soundRate));
         folder.Write("data/movies/sample.BIK", bytes);
         movie = MovieOpen("data\\movies\\SAMPLE.bik", 0);
         return movie;
@@ -124,7 +124,7 @@ TEST_F(MovieLayerTest, TheNextFrameIsDueAfterOneFrameDuration)
 
 TEST_F(MovieLayerTest, TheKindIsToldByTheContentNotTheName)
 {
-    const std::string bytes = WriteMovieFile(SampleMovieSpec(3, kWidth, kHeight, 0));
+    const std::string bytes = WriteMovieFile(SampleMovieContent(3, kWidth, kHeight, 0));
     folder.Write("data/movies/strange.txt", bytes);
     movie = MovieOpen("data\\movies\\strange.txt", 0);
     ASSERT_NE(movie, 0) << MovieLastError();
@@ -133,7 +133,7 @@ TEST_F(MovieLayerTest, TheKindIsToldByTheContentNotTheName)
 
 TEST_F(MovieLayerTest, MissingDamagedAndForeignFilesAreRefusedWithAReason)
 {
-    const std::string good = WriteMovieFile(SampleMovieSpec(3, kWidth, kHeight, 0));
+    const std::string good = WriteMovieFile(SampleMovieContent(3, kWidth, kHeight, 0));
     std::string huge = good; // a frame size beyond the bound
     const size_t widthAt = good.find("avih") + 8 + 32;
     huge[widthAt + 2] = 0x7F;
@@ -161,7 +161,7 @@ TEST_F(MovieLayerTest, MissingDamagedAndForeignFilesAreRefusedWithAReason)
 
 TEST_F(MovieLayerTest, AMovieCutShortEndsAtTheLastFrameItHas)
 {
-    const std::string whole = WriteMovieFile(SampleMovieSpec(10, kWidth, kHeight, 0));
+    const std::string whole = WriteMovieFile(SampleMovieContent(10, kWidth, kHeight, 0));
     // Keep the header and the first four frames' chunks; the index and the rest are gone.
     const size_t frameChunk = size_t(kWidth) * kHeight * 4 + 8;
     const size_t firstFrame = whole.find("00db");
@@ -177,7 +177,7 @@ TEST_F(MovieLayerTest, AMovieCutShortEndsAtTheLastFrameItHas)
 
 TEST_F(MovieLayerTest, AMovieWhoseTimeStampsStartLateStillRunsFromFrameOneToItsCount)
 {
-    std::string bytes = WriteMovieFile(SampleMovieSpec(3, kWidth, kHeight, 0));
+    std::string bytes = WriteMovieFile(SampleMovieContent(3, kWidth, kHeight, 0));
     // The video stream header's start (its eighth word) moves every time stamp on by five frames.
     const size_t start = bytes.find("strh") + 8 + 28;
     bytes[start] = 5;
@@ -200,7 +200,7 @@ TEST_F(MovieLayerTest, TheSoundTrackPlaysThroughTheAudioLayerAtItsTrackVolume)
     ASSERT_EQ(AudioStartup("data\\miles\\"), 1);
     const int32_t driver = AudioOpenDigitalDriver(22050, 16, 2);
     ASSERT_NE(driver, 0) << AudioLastError();
-    const std::string bytes = WriteMovieFile(SampleMovieSpec(20, kWidth, kHeight, 8000));
+    const std::string bytes = WriteMovieFile(SampleMovieContent(20, kWidth, kHeight, 8000));
     movie = MovieOpenMemory(bytes.data(), int32_t(bytes.size()), driver);
     ASSERT_NE(movie, 0) << MovieLastError();
     EXPECT_EQ(MovieHasSound(movie), 1);
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(BinkMovieTest, EveryFrameAndEveryFrameGoneToIsTheKnownPicture)
 {
-    const std::string bytes = WriteBinkFile(SampleMovieSpec(6, kBinkWidth, kBinkHeight, 0));
+    const std::string bytes = WriteBinkFile(SampleMovieContent(6, kBinkWidth, kBinkHeight, 0));
     ASSERT_EQ(bytes.compare(0, 4, "BIKi"), 0);
     movie = MovieOpenMemory(bytes.data(), int32_t(bytes.size()), 0);
     ASSERT_NE(movie, 0) << MovieLastError();
@@ -269,7 +269,7 @@ TEST_F(BinkMovieTest, EveryFrameAndEveryFrameGoneToIsTheKnownPicture)
 
 TEST_F(BinkMovieTest, TheSilentSoundTrackDecodesToSilenceAsLongAsThePicture)
 {
-    const std::string bytes = WriteBinkFile(SampleMovieSpec(10, kBinkWidth, kBinkHeight, 8000));
+    const std::string bytes = WriteBinkFile(SampleMovieContent(10, kBinkWidth, kBinkHeight, 8000));
     MovieSource source;
     source.bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
     std::string reason;

@@ -165,21 +165,21 @@ std::string SoundPacket(int32_t framesPerSecond)
 
 } // namespace
 
-std::string WriteBinkFile(const MovieFileSpec& spec)
+std::string WriteBinkFile(const MovieFileContent& movie)
 {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width % 16 || spec.height % 16 || spec.frames.empty())
+    if (movie.width <= 0 || movie.height <= 0 || movie.width % 16 || movie.height % 16 || movie.frames.empty())
         return {};
-    const bool sound = spec.soundRate > 0;
-    const std::string soundPacket = sound ? SoundPacket(spec.framesPerSecond) : std::string();
+    const bool sound = movie.soundRate > 0;
+    const std::string soundPacket = sound ? SoundPacket(movie.framesPerSecond) : std::string();
     std::vector<std::string> frames;
     size_t largest = 0;
-    for (const std::vector<uint32_t>& picture : spec.frames) {
+    for (const std::vector<uint32_t>& picture : movie.frames) {
         std::string frame;
         if (sound) {
             Le(frame, uint32_t(soundPacket.size()));
             frame += soundPacket;
         }
-        frame += Frame(picture, spec.width, spec.height);
+        frame += Frame(picture, movie.width, movie.height);
         largest = std::max(largest, frame.size());
         frames.push_back(std::move(frame));
     }
@@ -194,9 +194,9 @@ std::string WriteBinkFile(const MovieFileSpec& spec)
     Le(file, count);
     Le(file, uint32_t(largest));
     Le(file, count);
-    Le(file, uint32_t(spec.width));
-    Le(file, uint32_t(spec.height));
-    Le(file, uint32_t(spec.framesPerSecond));
+    Le(file, uint32_t(movie.width));
+    Le(file, uint32_t(movie.height));
+    Le(file, uint32_t(movie.framesPerSecond));
     Le(file, 1);
     Le(file, 0); // video flags: no alpha, colour
     Le(file, sound ? 1 : 0); // sound tracks

@@ -8,6 +8,6 @@
 #include <cstdint>
 #include <string>
 
-// The file's bytes of the spec's frames, with a silent mono track at 22,050 Hz when its sound rate is
+// The file's bytes of the movie's frames, with a silent mono track at 22,050 Hz when its sound rate is
 // above 0; empty for a size that is not a multiple of 16.
-std::string WriteBinkFile(const MovieFileSpec& spec);
+std::string WriteBinkFile(const MovieFileContent& movie);

@@ -48,30 +48,30 @@ std::string StreamHeader(const char* type, uint32_t scale, uint32_t rate, uint32
 
 } // namespace
 
-std::string WriteMovieFile(const MovieFileSpec& spec)
+std::string WriteMovieFile(const MovieFileContent& movie)
 {
-    const uint32_t frameBytes = uint32_t(spec.width) * uint32_t(spec.height) * 4;
-    const uint32_t frames = uint32_t(spec.frames.size());
-    const uint32_t soundPerFrame = spec.soundRate > 0 ? uint32_t(spec.soundRate / spec.framesPerSecond) : 0;
+    const uint32_t frameBytes = uint32_t(movie.width) * uint32_t(movie.height) * 4;
+    const uint32_t frames = uint32_t(movie.frames.size());
+    const uint32_t soundPerFrame = movie.soundRate > 0 ? uint32_t(movie.soundRate / movie.framesPerSecond) : 0;
     const uint32_t streams = soundPerFrame ? 2 : 1;
 
     std::string avih;
-    Le(avih, uint32_t(1000000 / spec.framesPerSecond));
-    Le(avih, (frameBytes + soundPerFrame) * uint32_t(spec.framesPerSecond));
+    Le(avih, uint32_t(1000000 / movie.framesPerSecond));
+    Le(avih, (frameBytes + soundPerFrame) * uint32_t(movie.framesPerSecond));
     Le(avih, 0);
     Le(avih, 0x10); // has an index
     Le(avih, frames);
     Le(avih, 0);
     Le(avih, streams);
     Le(avih, frameBytes);
-    Le(avih, uint32_t(spec.width));
-    Le(avih, uint32_t(spec.height));
+    Le(avih, uint32_t(movie.width));
+    Le(avih, uint32_t(movie.height));
     avih.append(16, '\0');
 
     std::string bitmap;
     Le(bitmap, 40);
-    Le(bitmap, uint32_t(spec.width));
-    Le(bitmap, uint32_t(spec.height)); // positive: rows bottom-up
+    Le(bitmap, uint32_t(movie.width));
+    Le(bitmap, uint32_t(movie.height)); // positive: rows bottom-up
     Le(bitmap, 1, 2);
     Le(bitmap, 32, 2);
     Le(bitmap, 0); // uncompressed
@@ -82,8 +82,8 @@ std::string WriteMovieFile(const MovieFileSpec& spec)
     Le(bitmap, 0);
 
     std::string videoList;
-    Chunk(videoList, "strh", StreamHeader("vids", 1, uint32_t(spec.framesPerSecond), frames, frameBytes, 0,
-                                          spec.width, spec.height));
+    Chunk(videoList, "strh", StreamHeader("vids", 1, uint32_t(movie.framesPerSecond), frames, frameBytes, 0,
+                                          movie.width, movie.height));
     Chunk(videoList, "strf", bitmap);
     std::string header;
     Chunk(header, "avih", avih);
@@ -92,12 +92,12 @@ std::string WriteMovieFile(const MovieFileSpec& spec)
         std::string wave;
         Le(wave, 1, 2); // PCM
         Le(wave, 1, 2);
-        Le(wave, uint32_t(spec.soundRate));
-        Le(wave, uint32_t(spec.soundRate));
+        Le(wave, uint32_t(movie.soundRate));
+        Le(wave, uint32_t(movie.soundRate));
         Le(wave, 1, 2);
         Le(wave, 8, 2);
         std::string soundList;
-        Chunk(soundList, "strh", StreamHeader("auds", 1, uint32_t(spec.soundRate), soundPerFrame * frames,
+        Chunk(soundList, "strh", StreamHeader("auds", 1, uint32_t(movie.soundRate), soundPerFrame * frames,
                                               soundPerFrame, 1, 0, 0));
         Chunk(soundList, "strf", wave);
         header += List("strl", soundList);
@@ -105,12 +105,12 @@ std::string WriteMovieFile(const MovieFileSpec& spec)
 
     std::string movi = "movi";
     std::string index;
-    for (const std::vector<uint32_t>& picture : spec.frames) {
+    for (const std::vector<uint32_t>& picture : movie.frames) {
         std::string data;
         data.reserve(frameBytes);
-        for (int32_t row = spec.height - 1; row >= 0; --row) {
-            for (int32_t x = 0; x < spec.width; ++x) {
-                const size_t at = size_t(row) * size_t(spec.width) + size_t(x);
+        for (int32_t row = movie.height - 1; row >= 0; --row) {
+            for (int32_t x = 0; x < movie.width; ++x) {
+                const size_t at = size_t(row) * size_t(movie.width) + size_t(x);
                 Le(data, at < picture.size() ? picture[at] : 0xFF000000u);
             }
         }
@@ -150,18 +150,18 @@ uint32_t SampleMoviePixel(int32_t frame, int32_t x, int32_t y, int32_t width, in
     return 0xFF000000u | (red << 16) | (green << 8) | blue;
 }
 
-MovieFileSpec SampleMovieSpec(int32_t frames, int32_t width, int32_t height, int32_t soundRate)
+MovieFileContent SampleMovieContent(int32_t frames, int32_t width, int32_t height, int32_t soundRate)
 {
-    MovieFileSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.soundRate = soundRate;
+    MovieFileContent movie;
+    movie.width = width;
+    movie.height = height;
+    movie.soundRate = soundRate;
     for (int32_t frame = 1; frame <= frames; ++frame) {
         std::vector<uint32_t> picture(size_t(width) * size_t(height));
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 picture[size_t(y) * size_t(width) + size_t(x)] = SampleMoviePixel(frame, x, y, width, height);
-        spec.frames.push_back(std::move(picture));
+        movie.frames.push_back(std::move(picture));
     }
-    return spec;
+    return movie;
 }

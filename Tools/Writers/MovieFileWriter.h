@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct MovieFileSpec {
+struct MovieFileContent {
     int32_t width = 32;
     int32_t height = 24;
     int32_t framesPerSecond = 10;
@@ -17,11 +17,11 @@ struct MovieFileSpec {
 };
 
 // The file's bytes.
-std::string WriteMovieFile(const MovieFileSpec& spec);
+std::string WriteMovieFile(const MovieFileContent& movie);
 
 // The known picture of a sample movie: frame (from 1) of `frames`, pixel (x, y) of a movie of that
 // size. A colour ramp with a white bar two columns wide that moves two columns a frame, so that
 // every frame differs.
 uint32_t SampleMoviePixel(int32_t frame, int32_t x, int32_t y, int32_t width, int32_t height);
-// A movie spec of that many frames of the known picture.
-MovieFileSpec SampleMovieSpec(int32_t frames, int32_t width = 32, int32_t height = 24, int32_t soundRate = 8000);
+// A movie movie of that many frames of the known picture.
+MovieFileContent SampleMovieContent(int32_t frames, int32_t width = 32, int32_t height = 24, int32_t soundRate = 8000);

@@ -9,7 +9,7 @@
 std::vector<std::pair<std::string, std::string>> SampleMovieFiles()
 {
     auto movie = [](int frames) {
-        return WriteBinkFile(SampleMovieSpec(frames, kSampleMovieWidth, kSampleMovieHeight, 22050));
+        return WriteBinkFile(SampleMovieContent(frames, kSampleMovieWidth, kSampleMovieHeight, 22050));
     };
     return {{"intro_01.BIK", movie(kSampleIntroFrames)}, {"lose.BIK", movie(kSampleEndFrames)},
             {"win.BIK", movie(kSampleEndFrames)}};

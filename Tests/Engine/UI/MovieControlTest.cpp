@@ -165,7 +165,7 @@ TEST_F(MovieControlTest, CommandsSkipOrCloseTheMovieUnlessItIsNotSkippable)
 
 TEST_F(MovieControlTest, ALoopingMovieGoesBackToItsFirstFrameWithoutEnding)
 {
-    folder.Write("data/movies/Loop_A.BIK", WriteMovieFile(SampleMovieSpec(5, kSampleMovieWidth, kSampleMovieHeight)));
+    folder.Write("data/movies/Loop_A.BIK", WriteMovieFile(SampleMovieContent(5, kSampleMovieWidth, kSampleMovieHeight)));
     MovieControl& control = Make();
     Play(kLoopA);
     ASSERT_NE(control.GetMovie(), 0);
@@ -186,7 +186,7 @@ TEST_F(MovieControlTest, MissingDamagedAndOversizedMoviesCallTheEndAtOnceAndTheD
 {
     DebugLogCapture log;
     folder.Write("data/movies/lose.BIK", "RIFF\x10\0\0\0AVI LIST this is a damaged movie");
-    folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(1, 3000, 2, 0)));
+    folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieContent(1, 3000, 2, 0)));
     struct Case {
         int32_t number;
         const char* logged; // null: nothing logged
@@ -211,7 +211,7 @@ TEST_F(MovieControlTest, MissingDamagedAndOversizedMoviesCallTheEndAtOnceAndTheD
 
 TEST_F(MovieControlTest, ALaterLargerMovieGetsATextureOfItsOwnSize)
 {
-    folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(3, 80, 40, 0)));
+    folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieContent(3, 80, 40, 0)));
     MovieControl& control = Make();
     Play(kWin);
     ASSERT_EQ(control.GetTextureWidth(), 64);
@@ -282,7 +282,7 @@ protected:
 TEST_F(MovieControlDeviceTest, AMovieLargerThanTheDeviceTakesPlaysSampledDownIntoTheLargestTexture)
 {
     ASSERT_EQ(gptWorld->deviceFacts.maxTextureWidth, 512);
-    world->folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieSpec(2, 1024, 768, 0)));
+    world->folder.Write("data/movies/Texas.BIK", WriteMovieFile(SampleMovieContent(2, 1024, 768, 0)));
     std::unique_ptr<MovieControl> control = MakeControl();
     control->Play(kTexas);
     ASSERT_NE(control->GetMovie(), 0) << MovieLastError();
