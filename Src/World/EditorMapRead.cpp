@@ -29,19 +29,8 @@
 
 namespace {
 
-constexpr int32_t kTextCannotOpen = 3867;
 constexpr int32_t kLastVersionWithDefaultCash = 1018;
 constexpr uint32_t kDefaultStartCash = 100000;
-
-void TellRefused(const char* name, const char* why)
-{
-    LogLine("Editor map refused:");
-    LogLine(name);
-    LogLine(why);
-    char text[600];
-    FormatText(text, int32_t(sizeof text), GetText(kTextCannotOpen), name);
-    ShowMessageDialog(text, kDialogOk);
-}
 
 bool NameIs(const char* name, const char* other)
 {
@@ -205,7 +194,7 @@ int32_t GameSession::ReadEditorMap(const char* name)
     EditorMapImage image;
     const char* why = "the file cannot be read";
     if (!ReadSavedGameFileBytes(path.c_str(), bytes) || !ReadEditorMapImage(bytes.data(), bytes.size(), image, why)) {
-        TellRefused(name, why);
+        TellGameFileRefused("Editor map", name, why);
         return 0;
     }
     bytes.clear();
@@ -213,7 +202,7 @@ int32_t GameSession::ReadEditorMap(const char* name)
     if (image.hasEvents) {
         EventDB scratch;
         if (!ReadEvents(scratch, path.c_str(), image.events)) {
-            TellRefused(name, "the scenario events are damaged");
+            TellGameFileRefused("Editor map", name, "the scenario events are damaged");
             return 0;
         }
     }
@@ -238,7 +227,7 @@ int32_t GameSession::ReadEditorMap(const char* name)
         Destroy();
         Create(0, 1);
         GetGameHost().SwitchScreen(2);
-        TellRefused(name, "no world map of the size could be made");
+        TellGameFileRefused("Editor map", name, "no world map of the size could be made");
         return 0;
     }
     ReadTerrain(*map, image);
@@ -332,7 +321,7 @@ int32_t GameSession::ReadEditorMap(const char* name)
         Destroy();
         Create(0, 1);
         GetGameHost().SwitchScreen(2);
-        TellRefused(name, "the scenario events are damaged");
+        TellGameFileRefused("Editor map", name, "the scenario events are damaged");
         return 0;
     }
     if (image.hasSettings) {

@@ -55,6 +55,9 @@ std::string PathWithoutExtension(const char* path);
 std::string SavedGamePath(const char* name);
 // The file's bytes whole; false when it cannot be opened or read.
 bool ReadSavedGameFileBytes(const char* path, std::vector<uint8_t>& bytes);
+// Logs why a game file of the kind ("Saved game", "Editor map") was refused and tells the player
+// (text 3867).
+void TellGameFileRefused(const char* kind, const char* name, const char* why);
 
 // The progress of a save, shown as the window manager's help text (priority 3) in text 384's
 // words. Begin with the save's total steps (0 ends the display); each step done shows the

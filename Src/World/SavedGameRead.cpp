@@ -28,18 +28,7 @@
 namespace {
 
 constexpr int32_t kAnswerYes = 1010;
-constexpr int32_t kTextCannotOpen = 3867;
 constexpr int32_t kFirstVersionTakingSetup = 9607;
-
-void TellRefused(const char* name, const char* why)
-{
-    LogLine("Saved game refused:");
-    LogLine(name);
-    LogLine(why);
-    char text[600];
-    FormatText(text, int32_t(sizeof text), GetText(kTextCannotOpen), name);
-    ShowMessageDialog(text, kDialogOk);
-}
 
 const char* LoadExtension(const GameSession& session)
 {
@@ -101,7 +90,7 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
     SavedGameImage image;
     const char* why = "the file cannot be read";
     if (!ReadSavedGameFileBytes(path.c_str(), bytes) || !ReadSavedGameImage(bytes.data(), bytes.size(), image, why)) {
-        TellRefused(name, why);
+        TellGameFileRefused("Saved game", name, why);
         return 0;
     }
     bytes.clear();
@@ -156,7 +145,7 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
         Destroy();
         Create(0, 1);
         GetGameHost().SwitchScreen(2);
-        TellRefused(name, why);
+        TellGameFileRefused("Saved game", name, why);
         return 0;
     }
 
