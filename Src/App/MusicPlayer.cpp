@@ -35,7 +35,7 @@ char gPreviousTrackName[256] = {};
 std::vector<std::string> ListMp3Files(const char* folder)
 {
     std::vector<std::string> names;
-    for (const OsFolderEntry& entry : OsListFiles(OsResolvePath(folder))) {
+    for (const OsFolderEntry& entry : OsListProgramFolder(folder)) {
         const size_t length = entry.name.size();
         if (length > 4 && strcasecmp(entry.name.c_str() + length - 4, ".mp3") == 0 && entry.name[0] != '.')
             names.push_back(entry.name);

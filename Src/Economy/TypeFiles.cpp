@@ -17,7 +17,7 @@ std::vector<std::string> ListTypeFiles(const char* folder, const char* extension
 {
     std::vector<std::string> names;
     const size_t extensionLength = std::char_traits<char>::length(extension);
-    for (const OsFolderEntry& entry : OsListFiles(OsResolvePath(folder))) {
+    for (const OsFolderEntry& entry : OsListProgramFolder(folder)) {
         if (names.size() >= maxNames)
             break;
         const std::string& name = entry.name;

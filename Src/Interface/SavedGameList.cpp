@@ -63,7 +63,7 @@ std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind)
     const char* extension = SavedGameListExtension(kind);
     if (!extension)
         return entries;
-    for (const OsFolderEntry& file : OsListFiles(OsResolvePath(SavedGameListFolder(kind)))) {
+    for (const OsFolderEntry& file : OsListProgramFolder(SavedGameListFolder(kind))) {
         if (!EndsWithIgnoringCase(file.name, extension))
             continue;
         if (kind == kListScenarios) {

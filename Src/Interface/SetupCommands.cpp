@@ -139,7 +139,7 @@ bool RunMapSizeDialog(int32_t& width, int32_t& height)
 std::vector<std::string> ListGrayscaleMaps()
 {
     std::vector<std::string> names;
-    for (const OsFolderEntry& entry : OsListFiles(OsResolvePath(kGrayscaleFolder)))
+    for (const OsFolderEntry& entry : OsListProgramFolder(kGrayscaleFolder))
         if (EndsWithTga(entry.name))
             names.push_back(entry.name);
     return names;

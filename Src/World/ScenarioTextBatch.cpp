@@ -24,7 +24,7 @@ constexpr int32_t kFileKindMap = 1;
 std::vector<std::string> ListMapFiles()
 {
     std::vector<std::string> names;
-    for (const OsFolderEntry& entry : OsListFiles(OsResolvePath("maps"))) {
+    for (const OsFolderEntry& entry : OsListProgramFolder("maps")) {
         const std::string& name = entry.name;
         if (name.size() <= 4 || name.size() > kMaxMapFileName || strcasecmp(name.c_str() + name.size() - 4, ".gmp") != 0)
             continue;

@@ -31,4 +31,20 @@ TEST(FolderListingTest, AMissingFolderListsNothing)
     EXPECT_TRUE(OsListFiles(folder.Path() + "/missing").empty());
 }
 
+TEST(FolderListingTest, AProgramFolderListsEverySpellingOfItOnceByName)
+{
+    TempFolder folder;
+    folder.Write("Maps/b.gmp", "12");
+    folder.Write("maps/A.gmp", "1");
+    folder.Write("maps/B.GMP", "the same name as Maps/b.gmp");
+    const std::vector<OsFolderEntry> entries = OsListProgramFolder("maps");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "A.gmp");
+    EXPECT_EQ(entries[0].hostPath, "maps/A.gmp");
+    EXPECT_EQ(entries[1].name, "B.GMP") << "the given spelling's folder comes first";
+    EXPECT_EQ(entries[1].hostPath, "maps/B.GMP");
+    EXPECT_EQ(OsListProgramFolder("MAPS")[1].hostPath, "Maps/b.gmp");
+    EXPECT_TRUE(OsListProgramFolder("missing").empty());
+}
+
 } // namespace

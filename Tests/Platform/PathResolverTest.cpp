@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -14,14 +16,16 @@ struct ResolveCase {
 };
 
 // A game folder holding "Data/2D/Frame.TGA" as the working directory.
+void ExpectResolvedIn(std::initializer_list<ResolveCase> cases)
+{
+    for (const ResolveCase& c : cases)
+        EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
+}
+
 class PathResolverTableTest : public ::testing::Test {
 protected:
     PathResolverTableTest() { folder.Write("Data/2D/Frame.TGA", "x"); }
-    static void ExpectResolved(std::initializer_list<ResolveCase> cases)
-    {
-        for (const ResolveCase& c : cases)
-            EXPECT_EQ(OsResolvePath(c.name), c.expected) << c.name;
-    }
+    static void ExpectResolved(std::initializer_list<ResolveCase> cases) { ExpectResolvedIn(cases); }
     TempFolder folder;
 };
 
@@ -54,6 +58,31 @@ TEST_F(PathResolverTableTest, DotDotTakesBackOneComponentAndOtherwiseClimbsOutOf
     });
 }
 
+// A case-sensitive disk can hold one folder of the program under two spellings; a file is found
+// under whichever holds it, the given spelling first.
+TEST(PathResolverTest, AFileIsFoundUnderAnySpellingOfItsFolders)
+{
+    TempFolder folder;
+    folder.Write("data/2D/Lower.tga", "1");
+    folder.Write("Data/2D/Upper.tga", "2");
+    folder.Write("Data/2D/Both.tga", "3");
+    folder.Write("data/2D/Both.tga", "4");
+    ExpectResolvedIn({
+        {"Data\\2D\\Lower.tga", "data/2D/Lower.tga"},
+        {"data\\2d\\upper.TGA", "Data/2D/Upper.tga"},
+        {"data\\2D\\Both.tga", "data/2D/Both.tga"},
+        {"Data\\2D\\Both.tga", "Data/2D/Both.tga"},
+        {"DATA\\2D\\Both.tga", "Data/2D/Both.tga"}, // byte order: "Data" before "data"
+        {"data\\2D\\New.tga", "data/2D/New.tga"},  // a new file goes where it was named
+        {"DATA\\2D\\New.tga", "Data/2D/New.tga"},
+    });
+    const std::vector<std::string> expected = {"data/2D", "Data/2D"};
+    EXPECT_EQ(OsResolveFolders("data\\2D"), expected);
+    EXPECT_EQ(OsResolveFolders("Data\\2D").front(), "Data/2D");
+    EXPECT_TRUE(OsResolveFolders("Data\\3D").empty());
+    EXPECT_TRUE(OsResolveFolders("data\\2D\\Lower.tga").empty()) << "a file is no folder";
+}
+
 TEST(PathResolverTest, DotDotStopsAtTheRootOfAnAbsoluteName)
 {
     TempFolder folder(false);
@@ -62,13 +91,14 @@ TEST(PathResolverTest, DotDotStopsAtTheRootOfAnAbsoluteName)
     EXPECT_EQ(OsResolvePath((folder.Path() + "\\sub\\..\\sub\\file.bin").c_str()), folder.Path() + "/Sub/File.Bin");
 }
 
-TEST(PathResolverTest, SeveralCaseVariantsResolveToTheSmallestName)
+TEST(PathResolverTest, SeveralCaseVariantsResolveToTheSmallestNameThatHoldsTheFile)
 {
     TempFolder folder;
     folder.Write("maps/b.txt", "1");
     folder.Write("Maps/a.txt", "2");
     EXPECT_EQ(OsResolvePath("MAPS\\a.txt"), "Maps/a.txt");
-    EXPECT_EQ(OsResolvePath("mAps\\b.txt"), "Maps/b.txt") << "the folder choice comes first";
+    EXPECT_EQ(OsResolvePath("mAps\\b.txt"), "maps/b.txt") << "the folder that holds the file";
+    EXPECT_EQ(OsResolvePath("mAps\\c.txt"), "Maps/c.txt") << "a new file: the smallest spelling";
 }
 
 TEST(PathResolverTest, AbsoluteNamesResolveBelowTheRoot)

@@ -80,11 +80,9 @@ void PackSystem::CountLooseFilesBefore()
 void PackSystem::ScanLooseFiles()
 {
     for (const char* directory : kDataDirectories) {
-        const std::string host = OsResolvePath(directory);
-        for (const OsFolderEntry& entry : OsListFiles(host)) {
+        for (const OsFolderEntry& entry : OsListProgramFolder(directory)) {
             const std::string path = std::string(directory) + entry.name;
-            const std::string hostPath = host + "/" + entry.name;
-            AddLooseFileResolved(path.c_str(), hostPath.c_str(), entry.name.c_str(),
+            AddLooseFileResolved(path.c_str(), entry.hostPath.c_str(), entry.name.c_str(),
                                  int32_t(std::min<int64_t>(entry.size, INT32_MAX)), 0);
         }
     }

@@ -142,18 +142,18 @@ void PackSystem::EmptyHitCache()
 void PackSystem::OpenPacks()
 {
     for (const char* directory : kDataDirectories) {
-        const std::string host = OsResolvePath(directory);
-        std::vector<std::string> names;
-        for (const OsFolderEntry& entry : OsListFiles(host)) {
+        std::vector<OsFolderEntry> packs;
+        for (OsFolderEntry& entry : OsListProgramFolder(directory)) {
             const std::string& name = entry.name;
             if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".pk4") == 0 &&
                 strcasecmp(name.c_str(), "ZZZZZZZZ") < 0)
-                names.push_back(name);
+                packs.push_back(std::move(entry));
         }
         // The greatest name first; of names equal but for case only the first is opened.
-        std::reverse(names.begin(), names.end());
+        std::reverse(packs.begin(), packs.end());
         const char* previous = nullptr;
-        for (const std::string& name : names) {
+        for (const OsFolderEntry& pack : packs) {
+            const std::string& name = pack.name;
             if (previous && strcasecmp(previous, name.c_str()) == 0)
                 continue;
             previous = name.c_str();
@@ -163,7 +163,7 @@ void PackSystem::OpenPacks()
                 continue;
             }
             const std::string path = std::string(directory) + name;
-            OpenPack(path.c_str(), (host + "/" + name).c_str());
+            OpenPack(path.c_str(), pack.hostPath.c_str());
         }
     }
 }

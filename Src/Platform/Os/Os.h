@@ -107,6 +107,11 @@ bool OsDeleteFile(const char* name);
 // below the root. An empty name resolves to ".".
 std::string OsResolvePath(const char* name);
 
+// Every host folder a program folder name matches on disk, each component compared ignoring case
+// (a case-sensitive disk can hold "Data/2D" and "data/2D", which the program sees as one folder),
+// the given spelling first, then the others in byte order; empty when none exists.
+std::vector<std::string> OsResolveFolders(const char* name);
+
 // Creates every missing folder of a program folder name ("data\log"). Returns true when the folder
 // exists afterwards.
 bool OsCreateFolders(const char* name);
@@ -119,10 +124,17 @@ bool OsCreateFolders(const char* name);
 struct OsFolderEntry {
     std::string name;
     int64_t size;
+    std::string hostPath; // where the file lies on the host
 };
 
 // The regular files of a host folder; empty when it does not exist.
 std::vector<OsFolderEntry> OsListFiles(const std::string& hostFolder);
+
+// The regular files of a program folder ("Data\2D"): those of every host folder it matches
+// (OsResolveFolders), sorted as OsListFiles sorts. A name that an earlier folder already holds,
+// ignoring case, is the same file for the program and is left out, so each entry is the file that
+// OsResolvePath finds by that name.
+std::vector<OsFolderEntry> OsListProgramFolder(const char* name);
 
 // ---- LocalTime
 // The local date and time of the calendar clock.

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -53,16 +54,10 @@ std::vector<std::string_view> SplitComponents(std::string_view name)
     return parts;
 }
 
-} // namespace
-
-std::string OsResolvePath(const char* name)
+// The program's name split into components, with "." dropped and ".." taking the previous
+// component back (kept at the front of a relative name, dropped at the root of an absolute one).
+std::vector<std::string_view> CleanComponents(std::string_view text, bool absolute)
 {
-    if (!name || !*name)
-        return ".";
-    std::string_view text(name);
-    const bool absolute = text.front() == '/';
-
-    // Lexical clean-up first: "." dropped, ".." takes the previous component back.
     std::vector<std::string_view> parts;
     for (std::string_view part : SplitComponents(text)) {
         if (part == ".")
@@ -76,18 +71,94 @@ std::string OsResolvePath(const char* name)
         }
         parts.push_back(part);
     }
+    return parts;
+}
 
-    std::string path = absolute ? "/" : "";
+std::string Join(const std::string& path, std::string_view part)
+{
+    std::string joined = path;
+    if (!joined.empty() && joined.back() != '/')
+        joined += '/';
+    joined += part;
+    return joined;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The other spellings of `component` in `dir` that match it ignoring case, in byte order.
+std::vector<std::string> OtherSpellings(const std::string& dir, std::string_view component)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return names;
+    while (dirent* e = readdir(d)) {
+        std::string_view name(e->d_name);
+        if (name.size() == component.size() && name != component &&
+            strncasecmp(name.data(), component.data(), name.size()) == 0)
+            names.emplace_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Walks every host path the components match, the given spelling first, then the others in byte
+// order, depth first; `found` is called with each whole path that exists and stops the walk by
+// returning true. A case-sensitive disk can hold "Data/2D" and "data/2D", which the program sees
+// as one folder, so a name is looked for under each of them.
+template <typename Found>
+bool WalkSpellings(const std::string& path, const std::vector<std::string_view>& parts, size_t index,
+                   const Found& found)
+{
+    if (index == parts.size())
+        return Exists(path) && found(path);
+    const std::string_view part = parts[index];
+    const std::string exact = Join(path, part);
+    if (part == "..")
+        return WalkSpellings(exact, parts, index + 1, found);
+    if (Exists(exact) && WalkSpellings(exact, parts, index + 1, found))
+        return true;
+    for (const std::string& other : OtherSpellings(path, part)) {
+        if (WalkSpellings(Join(path, other), parts, index + 1, found))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string OsResolvePath(const char* name)
+{
+    if (!name || !*name)
+        return ".";
+    std::string_view text(name);
+    const bool absolute = text.front() == '/';
+    const std::vector<std::string_view> parts = CleanComponents(text, absolute);
+    const std::string root = absolute ? "/" : "";
+
+    // A file that exists under some spelling of its folders is that file.
+    std::string existing;
+    if (!parts.empty() && WalkSpellings(root, parts, 0, [&](const std::string& path) {
+            existing = path;
+            return true;
+        }))
+        return existing;
+
+    // Otherwise the folders that exist are followed (the given spelling first) and the rest keeps
+    // the spelling it was given, so that the file can be created there.
+    std::string path = root;
     bool matching = true; // once a component is missing, the rest cannot exist either
     for (std::string_view part : parts) {
-        std::string candidate = path;
-        if (!candidate.empty() && candidate.back() != '/')
-            candidate += '/';
-        std::string exact = candidate + std::string(part);
+        std::string exact = Join(path, part);
         if (matching && part != ".." && !Exists(exact)) {
             std::string found;
             if (FindCaseInsensitive(path, part, found)) {
-                path = candidate + found;
+                path = Join(path, found);
                 continue;
             }
             matching = false;
@@ -95,6 +166,24 @@ std::string OsResolvePath(const char* name)
         path = exact;
     }
     return path.empty() ? "." : path;
+}
+
+std::vector<std::string> OsResolveFolders(const char* name)
+{
+    std::vector<std::string> folders;
+    std::string_view text(name ? name : "");
+    const bool absolute = !text.empty() && text.front() == '/';
+    const std::vector<std::string_view> parts = CleanComponents(text, absolute);
+    if (parts.empty()) {
+        folders.push_back(absolute ? "/" : ".");
+        return folders;
+    }
+    WalkSpellings(absolute ? "/" : "", parts, 0, [&](const std::string& path) {
+        if (IsFolder(path))
+            folders.push_back(path);
+        return false;
+    });
+    return folders;
 }
 
 bool OsCreateFolders(const char* name)

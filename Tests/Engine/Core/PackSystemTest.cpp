@@ -225,6 +225,26 @@ TEST(PackSystemTest, RescanningFindsFilesWrittenSinceStartUp)
     EXPECT_EQ(ReadFile(packs.packs, "Old.smp"), "old");
 }
 
+// The game folder can hold a data folder under two spellings ("data/2D" and "Data/2D"), which the
+// program names as one. Both are scanned, at start and after a rescan, whichever appeared later.
+TEST(PackSystemTest, BothSpellingsOfADataFolderAreScannedAtStartAndAfterARescan)
+{
+    TempFolder folder;
+    folder.Write("data/2D/Early.tga", "early");
+    ScopedPacks packs;
+    folder.Write("Data/2D/Late.tga", "late");
+    folder.Write("data/2D/Lower.tga", "lower");
+    packs->RescanLooseFiles();
+    EXPECT_EQ(ReadFile(packs.packs, "Early.tga"), "early");
+    EXPECT_EQ(ReadFile(packs.packs, "Late.tga"), "late");
+    EXPECT_EQ(ReadFile(packs.packs, "Lower.tga"), "lower");
+    // A name under both spellings is one file: the one in the folder as the program spells it.
+    folder.Write("Data/2D/early.TGA", "upper");
+    packs->RescanLooseFiles();
+    EXPECT_EQ(ReadFile(packs.packs, "Early.tga"), "upper");
+    EXPECT_EQ(packs->GetLooseFileCount(), 3);
+}
+
 TEST(PackSystemTest, AnEmptyHitCacheSlotIsNotTakenForTheIdMinusOne)
 {
     TempFolder folder;
