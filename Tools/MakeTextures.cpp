@@ -3,8 +3,9 @@
 // validation and the fill-rate test bind, and "Data\2D\TextureForTestsWhite_A.tga", plain opaque
 // white, which untextured 2D drawing binds where a stage must sample a texture. Beside them the
 // pictures of the image bags in Content/Data/2D that have no generator of their own: the bags a
-// game session takes (four frames of 32 pixels each) and two interface pictures, a TGA panel and a
-// JPEG emblem whose alpha plane rides in the program's alpha trailer. And the named textures of the
+// game session takes (four frames of 32 pixels each), the setup screen's seat marks and check boxes
+// and two interface pictures, a TGA panel and a JPEG emblem whose alpha plane rides in the
+// program's alpha trailer. And the named textures of the
 // 3D scene: the cut-earth walls, the territory marker, the track, the lens flare's atlas of 4 x 2
 // cells, the lightning bolt, and the soft spots of particles, lights and cloud glow.
 //

@@ -26,6 +26,7 @@
 #include "Interface/SetupCommands.h"
 #include "Support/EngineContent.h"
 #include "Support/ImageBagWriter.h"
+#include "Support/LanguageFixture.h"
 #include "Support/RecordingDevice.h"
 #include "Support/RecordingDialog.h"
 #include "Support/RecordingGameHost.h"
@@ -214,6 +215,20 @@ TEST_F(SetupWindowTest, TheMapSizeDialogGives64To1024CellsAndACancelStartsNothin
     Click(3540);
     EXPECT_EQ(Posted(), std::make_pair(int32_t(kEventSwitchScreen), 1));
     EXPECT_EQ(gptGameSetup->GetGameKind(), 4);
+}
+
+TEST_F(SetupWindowTest, TheMapSizeDialogCountsTheCellsAgainstTheLargestMapWithoutRefusingMore)
+{
+    WriteLanguageFile(folder, {{243, "%1 cells of %2"}});
+    LoadLanguage();
+    struct Case {
+        int32_t width, height;
+        const char* text;
+    };
+    for (const Case& c : {Case{64, 64, "4,096 cells of 409,600"}, Case{320, 320, "102,400 cells of 409,600"},
+                          Case{640, 640, "409,600 cells of 409,600"}, Case{1024, 1024, "1,048,576 cells of 409,600"}})
+        EXPECT_EQ(MapSizeInfoText(c.width, c.height), c.text) << c.width << " x " << c.height;
+    UnloadLanguage();
 }
 
 TEST_F(SetupWindowTest, OnlyTgaPicturesAreOfferedAndOnlyTrueColourOnesStartAMap)
@@ -790,6 +805,52 @@ TEST_F(SetupLayoutTest, TheSandboxOptionsShowTheSettingsAndKeepWhatIsChosen)
     EXPECT_EQ(host.savedSettings.size(), 3u);
     EXPECT_EQ(Click(3714), 0);
     EXPECT_STREQ(Text(3716), "1935") << "the year moved on the sandbox page";
+}
+
+TEST_F(SetupLayoutTest, TheMapSizeDialogRunsWithItsSlidersAndLabelsAndGivesTheirSizes)
+{
+    // The message dialog itself, in small, in place of the recording one.
+    SetMessageDialogPresenter(nullptr);
+    WindowLayoutFile layout;
+    layout.header.width = 0.535f;
+    layout.header.height = 0.3f;
+    layout.header.layer = 20;
+    layout.Add(kControlImage, 1005, 0.09f, 0.0417f, 0.353125f, 0.1625f).record.style = 0x30;
+    for (int32_t i = 0; i < 3; ++i) {
+        LayoutControl& button = layout.Add(kControlButton, uint16_t(1010 + i), 0.015f + 0.13f * float(i), 0.2417f, 0.12f, 0.0417f);
+        button.record.group = 1004;
+        button.ownText = "B";
+    }
+    const std::vector<uint8_t> bytes = layout.Bytes();
+    world->folder.Write("data/2D/DefaultDialog.win", std::string(bytes.begin(), bytes.end()));
+    ImageBagText bag;
+    bag.textureName = "TextureForTestsWhite";
+    bag.textureWidth = 128;
+    bag.textureHeight = 64;
+    for (int32_t i = 0; i < 8; ++i)
+        bag.Frame(16 * i, 0, 16, 16);
+    for (const char* name : {"DefaultDialog.imb", "Setup_Vert_Scrollbar.imb"})
+        world->folder.Write(std::string("data/2D/") + name, bag.Text());
+    gptPackSystem->RescanLooseFiles();
+
+    struct Case {
+        int32_t widthPosition, heightPosition;
+        int32_t width, height;
+    };
+    for (const Case& c : {Case{0, 15, 64, 1024}, Case{15, 3, 1024, 256}, Case{-1, -1, 320, 320}}) {
+        SCOPED_TRACE(c.width);
+        if (c.widthPosition >= 0) {
+            gptInputManager->PushEvent(UIEvent::Make(102, 49201, c.widthPosition, 0, 0));
+            gptInputManager->PushEvent(UIEvent::Make(102, 49203, c.heightPosition, 0, 0));
+        }
+        gptInputManager->PushEvent(UIEvent::Make(kEventKeyDown, 0, 13, 0, 0));
+        gptInputManager->PushEvent(UIEvent::Make(kEventKeyUp, 0, 13, 0, 0));
+        int32_t width = 0, height = 0;
+        EXPECT_TRUE(RunMapSizeDialog(width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_FALSE(IsMessageDialogOpen());
+    }
 }
 
 TEST_F(SetupLayoutTest, OtherLanguagesTakeTheirFontsOnThePagesButtons)
