@@ -655,6 +655,12 @@ TEST_F(SetupLayoutTest, TheChosenFilesThumbnailShowsAndAFileWithoutAReadableOneS
     }
     setup->SelectMap(nullptr, nullptr, true);
     EXPECT_EQ(ThumbnailCentre(), 0u) << "nothing chosen, no picture";
+
+    // A scenario map's picture shows when the scenario chooser opens on its first map.
+    folder.Write("maps/Valley.gmp", GameFileWithThumbnail(header, ThumbnailJpeg(0xFF2040E0u, kThumbnailSide)));
+    setup->SetPage(4);
+    ASSERT_EQ(setup->GetFileName(), "Valley.gmp");
+    EXPECT_GT(ThumbnailCentre() & 0xFFu, 0xC0u) << std::hex << ThumbnailCentre();
 }
 
 TEST_F(SetupLayoutTest, TheThumbnailAndSizeTextShowOnlyOnThePagesOfPicturedListsAtTheirPlaces)
