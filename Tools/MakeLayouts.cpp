@@ -18,11 +18,13 @@
 //                 captiontext n | caption "text"
 //   image keys:   frame n | panel kind [colour] | bevel n | hotkeys k1 [k2 k3 k4]
 //   edit keys:    editable n | keeptext n | maxlength n | filename n
-//   list keys:    rows n | selectionbox n
+//   list keys:    rows n | selectionbox n | rowarea x y width rowheight [rowgap]
+//   check keys:   boxframes unchecked checked | box x y | label x y width height
 //   other types:  text "text" (the edit field's text or the check box's label)
 //   "end" closes the layout.
 
 #include "Engine/Core/Misc.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
@@ -235,6 +237,25 @@ struct Compiler {
             f.rows = int32_t(N(w, 1));
         } else if (key == "selectionbox") {
             f.selectionBox = int32_t(N(w, 1));
+        } else if (key == "rowarea" && Need(w, 5)) {
+            f.rowAreaX = F(w, 1), f.rowAreaY = F(w, 2), f.rowAreaWidth = F(w, 3), f.rowHeight = F(w, 4);
+            f.rowGap = F(w, 5);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool CheckKey(LayoutControl& c, const std::vector<std::string>& w)
+    {
+        const std::string& key = w[0];
+        SCheckBoxFields& f = c.As<SCheckBoxFields>();
+        if (key == "boxframes" && Need(w, 3)) {
+            f.uncheckedFrame = int32_t(N(w, 1)), f.checkedFrame = int32_t(N(w, 2));
+        } else if (key == "box" && Need(w, 3)) {
+            f.boxX = F(w, 1), f.boxY = F(w, 2);
+        } else if (key == "label" && Need(w, 5)) {
+            f.labelX = F(w, 1), f.labelY = F(w, 2), f.labelWidth = F(w, 3), f.labelHeight = F(w, 4);
         } else {
             return false;
         }
@@ -292,6 +313,8 @@ struct Compiler {
         if (type == kControlEditField && EditKey(c, w))
             return;
         if (type == kControlListBox && ListKey(c, w))
+            return;
+        if (type == kControlCheckBox && CheckKey(c, w))
             return;
         if (key == "text" && ControlOwnBlockKey(type) != 0 && type != kControlButton && Need(w, 2)) {
             c.ownText = w[1];

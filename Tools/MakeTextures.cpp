@@ -3,8 +3,9 @@
 // validation and the fill-rate test bind, and "Data\2D\TextureForTestsWhite_A.tga", plain opaque
 // white, which untextured 2D drawing binds where a stage must sample a texture. Beside them the
 // pictures of the image bags in Content/Data/2D that have no generator of their own: the bags a
-// game session takes (four frames of 32 pixels each) and two interface pictures, a TGA panel and a
-// JPEG emblem whose alpha plane rides in the program's alpha trailer. And the named textures of the
+// game session takes (four frames of 32 pixels each), the setup screen's seat marks and check boxes
+// and two interface pictures, a TGA panel and a JPEG emblem whose alpha plane rides in the
+// program's alpha trailer. And the named textures of the
 // 3D scene: the cut-earth walls, the territory marker, the track, the lens flare's atlas of 4 x 2
 // cells, the lightning bolt, and the soft spots of particles, lights and cloud glow.
 //
@@ -100,6 +101,31 @@ std::vector<uint32_t> DialogPicture()
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x : {0, 1, 525, 526})
             pixels[size_t(y * kWidth + x)] = 0xFF90A8C0u;
+    }
+    return pixels;
+}
+
+// The setup screen's marks, 64 x 16 pixels in cells of 16: a computer player's seat (a blue-grey
+// disc), a human player's seat (a gold disc), and an unticked and a ticked box.
+std::vector<uint32_t> SetupMarksPicture()
+{
+    constexpr int32_t kWidth = 64, kCell = 16;
+    std::vector<uint32_t> pixels(size_t(kWidth * kCell), 0);
+    for (int32_t y = 0; y < kCell; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const int32_t cell = x / kCell, cx = x % kCell;
+            const float dx = float(cx) - 7.5f, dy = float(y) - 7.5f;
+            uint32_t colour = 0;
+            if (cell < 2) {
+                if (dx * dx + dy * dy <= 6.0f * 6.0f)
+                    colour = cell == 0 ? 0xFF7088A0u : 0xFFE0B040u;
+            } else if (cx >= 2 && cx < 14 && y >= 2 && y < 14) {
+                const bool edge = cx < 4 || cx >= 12 || y < 4 || y >= 12;
+                const bool tick = cell == 3 && !edge && (cx == y || cx == y + 1);
+                colour = edge ? 0xFFB0C8E0u : tick ? 0xFFFFFFFFu : 0xFF203850u;
+            }
+            pixels[size_t(y * kWidth + x)] = colour;
+        }
     }
     return pixels;
 }
@@ -228,6 +254,7 @@ int main(int argc, char** argv)
     written = written && WriteTga("Data\\2D\\InterfacePanel_A.tga", PanelPicture(), 128, 64) &&
               WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64) &&
               WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\Setup_New_Game_Buttons_A.tga", SetupMarksPicture(), 64, 16) &&
               WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);

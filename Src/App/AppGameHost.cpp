@@ -2,6 +2,7 @@
 
 #include "App/Application.h"
 #include "App/Daylight.h"
+#include "App/Version.h"
 #include "Editor/MapEditor.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
@@ -13,6 +14,23 @@
 int32_t AppGameHost::ReadGameOption(int32_t offset)
 {
     return gptApplication ? gptApplication->settings.GetInt(offset) : 0;
+}
+
+void AppGameHost::WriteGameOption(int32_t offset, int32_t value)
+{
+    if (gptApplication)
+        gptApplication->settings.SetInt(offset, value);
+}
+
+void AppGameHost::SaveSettings(int32_t withEngineSettings)
+{
+    if (gptApplication)
+        gptApplication->SaveSettings(withEngineSettings);
+}
+
+const char* AppGameHost::GetVersionText()
+{
+    return ::GetVersionText();
 }
 
 void AppGameHost::SetFileKind(int32_t kind)
@@ -240,6 +258,12 @@ bool AppGameHost::IsMapEditorOpen()
 bool AppGameHost::IsEditorMode()
 {
     return gptApplication && gptApplication->editorMode;
+}
+
+void AppGameHost::SetEditorMode(int32_t on)
+{
+    if (gptApplication)
+        gptApplication->SetEditorMode(on);
 }
 
 void AppGameHost::SetWeatherOverride(int32_t on, int32_t level)

@@ -7,6 +7,9 @@
 class AppGameHost : public GameHost {
 public:
     int32_t ReadGameOption(int32_t offset) override;
+    void WriteGameOption(int32_t offset, int32_t value) override;
+    void SaveSettings(int32_t withEngineSettings) override;
+    const char* GetVersionText() override;
     void SetFileKind(int32_t kind) override;
     const char* GetFileFolder() override;
     void ShowLoadingText(const char* text) override;
@@ -49,5 +52,6 @@ public:
     void ShowWinLose(int32_t level) override;
     bool IsMapEditorOpen() override;
     bool IsEditorMode() override;
+    void SetEditorMode(int32_t on) override;
     void SetWeatherOverride(int32_t on, int32_t level) override;
 };

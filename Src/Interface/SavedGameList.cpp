@@ -1,6 +1,7 @@
 // The files a list of one kind shows, and their headers read through the saved-game reader.
 #include "Interface/SavedGameList.h"
 
+#include "Engine/Render/JpegCodec.h"
 #include "Platform/Os/Os.h"
 #include "World/SavedGameFile.h"
 
@@ -41,9 +42,12 @@ const char* SavedGameListFolder(int32_t kind)
     return kind >= kListEditorMaps && kind <= kListMultiplayerMaps ? "maps" : "saved games";
 }
 
-bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header)
+bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header, uint32_t* thumbnail)
 {
     std::memset(&header, 0, sizeof header);
+    constexpr size_t kThumbnailBytes = size_t(kThumbnailSide) * kThumbnailSide * sizeof(uint32_t);
+    if (thumbnail)
+        std::memset(thumbnail, 0, kThumbnailBytes);
     if (!name || !*name)
         return false;
     const std::string path = std::string(SavedGameListFolder(kind)) + "\\" + name;
@@ -54,6 +58,14 @@ bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header)
         image.version != kSavedGameVersion)
         return false;
     header = image.header;
+    if (thumbnail && !image.thumbnail.empty()) {
+        std::vector<uint32_t> pixels;
+        int32_t width = 0, height = 0;
+        if (DecodeJpegWithin(image.thumbnail.data(), image.thumbnail.size(), kThumbnailSide, kThumbnailSide, pixels,
+                             width, height) == JpegDecodeResult::Decoded &&
+            width == kThumbnailSide && height == kThumbnailSide)
+            std::memcpy(thumbnail, pixels.data(), kThumbnailBytes);
+    }
     return true;
 }
 

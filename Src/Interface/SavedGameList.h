@@ -35,5 +35,7 @@ const char* SavedGameListFolder(int32_t kind);
 std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind);
 
 // Reads the header of "<folder of the kind>\<name>" through the saved-game reader; false (and the
-// header zeroed) when the file cannot be read or is not a whole saved game of this version.
-bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header);
+// header zeroed) when the file cannot be read or is not a whole saved game of this version. With
+// `thumbnail` (kThumbnailSide x kThumbnailSide ARGB pixels) the file's thumbnail goes there too;
+// the pixels are zero (a clear picture) when the file holds no readable JPEG of that size.
+bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header, uint32_t* thumbnail = nullptr);

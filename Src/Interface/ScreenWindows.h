@@ -38,8 +38,24 @@ public:
     const uint8_t* GetSeatState() const { return mSeatState; }
     // Chooses the file (null: none). Unless forced, choosing the chosen file again does nothing.
     void SelectMap(const char* fileName, const char* displayName, bool force);
+    // The chosen file's thumbnail, kThumbnailSide x kThumbnailSide ARGB pixels (zero: none).
+    const uint32_t* GetThumbnail() const { return mThumbnail; }
+    // The rows of the sandbox page's hour and weather lists: 0 leaves the hour (the weather)
+    // changing, row n fixes it at n - 1; the settings are saved. Row -1 and rows chosen while the
+    // page fills its controls change nothing.
+    void ChooseSandboxHour(int32_t row);
+    void ChooseSandboxWeather(int32_t row);
+    // A row of the seat list: the seat's mark (a human player's or a computer player's) and the
+    // name of its opponent.
+    void DrawSeatRow(int32_t seat, float x, float y, float width, float height, int32_t selected);
+    // The setup screen while one is open, else null.
+    static SetupWindow* GetOpen() { return openWindow; }
 
 private:
+    static SetupWindow* openWindow;
+    void RefreshSandboxOptions();
+    void SetLanguageFonts();
+    void ShowThumbnail();
     void Start(int32_t control);
     void StepAiCount(int32_t step);
     void StepStartYear(int32_t step);
@@ -67,6 +83,10 @@ private:
     int32_t mLowestAi = 0;
     int32_t mHighestAi = 0;
     uint8_t mSeatState[kHeaderSeatCount] = {};
+    uint32_t* mThumbnail = nullptr;
+    int32_t mRefreshing = 0;
+    ImageBag* mSeatBag = nullptr;
+    Font* mSeatFont = nullptr;
 };
 
 // The intro video screen (screen 3): plays the pending movie on its movie control 49302 and hands

@@ -5,7 +5,9 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Core/NumberFormat.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/Slider.h"
 #include "Platform/Os/Os.h"
@@ -20,8 +22,16 @@ namespace {
 constexpr int32_t kNoWebCommandText = 3065;
 constexpr int32_t kNoDocumentCommandText = 3064;
 constexpr int32_t kMapSizeText = 246;
+constexpr int32_t kWidthText = 244;
+constexpr int32_t kHeightText = 245;
+constexpr int32_t kMapCellsText = 243;
 constexpr int32_t kWidthSlider = 49201;
+constexpr int32_t kWidthValue = 49202;
 constexpr int32_t kHeightSlider = 49203;
+constexpr int32_t kHeightValue = 49204;
+constexpr int32_t kMapCellsLabel = 49205;
+// The cells of the largest map the dialog names (it does not refuse a larger one).
+constexpr int32_t kLargestMapCells = 409600;
 constexpr int32_t kMaxSeatPasses = 500;
 constexpr const char* kGrayscaleFolder = "Data\\GrayscaleMaps";
 
@@ -39,32 +49,76 @@ std::string ShellCommand(const char* key)
 int32_t gMapWidth = 0;
 int32_t gMapHeight = 0;
 
+void SetLabel(MessageDialog* dialog, int32_t id, const char* text)
+{
+    if (auto* label = dynamic_cast<EditField*>(dialog->FindControl(id)))
+        label->SetText(text);
+}
+
+// The value labels show the sizes the sliders give.
+void ShowMapSize(MessageDialog* dialog)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, "%d", gMapWidth);
+    SetLabel(dialog, kWidthValue, number);
+    std::snprintf(number, sizeof number, "%d", gMapHeight);
+    SetLabel(dialog, kHeightValue, number);
+    SetLabel(dialog, kMapCellsLabel, MapSizeInfoText(gMapWidth, gMapHeight).c_str());
+}
+
 int32_t MapSizeDialogHook(MessageDialog* dialog, UIEvent&)
 {
     if (!dialog)
         return 1;
+    const int32_t oldWidth = gMapWidth, oldHeight = gMapHeight;
     if (auto* width = dynamic_cast<Slider*>(dialog->FindControl(kWidthSlider)))
         gMapWidth = MapSizeOfPosition(width->GetPosition());
     if (auto* height = dynamic_cast<Slider*>(dialog->FindControl(kHeightSlider)))
         gMapHeight = MapSizeOfPosition(height->GetPosition());
+    if (gMapWidth != oldWidth || gMapHeight != oldHeight)
+        ShowMapSize(dialog);
     return 1;
 }
 
-// The two sliders of the map-size dialog below its text, each of 16 positions at position 4.
-void AddMapSizeSliders(MessageDialog* dialog, float x, float y, float width, float height)
+// A line of text in the dialog (a label that is not edited).
+void AddLabel(MessageDialog* dialog, int32_t id, const char* text, float x, float y, float width, float height)
+{
+    EditTemplate label;
+    ControlRecord& r = label.base.record;
+    r.id = uint16_t(id);
+    r.type = kControlEditField;
+    r.x = x;
+    r.y = y;
+    r.width = width;
+    r.height = height;
+    label.text = text;
+    if (auto* control = CreateObject<EditField>(label))
+        dialog->AddControl(control);
+}
+
+// Below the dialog's text, in this order: the width's label, slider and value, the height's
+// label, slider and value, and the line that counts the map's cells. Each slider has 16
+// positions and starts at position 4.
+void AddMapSizeControls(MessageDialog* dialog, float x, float y, float width, float height)
 {
     if (!dialog)
         return;
-    const int32_t ids[2] = {kWidthSlider, kHeightSlider};
+    const float row = height * 0.14f;
+    const float labelWidth = width * 0.3f, valueWidth = width * 0.15f;
+    const int32_t sliders[2] = {kWidthSlider, kHeightSlider};
+    const int32_t values[2] = {kWidthValue, kHeightValue};
+    const int32_t texts[2] = {kWidthText, kHeightText};
     for (int32_t n = 0; n < 2; ++n) {
+        const float top = y + height * (0.4f + 0.2f * float(n));
+        AddLabel(dialog, 0, GetText(texts[n]), x, top, labelWidth, row);
         SliderTemplate slider;
         ControlRecord& r = slider.base.record;
-        r.id = uint16_t(ids[n]);
+        r.id = uint16_t(sliders[n]);
         r.type = kControlSlider;
-        r.x = x;
-        r.y = y + height * (0.45f + 0.25f * float(n));
-        r.width = width;
-        r.height = height * 0.15f;
+        r.x = x + labelWidth;
+        r.y = top;
+        r.width = width - labelWidth - valueWidth;
+        r.height = row;
         r.style = kStyleHitAnywhere;
         slider.base.imageBagName = "Setup_Vert_Scrollbar.imb";
         slider.fields.count = kMapSizeSteps;
@@ -75,7 +129,10 @@ void AddMapSizeSliders(MessageDialog* dialog, float x, float y, float width, flo
             dialog->AddControl(control);
             control->SetPosition(kMapSizeStartPosition, 0, 0);
         }
+        AddLabel(dialog, values[n], "", x + width - valueWidth, top, valueWidth, row);
     }
+    AddLabel(dialog, kMapCellsLabel, "", x, y + height * 0.8f, width, row);
+    ShowMapSize(dialog);
 }
 
 bool EndsWithTga(const std::string& name)
@@ -121,6 +178,15 @@ int32_t MapSizeOfPosition(int32_t position)
     return (position + 1) * 64;
 }
 
+std::string MapSizeInfoText(int32_t width, int32_t height)
+{
+    char cells[48], largest[48];
+    FormatNumber(cells, int32_t(sizeof cells), 1, double(int64_t(width) * int64_t(height)), 20, 0, 0);
+    FormatNumber(largest, int32_t(sizeof largest), 1, double(kLargestMapCells), 20, 0, 0);
+    char line[256];
+    return FormatText(line, int32_t(sizeof line), GetText(kMapCellsText), cells, largest);
+}
+
 bool RunMapSizeDialog(int32_t& width, int32_t& height)
 {
     gMapWidth = gMapHeight = MapSizeOfPosition(kMapSizeStartPosition);
@@ -128,8 +194,8 @@ bool RunMapSizeDialog(int32_t& width, int32_t& height)
     request.text = GetText(kMapSizeText);
     request.kind = 2;
     request.eventHook = MapSizeDialogHook;
-    request.layoutHook = AddMapSizeSliders;
-    request.extraHeight = 0.1f;
+    request.layoutHook = AddMapSizeControls;
+    request.extraHeight = 0.16f;
     const int32_t answer = ShowMessageDialog(request);
     width = gMapWidth;
     height = gMapHeight;

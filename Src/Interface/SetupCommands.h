@@ -19,6 +19,9 @@ bool OpenDocument(const char* fileName);
 constexpr int32_t kMapSizeSteps = 16;
 constexpr int32_t kMapSizeStartPosition = 4;
 int32_t MapSizeOfPosition(int32_t position);
+// The dialog's line under the sliders: text 243 with the map's cells and the cells of the largest
+// map, 409,600, as the player reads numbers.
+std::string MapSizeInfoText(int32_t width, int32_t height);
 // Asks for the width and height of a new editor map; true when confirmed. The sizes are set in
 // any case.
 bool RunMapSizeDialog(int32_t& width, int32_t& height);

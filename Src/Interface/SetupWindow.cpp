@@ -2,18 +2,25 @@
 // chosen file's header (title, description, size, seats), the choices of the next game
 // (difficulty, opponents, start year) and the roads out of it: a tutorial, a scenario or saved game,
 // a new editor map of a chosen size, an editor map from a grayscale picture, the credits, web pages
-// and quitting.
+// and quitting. The sandbox page keeps its options (fixed hour and weather, rules) in the game
+// settings; the editor pages switch the editor mode on.
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TickClock.h"
+#include "Engine/Render/Font.h"
+#include "Engine/Render/ImageFrame.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/UiSounds.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
+#include "Engine/UI/ImageBag.h"
+#include "Engine/UI/ImageControl.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/Shell/MouseCursor.h"
@@ -61,6 +68,33 @@ constexpr int32_t kMapSizeText = 690;
 constexpr int32_t kLargeMapText = 3596;
 constexpr int32_t kLargeMapCells = 331776;
 constexpr int32_t kSeatList = 3304;
+constexpr int32_t kThumbnailControl = 3405;
+constexpr int32_t kSizeText = 3406;
+constexpr int32_t kVersionText = 3107;
+constexpr int32_t kHourList = 3718;
+constexpr int32_t kWeatherList = 3719;
+constexpr int32_t kFirstHourText = 2694;  // "changing", then the 24 hours
+constexpr int32_t kHourRows = 25;
+constexpr int32_t kFirstWeatherText = 2719; // "changing", then the 9 weather levels
+constexpr int32_t kWeatherRows = 10;
+constexpr int32_t kComputerSeatFrame = 24;
+constexpr int32_t kHumanSeatFrame = 25;
+constexpr int32_t kSeatFont = 3;
+
+// The game settings' sandbox options (byte offsets of the block).
+constexpr int32_t kFixedHourOnOption = 451;
+constexpr int32_t kFixedHourOption = 455;
+constexpr int32_t kFixedWeatherOnOption = 459;
+constexpr int32_t kFixedWeatherOption = 463;
+constexpr int32_t kNoBreakdownsOption = 467;
+constexpr int32_t kAllLocomotivesOption = 471;
+constexpr int32_t kNoCityGrowthOption = 475;
+
+// The pages that show the chosen file's thumbnail and size, and where those go on them.
+bool ShowsThumbnail(int32_t page)
+{
+    return page == 4 || page == 6 || page == 9 || page == 10 || page == 12;
+}
 
 // The file list each page shows and the list control it goes into (0: none).
 struct PageList {
@@ -88,7 +122,55 @@ bool IsMapPage(int32_t page)
     return page == 3 || page == 4 || page == 5 || page == 9 || page == 10;
 }
 
+// The pages of the map editor: the application runs in its editor mode while they show.
+bool IsEditorPage(int32_t page)
+{
+    return page == 7 || page == 8 || page == 9;
+}
+
 int32_t gbEditorNoticeShown = 0;
+
+void SandboxHourCallback(int32_t index, int32_t)
+{
+    if (SetupWindow* window = SetupWindow::GetOpen())
+        window->ChooseSandboxHour(index);
+}
+
+void SandboxWeatherCallback(int32_t index, int32_t)
+{
+    if (SetupWindow* window = SetupWindow::GetOpen())
+        window->ChooseSandboxWeather(index);
+}
+
+void SeatRowCallback(int32_t, int32_t value, float x, float y, float width, float height, int32_t selected)
+{
+    if (SetupWindow* window = SetupWindow::GetOpen())
+        window->DrawSeatRow(value, x, y, width, height, selected);
+}
+
+// Fills a list with consecutive texts and selects the row.
+void FillTextList(ListBox* list, int32_t firstText, int32_t rows, int32_t selected)
+{
+    if (!list)
+        return;
+    list->RemoveAll();
+    for (int32_t row = 0; row < rows; ++row) {
+        ListItem item;
+        item.text = const_cast<char*>(GetText(firstText + row));
+        item.value = row;
+        list->AddItem(item);
+    }
+    ++giUiSoundSuppress;
+    list->Select(std::clamp(selected, 0, rows - 1), 0, 0);
+    --giUiSoundSuppress;
+}
+
+// The row of a fixed-value list: 0 when the value is not fixed, else the value + 1.
+int32_t FixedRow(int32_t onOption, int32_t valueOption)
+{
+    GameHost& host = GetGameHost();
+    return host.ReadGameOption(onOption) ? host.ReadGameOption(valueOption) + 1 : 0;
+}
 
 void PostScreen(int32_t screen)
 {
@@ -109,18 +191,34 @@ void SetKind(int32_t kind)
 
 } // namespace
 
+SetupWindow* SetupWindow::openWindow = nullptr;
+
 SetupWindow::SetupWindow() : Window("Setup.win")
 {
+    openWindow = this;
     if (gptPackSystem && gptPackSystem->HasFile("Setup.win", 0, nullptr))
         LoadLayout(0.0f, 0.0f, "Setup.win");
     SetSyncRandomSeed(GetFreeRandom(100, 500000) + int32_t(GetTickMs()));
+    if (gptPackSystem) {
+        mSeatBag = gptPackSystem->GetImageBag("Setup_New_Game_Buttons.imb");
+        mSeatFont = gptPackSystem->GetFont(kSeatFont);
+    }
+    mThumbnail = static_cast<uint32_t*>(AllocateMemory(int32_t(sizeof(uint32_t)) * kThumbnailSide * kThumbnailSide));
     // Every visit to the setup screen starts from a fresh setup (of difficulty 1).
     if (gptGameSetup) {
         gptGameSetup->Reset();
         mStartYear = gptGameSetup->GetStartYear();
     }
+    RefreshScenarioOptions();
+    RefreshSandboxOptions();
     SetPage(giSetupPendingPage > 0 ? giSetupPendingPage : 1);
     giSetupPendingPage = -1;
+    SendControl(122, kSeatList, reinterpret_cast<intptr_t>(static_cast<ListRowDrawCallback>(&SeatRowCallback)), 0, 0);
+    SendControl(121, kHourList, reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxHourCallback)), 0, 0);
+    SendControl(121, kWeatherList, reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxWeatherCallback)),
+                0, 0);
+    if (!IsEnglish())
+        SetLanguageFonts();
     // The demo start window shows over the first setup screen of a run, without the busy cursor.
     const bool busy = gptMouseCursor && gptMouseCursor->GetBusyDepth() > 0;
     if (busy)
@@ -130,7 +228,39 @@ SetupWindow::SetupWindow() : Window("Setup.win")
         gptMouseCursor->PushBusy();
 }
 
-SetupWindow::~SetupWindow() = default;
+SetupWindow::~SetupWindow()
+{
+    if (gptPackSystem) {
+        if (mSeatBag)
+            gptPackSystem->ReleaseResource(mSeatBag);
+        if (mSeatFont)
+            gptPackSystem->ReleaseResource(mSeatFont);
+    }
+    mSeatBag = nullptr;
+    mSeatFont = nullptr;
+    ReleaseMemory(mThumbnail);
+    mThumbnail = nullptr;
+    if (openWindow == this)
+        openWindow = nullptr;
+}
+
+// The languages with longer words take smaller fonts on the buttons of the play and tutorial
+// pages, the sandbox rules' first check box (its label on two lines) and the description.
+void SetupWindow::SetLanguageFonts()
+{
+    for (int32_t id = 3200; id <= 3206; ++id)
+        SendControl(120, id, 10, 0, 0);
+    for (int32_t id = 3951; id <= 3953; ++id)
+        SendControl(120, id, 10, 0, 0);
+    SendControl(120, 3720, 1, 0, 0);
+    if (auto* box = dynamic_cast<CheckBox*>(FindControl(3720))) {
+        box->fields.labelY -= 0.008333334f;
+        box->fields.labelHeight = 0.058333f;
+    }
+    if (giInterfaceLanguage == 2)
+        SendControl(120, 3551, 11, 0, 0);
+    SendControl(120, 3404, 1, 0, 0);
+}
 
 void SetupWindow::SetPage(int32_t page)
 {
@@ -144,6 +274,21 @@ void SetupWindow::SetPage(int32_t page)
     for (int32_t group : kGroups) {
         const bool shown = group == row->groups[0] || group == row->groups[1];
         SendControl(shown ? 109 : 134, group, 3, 0, 0);
+    }
+    GetGameHost().SetEditorMode(IsEditorPage(page) ? 1 : 0);
+    if (page == 1) {
+        std::string version = GetGameHost().GetVersionText();
+        while (!version.empty() && version.back() == ' ')
+            version.pop_back();
+        SetControlText(kVersionText, version.c_str());
+    }
+    // The thumbnail and the size text show on the pages of a list with pictures.
+    const bool thumbnail = ShowsThumbnail(page);
+    const bool near = page == 4 || page == 10;
+    for (int32_t id : {kThumbnailControl, kSizeText}) {
+        SendControl(thumbnail ? 101 : 135, id, 3, 0, 0);
+        if (thumbnail)
+            SendControlRect(153, id, near ? 0.323125f : 0.30875f, near ? 0.693333f : 0.680833f);
     }
     mNewGame = page == 6 || page == 9 || page == 12 ? 0 : 1;
     if (gptGameSetup)
@@ -224,9 +369,12 @@ void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool 
     mHeaderValid = 0;
     mLowestAi = mHighestAi = 0;
     std::memset(&mHeader, 0, sizeof mHeader);
+    if (mThumbnail)
+        std::memset(mThumbnail, 0, sizeof(uint32_t) * kThumbnailSide * kThumbnailSide);
     if (!mFileChosen) {
         for (int32_t id : {3317, 3711, 3404, 3406})
             SetControlText(id, "");
+        ShowThumbnail();
         RefreshScenarioOptions();
         return;
     }
@@ -234,7 +382,7 @@ void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool 
         gptGameSetup->SetFileName(mFileName.c_str());
         gptGameSetup->SetHumanPlayers(mHumanCount);
     }
-    if (ReadListedGameHeader(mListKind, mFileName.c_str(), mHeader) && mHeader.valid) {
+    if (ReadListedGameHeader(mListKind, mFileName.c_str(), mHeader, mThumbnail) && mHeader.valid) {
         mHeaderValid = 1;
         const int32_t pageYear = mStartYear;
         if (gptGameSetup) {
@@ -268,7 +416,92 @@ void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool 
     if (int64_t(width) * int64_t(height) > kLargeMapCells)
         size += GetText(kLargeMapText);
     SetControlText(3406, size.c_str());
+    ShowThumbnail();
     RefreshScenarioOptions();
+}
+
+// The picture control shows the thumbnail buffer: the chosen file's picture, or clear pixels when
+// there is none.
+void SetupWindow::ShowThumbnail()
+{
+    if (auto* picture = dynamic_cast<ImageControl*>(FindControl(kThumbnailControl)); picture && mThumbnail)
+        picture->SetBitmap(mThumbnail, kThumbnailSide, kThumbnailSide);
+}
+
+void SetupWindow::RefreshSandboxOptions()
+{
+    mRefreshing = 1;
+    SetControlText(3711, mTitle.c_str());
+    char line[16];
+    std::snprintf(line, sizeof line, "%d", mStartYear);
+    SetControlText(3716, line);
+    FillTextList(dynamic_cast<ListBox*>(FindControl(kHourList)), kFirstHourText, kHourRows,
+                 FixedRow(kFixedHourOnOption, kFixedHourOption));
+    FillTextList(dynamic_cast<ListBox*>(FindControl(kWeatherList)), kFirstWeatherText, kWeatherRows,
+                 FixedRow(kFixedWeatherOnOption, kFixedWeatherOption));
+    GameHost& host = GetGameHost();
+    SendControl(116, 3720, host.ReadGameOption(kAllLocomotivesOption) ? 1 : 0, 0, 0);
+    SendControl(116, 3721, host.ReadGameOption(kNoCityGrowthOption) ? 1 : 0, 0, 0);
+    SendControl(116, 3722, host.ReadGameOption(kNoBreakdownsOption) ? 0 : 1, 0, 0);
+    mRefreshing = 0;
+}
+
+namespace {
+
+// Row 0 of a fixed-value list leaves the value changing; row n fixes it at n - 1.
+void StoreFixedRow(int32_t row, int32_t onOption, int32_t valueOption)
+{
+    GameHost& host = GetGameHost();
+    host.WriteGameOption(onOption, row > 0 ? 1 : 0);
+    if (row > 0)
+        host.WriteGameOption(valueOption, row - 1);
+    host.SaveSettings(1);
+}
+
+void ToggleOption(int32_t option)
+{
+    GameHost& host = GetGameHost();
+    host.WriteGameOption(option, host.ReadGameOption(option) ? 0 : 1);
+    host.SaveSettings(0);
+}
+
+} // namespace
+
+void SetupWindow::ChooseSandboxHour(int32_t row)
+{
+    if (row < 0 || row >= kHourRows || mRefreshing)
+        return;
+    StoreFixedRow(row, kFixedHourOnOption, kFixedHourOption);
+}
+
+void SetupWindow::ChooseSandboxWeather(int32_t row)
+{
+    if (row < 0 || row >= kWeatherRows || mRefreshing)
+        return;
+    StoreFixedRow(row, kFixedWeatherOnOption, kFixedWeatherOption);
+}
+
+void SetupWindow::DrawSeatRow(int32_t seat, float x, float y, float width, float height, int32_t selected)
+{
+    if (seat < 0 || seat >= kHeaderSeatCount)
+        return;
+    if (mSeatBag) {
+        if (const ImageFrame* frame = mSeatBag->GetFrame(seat < mHumanCount ? kHumanSeatFrame : kComputerSeatFrame)) {
+            FrameDrawRequest request;
+            request.x = x + 0.005f;
+            request.y = y + 0.008f;
+            frame->Draw(request);
+        }
+    }
+    const OpponentRow* opponent = GetOpponentRow(mHeader.seats[seat].opponentRow);
+    if (!mSeatFont || !opponent || !opponent->nameText)
+        return;
+    const auto* list = dynamic_cast<const ListBox*>(FindControl(kSeatList));
+    uint32_t colour = list ? list->record.colour : 0xFFFFFFFFu;
+    if (selected && list && list->fields.selectionColour)
+        colour = list->fields.selectionColour;
+    mSeatFont->DrawText(GetText(opponent->nameText), x + 0.018f, y, width - 0.018f, height, colour, kAlignLeft, kAlignTop,
+                        0, 1.0f);
 }
 
 void SetupWindow::RefreshScenarioOptions()
@@ -335,7 +568,9 @@ void SetupWindow::StepStartYear(int32_t step)
     }
     if (gptGameSetup)
         gptGameSetup->SetStartYear(mStartYear);
-    if (mPage != 10)
+    if (mPage == 10)
+        RefreshSandboxOptions();
+    else
         RefreshScenarioOptions();
 }
 
@@ -394,6 +629,15 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
             SelectMap(mList[size_t(row)].fileName.c_str(), mList[size_t(row)].displayName.c_str(), false);
         return 0;
     }
+    // A check box's press carries its id and, as its value, whether it is ticked now.
+    if (event.code == kEventControlPressed) {
+        switch (event.id) {
+        case 3720: ToggleOption(kAllLocomotivesOption); return 0;
+        case 3721: ToggleOption(kNoCityGrowthOption); return 0;
+        case 3722: ToggleOption(kNoBreakdownsOption); return 0;
+        default: break;
+        }
+    }
     const int32_t id = int32_t(event.value ? event.value : event.id);
     if (event.code == kEventControlPressed) {
         switch (id) {
@@ -437,6 +681,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
         mStartYear = kSandboxStartYear;
         if (gptGameSetup)
             gptGameSetup->SetStartYear(mStartYear);
+        RefreshSandboxOptions();
         return 0;
     case 3205: SetPage(12); return 0;
     case 3009: case 3016: case 3532: SetPage(15); return 0;

@@ -39,6 +39,12 @@ public:
 
     // The int32 option at a byte offset of the application's game settings block; 0 without one.
     virtual int32_t ReadGameOption(int32_t) { return 0; }
+    // Sets the int32 option at a byte offset of the game settings block (kept in memory).
+    virtual void WriteGameOption(int32_t, int32_t) {}
+    // Writes the settings files: "game.cfg", and with the flag the engine's settings too.
+    virtual void SaveSettings(int32_t) {}
+    // The program's version as shown to the player (empty without one).
+    virtual const char* GetVersionText() { return ""; }
     // The kind of file the game is built from: 0 a new map, 1 a map file, 2 a saved game.
     virtual void SetFileKind(int32_t) {}
     // The folder of the current file kind: "saved games", "maps" or "data\tutorial".
@@ -116,6 +122,8 @@ public:
     virtual bool TakeRiverStartCell(int32_t&, int32_t&) { return false; }
     // The application runs in its editor mode (company revolts and dissolutions wait meanwhile).
     virtual bool IsEditorMode() { return false; }
+    // Switches the application's editor mode on (1) or off (0).
+    virtual void SetEditorMode(int32_t) {}
     // Switches the application's weather override (a fixed weather level) on or off.
     virtual void SetWeatherOverride(int32_t, int32_t) {}
     // The end of a scenario: shows the win/lose window modally (level 0 lost, 1..3 won).

@@ -18,6 +18,9 @@ public:
     RecordingGameHost& operator=(const RecordingGameHost&) = delete;
 
     int32_t ReadGameOption(int32_t offset) override;
+    void WriteGameOption(int32_t offset, int32_t value) override { options[offset] = value; }
+    void SaveSettings(int32_t withEngineSettings) override { savedSettings.push_back(withEngineSettings); }
+    const char* GetVersionText() override { return versionText.c_str(); }
     void SetFileKind(int32_t kind) override { fileKind = kind; }
     const char* GetFileFolder() override { return fileKind == 2 ? "data\\tutorial" : fileKind == 1 ? "maps" : "saved games"; }
     void ShowLoadingText(const char* text) override { lastLoadingText = text ? text : ""; }
@@ -70,11 +73,15 @@ public:
         return true;
     }
     bool IsEditorMode() override { return editorMode; }
+    void SetEditorMode(int32_t on) override { editorMode = on != 0; }
     void ShowWinLose(int32_t level) override { winLoseLevels.push_back(level); }
 
     // The game settings' int32 options by offset; an option not set reads 0.
     std::map<int32_t, int32_t> options;
     int32_t fileKind = 0;
+    // The flag of each settings save asked for (1: with the engine's settings), in order.
+    std::vector<int32_t> savedSettings;
+    std::string versionText;
     std::string lastLoadingText;
     int32_t lastScreen = -1;
     int32_t expectedLoadingSteps = 0;
