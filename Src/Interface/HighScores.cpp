@@ -147,7 +147,7 @@ int32_t Add(int32_t list, const char* playerName, const char* second, int32_t di
     const int32_t row = FindHighScorePlace(gTable, list, score);
     if (row >= RowsKept(list))
         return 0;
-    char name[kNamePromptLength + 1];
+    char name[kHighScoreNameLength + 1];
     std::snprintf(name, sizeof name, "%s", playerName ? playerName : "");
     if (!noPrompt)
         ShowMessageDialog(GetText(kNamePromptText), kDialogInput, name, kNamePromptLength);

@@ -194,7 +194,7 @@ TEST_F(HighScoresTest, ANameLongerThanThirtyCharactersIsCut)
     HighScores::Add(kScenarioList, std::string(60, 'n').c_str(), std::string(60, 's').c_str(), 2, 0, 0, 0, 2, true);
     HighScores::Load();
     const SHighScoreEntry& entry = HighScores::Table().lists[kScenarioList][0];
-    EXPECT_EQ(std::string(entry.name), std::string(24, 'n')) << "the name as the prompt's 24 characters keep it";
+    EXPECT_EQ(std::string(entry.name), std::string(30, 'n'));
     EXPECT_EQ(std::string(entry.second), std::string(30, 's'));
 }
 
