@@ -1,7 +1,8 @@
 // Writes the sample game folder's sounds: every file of the interface sound table and the terrain's
 // weather sounds as 16-bit mono WAV files in "data/sound/" (with the "kvx_" prefix the engine looks
-// them up by) and a few music
-// tracks as mp3 files in "data/music/". Everything is synthesised here; nothing is read.
+// them up by), a few music
+// tracks as mp3 files in "data/music/" and the narrator's clips of the high-score and credits
+// screens as mp3 files in "data/voice/". Everything is synthesised here; nothing is read.
 //
 //     make_sounds <game folder>
 
@@ -276,6 +277,24 @@ Samples AmbientSound(const std::string& name)
     return s;
 }
 
+// A narrator's clip: a short hum that rises and falls like a spoken phrase, a few syllables long.
+Samples VoiceClip(const std::string& name)
+{
+    Samples s;
+    uint32_t seed = NameSeed(name);
+    double t = 0.0;
+    for (int syllable = 0; syllable < 6; ++syllable) {
+        seed = seed * 1103515245u + 12345u;
+        const double length = 0.14 + double((seed >> 16) % 100u) * 0.001;
+        const double hz = 110.0 + double((seed >> 8) % 60u);
+        AddTone(s, t, length, hz, 0.35, 4.0, 0.7);
+        AddTone(s, t, length, hz * 2.0, 0.12, 6.0, 0.4);
+        t += length + 0.05;
+    }
+    s.resize(s.size() + kRate / 4, 0.0f);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -331,6 +350,14 @@ int main(int argc, char** argv)
         const std::string mp3 = Mp3(left, right);
         ok = !mp3.empty() && WriteFile(game / "data" / "music" / track.name, mp3) && ok;
     }
+    // The narrator's clips of the high-score window and the credits screen.
+    for (const char* prefix : {"060 HighScore_", "055 Credits_"})
+        for (char letter = 'a'; letter <= 'd'; ++letter) {
+            const std::string name = std::string(prefix) + letter;
+            const Samples voice = VoiceClip(name);
+            const std::string mp3 = Mp3(voice, voice);
+            ok = !mp3.empty() && WriteFile(game / "data" / "voice" / (name + ".mp3"), mp3) && ok;
+        }
     if (!ok)
         std::fprintf(stderr, "make_sounds: could not write every file below %s\n", game.string().c_str());
     return ok ? 0 : 1;

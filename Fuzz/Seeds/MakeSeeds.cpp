@@ -71,6 +71,7 @@ const Target kTargets[] = {
     {"MovieFile", MovieFileSeeds},
     {"EditorMapFile", EditorMapFileSeeds},
     {"ScenarioTextFile", ScenarioTextFileSeeds},
+    {"HighScoresFile", HighScoresFileSeeds},
 };
 
 } // namespace

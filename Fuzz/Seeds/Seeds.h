@@ -56,6 +56,7 @@ SeedSet ScenarioEventBlockSeeds();
 SeedSet GroundBlockLoadSeeds();
 SeedSet ParticleDefinitionFilesSeeds();
 SeedSet ParticleObjectBlockSeeds();
+SeedSet HighScoresFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

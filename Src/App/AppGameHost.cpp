@@ -2,10 +2,13 @@
 
 #include "App/Application.h"
 #include "App/Daylight.h"
+#include "App/MusicPlayer.h"
 #include "App/Version.h"
 #include "Editor/MapEditor.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/FrontEndScreens.h"
 #include "Interface/GameWindow.h"
+#include "Interface/HighScores.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/NoticeWindows.h"
@@ -285,4 +288,33 @@ float AppGameHost::GetMinutesSinceDawn()
 void AppGameHost::ShowWinLose(int32_t level)
 {
     ::ShowWinLose(level);
+}
+
+void AppGameHost::ShowHighScores(int32_t difficulty, int32_t medal, int32_t keepHighlight)
+{
+    HighScores::Show(difficulty, medal, keepHighlight);
+}
+
+void AppGameHost::SetPendingMovie(int32_t movie)
+{
+    giPendingMovie = movie;
+}
+
+void AppGameHost::ResetMusicInGameCounter()
+{
+    if (gptApplication && gptApplication->musicPlayer)
+        gptApplication->musicPlayer->inGame = 0;
+}
+
+int32_t AppGameHost::GetLastLoadPicture()
+{
+    return gptApplication ? gptApplication->settings.lastLoadPicture : 0;
+}
+
+void AppGameHost::StoreLastLoadPicture(int32_t picture)
+{
+    if (!gptApplication)
+        return;
+    gptApplication->settings.lastLoadPicture = uint8_t(picture);
+    gptApplication->SaveSettings(0);
 }

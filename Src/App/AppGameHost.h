@@ -50,6 +50,11 @@ public:
     bool IsTutorialRunning() override;
     void CloseTutorialWindow() override;
     void ShowWinLose(int32_t level) override;
+    void ShowHighScores(int32_t difficulty, int32_t medal, int32_t keepHighlight) override;
+    void SetPendingMovie(int32_t movie) override;
+    void ResetMusicInGameCounter() override;
+    int32_t GetLastLoadPicture() override;
+    void StoreLastLoadPicture(int32_t picture) override;
     bool IsMapEditorOpen() override;
     bool IsEditorMode() override;
     void SetEditorMode(int32_t on) override;

@@ -19,6 +19,7 @@
 #include "Engine/Shell/ScrollLock.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/MovieControl.h"
 #include "Interface/CameraHotkeys.h"
 #include "Interface/DevMenu.h"
 #include "Interface/FrontEndScreens.h"
@@ -78,6 +79,12 @@ void LeaveModalSlot()
 {
     if (gptApplication)
         gptApplication->LeaveModal();
+}
+
+// While the campaign is finished its closing movie keeps its last frame.
+int32_t CampaignFinishedSlot()
+{
+    return gbCampaignFinished;
 }
 
 void HideDevMenuSlot()
@@ -143,6 +150,7 @@ void Application::StartUp()
     gpfnStartFrontEndMusic = StartFrontEndMusicSlot;
     gpfnEnterModal = EnterModalSlot;
     gpfnLeaveModal = LeaveModalSlot;
+    gpfnMovieCampaignFinished = CampaignFinishedSlot;
 
     gptDevMenu = CreateObject<DevMenu>();
     LoadSettings(0);
@@ -226,6 +234,7 @@ void Application::ShutDown()
     gpfnStartFrontEndMusic = nullptr;
     gpfnEnterModal = nullptr;
     gpfnLeaveModal = nullptr;
+    gpfnMovieCampaignFinished = nullptr;
 }
 
 void Application::Run()

@@ -105,7 +105,7 @@ struct GameSettings {
     int32_t showCityStars;             // 587: 0 never, 1 zoomed out, 2 always
     int32_t trackColouring;            // 591: 0 never, 1 while laying, 2 always
     int32_t brighterNights;            // 595
-    uint8_t unused599;                 // 599
+    uint8_t lastLoadPicture;           // 599: the loading screen's last picture 1..5, 0 none
     int32_t extraFastSpeeds;           // 600
     int32_t option604;                 // 604
     uint8_t showTestingBuildings;      // 608
@@ -154,6 +154,7 @@ static_assert(offsetof(GameSettings, showTrainLogos) == 447);
 static_assert(offsetof(GameSettings, specialDialogs) == 507);
 static_assert(offsetof(GameSettings, disableComputerPlayers) == 551);
 static_assert(offsetof(GameSettings, brighterNights) == 595);
+static_assert(offsetof(GameSettings, lastLoadPicture) == 599);
 static_assert(offsetof(GameSettings, extraFastSpeeds) == 600);
 static_assert(offsetof(GameSettings, showTestingBuildings) == 608);
 static_assert(offsetof(GameSettings, tutorialSlot) == 661);

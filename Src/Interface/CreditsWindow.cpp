@@ -1,7 +1,8 @@
 // The credits screen: the credit lines scroll up at 0.05 screen heights a second over pictures that
 // fade in and out in a column beside them; the logo follows the last line, and once it has left the
 // screen the setup screen returns. A key returns at once, a right press rewinds the scroll by 20 s
-// and a press on a control moves it on by 20 s.
+// and a press on a control moves it on by 20 s. The narrator speaks each of the four credits clips
+// once a visit, 20 s apart.
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Language.h"
@@ -39,6 +40,7 @@ constexpr float kColumnHeight = 0.95f;
 constexpr float kTwoPicturesWidth = 0.93333334f;
 constexpr float kStackGap = 0.033333335f;
 constexpr int32_t kCreditsOpenFailedText = 263;
+constexpr const char* kClips[] = {"055 Credits_a", "055 Credits_b", "055 Credits_c", "055 Credits_d"};
 
 void DrawTextCallback(int32_t, int32_t, float x, float y, float width, float height, int32_t)
 {
@@ -104,12 +106,14 @@ CreditsWindow::CreditsWindow() : Window("Credits.win")
     ChoosePictures(mStartMs);
     if (!ReadCreditsFile(kCreditsFile, mLines))
         ShowMessageDialog(GetText(kCreditsOpenFailedText), kDialogOk);
+    mNarration.Open(kClips, 4, false, mStartMs);
 }
 
 CreditsWindow::~CreditsWindow()
 {
     if (gpCreditsWindow == this)
         gpCreditsWindow = nullptr;
+    mNarration.Close();
     if (gptPackSystem) {
         for (ImageBag*& bag : mBags) {
             if (bag)
@@ -266,6 +270,7 @@ int32_t CreditsWindow::HandleEvent(UIEvent& event)
     switch (event.code) {
     case kEventIdle: {
         const int32_t now = GetTickMs();
+        mNarration.Tick(now);
         const int32_t interval = mPictures[1] >= 0 ? kChangeTwoMs : kChangeMs;
         if (now - mLastChangeMs > interval)
             ChoosePictures(now);

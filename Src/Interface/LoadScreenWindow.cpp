@@ -1,5 +1,5 @@
 // The loading screen: its progress bar, and one of five pictures, never the one the last loading
-// screen showed.
+// screen showed (the game settings remember it from one run to the next).
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/Memory.h"
@@ -7,15 +7,13 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
+#include "World/GameHost.h"
 
 #include <cstdio>
 
 LoadScreenWindow* gptLoadScreenWindow = nullptr;
 
 namespace {
-
-// The picture of the last loading screen of the run, 0 before the first.
-int32_t giLastLoadPicture = 0;
 
 constexpr int32_t kPictureControls[] = {34003, 34004, 34005};
 
@@ -28,11 +26,14 @@ LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
     if (!FindControl(kProgressBarId))
         AddControl(CreateObject<Control>(kProgressBarId));
 
-    // One of the four pictures other than the last one.
-    mPicture = GetFreeRandom(1, kPictureCount - (giLastLoadPicture ? 1 : 0));
-    if (giLastLoadPicture && mPicture >= giLastLoadPicture)
+    // One of the four pictures other than the last one (a stored value outside 1..5 is none).
+    int32_t last = GetGameHost().GetLastLoadPicture();
+    if (last < 1 || last > kPictureCount)
+        last = 0;
+    mPicture = GetFreeRandom(1, kPictureCount - (last ? 1 : 0));
+    if (last && mPicture >= last)
         ++mPicture;
-    giLastLoadPicture = mPicture;
+    GetGameHost().StoreLastLoadPicture(mPicture);
     char bag[32];
     std::snprintf(bag, sizeof bag, "LoadScreen%d.imb", mPicture);
     if (gptPackSystem && gptPackSystem->HasFile(bag, 0, nullptr))

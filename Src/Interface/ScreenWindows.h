@@ -4,6 +4,7 @@
 
 #include "Engine/UI/Window.h"
 #include "Interface/CreditsText.h"
+#include "Interface/Narration.h"
 #include "Interface/SavedGameList.h"
 #include "World/GameHeader.h"
 
@@ -163,6 +164,8 @@ public:
     // The pictures shown (-1 for none) and the picture mode 0..2.
     int32_t GetPicture(int32_t n) const { return mPictures[n]; }
     int32_t GetPictureMode() const { return mPictureMode; }
+    // The narrator's clips, each at most once a visit.
+    Narration& GetNarration() { return mNarration; }
 
     void DrawLines(float x, float y, float width, float height);
     void DrawPictures(float x, float y, float width, float height);
@@ -184,6 +187,7 @@ private:
     Font* mFonts[3] = {};
     ImageBag* mLogos = nullptr;
     int32_t mSwitched = 0;
+    Narration mNarration;
 };
 
 class CampaignWindow : public Window {

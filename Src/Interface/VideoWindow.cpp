@@ -16,6 +16,8 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/DemoWindows.h"
 #include "Interface/FrontEndScreens.h"
+#include "Interface/HighScores.h"
+#include "World/GameSetup.h"
 
 namespace {
 
@@ -39,6 +41,19 @@ void AddRatingImage(Window& window, int32_t id, int32_t frame, float x, float y,
     image.fields.frame = int16_t(frame);
     if (auto* control = CreateObject<ImageControl>(image))
         window.AddControl(control);
+}
+
+// Every window's movies close (command 165 to each window, from the top down).
+void CloseEveryMovie()
+{
+    if (!gptWindowManager)
+        return;
+    for (Window* window = gptWindowManager->GetTopWindow(); window;) {
+        Window* next = window->below;
+        UIEvent event = UIEvent::Make(165, 0, 0, 0, 0);
+        window->DispatchEvent(event);
+        window = next;
+    }
 }
 
 void MovieEnded()
@@ -117,6 +132,12 @@ void VideoWindow::VideoDone()
     if (mDone)
         return;
     mDone = 1;
+    // After the closing movie of a campaign its result goes into the high scores; the setup
+    // screen shows them when it opens.
+    if (gbCampaignFinished) {
+        HighScores::Show(gptGameSetup ? gptGameSetup->GetDifficulty() : 0, 2, 0);
+        CloseEveryMovie();
+    }
     if (gptInputManager)
         gptInputManager->PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
     if (gpfnStartFrontEndMusic)

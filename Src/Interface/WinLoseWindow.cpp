@@ -13,9 +13,12 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,6 +32,56 @@ constexpr int32_t kFadeMs = 1500;
 constexpr float kMusicShare = 0.24f;
 constexpr int32_t kEffectsChannel = 2;
 constexpr int32_t kMusicChannel = 0;
+constexpr int32_t kLastCampaignSlot = 15;
+constexpr int32_t kCampaignSlots = 16;
+constexpr int32_t kAfterScenarioPrefixText = 3973;
+
+bool InCampaign()
+{
+    return gptGameSetup && gptGameSetup->IsCampaign();
+}
+
+// The prefix of the after-scenario save: the language file's, else the language's own.
+const char* AfterScenarioPrefix()
+{
+    if (HasText(kAfterScenarioPrefixText))
+        return GetText(kAfterScenarioPrefixText);
+    switch (giInterfaceLanguage) {
+    case 1: return "Nach_";
+    case 4: return "Despues_";
+    default: return "After_";
+    }
+}
+
+// Saves the campaign game as the start file of the slot it goes on to: the scenario area is
+// marked as a campaign start (slot, progress and difficulty) only for that save.
+void SaveAfterScenario()
+{
+    if (!gptGameSession || !gptGameSetup)
+        return;
+    SGameHeader& header = gptGameSession->scenarioArea.header;
+    const SGameHeader kept = header;
+    header.campaignScenario = 1;
+    header.scenarioStart = 1;
+    header.campaignPosition = uint8_t(gptGameSetup->GetCampaignPosition());
+    std::memcpy(header.campaignResults, gptGameSetup->CampaignResults(), sizeof header.campaignResults);
+    header.difficulty = uint8_t(gptGameSetup->GetDifficulty());
+    char name[200];
+    std::snprintf(name, sizeof name, "%s%02d.gmc", AfterScenarioPrefix(), gptGameSetup->GetCampaignPosition());
+    // The save takes its name as a format: a percent sign of the prefix stands for itself.
+    std::string escaped;
+    for (const char* p = name; *p; ++p) {
+        escaped += *p;
+        if (*p == '%')
+            escaped += '%';
+    }
+    gptGameSession->SaveGameFile(escaped.c_str(), 0);
+    header.campaignScenario = kept.campaignScenario;
+    header.scenarioStart = kept.scenarioStart;
+    header.campaignPosition = kept.campaignPosition;
+    std::memcpy(header.campaignResults, kept.campaignResults, sizeof header.campaignResults);
+    header.difficulty = kept.difficulty;
+}
 
 // The session's end text without blanks at either end and line breaks at its end; empty without a
 // session.
@@ -119,6 +172,15 @@ int32_t WinLoseWindow::HandleEvent(UIEvent& event)
         const int32_t id = int32_t(event.value ? event.value : event.id);
         if (id != kContinueWon && id != kContinueLost)
             return 1;
+        // A campaign goes on at the next scenario not won yet.
+        if (InCampaign() && gptGameSetup->GetCampaignPosition() < kLastCampaignSlot) {
+            int32_t slot = gptGameSetup->GetCampaignPosition();
+            if (mLevel > 0)
+                ++slot;
+            while (slot < kCampaignSlots && gptGameSetup->CampaignResults()[slot] > 1)
+                ++slot;
+            gptGameSetup->SetCampaignPosition(slot);
+        }
         event.code = kEventCloseModal;
         event.id = id;
         return 1;
@@ -132,6 +194,16 @@ void ShowWinLose(int32_t level)
 {
     if (!gptWindowManager)
         return;
+    // The slot's progress: at least the outcome of this game (1 lost, 2..4 won).
+    if (gptGameSetup) {
+        const int32_t slot = gptGameSetup->GetCampaignPosition();
+        if (slot >= 0 && slot < kCampaignSlots) {
+            uint8_t& progress = gptGameSetup->CampaignResults()[slot];
+            const int32_t reached = (level < 0 ? 0 : level > 3 ? 3 : level) + 1;
+            if (progress < reached)
+                progress = uint8_t(reached);
+        }
+    }
     WinLoseWindow* window = CreateObject<WinLoseWindow>(level);
     if (!window)
         return;
@@ -148,6 +220,8 @@ void ShowWinLose(int32_t level)
     DestroyObject(window);
     if (gptWorld)
         ApplyVolumes(effects, music);
+    if (InCampaign())
+        SaveAfterScenario();
 }
 
 WinLoseWindow* GetWinLoseWindow()

@@ -128,6 +128,16 @@ public:
     virtual void SetWeatherOverride(int32_t, int32_t) {}
     // The end of a scenario: shows the win/lose window modally (level 0 lost, 1..3 won).
     virtual void ShowWinLose(int32_t) {}
+    // The high scores: records the result of the difficulty (0 or more) and medal, then shows the
+    // table (keeping the highlight when asked).
+    virtual void ShowHighScores(int32_t, int32_t, int32_t) {}
+    // The movie the next movie screen plays (-1 none); the music player's in-game counter to 0.
+    virtual void SetPendingMovie(int32_t) {}
+    virtual void ResetMusicInGameCounter() {}
+    // The loading screen's last picture (1..5; 0 before the first) as the game settings keep it,
+    // and storing a new one there (the settings file is written).
+    virtual int32_t GetLastLoadPicture() { return 0; }
+    virtual void StoreLastLoadPicture(int32_t) {}
 };
 
 // The installed host, or one that does nothing.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t kLastCampaignPosition = 14;
 constexpr int32_t kScreenIntroVideo = 3;
+constexpr int32_t kClosingMovie = 27;
 constexpr int32_t kScreenSetup = 2;
 constexpr int32_t kScreenCampaign = 7;
 constexpr float kMusicShare = 0.24f;
@@ -61,16 +62,19 @@ void GameSession::EndGame()
     GetGameHost().ShowWinLose(outcome - 1);
     if (outcome >= 2) {
         if (campaign && position > kLastCampaignPosition) {
-            // Stand-in: the closing movie and the music's in-game counter are the screens' own;
-            // the intro video screen plays its movie.
+            // The whole campaign is won: its closing movie on the intro video screen, which
+            // records the campaign's high score when the movie is done.
             endOfCampaignPending = 1;
+            gbCampaignFinished = 1;
+            GetGameHost().ResetMusicInGameCounter();
             GetGameHost().SetGameWindowMode(0, -1);
+            GetGameHost().SetPendingMovie(kClosingMovie);
             SwitchScreenLater(kScreenIntroVideo);
             return;
         }
         if (!campaign) {
-            // Stand-in: no high-score table is kept yet.
             RestoreVolumes();
+            GetGameHost().ShowHighScores(gptGameSetup ? gptGameSetup->GetDifficulty() : 0, outcome - 2, 0);
         }
     }
     if (ShowMessageDialog(GetText(361), kDialogYesNo) == kDialogButtonFirst)

@@ -8,6 +8,7 @@
 #include "World/OpponentTable.h"
 
 GameSetup* gptGameSetup = nullptr;
+int32_t gbCampaignFinished = 0;
 
 void GameSetup::Reset()
 {

@@ -93,3 +93,7 @@ private:
 static_assert(sizeof(GameSetup) == 264);
 
 extern GameSetup* gptGameSetup;
+
+// Set when the last campaign scenario is won, until the setup screen clears it: meanwhile a movie
+// that does not loop keeps its last frame and a result recorded in the high scores is not shown.
+extern int32_t gbCampaignFinished;

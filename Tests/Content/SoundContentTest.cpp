@@ -1,4 +1,5 @@
-// The sample game folder brings a playable file for every interface sound and the music tracks.
+// The sample game folder brings a playable file for every interface sound, the music tracks and the
+// narrator's clips.
 #include "Engine/Shell/UiSounds.h"
 #include "Platform/Audio/Audio.h"
 #include "Support/FileBytes.h"
@@ -46,6 +47,19 @@ TEST(SoundContentTest, TheMusicFolderHoldsTheFrontEndTrackAndOthers)
     }
     EXPECT_TRUE(haveDefault);
     EXPECT_GE(tracks, 3);
+}
+
+TEST(SoundContentTest, TheNarratorsClipsOfTheHighScoresAndTheCreditsPlay)
+{
+    for (const char* prefix : {"060 HighScore_", "055 Credits_"})
+        for (char letter = 'a'; letter <= 'd'; ++letter) {
+            const std::string path = kGame + "/data/voice/" + prefix + letter + ".mp3";
+            std::string reason;
+            std::unique_ptr<StreamDecoder> decoder = OpenStreamDecoder(path, &reason);
+            ASSERT_NE(decoder, nullptr) << path << ": " << reason;
+            std::vector<int16_t> frames(4096 * 2);
+            EXPECT_GT(decoder->Read(frames.data(), 4096), 0) << path;
+        }
 }
 
 } // namespace

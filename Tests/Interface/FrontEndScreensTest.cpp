@@ -13,13 +13,16 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/DemoWindows.h"
 #include "Interface/FrontEndScreens.h"
+#include "Interface/HighScores.h"
 #include "Interface/ScreenWindows.h"
 #include "Platform/Os/Os.h"
 #include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
 #include "Support/RecordingDialog.h"
+#include "Support/RecordingGameHost.h"
 #include "Support/TempFolder.h"
 #include "Support/WindowLayoutWriter.h"
+#include "World/GameSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +158,57 @@ TEST_F(FrontEndScreensTest, TheIntroPlaysThePendingMovieAndHandsOverOnce)
     giPendingMovie = kIntroMovie;
 }
 
+TEST_F(FrontEndScreensTest, TheCreditsNarratorSpeaksEachClipOnceAVisit)
+{
+    CreditsWindow* credits = CreateObject<CreditsWindow>();
+    Narration& narration = credits->GetNarration();
+    std::set<int32_t> clips;
+    int32_t now = GetTickMs();
+    for (int32_t n = 0; n < 6; ++n) {
+        now += Narration::kPauseMs;
+        const int32_t clip = narration.Step(now, false);
+        if (clip >= 0) {
+            EXPECT_LT(clip, 4);
+            EXPECT_TRUE(clips.insert(clip).second) << "clip " << clip << " twice";
+        }
+    }
+    EXPECT_EQ(clips.size(), 4u) << "the four clips, then no more";
+    DestroyObject(credits);
+}
+
+TEST_F(FrontEndScreensTest, AfterTheClosingMovieOfACampaignItsResultIsRecordedNotShown)
+{
+    GameSetup setup;
+    setup.Reset();
+    setup.SetCampaign(1);
+    setup.SetDifficulty(1);
+    for (int32_t slot = 0; slot < 16; ++slot)
+        setup.CampaignResults()[slot] = uint8_t(2 + slot % 3); // six of 2, five of 3, five of 4
+    gptGameSetup = &setup;
+    gbCampaignFinished = 1;
+    dialog.inputAnswer = "Ada Quill";
+
+    VideoWindow* video = CreateObject<VideoWindow>();
+    giPendingMovie = kNoMovie;
+    EXPECT_EQ(Dispatch(*video, kEventKeyDown, 27), 0);
+    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(gptWindowManager->WindowCount(), 0) << "the table is not shown";
+    EXPECT_EQ(dialog.shownCount, 1) << "the name is asked for";
+    const SHighScoreEntry& best = HighScores::Table().lists[kCampaignList][0];
+    EXPECT_STREQ(best.name, "Ada Quill");
+    EXPECT_EQ(int32_t(best.score), 5 * (40 + 6 + 2 * 5 + 4 * 5));
+    EXPECT_EQ(int32_t(best.medal), 2);
+    EXPECT_TRUE(HighScores::IsHighlighted());
+    DestroyObject(video);
+
+    gbCampaignFinished = 0;
+    gptGameSetup = nullptr;
+    giPendingMovie = kIntroMovie;
+}
+
 TEST_F(FrontEndScreensTest, TheLoadingScreenNeverShowsThePictureOfTheLastOne)
 {
+    RecordingGameHost host;
     std::set<int32_t> seen;
     int32_t last = 0;
     for (int32_t n = 0; n < 60; ++n) {
@@ -165,13 +217,33 @@ TEST_F(FrontEndScreensTest, TheLoadingScreenNeverShowsThePictureOfTheLastOne)
         EXPECT_GE(picture, 1);
         EXPECT_LE(picture, LoadScreenWindow::kPictureCount);
         EXPECT_NE(picture, last);
+        EXPECT_EQ(host.lastLoadPicture, picture) << "remembered in the game settings";
         EXPECT_TRUE(IsLoadScreenOpen());
         seen.insert(picture);
         last = picture;
         DestroyObject(screen);
         EXPECT_FALSE(IsLoadScreenOpen());
     }
+    EXPECT_EQ(host.settingsSaves, 60) << "the settings are written at each loading screen";
     EXPECT_GE(seen.size(), 3u) << "the pictures change";
+}
+
+TEST_F(FrontEndScreensTest, TheLoadingScreenAvoidsThePictureTheSettingsKeepFromTheLastRun)
+{
+    // What game.cfg held at the start: no picture yet, each picture, and damaged values.
+    for (int32_t stored : {0, 1, 2, 3, 4, 5, 6, 255, -1}) {
+        SCOPED_TRACE(stored);
+        for (int32_t n = 0; n < 12; ++n) {
+            RecordingGameHost host;
+            host.lastLoadPicture = stored;
+            LoadScreenWindow* screen = CreateObject<LoadScreenWindow>();
+            EXPECT_GE(screen->GetPicture(), 1);
+            EXPECT_LE(screen->GetPicture(), LoadScreenWindow::kPictureCount);
+            EXPECT_NE(screen->GetPicture(), stored);
+            EXPECT_EQ(host.lastLoadPicture, screen->GetPicture());
+            DestroyObject(screen);
+        }
+    }
 }
 
 // A bag of the frames, each of the width and height in pixels of a 1024 x 768 screen.

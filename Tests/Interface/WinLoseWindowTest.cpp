@@ -10,13 +10,16 @@
 #include "Interface/WinLoseWindow.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
+#include "Engine/Core/Language.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +147,95 @@ TEST_F(WinLoseWindowTest, AContinueButtonEndsTheModalLoopAndTheVolumesComeBack)
         EXPECT_FLOAT_EQ(gptWorld->Settings().soundVolume, 0.8f);
         EXPECT_FLOAT_EQ(gptWorld->Settings().musicVolume, 0.6f);
     }
+}
+
+TEST_F(WinLoseWindowTest, ACampaignGameRaisesItsProgressMovesItsSlotAndSavesTheNextStart)
+{
+    struct Case {
+        const char* what;
+        int32_t level;
+        int32_t slot;
+        std::vector<std::pair<int32_t, int32_t>> progress; // slot, progress before
+        int32_t progressAfter;                             // of the slot played
+        int32_t slotAfter;
+        const char* saveName;
+    };
+    const Case cases[] = {
+        {"lost at slot 3: the slot stays", 0, 3, {}, 1, 3, "After_03.gmc"},
+        {"silver at slot 3: on past the scenarios won", 2, 3, {{4, 2}, {5, 3}, {6, 1}}, 3, 6, "After_06.gmc"},
+        {"bronze where gold was reached: the progress stays", 1, 3, {{3, 4}}, 4, 4, "After_04.gmc"},
+        {"lost where a scenario was won before: on past it", 0, 3, {{3, 2}}, 2, 4, "After_04.gmc"},
+        {"gold at slot 14 with 15 won: past the end", 3, 14, {{15, 2}}, 4, 16, "After_16.gmc"},
+        {"won at the last slot: it stays", 3, 15, {}, 4, 15, "After_15.gmc"},
+    };
+    GameSetup setup;
+    gptGameSetup = &setup;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup.Reset();
+        setup.SetCampaign(1);
+        setup.SetDifficulty(2);
+        setup.SetCampaignPosition(c.slot);
+        for (const auto& [slot, progress] : c.progress)
+            setup.CampaignResults()[slot] = uint8_t(progress);
+        SGameHeader& header = session->Session().scenarioArea.header;
+        header.campaignScenario = 0;
+        header.scenarioStart = 0;
+        header.campaignPosition = 9;
+        header.difficulty = 0;
+        const int32_t savesBefore = session->Saves().saveCount;
+
+        gptInputManager->PostEvent(kEventControlClicked, 0,
+                                   c.level > 0 ? WinLoseWindow::kContinueWon : WinLoseWindow::kContinueLost, 0, 0);
+        ShowWinLose(c.level);
+        EXPECT_EQ(+setup.CampaignResults()[c.slot], c.progressAfter);
+        EXPECT_EQ(setup.GetCampaignPosition(), c.slotAfter);
+        ASSERT_EQ(session->Saves().saveCount, savesBefore + 1);
+        EXPECT_EQ(session->Saves().lastName, c.saveName);
+        const SGameHeader& saved = session->Saves().lastHeader;
+        EXPECT_EQ(+saved.campaignScenario, 1);
+        EXPECT_EQ(+saved.scenarioStart, 1) << "saved as a campaign start file";
+        EXPECT_EQ(+saved.campaignPosition, c.slotAfter);
+        EXPECT_EQ(+saved.difficulty, 2);
+        EXPECT_EQ(std::memcmp(saved.campaignResults, setup.CampaignResults(), 16), 0);
+        EXPECT_EQ(+header.scenarioStart, 0) << "the mark is cleared after the save";
+        EXPECT_EQ(+header.campaignPosition, 9);
+        EXPECT_EQ(+header.difficulty, 0);
+    }
+
+    // Outside a campaign nothing is saved and the slot does not move.
+    setup.Reset();
+    setup.SetCampaignPosition(3);
+    const int32_t savesBefore = session->Saves().saveCount;
+    gptInputManager->PostEvent(kEventControlClicked, 0, WinLoseWindow::kContinueWon, 0, 0);
+    ShowWinLose(2);
+    EXPECT_EQ(session->Saves().saveCount, savesBefore);
+    EXPECT_EQ(setup.GetCampaignPosition(), 3);
+    gptGameSetup = nullptr;
+}
+
+TEST_F(WinLoseWindowTest, TheAfterScenarioSaveTakesThePrefixOfTheLanguage)
+{
+    struct Case {
+        int32_t language;
+        const char* name;
+    };
+    GameSetup setup;
+    gptGameSetup = &setup;
+    const int32_t language = giInterfaceLanguage;
+    for (const Case& c : {Case{0, "After_02.gmc"}, Case{1, "Nach_02.gmc"}, Case{4, "Despues_02.gmc"},
+                          Case{2, "After_02.gmc"}}) {
+        SCOPED_TRACE(c.language);
+        giInterfaceLanguage = c.language;
+        setup.Reset();
+        setup.SetCampaign(1);
+        setup.SetCampaignPosition(2);
+        gptInputManager->PostEvent(kEventControlClicked, 0, WinLoseWindow::kContinueLost, 0, 0);
+        ShowWinLose(0);
+        EXPECT_EQ(session->Saves().lastName, c.name);
+    }
+    giInterfaceLanguage = language;
+    gptGameSetup = nullptr;
 }
 
 } // namespace

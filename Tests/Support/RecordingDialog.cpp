@@ -17,8 +17,11 @@ int32_t RecordingDialog::Show(const char* text, int32_t kind, char* input, int32
     ++shownCount;
     lastKind = kind;
     CopyTextBounded(lastText, text, int32_t(sizeof lastText) - 1);
-    if (input && inputMax > 0)
+    lastInput[0] = '\0';
+    if (input && inputMax > 0) {
+        CopyTextBounded(lastInput, input, int32_t(sizeof lastInput) - 1);
         CopyTextBounded(input, inputAnswer, inputMax);
+    }
     return answer;
 }
 

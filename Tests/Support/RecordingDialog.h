@@ -25,6 +25,8 @@ public:
     char lastText[512] = {};
     int32_t answer = kDialogButtonFirst;
     const char* inputAnswer = "";
+    // The input line's first text as the caller offered it.
+    char lastInput[256] = {};
     // Above 0 the dialog counts as open (a dialog the test pretends is running).
     int32_t openDepth = 0;
     int32_t closeRequests = 0;

@@ -75,6 +75,18 @@ public:
     bool IsEditorMode() override { return editorMode; }
     void SetEditorMode(int32_t on) override { editorMode = on != 0; }
     void ShowWinLose(int32_t level) override { winLoseLevels.push_back(level); }
+    void ShowHighScores(int32_t difficulty, int32_t medal, int32_t keepHighlight) override
+    {
+        highScoreCalls.push_back({difficulty, medal, keepHighlight});
+    }
+    void SetPendingMovie(int32_t movie) override { pendingMovie = movie; }
+    void ResetMusicInGameCounter() override { ++musicCounterResets; }
+    int32_t GetLastLoadPicture() override { return lastLoadPicture; }
+    void StoreLastLoadPicture(int32_t picture) override
+    {
+        lastLoadPicture = picture;
+        ++settingsSaves;
+    }
 
     // The game settings' int32 options by offset; an option not set reads 0.
     std::map<int32_t, int32_t> options;
@@ -127,6 +139,13 @@ public:
     bool editorMode = false;
     // The levels the win/lose window was shown with, in order.
     std::vector<int32_t> winLoseLevels;
+    // The high scores asked for: difficulty, medal and keep-highlight of each call, in order.
+    std::vector<std::vector<int32_t>> highScoreCalls;
+    int32_t pendingMovie = -1;
+    int32_t musicCounterResets = 0;
+    // The game settings' last loading picture and the times the settings were written for it.
+    int32_t lastLoadPicture = 0;
+    int32_t settingsSaves = 0;
 
 private:
     void RememberNotice(int32_t kind, int32_t value);

@@ -59,20 +59,33 @@ TEST_F(EndGameTest, TheOutcomeShowsItsWindowThenAsksWhetherToKeepPlaying)
         std::vector<int32_t> screens;
         int32_t modeAfter;
         int32_t campaignEnd;
+        // The high scores asked for ({difficulty, medal, keep highlight}), the closing movie and
+        // the music's in-game counter reset.
+        std::vector<std::vector<int32_t>> highScores;
+        int32_t movie;
+        int32_t musicResets;
     };
     const Case cases[] = {
-        {"lost, keep playing", 1, false, 0, kDialogButtonFirst, 0, true, {}, 12, 0},
-        {"lost, stop: the setup screen", 1, false, 0, kDialogButtonClosed, 0, true, {2}, 0, 0},
-        {"won grade 3 outside a campaign", 4, false, 0, kDialogButtonClosed, 3, true, {2}, 0, 0},
-        {"won in a campaign: the campaign screen", 2, true, 3, kDialogButtonClosed, 1, true, {7}, 0, 0},
+        {"lost, keep playing", 1, false, 0, kDialogButtonFirst, 0, true, {}, 12, 0, {}, -1, 0},
+        {"lost, stop: the setup screen", 1, false, 0, kDialogButtonClosed, 0, true, {2}, 0, 0, {}, -1, 0},
+        {"won grade 3 outside a campaign", 4, false, 0, kDialogButtonClosed, 3, true, {2}, 0, 0, {{2, 2, 0}}, -1, 0},
+        {"won grade 1 outside a campaign, keep playing", 2, false, 0, kDialogButtonFirst, 1, true, {}, 12, 0,
+         {{2, 0, 0}}, -1, 0},
+        {"won in a campaign: the campaign screen, no high scores", 2, true, 3, kDialogButtonClosed, 1, true, {7}, 0, 0,
+         {}, -1, 0},
         {"the last campaign scenario won: no question, the closing video", 3, true, 15, kDialogButtonClosed, 2, false,
-         {3}, 0, 1},
-        {"the last campaign scenario lost: asked", 1, true, 15, kDialogButtonClosed, 0, true, {7}, 0, 0},
-        {"no outcome: nothing", 0, false, 0, kDialogButtonClosed, -1, false, {}, 12, 0},
-        {"an outcome out of range: nothing", 9, false, 0, kDialogButtonClosed, -1, false, {}, 12, 0},
+         {3}, 0, 1, {}, 27, 1},
+        {"the last campaign scenario lost: asked", 1, true, 15, kDialogButtonClosed, 0, true, {7}, 0, 0, {}, -1, 0},
+        {"no outcome: nothing", 0, false, 0, kDialogButtonClosed, -1, false, {}, 12, 0, {}, -1, 0},
+        {"an outcome out of range: nothing", 9, false, 0, kDialogButtonClosed, -1, false, {}, 12, 0, {}, -1, 0},
     };
+    setup.SetDifficulty(2);
     for (const Case& c : cases) {
         host.winLoseLevels.clear();
+        host.highScoreCalls.clear();
+        host.pendingMovie = -1;
+        host.musicCounterResets = 0;
+        gbCampaignFinished = 0;
         host.SetGameWindowMode(12, -1);
         dialog.Reset();
         dialog.answer = c.answer;
@@ -93,7 +106,12 @@ TEST_F(EndGameTest, TheOutcomeShowsItsWindowThenAsksWhetherToKeepPlaying)
         EXPECT_EQ(ScreenSwitches(), c.screens) << c.what;
         EXPECT_EQ(host.gameWindowMode, c.modeAfter) << c.what;
         EXPECT_EQ(session.endOfCampaignPending, c.campaignEnd) << c.what;
+        EXPECT_EQ(gbCampaignFinished, c.campaignEnd) << c.what;
+        EXPECT_EQ(host.highScoreCalls, c.highScores) << c.what;
+        EXPECT_EQ(host.pendingMovie, c.movie) << c.what;
+        EXPECT_EQ(host.musicCounterResets, c.musicResets) << c.what;
     }
+    gbCampaignFinished = 0;
 }
 
 TEST_F(EndGameTest, TheFrameStepEndsAScenarioOnce)
