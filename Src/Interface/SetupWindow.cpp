@@ -26,6 +26,7 @@
 #include "Engine/Shell/MouseCursor.h"
 #include "Interface/DemoWindows.h"
 #include "Interface/FrontEndScreens.h"
+#include "Interface/HighScores.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/SetupCommands.h"
 #include "World/GameHost.h"
@@ -217,6 +218,14 @@ SetupWindow::SetupWindow() : Window("Setup.win")
     SendControl(121, kHourList, reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxHourCallback)), 0, 0);
     SendControl(121, kWeatherList, reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxWeatherCallback)),
                 0, 0);
+    // The end of the last campaign scenario recorded its result: the table shows it highlighted.
+    if (gbCampaignFinished) {
+        gbCampaignFinished = 0;
+        HighScores::SetHighlighted(true);
+        if (gptMouseCursor && gptMouseCursor->GetBusyDepth() > 0)
+            gptMouseCursor->PopBusy();
+        HighScores::Show(-1, 0, 1);
+    }
     if (!IsEnglish())
         SetLanguageFonts();
     // The demo start window shows over the first setup screen of a run, without the busy cursor.
@@ -688,7 +697,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     case 3011: SetPage(16); return 0;
     case 3100: SetPage(17); return 0;
     case 3102: case 3200: case 3201: Refuse(kNotAvailableText); return 0;
-    case 3104: return 0; // the high-score table is not there yet
+    case 3104: HighScores::Show(-1, 0, 0); return 0;
     case 3105: PostScreen(6); return 0;
     case 3106:
         if (gptInputManager)

@@ -22,6 +22,7 @@
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/HighScores.h"
 #include "Interface/ScreenWindows.h"
 #include "Interface/SetupCommands.h"
 #include "Support/EngineContent.h"
@@ -109,6 +110,30 @@ TEST_F(SetupWindowTest, OpeningTheScreenStartsFromAFreshSetupOfTheMiddleDifficul
     char name[51];
     gptGameSetup->CopyFileName(name);
     EXPECT_STREQ(name, "") << "the last game's file is forgotten";
+}
+
+// The high-score button shows the table; so does the first visit after the last campaign
+// scenario, which keeps the result it recorded highlighted. The table's close button ends it.
+TEST_F(SetupWindowTest, TheHighScoreButtonAndTheEndOfACampaignShowTheTable)
+{
+    gptInputManager->PostEvent(kEventControlClicked, 0, HighScoresWindow::kCloseButton, 0, 0);
+    EXPECT_EQ(Click(3104), 0);
+    EXPECT_EQ(gptInputManager->Count(), 0) << "the table ran until its close button";
+
+    DestroyObject(setup);
+    gbCampaignFinished = 1;
+    HighScores::SetHighlighted(false);
+    gptInputManager->PostEvent(kEventControlClicked, 0, HighScoresWindow::kCloseButton, 0, 0);
+    setup = CreateObject<SetupWindow>();
+    EXPECT_EQ(gptInputManager->Count(), 0);
+    EXPECT_EQ(gbCampaignFinished, 0);
+    EXPECT_TRUE(HighScores::IsHighlighted());
+
+    DestroyObject(setup);
+    gptInputManager->PostEvent(kEventControlClicked, 0, HighScoresWindow::kCloseButton, 0, 0);
+    setup = CreateObject<SetupWindow>();
+    EXPECT_EQ(gptInputManager->Count(), 1) << "the next visit shows no table";
+    HighScores::SetHighlighted(false);
 }
 
 TEST_F(SetupWindowTest, ControlsLeadToTheirPages)
