@@ -1,7 +1,8 @@
 // The hover text of the 3D view, by the map's display: the height on the every-cell grid, the city
 // or the territory of the cell on their overlays, the cargo of the cell's economy zone on the
-// cargo overlay, else the territory at the point on a map of two territories or more. Water has
-// no city or territory text. The map editor's line names the cell and the first tree type around.
+// cargo overlay, else the territory at the point on a map of two territories or more, unless the
+// track-laying or the placing panel is open. Water has no city or territory text. The map
+// editor's line names the cell and the first tree type around.
 #include "Interface/ViewHoverText.h"
 
 #include "Economy/CargoType.h"
@@ -10,6 +11,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/NameTranslation.h"
 #include "Engine/Core/NumberFormat.h"
+#include "Interface/GameWindow.h"
 #include "World/EconomyZone.h"
 #include "World/TerritoryDB.h"
 #include "World/TreeTypes.h"
@@ -76,6 +78,15 @@ std::string CargoOverlayText(WorldMap& map, int32_t cx, int32_t cy)
     return result;
 }
 
+// The track-laying or the placing panel is open: their tools say what the point means.
+bool ToolPanelShown()
+{
+    if (!gptGameWindow || !gptGameWindow->GetPanel())
+        return false;
+    const int32_t mode = gptGameWindow->GetMode();
+    return mode == 12 || mode == 6;
+}
+
 bool Inside(const WorldMap& map, float x, float y)
 {
     return x >= 0.0f && y >= 0.0f && x < float(map.GetCellsX()) && y < float(map.GetCellsY());
@@ -105,7 +116,7 @@ std::string ComposeViewHoverText(WorldMap& map, float x, float y)
     }
     if (overlay == kCargoOverlay)
         return CargoOverlayText(map, cx, cy);
-    if (!water && gpdTerritoryDB && gpdTerritoryDB->CountFlagged() >= 2) {
+    if (!water && !ToolPanelShown() && gpdTerritoryDB && gpdTerritoryDB->CountFlagged() >= 2) {
         const Territory* territory = map.GetTerritoryAt(x, y);
         return territory ? NameOf(territory->name, sizeof territory->name) : "";
     }

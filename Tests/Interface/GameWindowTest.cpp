@@ -17,12 +17,15 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
+#include "Interface/ViewHoverText.h"
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
+#include "World/TerritoryDB.h"
+#include "World/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -488,6 +491,29 @@ TEST_F(GameWindowTest, WhileTheTutorialRunsTheBarsButtonsAreRefused)
     Send(kEventControlPressed, 2031);
     Send(kEventControlPressed, 2011);
     EXPECT_EQ(window->GetMode(), 12) << "without the tutorial the press goes through";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, TheTerritoryUnderThePointerIsNotNamedWhileTheTrackOrPlacingPanelIsOpen)
+{
+    WorldMap& map = *gptGameMap;
+    const int32_t west = gpdTerritoryDB->AddTerritory("Westmark");
+    const int32_t east = gpdTerritoryDB->AddTerritory("Eastmark");
+    for (int32_t y = 0; y < map.GetCellsY(); ++y)
+        for (int32_t x = 0; x < map.GetCellsX(); ++x)
+            map.SetTerritoryIdAt(x, y, x < 16 ? west : east);
+    gpdTerritoryDB->RecountCells();
+    struct Case {
+        int32_t mode;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "Westmark"}, Case{12, ""}, Case{6, ""}, Case{13, "Westmark"}, Case{9, "Westmark"}}) {
+        window->SetMode(c.mode, -1);
+        EXPECT_EQ(ComposeViewHoverText(map, 3.5f, 7.5f), c.text) << c.mode;
+    }
 }
 
 } // namespace
