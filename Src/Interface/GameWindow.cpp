@@ -25,7 +25,6 @@
 #include "World/GameObject3D.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
-#include "World/TreeTypes.h"
 #include "World/WorldMap.h"
 
 #include <cstdio>
