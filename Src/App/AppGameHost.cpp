@@ -70,6 +70,15 @@ void AppGameHost::ApplyDetailSettings()
         gptApplication->ApplyDetailSettings(-2, 1);
 }
 
+void AppGameHost::StoreLightingScheme(uint8_t on)
+{
+    if (!gptApplication)
+        return;
+    gptApplication->settings.brighterNights = on ? 1 : 0;
+    gptApplication->SaveSettings(0);
+    gptApplication->BuildDaylightTable();
+}
+
 bool AppGameHost::HasGameWindow()
 {
     return gptGameWindow != nullptr;

@@ -16,6 +16,7 @@ public:
     void SwitchScreen(int32_t screen) override;
     int32_t ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode) override;
     void ApplyDetailSettings() override;
+    void StoreLightingScheme(uint8_t on) override;
 
     bool HasGameWindow() override;
     int32_t GetGameWindowMode() override;

@@ -4,6 +4,7 @@
 
 #include "Economy/Company.h"
 #include "Economy/Player.h"
+#include "Engine/Core/GameDate.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/NumberFormat.h"
@@ -14,12 +15,15 @@
 #include "Engine/UI/Control.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/CargoFlowGraph.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/ViewHoverText.h"
 #include "Network/MultiplayerSession.h"
+#include "Rail/TrackDB.h"
 #include "World/GameCamera.h"
 #include "World/GameObject3D.h"
+#include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
@@ -27,7 +31,6 @@
 #include <string>
 
 GameWindow* gptGameWindow = nullptr;
-int32_t gbTutorialRunning = 0;
 
 namespace {
 
@@ -42,6 +45,16 @@ constexpr int32_t kCashStatistic = 13;
 constexpr int32_t kCurrentPeriod = 9001;
 constexpr int32_t kQuestionKind = 3;
 constexpr int32_t kStartYearText = 528;
+constexpr int32_t kTutorialRefusalText = 3587;
+constexpr float kTutorialRefusalX = 0.48f;
+constexpr int32_t kPanelLayer = 30;
+constexpr uint8_t kLightingAlpha = 196;
+// The clock of the cash display in the day-clock mode is a time of this day.
+constexpr int32_t kDayClockYear = 1830;
+// The day-clock mode counts days of the calendar's year: twelve months of 28 days.
+constexpr int32_t kDaysPerMonth = 28;
+constexpr int32_t kDaysPerYear = 336;
+constexpr int32_t kDayClockDawnHour = 6;
 
 struct ModeRow {
     const char* layout;
@@ -93,6 +106,53 @@ int32_t CurrentSpeed()
     return gptGameSession ? gptGameSession->GetSpeed() : 0;
 }
 
+bool IsDayClock()
+{
+    return gptGameSession && gptGameSession->IsDayClockMode();
+}
+
+// The scene's time of day (the lighting's), midnight without a scene.
+void GetSceneClock(int32_t& hours, int32_t& minutes, int32_t& seconds)
+{
+    float h = 0.0f, m = 0.0f, sec = 0.0f;
+    if (const Scene* scene = GetWorldScene())
+        scene->GetTimeOfDay(h, m, sec);
+    hours = int32_t(h);
+    minutes = int32_t(m);
+    seconds = int32_t(sec);
+}
+
+void FormatSceneClock(char* text, size_t capacity)
+{
+    int32_t hours, minutes, seconds;
+    GetSceneClock(hours, minutes, seconds);
+    std::snprintf(text, capacity, "%02d:%02d:%02d", hours, minutes, seconds);
+}
+
+// The day the day-clock display counts: one day in two game years from the session's start day,
+// the next one already before dawn. A year before the start (the days run before it) counts as
+// day 0, so the month stays within the calendar.
+GameDate DayClockDate(const GameSession& session, int32_t sceneHour)
+{
+    const int32_t startYear = session.GetStartDate().year;
+    int32_t day = session.dayClockStartDay + (int32_t(session.GetDate().year) - startYear) / 2;
+    if (sceneHour < kDayClockDawnHour)
+        ++day;
+    if (day < 0)
+        day = 0;
+    const int32_t year = startYear + day / kDaysPerYear;
+    day %= kDaysPerYear;
+    return GameDate::Make(year, day / kDaysPerMonth + 1, day % kDaysPerMonth + 1, 0, 0);
+}
+
+// The controls the tutorial lets through only when its step waits for them.
+bool IsTutorialGatedPress(int32_t id)
+{
+    return id == GameWindow::kTrackButton || id == GameWindow::kStationButton || id == GameWindow::kStockButton ||
+           (id >= GameWindow::kOverviewButton && id <= GameWindow::kTrainListButton) ||
+           id == GameWindow::kOwnCompanyButton || (id >= GameWindow::kFirstSpeedBox && id <= GameWindow::kFirstSpeedBox + 5);
+}
+
 } // namespace
 
 const char* GetModePanelLayout(int32_t mode)
@@ -117,11 +177,13 @@ GameWindow::GameWindow() : Window("Game.win")
         LoadLayout(0.0f, 0.0f, "Game.win");
     SetSpeedBox(CurrentSpeed());
     const bool sandbox = gptGameSession && gptGameSession->IsSandbox();
-    SendControl(sandbox ? kCommandPress : kCommandRelease, 2002, kStateVisible, 0, 0);
-    SendControl(sandbox ? kCommandRelease : kCommandPress, 2001, kStateVisible, 0, 0);
-    SetLightingScheme(mLighting);
+    SendControl(sandbox ? kCommandPress : kCommandRelease, kSandboxDisplay, kStateVisible, 0, 0);
+    SendControl(sandbox ? kCommandRelease : kCommandPress, kGameDisplay, kStateVisible, 0, 0);
+    SetLightingScheme(GetGameHost().ReadGameOption(GameOption::kLightingScheme) ? 1 : 0, 0);
+    ShowControlGroup2041(GetGameHost().ReadGameOption(GameOption::kBarControlGroup) ? 1 : 0);
     Window::SendControl(130, kDateDisplay, reinterpret_cast<intptr_t>(&GameWindow::ShowDateHover), 0, 0);
-    if (sandbox)
+    Window::SendControl(122, kGraphArea, reinterpret_cast<intptr_t>(&DrawCargoFlowGraph), 0, 0);
+    if (sandbox || IsDayClock())
         Window::SendControl(110, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
 }
 
@@ -184,6 +246,9 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
         DestroyObject(oldPanel);
     }
     UpdateModeButtons();
+    // The track-colouring setting may tint track only while the track tool is current.
+    if ((previous == 12 || mode == 12) && gpdTrackDB)
+        gpdTrackDB->UpdateAllTints();
 }
 
 void GameWindow::ClosePanel()
@@ -231,11 +296,19 @@ void GameWindow::SetSpeedBox(int32_t speed)
     SendControl(116, kFirstSpeedBox + speed, 1, 0, 0);
 }
 
-void GameWindow::SetLightingScheme(uint8_t on)
+void GameWindow::SetLightingScheme(uint8_t on, uint8_t store)
 {
     mLighting = on;
     SendControl(on ? 109 : 134, kLightingGroup, 1, 0, 0);
-    SendControl(184, kLightingImage, 196, 0, 0);
+    SendControl(184, kLightingImage, kLightingAlpha, 0, 0);
+    if (store)
+        GetGameHost().StoreLightingScheme(on);
+}
+
+Control* GameWindow::ShowControlGroup2041(uint8_t on)
+{
+    SendControl(on ? 109 : 134, kBarGroup, 1, 0, 0);
+    return FindControl(kMapOverview);
 }
 
 bool GameWindow::IsViewVisible() const
@@ -249,11 +322,15 @@ void GameWindow::RefreshStatusField()
     char text[64] = "";
     uint32_t colour = kCashColour;
     Company* company = gptGameSession ? gptGameSession->GetCurrentCompany() : nullptr;
-    if (gptGameSession && gptGameSession->IsSandbox()) {
-        const float hour = gptGameSession->GetSunHour();
-        const int32_t seconds = int32_t(hour * 3600.0f);
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-    } else if (company && gptGameSession->CanOpenCompanyList()) {
+    if (IsDayClock()) {
+        int32_t hours, minutes, seconds;
+        GetSceneClock(hours, minutes, seconds);
+        FormatGameDate(text, sizeof text, GameDate::Make(kDayClockYear, 1, 1, hours, minutes), 4);
+    } else if (gptGameSession && gptGameSession->IsSandbox()) {
+        FormatSceneClock(text, sizeof text);
+    } else if (company && !gptGameSession->GetScenarioFlag(kFlagFreeBuild)) {
+        // The flag is read, not asked through the company-list guard, which would show its
+        // refusal every frame.
         const double cash = company->GetStatistic(kCashStatistic, kCurrentPeriod);
         FormatNumber(text, sizeof text, 11, cash, 9, 0, 0);
         if (cash < kDebtLimit)
@@ -268,7 +345,18 @@ void GameWindow::RefreshDateField()
     if (!gptGameSession)
         return;
     char text[64] = "";
-    FormatGameDate(text, sizeof text, gptGameSession->GetDate(), 1);
+    const int32_t style = GetGameHost().ReadGameOption(GameOption::kDateDisplay);
+    if (style == 2) {
+        FormatSceneClock(text, sizeof text);
+    } else if (style == 1) {
+        FormatGameDate(text, sizeof text, gptGameSession->GetDate(), 5);
+    } else if (gptGameSession->IsDayClockMode()) {
+        int32_t hours, minutes, seconds;
+        GetSceneClock(hours, minutes, seconds);
+        FormatGameDate(text, sizeof text, DayClockDate(*gptGameSession, hours), 5);
+    } else {
+        FormatGameDate(text, sizeof text, gptGameSession->GetDate(), 1);
+    }
     Window::SendControl(111, kDateDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
 }
 
@@ -321,6 +409,12 @@ void GameWindow::ShowViewHover()
     const bool picked = scene && scene->GetPickedTile(x, y) == 1;
     const std::string text = picked && gptGameMap ? ComposeViewHoverText(*gptGameMap, x, y) : std::string();
     gptWindowManager->SetHelpText(text.c_str(), 1, 0);
+    // The map editor adds a second line: the cell and the first tree type around it.
+    if (picked && gptGameMap && GetGameHost().IsEditorMode()) {
+        const std::string info = ComposeEditorCellInfo(*gptGameMap, x, y);
+        if (!info.empty())
+            gptWindowManager->ShowInfoText(info.c_str());
+    }
 }
 
 void GameWindow::ToggleMode(int32_t mode)
@@ -328,9 +422,26 @@ void GameWindow::ToggleMode(int32_t mode)
     SetMode(mMode == mode ? 0 : mode, -1);
 }
 
+bool GameWindow::RefusedByTutorial(int32_t id)
+{
+    if (!IsTutorialActive() || id == GetTutorialAllowedId())
+        return false;
+    SetMode(mMode, -1);
+    SetSpeedBox(CurrentSpeed());
+    MessageDialogRequest request;
+    request.text = GetText(kTutorialRefusalText);
+    request.kind = kDialogOk;
+    request.x = kTutorialRefusalX;
+    request.layer = kPanelLayer;
+    ShowMessageDialog(request);
+    return true;
+}
+
 int32_t GameWindow::OnPress(UIEvent& event)
 {
     const int32_t id = int32_t(event.value ? event.value : event.id);
+    if (IsTutorialGatedPress(id) && RefusedByTutorial(id))
+        return 0;
     switch (id) {
     case kViewId:
         return OnViewPress(event);
@@ -423,6 +534,8 @@ void GameWindow::OnSpeedPress(int32_t speed)
 int32_t GameWindow::OnClick(UIEvent& event)
 {
     const int32_t id = int32_t(event.value ? event.value : event.id);
+    if (id == kBuyTrainButton && RefusedByTutorial(id))
+        return 0;
     switch (id) {
     case kBuyTrainButton:
         if (NetworkHeld()) {
@@ -449,7 +562,7 @@ int32_t GameWindow::OnClick(UIEvent& event)
             gptGameCamera->ZoomStep(id == 2045 ? -1 : 1);
         return 0;
     case kLightingToggle:
-        SetLightingScheme(mLighting ? 0 : 1);
+        SetLightingScheme(mLighting ? 0 : 1, 1);
         return 1;
     default:
         return 1;

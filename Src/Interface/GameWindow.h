@@ -5,6 +5,7 @@
 // Published in gptGameWindow while it exists.
 
 #include "Engine/UI/Window.h"
+#include "Interface/Tutorial.h"
 #include "World/GameHost.h"
 
 #include <cstdint>
@@ -17,7 +18,10 @@ constexpr int32_t kCommandRelease = 135;
 class GameWindow : public Window {
 public:
     // Controls of "Game.win" the window acts on.
+    static constexpr int32_t kGameDisplay = 2001;    // shown outside sandbox setups
+    static constexpr int32_t kSandboxDisplay = 2002; // shown in sandbox setups
     static constexpr int32_t kViewId = 2006;
+    static constexpr int32_t kGraphArea = 2007;
     static constexpr int32_t kTrackButton = 2011;
     static constexpr int32_t kStationButton = 2012;
     static constexpr int32_t kBuyTrainButton = 2013;
@@ -33,6 +37,8 @@ public:
     static constexpr int32_t kTreesButton = 2033;
     static constexpr int32_t kPaintButton = 2034;
     static constexpr int32_t kOwnCompanyButton = 2035;
+    static constexpr int32_t kBarGroup = 2041;
+    static constexpr int32_t kMapOverview = 2056;
     static constexpr int32_t kDateDisplay = 2052;
     static constexpr int32_t kCashDisplay = 2053;
     static constexpr int32_t kFirstSpeedBox = 2060;
@@ -68,8 +74,12 @@ public:
     void RefreshDateField();
     // The 3D view control exists and is visible.
     bool IsViewVisible() const;
-    // Shows or hides the lighting group and sets the alpha of its picture.
-    void SetLightingScheme(uint8_t on);
+    // Sets the lighting flag, shows or hides the lighting group and sets the alpha of its
+    // picture; with `store` the flag also goes into the settings, which are saved, and the
+    // day-light table is built again.
+    void SetLightingScheme(uint8_t on, uint8_t store);
+    // Shows or hides the control group 2041; the map overview control 2056 (null without one).
+    Control* ShowControlGroup2041(uint8_t on);
     uint8_t GetLightingFlag() const { return mLighting; }
     // The latched mode buttons and the mouse cursor of the current mode.
     void UpdateModeButtons();
@@ -86,6 +96,9 @@ private:
     // Goes to `mode` unless it is current, then to 0.
     void ToggleMode(int32_t mode);
     void SetSpeedBox(int32_t speed);
+    // While the tutorial runs, a press on a control its step does not wait for is refused: the
+    // mode and the speed box are set again and text 3587 is shown. True when refused.
+    bool RefusedByTutorial(int32_t id);
     void OnOwnCompanyPress();
     void OnSpeedPress(int32_t speed);
 
@@ -119,5 +132,3 @@ bool IsUppermostWindowOpen();
 // scrolling until the pointer leaves it.
 void SuppressUppermostEdgeHover();
 
-// Set while the tutorial runs.
-extern int32_t gbTutorialRunning;

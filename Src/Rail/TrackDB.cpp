@@ -81,6 +81,13 @@ TrackPiece* TrackDB::GetPiece(int32_t id) const
     return GetLength(id) >= kRecordSize ? static_cast<TrackPiece*>(GetById(id)) : nullptr;
 }
 
+void TrackDB::UpdateAllTints()
+{
+    for (int32_t n = 0; n < Count(); ++n)
+        if (TrackPiece* piece = GetPiece(IdAt(n, 0)))
+            piece->UpdateTint();
+}
+
 void TrackDB::ClearSelection()
 {
     for (int32_t n = Count() - 1; n >= 0; --n)

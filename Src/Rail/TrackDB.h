@@ -86,6 +86,8 @@ public:
     // the owner gets its track allowance back (2 for double track, 1 otherwise).
     void RemovePiece(int32_t id, int32_t updateCompany);
 
+    // Every piece recoloured by the display mode (TrackPiece::UpdateTint).
+    void UpdateAllTints();
     // Every piece's usage value times 0.97 (monthly).
     void DecayUsage();
     // The debug check of the per-cell index while its option is on.

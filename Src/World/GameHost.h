@@ -56,6 +56,9 @@ public:
     virtual int32_t ExpectedLoadingSteps(int32_t, int32_t) { return 0; }
     // The application's detail settings are applied to every channel (a new or loaded world map).
     virtual void ApplyDetailSettings() {}
+    // The lighting scheme (the second day-light table, brighter nights) is stored in the game
+    // settings, which are saved, and the day-light table is built again.
+    virtual void StoreLightingScheme(uint8_t) {}
 
     // The game window exists.
     virtual bool HasGameWindow() { return false; }

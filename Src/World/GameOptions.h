@@ -5,6 +5,7 @@
 
 namespace GameOption {
 constexpr int32_t kNoBuildingGeneration = 32;
+constexpr int32_t kDateDisplay = 52; // 0 month and year, 1 day, month and year, 2 the time of day
 constexpr int32_t kDetailLevels = 60; // detail channel n at 60 + 4n, each 0..20
 constexpr int32_t kAutosave = 132;
 constexpr int32_t kNoYearEndReport = 136;
@@ -37,9 +38,11 @@ constexpr int32_t kSandboxAllLocomotives = 471;
 constexpr int32_t kSandboxNoGrowth = 475;
 constexpr int32_t kAllCargo = 495;
 constexpr int32_t kEconomyDialog = 523;
+constexpr int32_t kBarControlGroup = 531; // the game window's control group 2041 is shown
 constexpr int32_t kSteppedWheelZoom = 539;
 constexpr int32_t kFastOpponents = 571; // computer decisions after 1..3 days instead of 45..270
 constexpr int32_t kLabelsAtAltitude = 587; // 0 never, 2 always, else from an eye height of 15,000
+constexpr int32_t kLightingScheme = 595;   // the second day-light table (brighter nights)
 constexpr int32_t kExtraFastSpeeds = 600;
 } // namespace GameOption
 

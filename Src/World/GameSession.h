@@ -98,6 +98,9 @@ public:
     // 1 while the game is a campaign scenario.
     int32_t IsCampaignScenario() const;
     int32_t GetScenarioFlag(int32_t index) const;
+    // The day-clock mode (a scenario flag): the sun passes through one day in two game years, and
+    // the date and cash displays show that day count and the time of day.
+    bool IsDayClockMode() const { return GetScenarioFlag(kFlagDayClock) != 0; }
     // The scenario keeps only a few cargos in use (Diesel, Weapons, Ammunition, Meat, Cheese,
     // Clothing).
     bool IsRestrictedCargoMode() const;
@@ -254,6 +257,8 @@ public:
 
     // 0 while the game is being built; 1 once Create has finished.
     int32_t ready = 0;
+    // The day of the year the day-clock mode's count starts from.
+    int32_t dayClockStartDay = 0;
     SGameSessionBlock block;
     char singleplayerBriefing[kBriefingSize];
     char multiplayerBriefing[kBriefingSize];

@@ -31,6 +31,7 @@ constexpr int32_t kFlagStationKindA = 13;
 constexpr int32_t kFlagStationKindB = 14;
 constexpr int32_t kFlagStationKindC = 16;
 constexpr int32_t kFlagQuietWorld = 27;     // no city events, city growth, economy cycle, yearly ledger
+constexpr int32_t kFlagDayClock = kFlagQuietWorld; // the same flag: the day-clock mode
 constexpr int32_t kFlagNoCompanyWindows = 28;
 constexpr int32_t kFlagFreeBuild = kFlagNoCompanyWindows; // the same flag: nothing charged for upkeep or overhead
 constexpr int32_t kFlagDampedSpeeds = 29;

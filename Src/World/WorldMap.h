@@ -264,6 +264,8 @@ public:
     void UpdateOverlayScale();
     uint32_t GetStationSupplyColour(int32_t zoneX, int32_t zoneY, int32_t stationId);
     int32_t GetOverlayModeShown() const { return mMapOverlayMode; }
+    // The cargo the overlay shows (0 every cargo).
+    int32_t GetOverlayCargo() const { return mOverlayCargo; }
     int32_t GetGridDisplayKind() const { return mGridDisplayKind; }
     int32_t IsGridShown() const { return mGridShown; }
     void GetOverlayScale(float& minimum, float& range) const { minimum = mOverlayScaleMin; range = mOverlayScaleRange; }

@@ -1,5 +1,7 @@
 // "game.cfg" on disk: the first start writes the defaults, a file of another version or a
-// truncated one is replaced, -S presets neither read nor keep it, damaged fields are clamped.
+// truncated one is replaced, -S presets neither read nor keep it, damaged fields are clamped; the
+// game window's lighting scheme is stored through the application.
+#include "App/AppGameHost.h"
 #include "App/Application.h"
 #include "App/CommandLine.h"
 #include "Engine/Core/Memory.h"
@@ -144,6 +146,27 @@ TEST_F(SettingsFileTest, ResetKindsDiffer)
     EXPECT_EQ(+app.settings.disableCargoEconomy, 0);
     EXPECT_EQ(+app.settings.setUpPrices, 1);
     EXPECT_EQ(+app.settings.skipIntro, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsFileTest, TheGameWindowsLightingSchemeIsStoredInTheSavedSettings)
+{
+    app.LoadSettings(0);
+    AppGameHost host;
+    host.StoreLightingScheme(1);
+    EXPECT_EQ(+app.settings.brighterNights, 0) << "nothing without an application";
+    gptApplication = &app;
+    for (const uint8_t on : {uint8_t(1), uint8_t(0)}) {
+        host.StoreLightingScheme(on);
+        EXPECT_EQ(+app.settings.brighterNights, on);
+        Application other;
+        other.LoadSettings(0);
+        EXPECT_EQ(+other.settings.brighterNights, on) << "the settings were saved";
+    }
+    gptApplication = nullptr;
 }
 
 } // namespace

@@ -1,20 +1,31 @@
 // The game window over a running session: the mode buttons toggling their panels and latching, the
 // guards that keep the mode, a repeated mode keeping its panel and refreshing it only for a new
-// argument, the order in which the panels change, Esc, the speed boxes, the camera buttons and the
-// cash display's colour.
+// argument, the order in which the panels change, Esc, the speed boxes, the camera buttons, the
+// cash and date displays in their modes, the lighting toggle and its setting, control group 2041 and
+// the tutorial's refusals.
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
+#include "Engine/Core/GameDate.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
+#include "Interface/ViewHoverText.h"
+#include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
+#include "World/GameOptions.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
+#include "World/TerritoryDB.h"
+#include "World/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +51,14 @@ WindowLayoutFile GameLayout()
     for (uint16_t n = 0; n < 6; ++n)
         layout.Add(kControlCheckBox, uint16_t(2060 + n), 0.1f * n, 0.85f, 0.03f, 0.03f);
     layout.Add(kControlButton, 2052, 0.8f, 0.8f, 0.1f, 0.03f).ownText = " ";
-    layout.Add(kControlButton, 2053, 0.8f, 0.84f, 0.1f, 0.03f).ownText = " ";
+    LayoutControl& cash = layout.Add(kControlButton, 2053, 0.8f, 0.84f, 0.1f, 0.03f);
+    cash.ownText = " ";
+    cash.helpText = "Your cash.";
     layout.Add(kControlImage, 2006, 0.0f, 0.0f, 1.0f, 0.8f);
+    // The lighting group's picture, and control group 2041 with the map overview in it.
+    layout.Add(kControlImage, 2103, 0.9f, 0.9f, 0.02f, 0.02f).record.group = 2099;
+    layout.Add(kControlImage, 2056, 0.85f, 0.0f, 0.15f, 0.15f).record.group = 2041;
+    layout.Add(kControlImage, 2057, 0.85f, 0.15f, 0.15f, 0.02f).record.group = 2041;
     return layout;
 }
 
@@ -50,8 +67,11 @@ SessionOptions WithGameLayout()
     SessionOptions options;
     options.packs = true;
     options.texts = {{334, "No."}, {335, "No company."}, {336, "No."}, {337, "No."}, {338, "No."},
-                     {3021, "Start a company?"}, {528, "Started in %1."}};
+                     {3021, "Start a company?"}, {528, "Started in %1."}, {3587, "Follow the tutorial."},
+                     {40, "Jan"}, {41, "Feb"}, {51, "Dec"}};
     options.content = [](const TempFolder& folder) {
+        // The scene's textures and models, for the tests that read the scene's time of day.
+        WriteEngineContent(folder);
         const std::vector<uint8_t> bytes = GameLayout().Bytes();
         folder.Write("data/2D/Game.win", std::string(bytes.begin(), bytes.end()));
     };
@@ -96,6 +116,24 @@ protected:
         return control && (control->GetState() & GameWindow::kLatched) != 0;
     }
     std::string PanelLayout() const { return window->GetPanel() ? window->GetPanel()->GetLayoutName() : ""; }
+    // The window made again, as on entering the game screen with the current settings.
+    void Reopen()
+    {
+        gptWindowManager->RemoveWindow(window);
+        DestroyObject(window);
+        window = CreateObject<GameWindow>();
+        gptWindowManager->AddWindow(window, 1);
+    }
+    bool GroupShown(int32_t id) const
+    {
+        const Control* control = window->FindControl(id);
+        return control && (control->GetGroupMask() & 1) != 0;
+    }
+    std::string Caption(int32_t id) const
+    {
+        const auto* button = dynamic_cast<const Button*>(window->FindControl(id));
+        return button && button->GetCaption() ? button->GetCaption() : "";
+    }
     void GiveCompany()
     {
         const int32_t player = session->CreatePlayer(1);
@@ -261,6 +299,220 @@ TEST_F(GameWindowTest, LeavingTheEditorLeavesOnlyTheEditorModes)
         window->SetMode(c.mode, -1);
         window->LeaveEditorModes();
         EXPECT_EQ(window->GetMode(), c.after) << c.mode;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, TheLightingFlagFollowsTheSettingAndTheToggleStoresItsFlip)
+{
+    EXPECT_EQ(window->GetLightingFlag(), 0);
+    EXPECT_FALSE(GroupShown(GameWindow::kLightingImage));
+
+    session->SetOption(GameOption::kLightingScheme, 1);
+    Reopen();
+    EXPECT_EQ(window->GetLightingFlag(), 1) << "read from the setting at construction";
+    EXPECT_TRUE(GroupShown(GameWindow::kLightingImage));
+    EXPECT_EQ(session->Host().lightingStores, 0) << "reading it stores nothing";
+
+    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kLightingToggle), 1) << "the click passes on";
+    EXPECT_EQ(window->GetLightingFlag(), 0);
+    EXPECT_FALSE(GroupShown(GameWindow::kLightingImage));
+    EXPECT_EQ(session->Host().lightingStores, 1);
+    EXPECT_EQ(session->Host().ReadGameOption(GameOption::kLightingScheme), 0) << "the flipped flag is stored";
+
+    // The settings window changes the setting itself and only has the window follow it.
+    window->SetLightingScheme(1, 0);
+    EXPECT_TRUE(GroupShown(GameWindow::kLightingImage));
+    EXPECT_EQ(session->Host().lightingStores, 1);
+}
+
+TEST_F(GameWindowTest, ControlGroup2041FollowsItsSettingAndItsSetterGivesTheMapOverview)
+{
+    EXPECT_FALSE(GroupShown(2056)) << "hidden with the setting off";
+    EXPECT_FALSE(GroupShown(2057));
+    session->SetOption(GameOption::kBarControlGroup, 1);
+    Reopen();
+    EXPECT_TRUE(GroupShown(2056));
+    EXPECT_TRUE(GroupShown(2057));
+
+    Control* overview = window->ShowControlGroup2041(0);
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetId(), GameWindow::kMapOverview);
+    EXPECT_FALSE(GroupShown(2057));
+    EXPECT_EQ(window->ShowControlGroup2041(1), overview);
+    EXPECT_TRUE(GroupShown(2057));
+}
+
+TEST_F(GameWindowTest, TheDateDisplayFollowsItsSettingAndCountsTheDayClocksDays)
+{
+    World* world = gptWorld;
+    ASSERT_NE(world, nullptr);
+    Scene scene;
+    world->SetScene(&scene);
+    const int32_t start = session->Session().GetStartDate().year;
+    const std::string y0 = std::to_string(start), y1 = std::to_string(start + 1);
+    struct Case {
+        int32_t setting;
+        bool dayClock;
+        int32_t startDay;
+        int32_t yearsOn;
+        int32_t hour;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, false, 0, 4, 12, "Jan " + std::to_string(start + 4)},
+        {1, false, 0, 4, 12, "Jan 1, " + std::to_string(start + 4)},
+        {2, false, 0, 4, 5, "05:30:00"},
+        {2, true, 0, 4, 17, "17:30:00"},
+        // One day for every two years, the next one already before 06:00.
+        {0, true, 0, 0, 12, "Jan 1, " + y0},
+        {0, true, 0, 5, 12, "Jan 3, " + y0},
+        {0, true, 0, 5, 5, "Jan 4, " + y0},
+        {0, true, 27, 0, 12, "Jan 28, " + y0},
+        {0, true, 27, 0, 2, "Feb 1, " + y0},
+        {0, true, 335, 0, 12, "Dec 28, " + y0},
+        {0, true, 335, 0, 0, "Jan 1, " + y1},
+        // A year before the start counts from day 0.
+        {0, true, 0, -3, 12, "Jan 1, " + y0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        session->SetOption(GameOption::kDateDisplay, c.setting);
+        session->Session().block.flags[kFlagDayClock] = c.dayClock ? 1 : 0;
+        session->Session().dayClockStartDay = c.startDay;
+        // Only the date the display reads: a clock step would have the scene load its weather.
+        session->Session().block.date = GameDate::Make(start + c.yearsOn, 1, 1, 0, 0);
+        scene.timeOfDay = c.hour * 3600 + 30 * 60;
+        window->RefreshDateField();
+        EXPECT_EQ(Caption(GameWindow::kDateDisplay), c.text);
+    }
+    world->SetScene(nullptr);
+}
+
+TEST_F(GameWindowTest, TheCashDisplayShowsTheClockInTheDayClockAndSandboxGamesAndNoCashUnderFreeBuilding)
+{
+    World* world = gptWorld;
+    ASSERT_NE(world, nullptr);
+    Scene scene;
+    world->SetScene(&scene);
+    GiveCompany();
+    session->Session().GetCurrentCompany()->ledger[kStatCash][0] = -2000.0;
+    GameSetup setup;
+    setup.Reset();
+    gptGameSetup = &setup;
+    struct Case {
+        bool dayClock;
+        bool sandbox;
+        bool freeBuild;
+        int32_t hour;
+        const char* text; // null: the company's cash, shown red
+    };
+    const Case cases[] = {
+        {true, false, false, 0, "12:30 am"}, {true, false, false, 13, "1:30 pm"}, {true, true, false, 9, "9:30 am"},
+        {false, true, false, 9, "09:30:00"}, {false, false, true, 9, ""},       {false, false, false, 9, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "cash");
+        session->Session().block.flags[kFlagDayClock] = c.dayClock ? 1 : 0;
+        session->Session().block.flags[kFlagFreeBuild] = c.freeBuild ? 1 : 0;
+        setup.SetSandbox(c.sandbox);
+        scene.timeOfDay = c.hour * 3600 + 30 * 60;
+        session->Dialog().Reset();
+        window->RefreshStatusField();
+        const Control* cash = window->FindControl(GameWindow::kCashDisplay);
+        ASSERT_NE(cash, nullptr);
+        if (c.text) {
+            EXPECT_EQ(Caption(GameWindow::kCashDisplay), c.text);
+            EXPECT_EQ(cash->record.colour, 0xFF2CBA24u);
+        } else {
+            EXPECT_NE(Caption(GameWindow::kCashDisplay).find('2'), std::string::npos);
+            EXPECT_EQ(cash->record.colour, 0xFFFF6565u);
+        }
+        EXPECT_EQ(session->Dialog().shownCount, 0) << "a display refresh asks nothing";
+    }
+    gptGameSetup = nullptr;
+    world->SetScene(nullptr);
+}
+
+TEST_F(GameWindowTest, TheCashDisplaysHelpTextIsEmptiedInSandboxAndDayClockGames)
+{
+    auto help = [this]() {
+        const Control* cash = window->FindControl(GameWindow::kCashDisplay);
+        return cash && cash->GetHelpText() ? std::string(cash->GetHelpText()) : std::string();
+    };
+    EXPECT_EQ(help(), "Your cash.");
+    session->Session().block.flags[kFlagDayClock] = 1;
+    Reopen();
+    EXPECT_EQ(help(), "");
+    session->Session().block.flags[kFlagDayClock] = 0;
+    GameSetup setup;
+    setup.Reset();
+    setup.SetSandbox(1);
+    gptGameSetup = &setup;
+    Reopen();
+    EXPECT_EQ(help(), "");
+    gptGameSetup = nullptr;
+}
+
+TEST_F(GameWindowTest, WhileTheTutorialRunsTheBarsButtonsAreRefused)
+{
+    GiveCompany();
+    window->SetMode(9, -1);
+    const int32_t speed = session->Session().GetSpeed();
+    gbTutorialRunning = 1;
+    struct Case {
+        int32_t code;
+        int32_t id;
+    };
+    const Case refused[] = {{kEventControlPressed, 2011}, {kEventControlPressed, 2012}, {kEventControlPressed, 2014},
+                            {kEventControlPressed, 2016}, {kEventControlPressed, 2017}, {kEventControlPressed, 2018},
+                            {kEventControlPressed, 2019}, {kEventControlPressed, 2035}, {kEventControlPressed, 2060},
+                            {kEventControlPressed, 2065}, {kEventControlClicked, 2013}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.id);
+        session->Dialog().Reset();
+        EXPECT_EQ(Send(c.code, c.id), 0);
+        EXPECT_EQ(window->GetMode(), 9);
+        EXPECT_EQ(PanelLayout(), "Overview.win");
+        EXPECT_EQ(session->Session().GetSpeed(), speed);
+        EXPECT_EQ(session->Dialog().shownCount, 1);
+        EXPECT_STREQ(session->Dialog().lastText, "Follow the tutorial.");
+    }
+    // The editor tools are not the tutorial's.
+    session->Dialog().Reset();
+    Send(kEventControlPressed, 2031);
+    EXPECT_EQ(window->GetMode(), 13);
+    EXPECT_EQ(session->Dialog().shownCount, 0);
+
+    gbTutorialRunning = 0;
+    Send(kEventControlPressed, 2031);
+    Send(kEventControlPressed, 2011);
+    EXPECT_EQ(window->GetMode(), 12) << "without the tutorial the press goes through";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameWindowTest, TheTerritoryUnderThePointerIsNotNamedWhileTheTrackOrPlacingPanelIsOpen)
+{
+    WorldMap& map = *gptGameMap;
+    const int32_t west = gpdTerritoryDB->AddTerritory("Westmark");
+    const int32_t east = gpdTerritoryDB->AddTerritory("Eastmark");
+    for (int32_t y = 0; y < map.GetCellsY(); ++y)
+        for (int32_t x = 0; x < map.GetCellsX(); ++x)
+            map.SetTerritoryIdAt(x, y, x < 16 ? west : east);
+    gpdTerritoryDB->RecountCells();
+    struct Case {
+        int32_t mode;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "Westmark"}, Case{12, ""}, Case{6, ""}, Case{13, "Westmark"}, Case{9, "Westmark"}}) {
+        window->SetMode(c.mode, -1);
+        EXPECT_EQ(ComposeViewHoverText(map, 3.5f, 7.5f), c.text) << c.mode;
     }
 }
 

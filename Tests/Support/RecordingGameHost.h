@@ -4,6 +4,7 @@
 // what it was asked to show.
 
 #include "World/GameHost.h"
+#include "World/GameOptions.h"
 
 #include <cstdint>
 #include <map>
@@ -27,6 +28,12 @@ public:
     void SwitchScreen(int32_t screen) override { lastScreen = screen; }
     int32_t ExpectedLoadingSteps(int32_t, int32_t) override { return expectedLoadingSteps; }
     void ApplyDetailSettings() override { ++detailApplications; }
+    // Kept in the options and counted.
+    void StoreLightingScheme(uint8_t on) override
+    {
+        options[GameOption::kLightingScheme] = on;
+        ++lightingStores;
+    }
 
     bool HasGameWindow() override { return hasGameWindow; }
     int32_t GetGameWindowMode() override { return hasGameWindow ? gameWindowMode : 0; }
@@ -98,6 +105,7 @@ public:
     int32_t lastScreen = -1;
     int32_t expectedLoadingSteps = 0;
     int32_t detailApplications = 0;
+    int32_t lightingStores = 0;
 
     bool hasGameWindow = false;
     int32_t gameWindowMode = 0;
