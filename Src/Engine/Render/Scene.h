@@ -39,6 +39,10 @@ public:
     void CreateRenderer();
     // Destroys and frees the renderer; its time-of-day table lives on for the next.
     void DestroyRenderer();
+    // When the engine settings ask for it (new settings): spends the request, measures the fill
+    // rate twice and keeps the second figure as the hardware speed score, then lets the
+    // application configure the graphics by it. The scene's first renderer runs it.
+    void MeasureFillRateOnRequest();
     Renderer* GetRenderer() const { return renderer; }
     // Whether a frame can be drawn now: while the device is lost it waits on the window (a quit
     // request ends the wait) and the frame is skipped; a device that can be made again is made
@@ -160,6 +164,7 @@ public:
     float mouseX = 0.0f;
     float mouseY = 0.0f;
     uint8_t terrainDirty = 1;          // forces the next terrain build
+    uint8_t firstRendererPending = 1;  // the scene's first renderer still to be made
     uint8_t forceShadow = 1;
     uint8_t reflectionFrame = 0;       // 1 while a reflection frame draws
     int32_t terrainStamp = 0;          // the frame stamp of the last terrain build

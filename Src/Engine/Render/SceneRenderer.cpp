@@ -13,6 +13,8 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/Shell/EngineSettings.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/World.h"
 
@@ -93,6 +95,26 @@ void Scene::CreateRenderer()
     BuildSkyBuffer();
     colouredWrite = -1;
     colouredDrawn = -1;
+    if (renderer && firstRendererPending) {
+        firstRendererPending = 0;
+        MeasureFillRateOnRequest();
+    }
+}
+
+void Scene::MeasureFillRateOnRequest()
+{
+    if (!renderer || !gptWorld)
+        return;
+    EngineSettings& settings = gptWorld->Settings();
+    if (!settings.fillRateRequest)
+        return;
+    settings.fillRateRequest = 0;
+    settings.hardwareSpeedScore = 0.0f;
+    // The first run wakes the device up; the second is the one kept.
+    renderer->MeasureFillRate();
+    settings.hardwareSpeedScore += renderer->MeasureFillRate();
+    if (gpfnAutoConfigure)
+        gpfnAutoConfigure();
 }
 
 void Scene::DestroyRenderer()
