@@ -91,6 +91,9 @@ void Scene::CreateRenderer()
     renderer = CreateObject<Renderer>(gptWorld->IsFullscreen());
     if (renderer && renderer->CreateBuffers() < 0)
         FatalError(GetText(160));
+    // A new renderer takes the light scales the camera handed to the scene.
+    for (int32_t channel = 0; renderer && channel < 2; ++channel)
+        renderer->SetLightBoost(channel, lightScales[channel][0], lightScales[channel][1]);
     CreateStageSets();
     BuildSkyBuffer();
     colouredWrite = -1;
