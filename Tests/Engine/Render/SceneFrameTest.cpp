@@ -194,6 +194,11 @@ TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
     // Above the fade height no tree is drawn.
     Frame(tx, tz, tx, 6000.0f, tz - 400.0f);
     EXPECT_EQ(scene().treesDrawn, 0);
+    // A changed tree type is noted by the scene: its next frame redraws in full, the shadow
+    // texture's trees with it.
+    ASSERT_EQ(scene().fullRedraw, 0);
+    ground->SetTreeType(44, 32, 2);
+    EXPECT_EQ(scene().fullRedraw, 1);
     ground->DestroyTreeModels();
 }
 
