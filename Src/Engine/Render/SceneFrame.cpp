@@ -9,6 +9,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Platform/Os/Os.h"
 
@@ -112,8 +113,12 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         terrainDirty = dirty;
     }
     normalRate += 1.0f;
-    if (camera)
+    if (camera) {
         renderer->SetCameraView(camera, 0);
+        // The sound system places its 3D samples in the listener's space of this view.
+        if (gptSoundSystem)
+            gptSoundSystem->SetViewMatrix(&renderer->GetCameraView().m[0][0]);
+    }
     // The objects seen from the sun, every few frames or when the view changed.
     const int32_t strength = GetShadowStrength();
     if (camera && ground && ShadowTextureDue(strength))

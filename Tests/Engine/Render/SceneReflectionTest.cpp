@@ -8,6 +8,7 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Shell/SoundSystem.h"
 #include "Platform/Gfx/Gfx.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,17 @@ TEST_F(SceneReflectionTest, OnlyObjectsFlaggedForTheSecondaryPassAreSeenInTheMir
     EXPECT_EQ(flagged - unflagged, 40) << "the plate's triangles, and nothing else";
     plate->Release();
     DestroyObject(plate);
+}
+
+// The sound system hears from the view of the normal frame, reflection frame or not.
+TEST_F(SceneReflectionTest, TheNormalFramesViewIsHandedToTheSoundSystem)
+{
+    ASSERT_NE(gptSoundSystem, nullptr);
+    ASSERT_EQ(gptSoundSystem->IsViewChanged(), 0) << "no view before the first frame";
+    scene().RenderFrame(nullptr, nullptr);
+    EXPECT_EQ(gptSoundSystem->IsViewChanged(), 0) << "a frame without a camera has no view";
+    Frame(10.0f * kCell);
+    EXPECT_EQ(gptSoundSystem->IsViewChanged(), 1);
 }
 
 TEST(SceneReflectionPixelsTest, TheLakeShowsTheReflectedSky)
