@@ -93,6 +93,14 @@ public:
     void ResetFramePick(int32_t value) { framePick = value; }
     int32_t framePick = 0;
 
+    // The per-frame tick list: each listed object's Tick runs once in every normal frame, before
+    // the objects are drawn. The node is what RemoveTickObject takes back; an object leaves the
+    // list before it is destroyed (it may leave from its own Tick).
+    PtrList::Node* AddTickObject(ModelInstance* object);
+    void RemoveTickObject(PtrList::Node* node);
+    void TickObjects();
+    PtrList tickObjects;
+
     // The sectors of the square of `radius` cells around the cell (column, row) become audible;
     // their emitters play, the others stop. Called once per frame with the view centre.
     void UpdateSoundSectors(int32_t column, int32_t row, int32_t radius, Ground* ground);

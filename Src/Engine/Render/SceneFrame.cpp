@@ -194,6 +194,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
             DrawTerrain(ground);
         if (!gptWorld || gptWorld->Settings().drawCutEarth)
             DrawCutEarth();
+        TickObjects();
         DrawObjects(camera, ground);
         DrawWater(ground, 0);
         DrawWater(ground, 1);

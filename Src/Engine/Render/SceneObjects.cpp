@@ -201,6 +201,23 @@ ModelInstance* Scene::ChoosePickedObject() const
     return picked;
 }
 
+PtrList::Node* Scene::AddTickObject(ModelInstance* object)
+{
+    return object ? tickObjects.Append(object) : nullptr;
+}
+
+void Scene::RemoveTickObject(PtrList::Node* node)
+{
+    tickObjects.RemoveNode(node);
+}
+
+void Scene::TickObjects()
+{
+    tickObjects.Rewind();
+    while (auto* object = static_cast<ModelInstance*>(tickObjects.Next()))
+        object->Tick();
+}
+
 void Scene::DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode)
 {
     const bool shadow = mode == 1;

@@ -143,6 +143,49 @@ TEST_F(SceneReflectionTest, TheNormalFramesViewIsHandedToTheSoundSystem)
     EXPECT_EQ(gptSoundSystem->IsViewChanged(), 1);
 }
 
+// Counts its ticks; leaves the scene's tick list from its own tick when told to.
+class TickingObject final : public ModelInstance {
+public:
+    void Tick() override
+    {
+        ++ticks;
+        if (leaveOnTick)
+            scene->RemoveTickObject(node);
+    }
+    int32_t ticks = 0;
+    bool leaveOnTick = false;
+    Scene* scene = nullptr;
+    PtrList::Node* node = nullptr;
+};
+
+// The tick list runs once in every normal frame: not again for the frame's reflection, nor in a
+// frame without a terrain, and no more for an object that left it.
+TEST_F(SceneReflectionTest, ListedObjectsTickOnceInEveryNormalFrame)
+{
+    TickingObject a, b;
+    a.scene = b.scene = &scene();
+    a.node = scene().AddTickObject(&a);
+    b.node = scene().AddTickObject(&b);
+    EXPECT_EQ(scene().AddTickObject(nullptr), nullptr);
+    Frame(10.0f * kCell);
+    EXPECT_EQ(a.ticks, 1);
+    const auto calls = Frame(12.0f * kCell);
+    ASSERT_NE(Find(calls, "SetRenderTarget texture"), calls.size()) << "a reflection frame came first";
+    EXPECT_EQ(a.ticks, 2) << "one tick for the two frames drawn";
+    scene().RenderFrame(nullptr, nullptr);
+    EXPECT_EQ(a.ticks, 2) << "nothing is drawn of the world without a camera and a terrain";
+    // One leaves from its own tick, the other is taken out from outside.
+    b.leaveOnTick = true;
+    Frame(12.0f * kCell);
+    EXPECT_EQ(a.ticks, 3);
+    EXPECT_EQ(b.ticks, 3);
+    scene().RemoveTickObject(a.node);
+    Frame(12.0f * kCell);
+    EXPECT_EQ(a.ticks, 3);
+    EXPECT_EQ(b.ticks, 3);
+    EXPECT_TRUE(scene().tickObjects.IsEmpty());
+}
+
 TEST(SceneReflectionPixelsTest, TheLakeShowsTheReflectedSky)
 {
     const auto lakeBrightness = [](bool reflections) {
