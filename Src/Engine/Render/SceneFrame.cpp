@@ -54,6 +54,8 @@ bool Scene::DrawReflectionFrame(OrbitCamera* camera, Ground* ground)
     DrawObjects(camera, ground);
     ground->SetObjectDrawDistance(distance);
     renderer->CullCounterClockwise();
+    // The rain and the lightning in the mirror too (their sounds belong to the normal frame).
+    DrawWeather(ground);
     reflectionPolygons = renderer->GetTriangleCount();
     reflectionTextureChanges = renderer->GetTextureChangeCount();
     renderer->EndFrame(1);

@@ -132,6 +132,23 @@ TEST_F(SceneReflectionTest, OnlyObjectsFlaggedForTheSecondaryPassAreSeenInTheMir
     DestroyObject(plate);
 }
 
+// A storm is seen in the mirror too: a bolt that struck in the last normal frame adds to the
+// reflection frame.
+TEST_F(SceneReflectionTest, LightningIsSeenInTheMirrorToo)
+{
+    Frame(10.0f * kCell);
+    Frame(12.0f * kCell);
+    const int32_t clear = scene().reflectionPolygons;
+    scene().SetWeatherLevel(255);
+    scene().strikeRequest = 1;
+    Frame(10.0f * kCell);
+    ASSERT_EQ(scene().bolts[0].brightness, 255) << "a bolt struck";
+    const auto calls = Frame(12.0f * kCell);
+    ASSERT_NE(Find(calls, "SetRenderTarget texture"), calls.size());
+    EXPECT_GT(scene().reflectionPolygons, clear);
+    scene().SetWeatherLevel(0);
+}
+
 // The sound system hears from the view of the normal frame, reflection frame or not.
 TEST_F(SceneReflectionTest, TheNormalFramesViewIsHandedToTheSoundSystem)
 {
