@@ -19,6 +19,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kReflectionFog = 2.0f;
 
 bool SamePoint(const float a[3], const float b[3])
 {
@@ -45,7 +46,8 @@ bool Scene::DrawReflectionFrame(OrbitCamera* camera, Ground* ground)
     renderer->ClearBuffers(1, 1, 1.0f);
     DrawSky(ground);
     renderer->ApplyCameraTransforms();
-    renderer->FogOn();
+    // The mirror's fog: thicker than the view's, and bluer.
+    renderer->SetFog(kReflectionFog, 0.75f, 0.75f, 0.9f);
     if (!gptWorld || gptWorld->Settings().drawLand)
         DrawTerrain(ground);
     // The objects near the water only.
@@ -154,9 +156,12 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     Texture::ManageMemory(0, 0);
     renderer->ClearBuffers(1, 1, 1.0f);
     if (camera) {
+        // The camera's fog: it thins out as the eye climbs, and is gone high above the map.
+        const float fog = camera->GetHeightFade();
+        renderer->SetFog(fog, 1.0f, 1.0f, 1.0f);
         DrawSky(ground);
         renderer->ApplyCameraTransforms();
-        renderer->FogOn();
+        renderer->SetFog(fog, 1.0f, 1.0f, 1.0f);
         // The depth at the object and terrain draw distances (less the 8 cells of the near end).
         const auto farFactor = [](int32_t cells) {
             const float units = float(cells) * 92.0f - 736.0f;

@@ -70,6 +70,9 @@ protected:
             scene().SetLightTableAmbient(row, 0.2f + 0.8f * day, 0.8f * day);
         }
         scene().SetTimeOfDay(12, 0, 0);
+        // A camera whose eye is bounded by the scene's ceiling, as on a terrain: its fog
+        // thins out as it climbs.
+        camera.Init(nullptr, 0.0f, 0.0f, 0.0f, 1000.0f);
     }
     ~SceneFrameTest() override { DestroyObject(ground); }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -143,10 +144,51 @@ TEST_F(SceneReflectionTest, LightningIsSeenInTheMirrorToo)
     scene().strikeRequest = 1;
     Frame(10.0f * kCell);
     ASSERT_EQ(scene().bolts[0].brightness, 255) << "a bolt struck";
+    // Grown part of the way down: a bolt that far is drawn in every frame (one further down
+    // flickers from one millisecond to the next).
+    scene().bolts[0].step = 40;
     const auto calls = Frame(12.0f * kCell);
     ASSERT_NE(Find(calls, "SetRenderTarget texture"), calls.size());
     EXPECT_GT(scene().reflectionPolygons, clear);
     scene().SetWeatherLevel(0);
+}
+
+// The fog of a frame is the camera's: it thins out as the eye climbs and is gone high above the
+// map; the mirror's fog is thicker and bluer.
+TEST_F(SceneReflectionTest, TheFogFollowsTheCamerasHeightAndTheMirrorsIsBluer)
+{
+    OrbitCamera high;
+    high.Init(nullptr, 0.0f, 0.0f, 0.0f, 1000.0f); // bounded by the scene's ceiling
+    const auto fogEnd = [&](float eyeY) {
+        high.SetTarget(50.0f * kCell, 0.0f, 32.0f * kCell);
+        high.SetEye(50.0f * kCell, eyeY, 28.0f * kCell);
+        scene().RenderFrame(&high, ground);
+        float end = 0.0f;
+        const uint32_t bits = recorded.device().RenderState(GfxRenderState::FogEnd);
+        std::memcpy(&end, &bits, 4);
+        return end;
+    };
+    const float low = fogEnd(1500.0f);
+    EXPECT_EQ(recorded.device().RenderState(GfxRenderState::FogEnable), 1u);
+    const float higher = fogEnd(9000.0f);
+    EXPECT_EQ(recorded.device().RenderState(GfxRenderState::FogEnable), 1u);
+    EXPECT_GT(higher, low) << "thinner fog higher up";
+    fogEnd(20000.0f);
+    EXPECT_EQ(recorded.device().RenderState(GfxRenderState::FogEnable), 0u) << "no fog high above the map";
+
+    // Over the lake, a moved camera draws the mirror first, in its own fog colour.
+    Frame(10.0f * kCell);
+    const auto calls = Frame(12.0f * kCell);
+    const size_t into = Find(calls, "SetRenderTarget texture");
+    const size_t back = Find(calls, "SetRenderTarget back buffer", into);
+    ASSERT_LT(back, calls.size());
+    const size_t fog = Find(calls, "SetRenderState FogColour", into);
+    ASSERT_LT(fog, back);
+    const uint32_t mirror = uint32_t(std::stoul(calls[fog].substr(std::string("SetRenderState FogColour ").size())));
+    LightRecord light{};
+    recorded.renderer().GetCurrentLight(light);
+    EXPECT_EQ((mirror >> 16) & 0xFFu, uint32_t(float(light.fogRed) * 0.75f));
+    EXPECT_EQ(mirror & 0xFFu, uint32_t(float(light.fogBlue) * 0.9f));
 }
 
 // The sound system hears from the view of the normal frame, reflection frame or not.
