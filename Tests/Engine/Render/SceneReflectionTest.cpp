@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -189,6 +191,46 @@ TEST_F(SceneReflectionTest, TheFogFollowsTheCamerasHeightAndTheMirrorsIsBluer)
     recorded.renderer().GetCurrentLight(light);
     EXPECT_EQ((mirror >> 16) & 0xFFu, uint32_t(float(light.fogRed) * 0.75f));
     EXPECT_EQ(mirror & 0xFFu, uint32_t(float(light.fogBlue) * 0.9f));
+}
+
+// An object with a texture transform of its own (an animated texture) draws with it; the next
+// object without one, and whatever the frame draws after the objects, draws without.
+TEST_F(SceneReflectionTest, AnObjectsTextureTransformHoldsForItsOwnMeshOnly)
+{
+    recorded.started->folder.Write("Data/3D/Plate.3dv", PlateModel(100.0f));
+    gptPackSystem->RescanLooseFiles();
+    auto* moving = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    auto* still = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    moving->SetPosition(50.0f * kCell, 45.0f, 31.0f * kCell);
+    still->SetPosition(51.0f * kCell, 45.0f, 31.0f * kCell);
+    const std::string on = "SetTextureStageState 0 TextureTransformFlags 2";
+    const std::string off = "SetTextureStageState 0 TextureTransformFlags 0";
+    const auto count = [](const std::vector<std::string>& calls, const std::string& text) {
+        return std::count(calls.begin(), calls.end(), text);
+    };
+    // Without the sky's clouds and the terrain's layers, which slide their textures too.
+    recorded.world().Settings().drawSky = 0;
+    recorded.world().Settings().drawLand = 0;
+    const auto plain = Frame(50.0f * kCell);
+    ASSERT_EQ(scene().objectsDrawn, 2);
+    EXPECT_EQ(count(plain, on), 0);
+    moving->SetTextureTransform(0.25f, 0.5f, 1.0f, 1.0f);
+    const auto moved = Frame(50.0f * kCell);
+    EXPECT_EQ(count(moved, on), 1) << "once, for the moving plate";
+    // After the moving plate's draw the transform is switched off before the next draw.
+    size_t at = 0;
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (moved[i] == on)
+            at = i;
+    const size_t draw = Find(moved, "DrawPrimitive", at);
+    ASSERT_LT(draw, moved.size());
+    EXPECT_LT(Find(moved, off, draw), Find(moved, "DrawPrimitive", draw + 1));
+    recorded.world().Settings().drawSky = 1;
+    recorded.world().Settings().drawLand = 1;
+    moving->Release();
+    still->Release();
+    DestroyObject(moving);
+    DestroyObject(still);
 }
 
 // The sound system hears from the view of the normal frame, reflection frame or not.
