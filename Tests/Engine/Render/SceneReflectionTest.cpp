@@ -145,9 +145,10 @@ TEST_F(SceneReflectionTest, LightningIsSeenInTheMirrorToo)
     scene().SetWeatherLevel(255);
     scene().strikeRequest = 1;
     Frame(10.0f * kCell);
-    ASSERT_EQ(scene().bolts[0].brightness, 255) << "a bolt struck";
-    // Grown part of the way down: a bolt that far is drawn in every frame (one further down
-    // flickers from one millisecond to the next).
+    ASSERT_GT(scene().bolts[0].brightness, 0) << "a bolt struck";
+    // Held bright, part of the way down: a bolt that far is drawn in every frame (one further
+    // down flickers from one millisecond to the next, and a finished one fades).
+    scene().bolts[0].brightness = 255;
     scene().bolts[0].step = 40;
     const auto calls = Frame(12.0f * kCell);
     ASSERT_NE(Find(calls, "SetRenderTarget texture"), calls.size());
