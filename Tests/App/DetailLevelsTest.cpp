@@ -5,6 +5,7 @@
 #include "Engine/Shell/World.h"
 #include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
+#include "Support/StartedWorld.h"
 #include "Support/TempFolder.h"
 #include "World/WorldMap.h"
 #include "Writers/SampleTrees.h"
@@ -95,6 +96,7 @@ protected:
         app.ResetSettings(0);
         WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
         WriteEngineContent(folder);
+        WriteDefaultEngineSettings();
     }
     void TearDown() override
     {

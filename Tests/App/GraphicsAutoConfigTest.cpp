@@ -6,6 +6,7 @@
 #include "Engine/Shell/World.h"
 #include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
+#include "Support/StartedWorld.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ protected:
         SetDisplayAdapterName("");
         WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
         WriteEngineContent(folder);
+        WriteDefaultEngineSettings();
         world = CreateObject<World>();
         world->Startup(-1, -1);
         app.ResetSettings(0);

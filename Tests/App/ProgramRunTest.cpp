@@ -1,5 +1,6 @@
 // The program started as a process: it runs its main loop headless and shuts down in order when it
 // is asked to quit.
+#include "App/DetailLevels.h"
 #include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
 #include "Support/ProgramProcess.h"
@@ -55,10 +56,17 @@ TEST(ProgramRunTest, AFirstStartWritesBothSettingsFiles)
     ASSERT_EQ(game.size(), 1169u);
     ASSERT_EQ(engine.size(), 980u);
     EXPECT_EQ(IntAt(game, 0), 1065);
-    EXPECT_EQ(IntAt(game, 4 + 60), 6) << "detail preset 6";
     EXPECT_EQ(IntAt(engine, 0), 1051);
-    EXPECT_EQ(IntAt(engine, 4 + 0), 1024);
-    EXPECT_EQ(IntAt(engine, 4 + 4), 768);
+    // New settings ask for the fill-rate measurement: the request is spent, the rate kept as the
+    // speed score, and the graphics configured by it (the adapter matches no card of the table).
+    EXPECT_EQ(engine[4 + 103], 0) << "the measurement's request is spent";
+    float score = 0.0f;
+    std::memcpy(&score, engine.data() + 4 + 104, 4);
+    EXPECT_GT(score, 0.0f);
+    const int32_t hardwareClass = score >= 0.001f ? HardwareClassOfScore(score) : 2;
+    EXPECT_EQ(IntAt(game, 4 + 60), PresetOfHardwareClass(hardwareClass)) << "the detail preset of the score " << score;
+    EXPECT_EQ(IntAt(engine, 4 + 0), hardwareClass >= 6 ? 1024 : 800);
+    EXPECT_EQ(IntAt(engine, 4 + 4), hardwareClass >= 6 ? 768 : 600);
 }
 
 TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)

@@ -36,6 +36,7 @@ TEST(EngineCursorContentTest, TheEngineDrawsItsArrowAtThePointer)
         settings.Settings().screenHeight = 768;
         settings.Settings().fullscreen = 1;
         settings.Settings().engineCursor = 1;
+        settings.Settings().fillRateRequest = 0;
         settings.SaveSettings();
     }
     World* world = CreateObject<World>();

@@ -6,7 +6,17 @@
 #include "Engine/Shell/World.h"
 #include "Support/EngineContent.h"
 
-StartedWorld::StartedWorld(int32_t width, int32_t height, bool fullscreen, const LanguageEntries& texts)
+void WriteDefaultEngineSettings(bool measureFillRate)
+{
+    InitFileSlots();
+    World settings;
+    settings.ResetSettings(0);
+    settings.Settings().fillRateRequest = measureFillRate ? 1 : 0;
+    settings.SaveSettings();
+}
+
+StartedWorld::StartedWorld(int32_t width, int32_t height, bool fullscreen, const LanguageEntries& texts,
+                           bool measureFillRate)
 {
     giEngineSettingsPreset = 0;
     WriteLanguageFile(folder, texts.empty() ? LanguageEntries{{3867, "File error opening '%1'"}} : texts);
@@ -18,6 +28,7 @@ StartedWorld::StartedWorld(int32_t width, int32_t height, bool fullscreen, const
         settings.Settings().screenWidth = width;
         settings.Settings().screenHeight = height;
         settings.Settings().fullscreen = fullscreen ? 1 : 0;
+        settings.Settings().fillRateRequest = measureFillRate ? 1 : 0;
         settings.SaveSettings();
     }
     mWorld = CreateObject<World>();

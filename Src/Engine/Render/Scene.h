@@ -39,6 +39,10 @@ public:
     void CreateRenderer();
     // Destroys and frees the renderer; its time-of-day table lives on for the next.
     void DestroyRenderer();
+    // When the engine settings ask for it (new settings): spends the request, measures the fill
+    // rate twice and keeps the second figure as the hardware speed score, then lets the
+    // application configure the graphics by it. The scene's first renderer runs it.
+    void MeasureFillRateOnRequest();
     Renderer* GetRenderer() const { return renderer; }
     // Whether a frame can be drawn now: while the device is lost it waits on the window (a quit
     // request ends the wait) and the frame is skipped; a device that can be made again is made
@@ -88,6 +92,14 @@ public:
     // The per-frame pick value, set by the game session before it hands over the pointer.
     void ResetFramePick(int32_t value) { framePick = value; }
     int32_t framePick = 0;
+
+    // The per-frame tick list: each listed object's Tick runs once in every normal frame, before
+    // the objects are drawn. The node is what RemoveTickObject takes back; an object leaves the
+    // list before it is destroyed (it may leave from its own Tick).
+    PtrList::Node* AddTickObject(ModelInstance* object);
+    void RemoveTickObject(PtrList::Node* node);
+    void TickObjects();
+    PtrList tickObjects;
 
     // The sectors of the square of `radius` cells around the cell (column, row) become audible;
     // their emitters play, the others stop. Called once per frame with the view centre.
@@ -160,6 +172,7 @@ public:
     float mouseX = 0.0f;
     float mouseY = 0.0f;
     uint8_t terrainDirty = 1;          // forces the next terrain build
+    uint8_t firstRendererPending = 1;  // the scene's first renderer still to be made
     uint8_t forceShadow = 1;
     uint8_t reflectionFrame = 0;       // 1 while a reflection frame draws
     int32_t terrainStamp = 0;          // the frame stamp of the last terrain build

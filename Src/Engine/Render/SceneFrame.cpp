@@ -9,6 +9,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Platform/Os/Os.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kReflectionFog = 2.0f;
 
 bool SamePoint(const float a[3], const float b[3])
 {
@@ -44,7 +46,8 @@ bool Scene::DrawReflectionFrame(OrbitCamera* camera, Ground* ground)
     renderer->ClearBuffers(1, 1, 1.0f);
     DrawSky(ground);
     renderer->ApplyCameraTransforms();
-    renderer->FogOn();
+    // The mirror's fog: thicker than the view's, and bluer.
+    renderer->SetFog(kReflectionFog, 0.75f, 0.75f, 0.9f);
     if (!gptWorld || gptWorld->Settings().drawLand)
         DrawTerrain(ground);
     // The objects near the water only.
@@ -53,6 +56,8 @@ bool Scene::DrawReflectionFrame(OrbitCamera* camera, Ground* ground)
     DrawObjects(camera, ground);
     ground->SetObjectDrawDistance(distance);
     renderer->CullCounterClockwise();
+    // The rain and the lightning in the mirror too (their sounds belong to the normal frame).
+    DrawWeather(ground);
     reflectionPolygons = renderer->GetTriangleCount();
     reflectionTextureChanges = renderer->GetTextureChangeCount();
     renderer->EndFrame(1);
@@ -112,8 +117,12 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         terrainDirty = dirty;
     }
     normalRate += 1.0f;
-    if (camera)
+    if (camera) {
         renderer->SetCameraView(camera, 0);
+        // The sound system places its 3D samples in the listener's space of this view.
+        if (gptSoundSystem)
+            gptSoundSystem->SetViewMatrix(&renderer->GetCameraView().m[0][0]);
+    }
     // The objects seen from the sun, every few frames or when the view changed.
     const int32_t strength = GetShadowStrength();
     if (camera && ground && ShadowTextureDue(strength))
@@ -147,9 +156,12 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
     Texture::ManageMemory(0, 0);
     renderer->ClearBuffers(1, 1, 1.0f);
     if (camera) {
+        // The camera's fog: it thins out as the eye climbs, and is gone high above the map.
+        const float fog = camera->GetHeightFade();
+        renderer->SetFog(fog, 1.0f, 1.0f, 1.0f);
         DrawSky(ground);
         renderer->ApplyCameraTransforms();
-        renderer->FogOn();
+        renderer->SetFog(fog, 1.0f, 1.0f, 1.0f);
         // The depth at the object and terrain draw distances (less the 8 cells of the near end).
         const auto farFactor = [](int32_t cells) {
             const float units = float(cells) * 92.0f - 736.0f;
@@ -189,6 +201,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
             DrawTerrain(ground);
         if (!gptWorld || gptWorld->Settings().drawCutEarth)
             DrawCutEarth();
+        TickObjects();
         DrawObjects(camera, ground);
         DrawWater(ground, 0);
         DrawWater(ground, 1);

@@ -17,11 +17,10 @@ public:
     }
     float GetFontHeight(Font* font) override { return font ? font->GetLineHeight() : 0.0f; }
     void DrawText(Font* font, const char* text, float x, float y, float width, float height, float scale,
-                  uint32_t color) override
+                  uint32_t color, int32_t horizontal, int32_t vertical) override
     {
-        // Centred both ways in the box.
         if (font && text)
-            font->DrawText(text, x, y, width, height, color, 0, 0, 0, scale);
+            font->DrawText(text, x, y, width, height, color, horizontal, vertical, 0, scale);
     }
     void GetIconSize(ImageFrame* icon, float& width, float& height) override
     {

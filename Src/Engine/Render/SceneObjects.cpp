@@ -50,10 +50,21 @@ void DrawQueued(ObjectWalk& walk)
                      [](const Scene::ObjectDraw& a, const Scene::ObjectDraw& b) { return a.texture < b.texture; });
     r.BindObjectStream();
     const bool glowing = r.IsGlowStageOn();
+    bool textureMoved = false; // the last mesh drawn had a texture transform of its own
     for (int32_t i = 0; i < scene.objectDrawCount; ++i) {
         const Scene::ObjectDraw& d = scene.objectDraws[i];
         r.SetTexture(0, d.texture);
         r.SetWorldFromObject(*d.object);
+        // An animated texture (a tank's running tracks) slides its coordinates; the next mesh
+        // without one draws them as they are.
+        float u = 0.0f, v = 0.0f, uScale = 1.0f, vScale = 1.0f;
+        if (d.object->GetTextureTransform(u, v, uScale, vScale)) {
+            r.SetTextureMatrix(u, v, uScale, vScale);
+            textureMoved = true;
+        } else if (textureMoved) {
+            r.SetTextureMatrix(0.0f, 0.0f, 0.0f, 0.0f);
+            textureMoved = false;
+        }
         const uint32_t colour = d.object->GetColor() & 0xFFFFFFu;
         const uint32_t alpha = d.object->GetOpacity() >> 24;
         const bool tinted = colour != ModelInstance::kNeutralColor;
@@ -80,6 +91,8 @@ void DrawQueued(ObjectWalk& walk)
             r.SetColorStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 1);
         r.DrawTriangles(d.first, d.first + d.count);
     }
+    if (textureMoved)
+        r.SetTextureMatrix(0.0f, 0.0f, 0.0f, 0.0f);
     if (glowing) {
         r.SetColorStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 1);
         r.SetAlphaStage(1, kGfxArgTexture, kGfxOpDisable, kGfxArgCurrent, 1);
@@ -199,6 +212,23 @@ ModelInstance* Scene::ChoosePickedObject() const
         }
     }
     return picked;
+}
+
+PtrList::Node* Scene::AddTickObject(ModelInstance* object)
+{
+    return object ? tickObjects.Append(object) : nullptr;
+}
+
+void Scene::RemoveTickObject(PtrList::Node* node)
+{
+    tickObjects.RemoveNode(node);
+}
+
+void Scene::TickObjects()
+{
+    tickObjects.Rewind();
+    while (auto* object = static_cast<ModelInstance*>(tickObjects.Next()))
+        object->Tick();
 }
 
 void Scene::DrawObjects(OrbitCamera* camera, Ground* ground, int32_t mode)

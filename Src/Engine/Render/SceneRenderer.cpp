@@ -13,6 +13,8 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/Shell/EngineSettings.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/Shell/World.h"
 
@@ -89,10 +91,33 @@ void Scene::CreateRenderer()
     renderer = CreateObject<Renderer>(gptWorld->IsFullscreen());
     if (renderer && renderer->CreateBuffers() < 0)
         FatalError(GetText(160));
+    // A new renderer takes the light scales the camera handed to the scene.
+    for (int32_t channel = 0; renderer && channel < 2; ++channel)
+        renderer->SetLightBoost(channel, lightScales[channel][0], lightScales[channel][1]);
     CreateStageSets();
     BuildSkyBuffer();
     colouredWrite = -1;
     colouredDrawn = -1;
+    if (renderer && firstRendererPending) {
+        firstRendererPending = 0;
+        MeasureFillRateOnRequest();
+    }
+}
+
+void Scene::MeasureFillRateOnRequest()
+{
+    if (!renderer || !gptWorld)
+        return;
+    EngineSettings& settings = gptWorld->Settings();
+    if (!settings.fillRateRequest)
+        return;
+    settings.fillRateRequest = 0;
+    settings.hardwareSpeedScore = 0.0f;
+    // The first run wakes the device up; the second is the one kept.
+    renderer->MeasureFillRate();
+    settings.hardwareSpeedScore += renderer->MeasureFillRate();
+    if (gpfnAutoConfigure)
+        gpfnAutoConfigure();
 }
 
 void Scene::DestroyRenderer()

@@ -4,6 +4,8 @@
 // the game camera tunes.
 #include "Engine/Render/Scene.h"
 
+#include "Engine/Render/Renderer.h"
+
 #include "Engine/Core/MatrixMath.h"
 #include "Engine/Core/VectorMath.h"
 #include "Engine/Scene/Ground.h"
@@ -155,8 +157,15 @@ int32_t Scene::GetPickedTile(float& x, float& z) const
 
 void Scene::SetSkyScales(int32_t channel, float scale, float second)
 {
+    if (channel < 0 || channel > 1)
+        return;
     lightScales[channel][0] = scale;
     lightScales[channel][1] = second;
+    // The renderer's light boosts: the sun light and the material take channel 1, the terrain's
+    // shader constants channel 0; the next frame lights the scene again with them.
+    if (renderer)
+        renderer->SetLightBoost(channel, scale, second);
+    lastLightTime = -1;
 }
 
 float Scene::GetTreeFadeHeight(const Ground* map) const

@@ -98,7 +98,7 @@ void ModelInstance::DrawLabelOn(LabelCanvas& canvas, int32_t kind, const char* t
             Font* font = nullptr;
             ground->GetLabelFont(atX, atZ, float(labelClass), textScale, font, iconFactor);
             canvas.DrawText(font, text, screenX - kTextBoxWidth * 0.5f, screenY - kTextBoxHeight * 0.5f,
-                            kTextBoxWidth, kTextBoxHeight, textScale, color);
+                            kTextBoxWidth, kTextBoxHeight, textScale, color, 0, 0);
             if (kind == 3) {
                 screenY += canvas.GetFontHeight(font) * textScale * kIconAboveText;
                 iconScale = iconFactor * kIconOverTextScale;

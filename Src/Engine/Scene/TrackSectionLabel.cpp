@@ -2,6 +2,7 @@
 #include "Engine/Scene/TrackSectionBase.h"
 
 #include "Engine/Render/DrawDepth.h"
+#include "Engine/Render/Font.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Scene/SceneSlots.h"
@@ -10,10 +11,13 @@
 
 namespace {
 
-// One text sits in a box this wide, centred on the point; two texts share it side by side.
+// One text sits in a box this wide, centred on the point; two texts share it side by side, the
+// first right-aligned and the second left-aligned, so that they meet at the point.
 constexpr float kBoxWidth = 0.6f;
 constexpr float kBoxHeight = 0.2f;
-constexpr float kLongTextScale = 0.5f; // a text longer than two characters is drawn smaller
+// A text longer than two characters is drawn at this scale; the bitmap font's characters are
+// scaled with it, so the font scales without a font of its own.
+constexpr float kLongTextScale = 0.5f;
 
 } // namespace
 
@@ -47,14 +51,15 @@ void TrackSectionBase::DrawLabelOn(LabelCanvas& canvas)
     SetDrawDepth(depth);
     if (label.texts == 2) {
         const float half = kBoxWidth * 0.5f, gap = iconScale * 0.0025f;
-        canvas.DrawText(font, label.text, x - half - gap, y - kBoxHeight * 0.5f, half, kBoxHeight, textScale, color);
+        canvas.DrawText(font, label.text, x - half - gap, y - kBoxHeight * 0.5f, half, kBoxHeight, textScale, color,
+                        kAlignRight, kAlignCentre);
         canvas.DrawText(font, label.secondText, x + gap, y - kBoxHeight * 0.5f, half, kBoxHeight, textScale,
-                        0xFFFFFFFFu);
+                        0xFFFFFFFFu, kAlignLeft, kAlignCentre);
     } else {
         if (std::strlen(label.text) > 2)
             textScale = kLongTextScale;
         canvas.DrawText(font, label.text, x - kBoxWidth * 0.5f, y - kBoxHeight * 0.5f, kBoxWidth, kBoxHeight,
-                        textScale, color);
+                        textScale, color, kAlignCentre, kAlignCentre);
     }
     RestoreDrawDepth();
 }

@@ -125,7 +125,7 @@ void ResetEngineSettings(EngineSettings& s, int32_t preset, int32_t kind)
     s.detailFlag = 1;
     s.objectShadowMaps = 1;
     s.treeShadowMaps = 1;
-    s.reserved103 = 1;
+    s.fillRateRequest = 1;
     s.postMusicNames = 1;
     s.textureClass = 1;
 

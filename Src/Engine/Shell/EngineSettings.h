@@ -64,8 +64,8 @@ struct EngineSettings {
     uint8_t detailFlag;                // 100: written by detail channel 12
     uint8_t objectShadowMaps;          // 101: detail channel 10
     uint8_t treeShadowMaps;            // 102: detail channel 10
-    uint8_t reserved103;               // 103
-    float hardwareSpeedScore;          // 104: graphics auto-configuration; kept across developer resets
+    uint8_t fillRateRequest;           // 103: the first scene measures the fill rate and auto-configures
+    float hardwareSpeedScore;          // 104: the measured fill rate; kept across developer resets
     int32_t timeOfDay;                 // 108: seconds
     float soundVolume;                 // 112: 0..1
     float musicVolume;                 // 116: 0..1
@@ -100,6 +100,7 @@ static_assert(offsetof(EngineSettings, lodInformation) == 52);
 static_assert(offsetof(EngineSettings, fieldOfView) == 73);
 static_assert(offsetof(EngineSettings, textureCompression) == 79);
 static_assert(offsetof(EngineSettings, drawLand) == 87);
+static_assert(offsetof(EngineSettings, fillRateRequest) == 103);
 static_assert(offsetof(EngineSettings, hardwareSpeedScore) == 104);
 static_assert(offsetof(EngineSettings, soundVolume) == 112);
 static_assert(offsetof(EngineSettings, soundProvider) == 124);

@@ -81,6 +81,14 @@ Scene* WorldSceneSlot()
     return gptWorld ? gptWorld->GetScene() : nullptr;
 }
 
+// A tree type or a cell's hidden trees changed: the scene redraws in full on its next frame, so
+// that the shadow texture takes the new trees too.
+void TreeTypeChangedSlot()
+{
+    if (Scene* scene = WorldSceneSlot())
+        scene->RequestRedraw();
+}
+
 Ground* EngineTerrainSlot()
 {
     return gptWorld ? gptWorld->GetGround() : nullptr;
@@ -117,6 +125,7 @@ void FillEngineSlots(bool fill)
     gpfnObjectLodOverride = fill ? ObjectLodOverrideSlot : nullptr;
     gpfnLabelsShown = fill ? LabelsShownSlot : nullptr;
     gpfnLabelCanvas = fill ? GetSceneLabelCanvas : nullptr;
+    gpfnTreeTypeChanged = fill ? TreeTypeChangedSlot : nullptr;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "Engine/Render/DrawDepth.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/ImageFrame.h"
+#include "Engine/Render/SceneLabelCanvas.h"
+#include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/MouseDevice.h"
 #include "Engine/UI/ImageBag.h"
@@ -149,6 +151,47 @@ TEST_F(OverlayPixelsTest, TheEngineDrawnCursorIsDrawnOverTheFrameAtThePointer)
     EXPECT_TRUE(Near(At(pixels, px + 8, py + 8), 0xFFFFFFu));
     EXPECT_EQ(At(pixels, px + 20, py + 8), kBlack);
     EXPECT_EQ(At(pixels, px - 4, py - 4), kBlack);
+}
+
+// The scene's label canvas lays its texts out as asked: a right-aligned text ends at its box's
+// right edge, a left-aligned one starts at its left edge, and a text drawn at half scale takes half
+// the width, centred.
+TEST_F(OverlayPixelsTest, TheLabelCanvasAlignsItsTextsAndScalesTheFont)
+{
+    LabelCanvas* canvas = GetSceneLabelCanvas();
+    ASSERT_NE(canvas, nullptr);
+    Font* font = gptPackSystem->GetFont(3);
+    const float boxWidth = 200.0f / 1024.0f, boxHeight = 40.0f / 768.0f;
+    canvas->DrawText(font, "AAAA", 100.0f / 1024.0f, 300.0f / 768.0f, boxWidth, boxHeight, 1.0f, 0xFFFFFFFFu,
+                     kAlignRight, kAlignCentre);
+    canvas->DrawText(font, "BBBB", 400.0f / 1024.0f, 300.0f / 768.0f, boxWidth, boxHeight, 1.0f, 0xFFFFFFFFu,
+                     kAlignLeft, kAlignCentre);
+    canvas->DrawText(font, "CCCCCCCC", 100.0f / 1024.0f, 400.0f / 768.0f, boxWidth, boxHeight, 0.5f, 0xFFFFFFFFu,
+                     kAlignCentre, kAlignCentre);
+    const std::vector<uint32_t> pixels = Present();
+    // Whether a column of the box's rows shows any of the text.
+    const auto lit = [&](int32_t x, int32_t top) {
+        for (int32_t y = top; y < top + 40; ++y)
+            if ((At(pixels, x, y) & 0xFFu) > 0x40u)
+                return true;
+        return false;
+    };
+    // Characters of eight pixels: "AAAA" takes 268..300, "BBBB" 400..432, the half-size text 184..216.
+    const struct {
+        int32_t x, top;
+        bool text;
+        const char* what;
+    } probes[] = {
+        {296, 300, true, "the last A at the right edge"},   {272, 300, true, "the first A"},
+        {262, 300, false, "left of the right-aligned text"}, {200, 300, false, "no A in the middle of its box"},
+        {404, 300, true, "the first B at the left edge"},    {428, 300, true, "the last B"},
+        {438, 300, false, "right of the left-aligned text"}, {186, 400, true, "the first small C"},
+        {214, 400, true, "the last small C"},                {178, 400, false, "left of the small text"},
+        {222, 400, false, "right of the small text, where a full-size one would reach"},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(lit(probe.x, probe.top), probe.text) << probe.what;
+    gptPackSystem->ReleaseResource(font);
 }
 
 } // namespace

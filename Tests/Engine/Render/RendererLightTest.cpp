@@ -232,4 +232,31 @@ TEST_F(LightTest, TheSceneWritesTheRowsOfTheRenderersTable)
     EXPECT_NEAR(Current().shaderSun / Value(36, 2), 0.0625f, 1e-5);
 }
 
+// The night light the camera hands to the scene reaches the renderer's boosts: the next frame's
+// sun light takes it, and a renderer made again keeps it.
+TEST_F(LightTest, TheScenesLightScalesLightTheNextFrameAndOutliveTheRenderer)
+{
+    Scene& scene = w.scene();
+    scene.SetTimeOfDay(12, 0, 0);
+    scene.RenderFrame(nullptr, nullptr);
+    const float plainAmbient = device().light.ambient.r;
+    const float plainSun = device().light.diffuse.g;
+    ASSERT_GT(plainAmbient, 0.0f);
+    scene.SetSkyScales0(1.57f, 1.0f);
+    scene.SetSkyScales1(1.57f, 0.5f);
+    // The same time of day: only the scales ask for the light again.
+    scene.RenderFrame(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(device().light.ambient.r, 1.57f * plainAmbient);
+    EXPECT_FLOAT_EQ(device().light.diffuse.g, 0.5f * plainSun);
+    float a = 0.0f, b = 0.0f;
+    r().GetLightBoost(0, &a, &b);
+    EXPECT_EQ(a, 1.57f) << "the terrain's channel";
+    EXPECT_EQ(b, 1.0f);
+    scene.DestroyRenderer();
+    scene.CreateRenderer();
+    w.scene().GetRenderer()->GetLightBoost(1, &a, &b);
+    EXPECT_EQ(a, 1.57f);
+    EXPECT_EQ(b, 0.5f);
+}
+
 } // namespace

@@ -70,6 +70,9 @@ protected:
             scene().SetLightTableAmbient(row, 0.2f + 0.8f * day, 0.8f * day);
         }
         scene().SetTimeOfDay(12, 0, 0);
+        // A camera whose eye is bounded by the scene's ceiling, as on a terrain: its fog
+        // thins out as it climbs.
+        camera.Init(nullptr, 0.0f, 0.0f, 0.0f, 1000.0f);
     }
     ~SceneFrameTest() override { DestroyObject(ground); }
 
@@ -194,6 +197,11 @@ TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
     // Above the fade height no tree is drawn.
     Frame(tx, tz, tx, 6000.0f, tz - 400.0f);
     EXPECT_EQ(scene().treesDrawn, 0);
+    // A changed tree type is noted by the scene: its next frame redraws in full, the shadow
+    // texture's trees with it.
+    ASSERT_EQ(scene().fullRedraw, 0);
+    ground->SetTreeType(44, 32, 2);
+    EXPECT_EQ(scene().fullRedraw, 1);
     ground->DestroyTreeModels();
 }
 

@@ -36,7 +36,7 @@ public:
         return false;
     }
     float GetFontHeight(Font*) override { return 0.0f; }
-    void DrawText(Font*, const char*, float, float, float, float, float, uint32_t) override {}
+    void DrawText(Font*, const char*, float, float, float, float, float, uint32_t, int32_t, int32_t) override {}
     void GetIconSize(ImageFrame*, float& w, float& h) override { w = h = 0.0f; }
     void DrawIcon(ImageFrame*, float, float, float, uint32_t) override {}
     std::vector<std::pair<float, float>> projected;

@@ -8,10 +8,14 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
+#include "Engine/Shell/SoundSystem.h"
 #include "Platform/Gfx/Gfx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -129,6 +133,159 @@ TEST_F(SceneReflectionTest, OnlyObjectsFlaggedForTheSecondaryPassAreSeenInTheMir
     EXPECT_EQ(flagged - unflagged, 40) << "the plate's triangles, and nothing else";
     plate->Release();
     DestroyObject(plate);
+}
+
+// A storm is seen in the mirror too: a bolt that struck in the last normal frame adds to the
+// reflection frame.
+TEST_F(SceneReflectionTest, LightningIsSeenInTheMirrorToo)
+{
+    Frame(10.0f * kCell);
+    Frame(12.0f * kCell);
+    const int32_t clear = scene().reflectionPolygons;
+    scene().SetWeatherLevel(255);
+    scene().strikeRequest = 1;
+    Frame(10.0f * kCell);
+    ASSERT_GT(scene().bolts[0].brightness, 0) << "a bolt struck";
+    // Held bright, part of the way down: a bolt that far is drawn in every frame (one further
+    // down flickers from one millisecond to the next, and a finished one fades).
+    scene().bolts[0].brightness = 255;
+    scene().bolts[0].step = 40;
+    const auto calls = Frame(12.0f * kCell);
+    ASSERT_NE(Find(calls, "SetRenderTarget texture"), calls.size());
+    EXPECT_GT(scene().reflectionPolygons, clear);
+    scene().SetWeatherLevel(0);
+}
+
+// The fog of a frame is the camera's: it thins out as the eye climbs and is gone high above the
+// map; the mirror's fog is thicker and bluer.
+TEST_F(SceneReflectionTest, TheFogFollowsTheCamerasHeightAndTheMirrorsIsBluer)
+{
+    OrbitCamera high;
+    high.Init(nullptr, 0.0f, 0.0f, 0.0f, 1000.0f); // bounded by the scene's ceiling
+    const auto fogEnd = [&](float eyeY) {
+        high.SetTarget(50.0f * kCell, 0.0f, 32.0f * kCell);
+        high.SetEye(50.0f * kCell, eyeY, 28.0f * kCell);
+        scene().RenderFrame(&high, ground);
+        float end = 0.0f;
+        const uint32_t bits = recorded.device().RenderState(GfxRenderState::FogEnd);
+        std::memcpy(&end, &bits, 4);
+        return end;
+    };
+    const float low = fogEnd(1500.0f);
+    EXPECT_EQ(recorded.device().RenderState(GfxRenderState::FogEnable), 1u);
+    const float higher = fogEnd(9000.0f);
+    EXPECT_EQ(recorded.device().RenderState(GfxRenderState::FogEnable), 1u);
+    EXPECT_GT(higher, low) << "thinner fog higher up";
+    fogEnd(20000.0f);
+    EXPECT_EQ(recorded.device().RenderState(GfxRenderState::FogEnable), 0u) << "no fog high above the map";
+
+    // Over the lake, a moved camera draws the mirror first, in its own fog colour.
+    Frame(10.0f * kCell);
+    const auto calls = Frame(12.0f * kCell);
+    const size_t into = Find(calls, "SetRenderTarget texture");
+    const size_t back = Find(calls, "SetRenderTarget back buffer", into);
+    ASSERT_LT(back, calls.size());
+    const size_t fog = Find(calls, "SetRenderState FogColour", into);
+    ASSERT_LT(fog, back);
+    const uint32_t mirror = uint32_t(std::stoul(calls[fog].substr(std::string("SetRenderState FogColour ").size())));
+    LightRecord light{};
+    recorded.renderer().GetCurrentLight(light);
+    EXPECT_EQ((mirror >> 16) & 0xFFu, uint32_t(float(light.fogRed) * 0.75f));
+    EXPECT_EQ(mirror & 0xFFu, uint32_t(float(light.fogBlue) * 0.9f));
+}
+
+// An object with a texture transform of its own (an animated texture) draws with it; the next
+// object without one, and whatever the frame draws after the objects, draws without.
+TEST_F(SceneReflectionTest, AnObjectsTextureTransformHoldsForItsOwnMeshOnly)
+{
+    recorded.started->folder.Write("Data/3D/Plate.3dv", PlateModel(100.0f));
+    gptPackSystem->RescanLooseFiles();
+    auto* moving = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    auto* still = CreateObject<ModelInstance>(ground, "Plate.3dv", nullptr);
+    moving->SetPosition(50.0f * kCell, 45.0f, 31.0f * kCell);
+    still->SetPosition(51.0f * kCell, 45.0f, 31.0f * kCell);
+    const std::string on = "SetTextureStageState 0 TextureTransformFlags 2";
+    const std::string off = "SetTextureStageState 0 TextureTransformFlags 0";
+    const auto count = [](const std::vector<std::string>& calls, const std::string& text) {
+        return std::count(calls.begin(), calls.end(), text);
+    };
+    // Without the sky's clouds and the terrain's layers, which slide their textures too.
+    recorded.world().Settings().drawSky = 0;
+    recorded.world().Settings().drawLand = 0;
+    const auto plain = Frame(50.0f * kCell);
+    ASSERT_EQ(scene().objectsDrawn, 2);
+    EXPECT_EQ(count(plain, on), 0);
+    moving->SetTextureTransform(0.25f, 0.5f, 1.0f, 1.0f);
+    const auto moved = Frame(50.0f * kCell);
+    EXPECT_EQ(count(moved, on), 1) << "once, for the moving plate";
+    // After the moving plate's draw the transform is switched off before the next draw.
+    size_t at = 0;
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (moved[i] == on)
+            at = i;
+    const size_t draw = Find(moved, "DrawPrimitive", at);
+    ASSERT_LT(draw, moved.size());
+    EXPECT_LT(Find(moved, off, draw), Find(moved, "DrawPrimitive", draw + 1));
+    recorded.world().Settings().drawSky = 1;
+    recorded.world().Settings().drawLand = 1;
+    moving->Release();
+    still->Release();
+    DestroyObject(moving);
+    DestroyObject(still);
+}
+
+// The sound system hears from the view of the normal frame, reflection frame or not.
+TEST_F(SceneReflectionTest, TheNormalFramesViewIsHandedToTheSoundSystem)
+{
+    ASSERT_NE(gptSoundSystem, nullptr);
+    ASSERT_EQ(gptSoundSystem->IsViewChanged(), 0) << "no view before the first frame";
+    scene().RenderFrame(nullptr, nullptr);
+    EXPECT_EQ(gptSoundSystem->IsViewChanged(), 0) << "a frame without a camera has no view";
+    Frame(10.0f * kCell);
+    EXPECT_EQ(gptSoundSystem->IsViewChanged(), 1);
+}
+
+// Counts its ticks; leaves the scene's tick list from its own tick when told to.
+class TickingObject final : public ModelInstance {
+public:
+    void Tick() override
+    {
+        ++ticks;
+        if (leaveOnTick)
+            scene->RemoveTickObject(node);
+    }
+    int32_t ticks = 0;
+    bool leaveOnTick = false;
+    Scene* scene = nullptr;
+    PtrList::Node* node = nullptr;
+};
+
+// The tick list runs once in every normal frame: not again for the frame's reflection, nor in a
+// frame without a terrain, and no more for an object that left it.
+TEST_F(SceneReflectionTest, ListedObjectsTickOnceInEveryNormalFrame)
+{
+    TickingObject a, b;
+    a.scene = b.scene = &scene();
+    a.node = scene().AddTickObject(&a);
+    b.node = scene().AddTickObject(&b);
+    EXPECT_EQ(scene().AddTickObject(nullptr), nullptr);
+    Frame(10.0f * kCell);
+    EXPECT_EQ(a.ticks, 1);
+    const auto calls = Frame(12.0f * kCell);
+    ASSERT_NE(Find(calls, "SetRenderTarget texture"), calls.size()) << "a reflection frame came first";
+    EXPECT_EQ(a.ticks, 2) << "one tick for the two frames drawn";
+    scene().RenderFrame(nullptr, nullptr);
+    EXPECT_EQ(a.ticks, 2) << "nothing is drawn of the world without a camera and a terrain";
+    // One leaves from its own tick, the other is taken out from outside.
+    b.leaveOnTick = true;
+    Frame(12.0f * kCell);
+    EXPECT_EQ(a.ticks, 3);
+    EXPECT_EQ(b.ticks, 3);
+    scene().RemoveTickObject(a.node);
+    Frame(12.0f * kCell);
+    EXPECT_EQ(a.ticks, 3);
+    EXPECT_EQ(b.ticks, 3);
+    EXPECT_TRUE(scene().tickObjects.IsEmpty());
 }
 
 TEST(SceneReflectionPixelsTest, TheLakeShowsTheReflectedSky)

@@ -40,9 +40,9 @@ public:
     }
     float GetFontHeight(Font*) override { return 0.05f; }
     void DrawText(Font*, const char* text, float x, float y, float width, float height, float scale,
-                  uint32_t color) override
+                  uint32_t color, int32_t horizontal, int32_t vertical) override
     {
-        texts.push_back({text, x, y, width, height, scale, color, GetDrawDepth()});
+        texts.push_back({text, x, y, width, height, scale, color, GetDrawDepth(), horizontal, vertical});
     }
     void GetIconSize(ImageFrame*, float& width, float& height) override
     {
@@ -59,6 +59,7 @@ public:
         float x, y, width, height, scale;
         uint32_t color;
         float depth;
+        int32_t horizontal, vertical;
     };
     struct Icon {
         ImageFrame* icon;
@@ -225,6 +226,8 @@ TEST_F(ModelInstanceLabelTest, ATextLabelIsCentredInItsBoxAboveTheObject)
     EXPECT_FLOAT_EQ(text.height, 0.2f);
     EXPECT_FLOAT_EQ(text.scale, 1.0f) << "sqrt(300 / 300)";
     EXPECT_EQ(text.color, 0xFFFFFFFFu);
+    EXPECT_EQ(text.horizontal, 0) << "centred";
+    EXPECT_EQ(text.vertical, 0);
     EXPECT_FLOAT_EQ(text.depth, 0.3f) << "drawn at the projected depth";
     EXPECT_FLOAT_EQ(GetDrawDepth(), 0.7f) << "and the depth put back";
     EXPECT_TRUE(canvas.icons.empty());

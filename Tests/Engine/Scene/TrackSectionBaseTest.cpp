@@ -1,5 +1,6 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/Font.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Scene/ModelInstance.h"
@@ -404,6 +405,7 @@ public:
         std::string text;
         float x, y, width, height, scale;
         uint32_t color;
+        int32_t horizontal, vertical;
     };
     bool Project(float, float, float, float& x, float& y, float& depth) override
     {
@@ -414,9 +416,9 @@ public:
     }
     float GetFontHeight(Font*) override { return 0.0f; }
     void DrawText(Font* font, const char* text, float x, float y, float width, float height, float scale,
-                  uint32_t color) override
+                  uint32_t color, int32_t horizontal, int32_t vertical) override
     {
-        texts.push_back({font, text, x, y, width, height, scale, color});
+        texts.push_back({font, text, x, y, width, height, scale, color, horizontal, vertical});
     }
     void GetIconSize(ImageFrame*, float& w, float& h) override { w = h = 0.0f; }
     void DrawIcon(ImageFrame*, float, float, float, uint32_t) override {}
@@ -435,7 +437,8 @@ TEST_F(TrackSectionTest, TheTooltipIsLaidOutOverTheSectionOnTheCanvas)
     TooltipSection section;
     Lay(section, 1, 100.0f);
     TextCanvas canvas;
-    // Two texts side by side, just apart, the first in the tooltip's colour, the second in white.
+    // Two texts side by side, just apart, the first in the tooltip's colour, the second in white,
+    // aligned toward each other: the first to the right of its box, the second to the left.
     section.first = "Main";
     section.second = "Line";
     section.DrawLabelOn(canvas);
@@ -448,9 +451,13 @@ TEST_F(TrackSectionTest, TheTooltipIsLaidOutOverTheSectionOnTheCanvas)
     EXPECT_FLOAT_EQ(canvas.texts[0].width, 0.3f);
     EXPECT_FLOAT_EQ(canvas.texts[0].scale, 0.8f);
     EXPECT_EQ(canvas.texts[0].color, 0xFF112233u);
+    EXPECT_EQ(canvas.texts[0].horizontal, kAlignRight);
+    EXPECT_EQ(canvas.texts[0].vertical, kAlignCentre);
     EXPECT_EQ(canvas.texts[1].text, "Line");
     EXPECT_FLOAT_EQ(canvas.texts[1].x, 0.4f + gap);
     EXPECT_EQ(canvas.texts[1].color, 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.texts[1].horizontal, kAlignLeft);
+    EXPECT_EQ(canvas.texts[1].vertical, kAlignCentre);
     // One text centred; longer than two characters it is drawn at half size.
     const struct {
         const char* text;
@@ -465,6 +472,8 @@ TEST_F(TrackSectionTest, TheTooltipIsLaidOutOverTheSectionOnTheCanvas)
         EXPECT_FLOAT_EQ(canvas.texts[0].x, 0.1f) << row.text;
         EXPECT_FLOAT_EQ(canvas.texts[0].width, 0.6f) << row.text;
         EXPECT_FLOAT_EQ(canvas.texts[0].scale, row.scale) << row.text;
+        EXPECT_EQ(canvas.texts[0].horizontal, kAlignCentre) << row.text;
+        EXPECT_EQ(canvas.texts[0].vertical, kAlignCentre) << row.text;
     }
     // Off the screen, or without the engine's font, nothing is drawn.
     canvas.texts.clear();

@@ -10,6 +10,7 @@
 #include "Platform/Os/Os.h"
 #include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
+#include "Support/StartedWorld.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ protected:
         giEngineSettingsPreset = 0;
         WriteLanguageFile(folder, {{3867, "File error opening '%1'"}});
         WriteEngineContent(folder);
+        WriteDefaultEngineSettings();
     }
     void TearDown() override { giEngineSettingsPreset = 0; }
     TempFolder folder;
