@@ -18,10 +18,14 @@ constexpr const char* kFamilies[] = {
 };
 constexpr char kSizes[] = {'2', '4', '6'};
 
-// Two crossed upright quads, both faces, `height` units high and half as wide.
+// Two crossed upright quads, both faces, `height` units high and half as wide; far away, one
+// upright quad of the same size, which the scene turns toward the camera.
 std::string TreeModel(float height)
 {
     const float w = height * 0.25f;
+    FileMesh billboard;
+    billboard.points = {{-w, 0, 0}, {w, 0, 0}, {w, 0, height}, {-w, 0, height}};
+    billboard.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{0, 2, 3}}};
     FileMesh mesh;
     mesh.points = {{-w, 0, 0}, {w, 0, 0}, {w, 0, height}, {-w, 0, height},
                    {0, -w, 0}, {0, w, 0}, {0, w, height}, {0, -w, height}};
@@ -32,7 +36,7 @@ std::string TreeModel(float height)
         mesh.triangles.push_back(FileTriangle{{first, first + 3, first + 2}});
     }
     FileGroup group;
-    group.meshes = {mesh};
+    group.meshes = {mesh, billboard};
     return WriteModelFile(3, {group});
 }
 

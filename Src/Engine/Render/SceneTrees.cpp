@@ -22,23 +22,29 @@ constexpr int32_t kTreeFlushAt = 62952;
 constexpr int32_t kTreeReserve = 8192;
 constexpr int32_t kColouredVertexCount = 65000;
 
-int32_t MeshVertices(ModelInstance* model, int32_t level)
+// The level-of-detail meshes of a tree model (group 0); 0 without any.
+int32_t MeshCount(ModelInstance* model)
 {
     const ModelGroup* groups = model ? model->GetGroups() : nullptr;
-    if (!groups || !model->GetModel() || model->GetModel()->groupCount <= 0 || !groups[0].meshes ||
-        groups[0].elementCount <= 0)
+    if (!groups || !model->GetModel() || model->GetModel()->groupCount <= 0 || !groups[0].meshes)
         return 0;
-    const int32_t last = std::min(level, groups[0].elementCount - 1);
-    return 3 * groups[0].meshes[last].triangleCount;
+    return std::max(0, groups[0].elementCount);
+}
+
+int32_t MeshVertices(ModelInstance* model, int32_t level)
+{
+    const int32_t count = MeshCount(model);
+    if (count <= 0)
+        return 0;
+    return 3 * model->GetGroups()[0].meshes[std::min(level, count - 1)].triangleCount;
 }
 
 } // namespace
 
 void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
 {
-    // Far trees are written from their coarsest mesh as they stand, not turned toward the camera,
-    // so the pass needs nothing of it yet: the blocks' distances come from the frame's eye.
-    (void)camera;
+    // Far trees whose model has a billboard (its second mesh) turn it toward this camera once per
+    // frame stamp; the blocks' distances come from the frame's own eye.
     treesDrawn = 0;
     if (!renderer || !ground || ground->GetTreeModelCount() == 0)
         return;
@@ -135,7 +141,11 @@ void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
                     ground->GetTreeInstance(cellX, cellZ, j, cell[1], &x, &z, &model, &slot);
                     if (!model || (slot < 4 && (state >> slot) & 1))
                         continue;
-                    const int32_t level = far ? 99 : 0;
+                    int32_t level = 0;
+                    if (far && camera && MeshCount(model) > 1) {
+                        model->BuildFacingCopy(*camera, frameStamp, 1);
+                        level = 1;
+                    }
                     const int32_t n = MeshVertices(model, level);
                     if (n <= 0 || n > kTreeReserve)
                         continue;

@@ -22,8 +22,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,47 @@ TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
     ASSERT_EQ(scene().fullRedraw, 0);
     ground->SetTreeType(44, 32, 2);
     EXPECT_EQ(scene().fullRedraw, 1);
+    ground->DestroyTreeModels();
+}
+
+// A far tree whose model has a billboard (its second mesh, one upright quad) is drawn from it
+// turned toward the camera, so it shows as broad from the side as from the front; its first mesh,
+// a speck on the ground, is what a near tree would show.
+TEST_F(SceneFrameTest, FarTreesTurnTheirBillboardTowardTheCamera)
+{
+    FileMesh speck;
+    speck.points = {{0, 0, 1}, {0, 4, 1}, {4, 0, 1}};
+    speck.triangles = {FileTriangle{{0, 1, 2}}};
+    FileMesh billboard;
+    billboard.points = {{-120, 0, 0}, {120, 0, 0}, {120, 0, 400}, {-120, 0, 400}};
+    billboard.triangles = {FileTriangle{{0, 1, 2}}, FileTriangle{{0, 2, 3}}};
+    FileGroup group;
+    group.meshes = {speck, billboard};
+    gl.started.folder.Write("Data/3D/Tree.3dv", WriteModelFile(3, {group}));
+    gptPackSystem->RegisterNewFile("Data/3D/Tree.3dv");
+    for (int32_t i = 0; i < 6; ++i)
+        ground->AddTreeModel(CreateObject<ModelInstance>(nullptr, "Tree.3dv", nullptr), 'A', 1.0f);
+    ground->SetNearDrawRange(2); // every tree of this test is far
+    scene().SetTimeOfDay(8, 0, 0);
+    const float tx = 44.0f * 92.0f + 46.0f, tz = 32.0f * 92.0f + 46.0f;
+    const float ey = ground->GetHeightAt(tx, tz) + 200.0f;
+    struct View {
+        const char* name;
+        float ex, ez;
+    };
+    const View views[] = {{"from the front", tx, tz + 900.0f}, {"from the side", tx + 900.0f, tz}};
+    std::vector<std::vector<uint32_t>> bare;
+    for (const View& v : views)
+        bare.push_back(Frame(tx, tz, v.ex, ey, v.ez));
+    ground->AddTrees(44, 32, 1, 1);
+    for (size_t i = 0; i < std::size(views); ++i) {
+        const auto wooded = Frame(tx, tz, views[i].ex, ey, views[i].ez);
+        EXPECT_EQ(scene().treesDrawn, 1);
+        size_t changed = 0;
+        for (size_t n = 0; n < wooded.size(); ++n)
+            changed += (wooded[n] & 0xFFFFFFu) != (bare[i][n] & 0xFFFFFFu);
+        EXPECT_GT(double(changed) / double(wooded.size()), 0.01) << views[i].name;
+    }
     ground->DestroyTreeModels();
 }
 
