@@ -185,8 +185,10 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
                 BuildTerrainMesh(ground);
             }
         }
-        if (!gptWorld || gptWorld->Settings().drawLand)
+        if (!gptWorld || gptWorld->Settings().drawLand) {
             DrawTerrain(ground);
+            DrawMapOverlay(ground);
+        }
         if (!gptWorld || gptWorld->Settings().drawCutEarth)
             DrawCutEarth();
         DrawObjects(camera, ground);
