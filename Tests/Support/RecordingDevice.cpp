@@ -628,6 +628,7 @@ GfxResult RecordingDevice::SetIndices(GfxIndexBuffer*, uint32_t baseVertex)
 GfxResult RecordingDevice::SetVertexFormat(uint32_t fvf)
 {
     calls.push_back("SetVertexFormat " + std::to_string(fvf));
+    vertexFormat = fvf;
     return kGfxOk;
 }
 
@@ -635,6 +636,8 @@ GfxResult RecordingDevice::DrawPrimitive(int32_t type, uint32_t startVertex, uin
 {
     calls.push_back("DrawPrimitive " + std::to_string(type) + " " + std::to_string(startVertex) + " " +
                     std::to_string(primitiveCount));
+    draws.push_back({{textures[0], textures[1], textures[2], textures[3]}, vertexShader, pixelShader, vertexFormat,
+                     streamStride});
     return inScene ? kGfxOk : kGfxInvalidCall;
 }
 
@@ -643,6 +646,8 @@ GfxResult RecordingDevice::DrawIndexedPrimitive(int32_t type, uint32_t minIndex,
 {
     calls.push_back("DrawIndexedPrimitive " + std::to_string(type) + " " + std::to_string(minIndex) + " " +
                     std::to_string(vertexCount) + " " + std::to_string(startIndex) + " " + std::to_string(primitiveCount));
+    draws.push_back({{textures[0], textures[1], textures[2], textures[3]}, vertexShader, pixelShader, vertexFormat,
+                     streamStride});
     return inScene ? kGfxOk : kGfxInvalidCall;
 }
 

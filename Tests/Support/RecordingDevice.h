@@ -128,7 +128,18 @@ public:
     // How many recorded calls begin with the text.
     int32_t Count(const std::string& prefix) const;
     // Forgets the calls so far.
-    void ClearCalls() { calls.clear(); }
+    void ClearCalls()
+    {
+        calls.clear();
+        draws.clear();
+    }
+    // What each draw (plain or indexed) drew with, in order.
+    struct DrawState {
+        GfxTexture* textures[4];
+        uint32_t vertexShader, pixelShader, fvf, stride;
+    };
+    std::vector<DrawState> draws;
+    uint32_t vertexFormat = 0;
     uint32_t RenderState(GfxRenderState state) const { return renderStates[int32_t(state)]; }
     uint32_t StageState(int32_t stage, GfxStageState state) const { return stageStates[stage][int32_t(state)]; }
 

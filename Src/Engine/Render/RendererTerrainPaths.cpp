@@ -138,7 +138,8 @@ void Renderer::DrawTerrainMultiPass(Texture* a, int32_t aMode, Texture* b, int32
     const ChainBinding binding = water ? ChainBinding::BThirdA : third ? ChainBinding::ABThird : ChainBinding::AB;
     DrawBatchChains(a, aMode, b, bMode, kind, filter != 0, third, binding);
 
-    for (int32_t stage : water ? std::initializer_list<int32_t>{0, 2} : std::initializer_list<int32_t>{1}) {
+    const int32_t wrapped[2] = {water ? 0 : 1, water ? 2 : 1};
+    for (const int32_t stage : wrapped) {
         SetStageState(stage, GfxStageState::AddressU, kGfxAddressWrap);
         SetStageState(stage, GfxStageState::AddressV, kGfxAddressWrap);
     }
