@@ -234,7 +234,8 @@ public:
     // The map overlay over the terrain: the overlay texture laid over the whole map by the
     // terrain's vertex positions (x, y, z per vertex, `vertexCount` of them) through the offsets
     // and scales, unlit, unfogged, without depth writes, alpha tested at 1 and blended by the
-    // settings; with the third vertex shader the terrain's own vertices are drawn instead.
+    // settings, outside the overlay's rectangle (beyond 0..1) nothing; with the third vertex
+    // shader the terrain's own vertices are drawn instead.
     void DrawTerrainOverlay(int32_t vertexCount, const float* positions, Texture* overlay);
     // The overlay's texture offsets and scales (u = x / map width x scale u + offset u, likewise
     // v), and the shaders' constant 7.

@@ -227,6 +227,10 @@ void Renderer::DrawTerrainOverlay(int32_t vertexCount, const float* positions, T
     AlphaBlendDefault();
     AlphaTestOn(1);
     SetTexture(0, overlay);
+    // Beyond its rectangle the overlay shows nothing: a clear border, which the alpha test drops.
+    SetStageState(0, GfxStageState::AddressU, kGfxAddressBorder);
+    SetStageState(0, GfxStageState::AddressV, kGfxAddressBorder);
+    SetStageState(0, GfxStageState::BorderColour, 0);
     const float mapX = float(mMapCellsX) * kCellUnits;
     const float mapZ = float(mMapCellsZ) * kCellUnits;
     if (shader) {
@@ -267,6 +271,7 @@ void Renderer::DrawTerrainOverlay(int32_t vertexCount, const float* positions, T
         }
         if (!out) {
             PopStageStates(1);
+            SetAddressWrap();
             DepthWriteOn();
             FogOn();
             LightingDefault();
@@ -281,6 +286,7 @@ void Renderer::DrawTerrainOverlay(int32_t vertexCount, const float* positions, T
         mDevice->SetVertexFormat(kFullFvf);
         mCurrentStream = nullptr;
     }
+    SetAddressWrap();
     DepthWriteOn();
     FogOn();
     LightingDefault();

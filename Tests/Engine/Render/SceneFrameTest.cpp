@@ -625,3 +625,49 @@ TEST(SceneContentTest, TheSkyLiesInTheStaticBufferPartAfterPartAndAPartThatDoesN
         EXPECT_LE(total, Scene::kSkyVertexCapacity);
     }
 }
+
+namespace {
+
+// The map overlay lies over the terrain where its rectangle says, in its own colour (unlit), and
+// its clear texels leave the ground as it was.
+TEST_F(SceneFrameTest, TheMapOverlayTintsTheTerrainWithinItsRectangle)
+{
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    const auto plain = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    const uint32_t ground0 = Pixel(plain, 0.5f, 0.5f);
+    struct Case {
+        const char* what;
+        int32_t x0, z0, x1, z1;
+        uint32_t texel;
+        bool tinted;
+    };
+    const Case cases[] = {
+        {"over the point in view", 40, 28, 48, 36, 0xFFFF0000u, true},
+        {"the whole map", 0, 0, kCells, kCells, 0xFFFF0000u, true},
+        {"elsewhere on the map", 0, 0, 16, 16, 0xFFFF0000u, false},
+        {"clear texels", 40, 28, 48, 36, 0x00FF0000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t* pixels = ground->GetOverlayPixels(8, 8);
+        ASSERT_NE(pixels, nullptr);
+        std::fill(pixels, pixels + 64, c.texel);
+        ground->UploadOverlay();
+        ground->SetOverlayMode(0);
+        ground->SetOverlayRect(c.x0, c.z0, c.x1, c.z1);
+        ground->ShowOverlay();
+        ASSERT_TRUE(ground->IsOverlayShown());
+        const uint32_t centre = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+        if (c.tinted) {
+            EXPECT_GT(Red(centre), 200) << ColourText(centre);
+            EXPECT_LT(Blue(centre) + int32_t((centre >> 8) & 0xFF), 60) << ColourText(centre);
+        } else {
+            EXPECT_TRUE(ColourNear(centre, ground0, 6)) << ColourText(centre) << " " << ColourText(ground0);
+        }
+    }
+    ground->HideOverlay();
+    const uint32_t hidden = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+    EXPECT_TRUE(ColourNear(hidden, ground0, 6)) << ColourText(hidden);
+}
+
+} // namespace

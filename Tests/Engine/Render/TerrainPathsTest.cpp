@@ -369,4 +369,73 @@ TEST(TerrainPathsTest, AFrameTakesTheTerrainPathTheDeviceOffers)
     }
 }
 
+// The frame's overlay step: point filtering unless the overlay is smooth, depth bias 1 around the
+// overlay's draws, then the filter and the bias back; nothing while the overlay is hidden.
+TEST(TerrainPathsTest, TheFrameLaysTheOverlayWithItsFilterAndDepthBias)
+{
+    struct Case {
+        const char* what;
+        bool shown;
+        uint8_t mode;
+        bool point;
+    };
+    const Case cases[] = {
+        {"sharp", true, 0, true},
+        {"smooth", true, 1, false},
+        {"hidden", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathWorld p(true, false);
+        Ground* ground = MakeLakeTerrain(65, 24);
+        uint32_t* pixels = ground->GetOverlayPixels(4, 4);
+        ASSERT_NE(pixels, nullptr);
+        std::fill(pixels, pixels + 16, 0xFFFF0000u);
+        ground->UploadOverlay();
+        ground->SetOverlayMode(c.mode);
+        ground->SetOverlayRect(0, 0, 65, 65);
+        if (c.shown)
+            ground->ShowOverlay();
+        OrbitCamera camera;
+        camera.SetTarget(40.0f * 92.0f, 40.0f, 32.0f * 92.0f);
+        camera.SetEye(40.0f * 92.0f, 1500.0f, 28.0f * 92.0f);
+        p.device().ClearCalls();
+        p.scene().RenderFrame(&camera, ground);
+        const auto& calls = p.device().calls;
+        const int32_t overlay = Find(calls, "SetStreamSource 0 24");
+        int32_t draw = -1;
+        for (int32_t i = overlay; i >= 0 && i < int32_t(calls.size()); ++i) {
+            if (calls[size_t(i)].rfind("DrawIndexedPrimitive", 0) == 0) {
+                draw = i;
+                break;
+            }
+        }
+        if (!c.shown) {
+            EXPECT_EQ(draw, -1) << "no overlay draw";
+        } else {
+            ASSERT_GE(draw, 0);
+            // The last filter and bias set before the overlay's draw, and the first after it.
+            int32_t bias = -1, filter = -1;
+            for (int32_t i = 0; i < draw; ++i) {
+                if (calls[size_t(i)].rfind("SetRenderState DepthBias ", 0) == 0)
+                    bias = i;
+                if (calls[size_t(i)].rfind("SetTextureStageState 0 MagFilter ", 0) == 0)
+                    filter = i;
+            }
+            ASSERT_GE(bias, 0);
+            EXPECT_EQ(calls[size_t(bias)], "SetRenderState DepthBias 1");
+            ASSERT_GE(filter, 0);
+            EXPECT_EQ(calls[size_t(filter)], StageCall(0, "MagFilter", c.point ? kGfxFilterPoint : kGfxFilterLinear));
+            EXPECT_GT(Find(calls, "SetRenderState DepthBias 0", draw), draw);
+            EXPECT_EQ(p.device().StageState(0, GfxStageState::MagFilter), uint32_t(kGfxFilterLinear))
+                << "linear again";
+            EXPECT_EQ(p.device().StageState(0, GfxStageState::AddressU), kGfxAddressWrap);
+        }
+        float offsets[4];
+        p.r().GetOverlayTexOffsets(offsets);
+        EXPECT_EQ(offsets[2], 1.0f) << "the offsets reset";
+        DestroyObject(ground);
+    }
+}
+
 } // namespace
