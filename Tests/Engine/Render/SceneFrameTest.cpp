@@ -671,3 +671,28 @@ TEST_F(SceneFrameTest, TheMapOverlayTintsTheTerrainWithinItsRectangle)
 }
 
 } // namespace
+
+namespace {
+
+// A new terrain's colour-map tiles are stitched before it is drawn: a tile's last row is the
+// first row of the tile below it.
+TEST_F(SceneFrameTest, PreparingANewTerrainStitchesItsColourMapTiles)
+{
+    int32_t width = 0, height = 0;
+    ground->GetColorMapSize(width, height);
+    ASSERT_GE(height, 8);
+    uint32_t* pixels = ground->LockColorMap(0, 0, 1, 1, width, height);
+    ASSERT_NE(pixels, nullptr);
+    for (int32_t i = 0; i < width * height; ++i)
+        pixels[i] = 0xFF000000u | uint32_t(i);
+    ground->UnlockColorMap(0);
+    scene().PrepareGround(ground);
+    pixels = ground->LockColorMap(0, 0, 1, 1, width, height);
+    ASSERT_NE(pixels, nullptr);
+    const int32_t seam = height / 4;
+    EXPECT_EQ(pixels[(seam - 1) * width + 3], pixels[seam * width + 3]);
+    EXPECT_NE(pixels[(seam - 2) * width + 3], pixels[seam * width + 3]) << "only the seam row";
+    ground->UnlockColorMap(1);
+}
+
+} // namespace
