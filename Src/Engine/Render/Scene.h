@@ -317,6 +317,14 @@ public:
     void SetLodWeights(float eyeY);
     // The map overlay the ground shows, laid over the terrain of this build (normal frames).
     void DrawMapOverlay(Ground* ground);
+    // The four ground detail layers over the ground near the view (normal frames): each layer's
+    // texture faded in by the distance from the camera cell and the layer's detail map, gone
+    // 1,920 units or more above the ground. Redrawn for an unchanged camera only where a layer
+    // showed before (SceneGroundDetail.cpp).
+    void DrawGroundDetail(Ground* ground, const OrbitCamera* camera);
+    uint8_t groundDetailShown[4] = {};       // the layer had visible vertices at the last camera
+    float groundDetailCamera[7] = {};        // target - eye (x, z), target y, eye x, y, z
+    int32_t groundDetailVertices = 0;        // drawn in the last frame
     // The positions (x, y, z) of the terrain vertices of the last build, for the map overlay.
     float* terrainPositions = nullptr;
     static constexpr int32_t kMaxTerrainPositions = 65535;

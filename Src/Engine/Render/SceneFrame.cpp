@@ -188,6 +188,8 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         if (!gptWorld || gptWorld->Settings().drawLand) {
             DrawTerrain(ground);
             DrawMapOverlay(ground);
+            if (gptWorld && gptWorld->Settings().detailFlag && !gptWorld->hideGroundDetail)
+                DrawGroundDetail(ground, camera);
         }
         if (!gptWorld || gptWorld->Settings().drawCutEarth)
             DrawCutEarth();

@@ -2,6 +2,7 @@
 // from several cameras, read back at a few pixels; and the scene's own rules for time, weather and
 // the terrain's level of detail.
 #include "RenderFixtures.h"
+#include "TextureFixtures.h"
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -693,6 +694,58 @@ TEST_F(SceneFrameTest, PreparingANewTerrainStitchesItsColourMapTiles)
     EXPECT_EQ(pixels[(seam - 1) * width + 3], pixels[seam * width + 3]);
     EXPECT_NE(pixels[(seam - 2) * width + 3], pixels[seam * width + 3]) << "only the seam row";
     ground->UnlockColorMap(1);
+}
+
+} // namespace
+
+namespace {
+
+// The ground detail layers: drawn near the ground, gone 1,920 units or more above it, and not at
+// all with the detail level off or the layers hidden; by the map's corner the window keeps to the
+// map.
+TEST_F(SceneFrameTest, GroundDetailLayersShowNearTheGroundOnly)
+{
+    struct Case {
+        const char* what;
+        float cellX, cellZ;
+        float above;
+        uint8_t level;
+        int32_t hidden;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"600 above", 44, 32, 600, 1, 0, true},
+        {"1,000 above", 44, 33, 1000, 1, 0, true},
+        {"1,920 above", 44, 32, 1920, 1, 0, false},
+        {"3,000 above", 44, 33, 3000, 1, 0, false},
+        {"detail level 0", 44, 32, 600, 0, 0, false},
+        {"hidden", 44, 33, 600, 1, 1, false},
+        {"by the map's corner", 62, 62, 600, 1, 0, true},
+    };
+    constexpr float kLandHeight = 40.0f;
+    // A terrain whose four detail layers have their textures in the game folder.
+    DestroyObject(ground);
+    for (int32_t layer = 1; layer <= 4; ++layer) {
+        const std::string name = "data/2D/GroundTile" + std::to_string(layer) + "_A.tga";
+        gl.started.folder.Write(name, TgaFile(std::vector<uint32_t>(16, 0xFF808080u), 4, 4));
+        gptPackSystem->RegisterNewFile(name.c_str());
+    }
+    ground = MakeLakeTerrain();
+    for (int32_t layer = 0; layer < 4; ++layer) {
+        uint8_t* detail = ground->GetDetailMap(layer);
+        ASSERT_NE(detail, nullptr);
+        std::fill(detail, detail + (kCells + 1) * (kCells + 1), uint8_t(0));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.world().Settings().detailFlag = c.level;
+        gl.world().hideGroundDetail = c.hidden;
+        Frame(c.cellX * 92.0f, c.cellZ * 92.0f + 10.0f, c.cellX * 92.0f, kLandHeight + c.above, c.cellZ * 92.0f);
+        EXPECT_EQ(scene().groundDetailVertices > 0, c.drawn) << scene().groundDetailVertices;
+        EXPECT_EQ(scene().groundDetailVertices % 6, 0) << "whole quads";
+        EXPECT_LE(scene().groundDetailVertices, 4 * 32 * 32 * 6);
+    }
+    gl.world().hideGroundDetail = 0;
 }
 
 } // namespace
