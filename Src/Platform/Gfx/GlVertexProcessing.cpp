@@ -5,6 +5,7 @@
 #include "Platform/Gfx/GlDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -105,6 +106,10 @@ GfxResult GlDevice::ProcessVertices(uint32_t sourceStart, uint32_t destIndex, ui
         ambient[2] = float(a & 0xFF) / 255.0f;
     }
     const bool light = lit && mLightOn && mLight.type == kGfxLightDirectional;
+    const auto rgbOf = [](const GfxColour& c) { return std::array<float, 3>{c.r, c.g, c.b}; };
+    const std::array<float, 3> emissive = rgbOf(mMaterial.emissive), materialAmbient = rgbOf(mMaterial.ambient),
+                               materialDiffuse = rgbOf(mMaterial.diffuse), lightAmbient = rgbOf(mLight.ambient),
+                               lightDiffuse = rgbOf(mLight.diffuse);
     const uint32_t sourcePairs = PairCount(mFvf);
     const uint32_t destPairs = PairCount(destFvf);
     const uint32_t normalOffset = 12;
@@ -136,10 +141,8 @@ GfxResult GlDevice::ProcessVertices(uint32_t sourceStart, uint32_t destIndex, ui
         uint32_t diffuse = 0xFFFFFFFFu;
         if (lit) {
             float rgb[3];
-            for (int32_t k = 0; k < 3; ++k) {
-                const float* m = &mMaterial.ambient.r;
-                rgb[k] = (&mMaterial.emissive.r)[k] + m[k] * ambient[k];
-            }
+            for (int32_t k = 0; k < 3; ++k)
+                rgb[k] = emissive[k] + materialAmbient[k] * ambient[k];
             if (light) {
                 float n[3];
                 std::memcpy(n, in + normalOffset, sizeof n);
@@ -151,8 +154,7 @@ GfxResult GlDevice::ProcessVertices(uint32_t sourceStart, uint32_t destIndex, ui
                 const float dot = length > 0.0f ? -(wn[0] * d[0] + wn[1] * d[1] + wn[2] * d[2]) / length : 0.0f;
                 const float facing = std::max(0.0f, dot);
                 for (int32_t k = 0; k < 3; ++k)
-                    rgb[k] += (&mLight.ambient.r)[k] * (&mMaterial.ambient.r)[k] +
-                              (&mLight.diffuse.r)[k] * (&mMaterial.diffuse.r)[k] * facing;
+                    rgb[k] += lightAmbient[k] * materialAmbient[k] + lightDiffuse[k] * materialDiffuse[k] * facing;
             }
             diffuse = ColourByte(mMaterial.diffuse.a) << 24 | ColourByte(rgb[0]) << 16 | ColourByte(rgb[1]) << 8 |
                       ColourByte(rgb[2]);
