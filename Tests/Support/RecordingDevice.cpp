@@ -1,6 +1,7 @@
 #include "Support/RecordingDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -21,6 +22,7 @@ const char* const kStageStateNames[] = {
     "ColourOp",   "ColourArg1", "ColourArg2", "AlphaOp",      "AlphaArg1",    "AlphaArg2",
     "ColourArg0", "AlphaArg0",  "TexCoordIndex", "TextureTransformFlags", "AddressU", "AddressV",
     "BorderColour", "MagFilter", "MinFilter", "MipFilter",   "MipMapLodBias", "MaxAnisotropy",
+    "BumpEnvMat00", "BumpEnvMat01", "BumpEnvMat10", "BumpEnvMat11",
 };
 static_assert(sizeof kStageStateNames / sizeof kStageStateNames[0] == size_t(GfxStageState::Count));
 
@@ -607,9 +609,13 @@ GfxResult RecordingDevice::SetRenderTarget(GfxSurface* colour, GfxSurface* depth
     return kGfxOk;
 }
 
-GfxResult RecordingDevice::SetStreamSource(int32_t stream, GfxVertexBuffer*, uint32_t stride)
+GfxResult RecordingDevice::SetStreamSource(int32_t stream, GfxVertexBuffer* buffer, uint32_t stride)
 {
     calls.push_back("SetStreamSource " + std::to_string(stream) + " " + std::to_string(stride));
+    if (stream == 0) {
+        this->stream = buffer;
+        streamStride = stride;
+    }
     return kGfxOk;
 }
 
@@ -622,6 +628,7 @@ GfxResult RecordingDevice::SetIndices(GfxIndexBuffer*, uint32_t baseVertex)
 GfxResult RecordingDevice::SetVertexFormat(uint32_t fvf)
 {
     calls.push_back("SetVertexFormat " + std::to_string(fvf));
+    vertexFormat = fvf;
     return kGfxOk;
 }
 
@@ -629,6 +636,8 @@ GfxResult RecordingDevice::DrawPrimitive(int32_t type, uint32_t startVertex, uin
 {
     calls.push_back("DrawPrimitive " + std::to_string(type) + " " + std::to_string(startVertex) + " " +
                     std::to_string(primitiveCount));
+    draws.push_back({{textures[0], textures[1], textures[2], textures[3]}, vertexShader, pixelShader, vertexFormat,
+                     streamStride});
     return inScene ? kGfxOk : kGfxInvalidCall;
 }
 
@@ -637,6 +646,8 @@ GfxResult RecordingDevice::DrawIndexedPrimitive(int32_t type, uint32_t minIndex,
 {
     calls.push_back("DrawIndexedPrimitive " + std::to_string(type) + " " + std::to_string(minIndex) + " " +
                     std::to_string(vertexCount) + " " + std::to_string(startIndex) + " " + std::to_string(primitiveCount));
+    draws.push_back({{textures[0], textures[1], textures[2], textures[3]}, vertexShader, pixelShader, vertexFormat,
+                     streamStride});
     return inScene ? kGfxOk : kGfxInvalidCall;
 }
 
@@ -650,15 +661,74 @@ GfxResult RecordingDevice::ValidateDevice(uint32_t& passes)
 GfxResult RecordingDevice::CreateVertexShader(const uint32_t*, const char*, int32_t, uint32_t& handle)
 {
     calls.push_back("CreateVertexShader");
-    handle = 0;
-    return kGfxNotAvailable;
+    handle = adapter->config.makesShaders ? ++shadersMade : 0;
+    return handle ? kGfxOk : kGfxNotAvailable;
 }
 
 GfxResult RecordingDevice::CreatePixelShader(const char*, int32_t, uint32_t& handle)
 {
     calls.push_back("CreatePixelShader");
-    handle = 0;
-    return kGfxNotAvailable;
+    handle = adapter->config.makesShaders ? ++shadersMade : 0;
+    return handle ? kGfxOk : kGfxNotAvailable;
+}
+
+GfxResult RecordingDevice::SetVertexShader(uint32_t handle)
+{
+    calls.push_back("SetVertexShader " + std::to_string(handle));
+    vertexShader = handle;
+    return kGfxOk;
+}
+
+GfxResult RecordingDevice::SetPixelShader(uint32_t handle)
+{
+    calls.push_back("SetPixelShader " + std::to_string(handle));
+    pixelShader = handle;
+    return kGfxOk;
+}
+
+namespace {
+
+GfxResult KeepConstants(std::vector<std::array<float, 4>>& registers, uint32_t first, const float* values,
+                        uint32_t count)
+{
+    if (!values || first + count > 256)
+        return kGfxInvalidCall;
+    if (registers.size() < first + count)
+        registers.resize(first + count, {0.0f, 0.0f, 0.0f, 0.0f});
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t k = 0; k < 4; ++k)
+            registers[first + i][k] = values[4 * i + k];
+    return kGfxOk;
+}
+
+} // namespace
+
+GfxResult RecordingDevice::SetVertexShaderConstant(uint32_t first, const float* values, uint32_t count)
+{
+    calls.push_back("SetVertexShaderConstant " + std::to_string(first) + " " + std::to_string(count));
+    return KeepConstants(vertexConstants, first, values, count);
+}
+
+GfxResult RecordingDevice::SetPixelShaderConstant(uint32_t first, const float* values, uint32_t count)
+{
+    calls.push_back("SetPixelShaderConstant " + std::to_string(first) + " " + std::to_string(count));
+    return KeepConstants(pixelConstants, first, values, count);
+}
+
+GfxResult RecordingDevice::ProcessVertices(uint32_t sourceStart, uint32_t destIndex, uint32_t count,
+                                           GfxVertexBuffer* dest, uint32_t destFvf)
+{
+    calls.push_back("ProcessVertices " + std::to_string(sourceStart) + " " + std::to_string(destIndex) + " " +
+                    std::to_string(count) + " " + std::to_string(destFvf));
+    // As the real device: the vertices must lie inside both buffers.
+    const uint32_t pairs = (destFvf & kGfxFvfTexCountMask) >> kGfxFvfTexCountShift;
+    const uint64_t destBytes = 16 + ((destFvf & kGfxFvfDiffuse) ? 4 : 0) + ((destFvf & kGfxFvfSpecular) ? 4 : 0) +
+                               8 * pairs;
+    if (!stream || !dest || count == 0 || !(destFvf & kGfxFvfXyzRhw) ||
+        (uint64_t(sourceStart) + count) * streamStride > stream->GetSize() ||
+        (uint64_t(destIndex) + count) * destBytes > dest->GetSize())
+        return kGfxInvalidCall;
+    return kGfxOk;
 }
 
 RecordingAdapter* LastRecordingAdapter()

@@ -10,6 +10,7 @@
 
 #include "Platform/Gfx/Gfx.h"
 
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,6 +38,8 @@ struct RecordingConfig {
     GfxResult validation = kGfxOk;
     uint32_t validationPasses = 1;
     uint32_t textureMemory = 0;
+    // The device makes every shader it is given (handles 1, 2, ...); else it makes none.
+    bool makesShaders = false;
 };
 
 // The capabilities of a capable card: hardware lighting, every compare, dot-3, gamma, 2048-pixel
@@ -112,13 +115,31 @@ public:
     GfxResult CreatePixelShader(const char* source, int32_t length, uint32_t& handle) override;
     GfxResult DeleteVertexShader(uint32_t) override { return kGfxOk; }
     GfxResult DeletePixelShader(uint32_t) override { return kGfxOk; }
+    GfxResult SetVertexShader(uint32_t handle) override;
+    GfxResult SetPixelShader(uint32_t handle) override;
+    GfxResult SetVertexShaderConstant(uint32_t first, const float* values, uint32_t count) override;
+    GfxResult SetPixelShaderConstant(uint32_t first, const float* values, uint32_t count) override;
+    // Checks the vertices lie inside the stream and the destination; transforms nothing.
+    GfxResult ProcessVertices(uint32_t sourceStart, uint32_t destIndex, uint32_t count, GfxVertexBuffer* dest,
+                              uint32_t destFvf) override;
 
     // The calls that reached the device, one line each ("SetRenderState FogEnable 1").
     std::vector<std::string> calls;
     // How many recorded calls begin with the text.
     int32_t Count(const std::string& prefix) const;
     // Forgets the calls so far.
-    void ClearCalls() { calls.clear(); }
+    void ClearCalls()
+    {
+        calls.clear();
+        draws.clear();
+    }
+    // What each draw (plain or indexed) drew with, in order.
+    struct DrawState {
+        GfxTexture* textures[4];
+        uint32_t vertexShader, pixelShader, fvf, stride;
+    };
+    std::vector<DrawState> draws;
+    uint32_t vertexFormat = 0;
     uint32_t RenderState(GfxRenderState state) const { return renderStates[int32_t(state)]; }
     uint32_t StageState(int32_t stage, GfxStageState state) const { return stageStates[stage][int32_t(state)]; }
 
@@ -140,6 +161,14 @@ public:
     GfxSurface* depthBuffer = nullptr;
     GfxSurface* colourTarget = nullptr;
     GfxSurface* depthTarget = nullptr;
+    // The shaders in use and the constant registers given (four floats each).
+    uint32_t vertexShader = 0;
+    uint32_t pixelShader = 0;
+    uint32_t shadersMade = 0;
+    std::vector<std::array<float, 4>> vertexConstants;
+    std::vector<std::array<float, 4>> pixelConstants;
+    GfxVertexBuffer* stream = nullptr;
+    uint32_t streamStride = 0;
     // Counts to watch the release of everything made on the device.
     int32_t liveObjects = 0;
 };

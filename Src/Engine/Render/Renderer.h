@@ -200,6 +200,53 @@ public:
     void ApplyGlowStage();
     static constexpr uint32_t kGlowColour = 0xFFFFFFAFu;
 
+    // ---- Terrain draw paths with shaders, in software and the map overlay (RendererTerrainPaths.cpp)
+
+    // The vertex and pixel shaders were all made and are on.
+    bool ShadersOn() const;
+    // The ground's second layer is drawn over the colour map (the World's two-layer flag).
+    bool TwoLayersOn() const;
+    // The map size in cells, for the shader constants and the overlay's texture coordinates.
+    void SetTerrainMapSize(int32_t cellsX, int32_t cellsZ)
+    {
+        mMapCellsX = cellsX > 0 ? cellsX : 1;
+        mMapCellsZ = cellsZ > 0 ? cellsZ : 1;
+    }
+    // The stages of the ground layers: with shaders coordinate sets 0-3 as they are, stage 1
+    // mirrored, the layer shaders; without, the second layer tiled by kDetailTiling over the
+    // first texture pair (with the two-layer flag) and the colour-map tile clamped.
+    void SetTerrainLayerStates();
+    // The shaders' constants: the shadow texture matrix, the light of the time of day, the tiling
+    // over the map and the vertex fog (vertex registers 0-14, pixel registers 0-3).
+    void SetTerrainShaderConstants();
+    // The shader path: as DrawTerrainTwoStage, with the water states when `water` is set (else
+    // the layer states) and the shader constants. Stage 0 takes A and stage 1 B, and a third
+    // texture goes on stage 2; with the water flag stage 0 takes B, stage 1 the third and stage
+    // 2 A. With `filter` a texture mode 2 draws the slots whose texture differs from the given
+    // one, the third texture in its place.
+    void DrawTerrainMultiPass(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, Texture* third,
+                              int32_t filter, int32_t kind = -1);
+    // The path of a device without transform in hardware: the first `vertexCount` terrain
+    // vertices are transformed by the device into the transformed terrain buffer (40 bytes with
+    // two texture pairs under the two-layer flag, else 32), which the slots then draw. False,
+    // with the default vertex format back, when the device could not transform them.
+    bool DrawTerrainSoftware(int32_t vertexCount, Texture* a, int32_t aMode, Texture* b, int32_t bMode);
+    // The map overlay over the terrain: the overlay texture laid over the whole map by the
+    // terrain's vertex positions (x, y, z per vertex, `vertexCount` of them) through the offsets
+    // and scales, unlit, unfogged, without depth writes, alpha tested at 1 and blended by the
+    // settings, outside the overlay's rectangle (beyond 0..1) nothing; with the third vertex
+    // shader the terrain's own vertices are drawn instead.
+    void DrawTerrainOverlay(int32_t vertexCount, const float* positions, Texture* overlay);
+    // The overlay's texture offsets and scales (u = x / map width x scale u + offset u, likewise
+    // v), and the shaders' constant 7.
+    void SetOverlayTexOffsets(float offsetU, float offsetV, float scaleU, float scaleV);
+    void GetOverlayTexOffsets(float out[4]) const
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            out[i] = mOverlayOffsets[i];
+    }
+    int32_t GetTransformedStride() const { return mTransformedStride; }
+
     // ---- Transforms and projection (RendererTransforms.cpp)
 
     void SetProjection(int32_t width, int32_t height);
@@ -420,6 +467,16 @@ private:
     bool mProjectedWater = false;
     Matrix mWaterProjection{};
     void ApplyProjectedWater();
+    // The stage textures of each chain's first drawn slot.
+    enum class ChainBinding { AB, BA, ABThird, BThirdA, AOnly, None };
+    // Walks the slots chain by chain (see DrawTerrainTwoStage) and draws them.
+    void DrawBatchChains(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t kind, bool filter, Texture* third,
+                         ChainBinding binding);
+    // The layer states without shaders.
+    void ApplyFixedLayerStates();
+    int32_t mMapCellsX = 1, mMapCellsZ = 1;
+    float mOverlayOffsets[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    int32_t mTransformedStride = 0;
 
     // 7.109
     int32_t mCurrentRow = 0;

@@ -129,31 +129,9 @@ void Renderer::BindTerrainStream()
     SetStreams(mTerrainVertices, kTerrainStride, nullptr);
 }
 
-void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind)
+void Renderer::DrawBatchChains(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t kind, bool filter,
+                               Texture* third, ChainBinding binding)
 {
-    if (mBatchSlotCount == 0 || !mDevice)
-        return;
-    aMode = aMode < 0 || aMode > 2 ? 0 : aMode;
-    bMode = bMode < 0 || bMode > 2 ? 0 : bMode;
-    BindTerrainStream();
-    const bool wireframe = mSettings && mSettings->drawPolygonLines;
-    if (wireframe)
-        SetRenderState(GfxRenderState::FillMode, kGfxFillWireframe);
-    // The second layer repeats over the first texture pair.
-    Matrix tiling{};
-    tiling.m[0][0] = kDetailTiling;
-    tiling.m[1][1] = kDetailTiling;
-    tiling.m[2][2] = 1.0f;
-    tiling.m[3][3] = 1.0f;
-    SetTexCoordIndex(1, 0);
-    SetStageState(1, GfxStageState::TextureTransformFlags, kGfxTexTransformCount2);
-    SetTransform(GfxTransform(int32_t(GfxTransform::Texture0) + 1), tiling);
-    SetAddressClamp(0);
-    if (mProjectedWater)
-        ApplyProjectedWater();
-    SetStageState(1, GfxStageState::AddressU, kGfxAddressWrap);
-    SetStageState(1, GfxStageState::AddressV, kGfxAddressWrap);
-
     const Chain chain = kChainTable[bMode][aMode];
     bool done[kBatchIndexBuffers] = {};
     for (int32_t first = 0; first < mBatchSlotCount; ++first) {
@@ -165,15 +143,43 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
                 break;
             done[i] = true;
             const BatchSlot& s = mBatchSlots[i];
-            if ((kind >= 0 && s.kind != kind) || (aMode == 2 && s.textureA != a) || (bMode == 2 && s.textureB != b))
+            if (kind >= 0 && s.kind != kind)
+                continue;
+            // Mode 2 draws the slots of the given texture; with the filter those of any other.
+            if (aMode == 2 && (s.textureA == a) == filter)
+                continue;
+            if (bMode == 2 && (s.textureB == b) == filter)
                 continue;
             if (s.triangleCount <= 0 || s.highestVertex < s.lowestVertex)
                 continue;
             if (!bound) {
-                Texture* ta = aMode == 1 ? a : s.textureA;
-                Texture* tb = bMode == 1 ? b : s.textureB;
-                SetTexture(0, water ? tb : ta);
-                SetTexture(1, water ? ta : tb);
+                Texture* ta = aMode == 1 ? a : (aMode == 2 && filter ? third : s.textureA);
+                Texture* tb = bMode == 1 ? b : (bMode == 2 && filter ? third : s.textureB);
+                switch (binding) {
+                case ChainBinding::AB:
+                    SetTexture(0, ta);
+                    SetTexture(1, tb);
+                    break;
+                case ChainBinding::BA:
+                    SetTexture(0, tb);
+                    SetTexture(1, ta);
+                    break;
+                case ChainBinding::ABThird:
+                    SetTexture(0, ta);
+                    SetTexture(1, tb);
+                    SetTexture(2, third);
+                    break;
+                case ChainBinding::BThirdA:
+                    SetTexture(0, tb);
+                    SetTexture(1, third);
+                    SetTexture(2, ta);
+                    break;
+                case ChainBinding::AOnly:
+                    SetTexture(0, ta);
+                    break;
+                case ChainBinding::None:
+                    break;
+                }
                 bound = true;
             }
             mDevice->SetIndices(mBatchIndices[i], 0);
@@ -185,6 +191,26 @@ void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_
             mTerrainBatchVertices += s.highestVertex - s.lowestVertex + 1;
         }
     }
+}
+
+void Renderer::DrawTerrainTwoStage(Texture* a, int32_t aMode, Texture* b, int32_t bMode, int32_t water, int32_t kind)
+{
+    if (mBatchSlotCount == 0 || !mDevice)
+        return;
+    aMode = aMode < 0 || aMode > 2 ? 0 : aMode;
+    bMode = bMode < 0 || bMode > 2 ? 0 : bMode;
+    BindTerrainStream();
+    const bool wireframe = mSettings && mSettings->drawPolygonLines;
+    if (wireframe)
+        SetRenderState(GfxRenderState::FillMode, kGfxFillWireframe);
+    ApplyFixedLayerStates();
+    if (mProjectedWater)
+        ApplyProjectedWater();
+    SetStageState(1, GfxStageState::AddressU, kGfxAddressWrap);
+    SetStageState(1, GfxStageState::AddressV, kGfxAddressWrap);
+
+    DrawBatchChains(a, aMode, b, bMode, kind, false, nullptr, water ? ChainBinding::BA : ChainBinding::AB);
+
     SetAddressClamp(0);
     SetStageState(0, GfxStageState::AddressU, kGfxAddressWrap);
     SetStageState(0, GfxStageState::AddressV, kGfxAddressWrap);
@@ -219,6 +245,26 @@ void Renderer::ApplyGlowStage()
 
 void Renderer::SetTerrainWaterStates(float mirrorHeight, int32_t textureHeight)
 {
+    if (ShadersOn()) {
+        // The shaders read coordinate sets 0-3 as they are; stages 2 and 3 ripple what they
+        // sample by the bump map.
+        for (int32_t stage = 0; stage < 4; ++stage) {
+            SetTexCoordIndex(stage, stage);
+            SetStageState(stage, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
+        }
+        const float bump[2][4] = {{0.0f, 0.09f, 0.09f, 0.0f}, {0.0f, -0.018f, -0.018f, 0.0f}};
+        for (int32_t i = 0; i < 2; ++i) {
+            SetStageState(2 + i, GfxStageState::BumpEnvMat00, FloatBits(bump[i][0]));
+            SetStageState(2 + i, GfxStageState::BumpEnvMat01, FloatBits(bump[i][1]));
+            SetStageState(2 + i, GfxStageState::BumpEnvMat10, FloatBits(bump[i][2]));
+            SetStageState(2 + i, GfxStageState::BumpEnvMat11, FloatBits(bump[i][3]));
+        }
+        SetAddressClamp(0);
+        SetAddressClamp(2);
+        mDevice->SetVertexShader(mVertexShaders[0]);
+        mDevice->SetPixelShader(mPixelShaders[0]);
+        return;
+    }
     const float screen = float(mDisplayHeight > 0 ? mDisplayHeight : 480);
     const float texels = float(textureHeight > 0 ? textureHeight : 1);
     Matrix m{};

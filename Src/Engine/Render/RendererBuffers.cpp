@@ -55,10 +55,14 @@ int32_t Renderer::CreateBuffers()
     vertices(2097120, kDynamic, kLitFvf, mObjectVertices, 106);
     vertices(2097120, kDynamic, kLitFvf, mTerrainVertices, 107);
     vertices(1572840, kDynamic, kColouredFvf, mOverlayVertices, 108);
+    mTransformedStride = 0;
     if (software) {
-        // Transformed on the processor; two texture pairs would take 40 bytes a vertex.
-        vertices(2097120, kDynamic | kGfxUsageSoftwareProcessing, kTransformedFvf | kGfxFvfTex1, mTransformedVertices,
-                 109);
+        // Transformed on the processor: 40 bytes a vertex with the second layer's texture pair,
+        // else 32.
+        const bool twoLayers = gptWorld && gptWorld->twoLayerTerrain;
+        vertices(twoLayers ? 2621400 : 2097120, kDynamic | kGfxUsageSoftwareProcessing,
+                 kTransformedFvf | (twoLayers ? kGfxFvfTex2 : kGfxFvfTex1), mTransformedVertices, 109);
+        mTransformedStride = mTransformedVertices ? (twoLayers ? 40 : 32) : 0;
     }
     vertices(192000, kGfxUsageWriteOnly, kLitFvf, mStaticVertices, 110);
     for (GfxIndexBuffer*& buffer : mBatchIndices)
@@ -78,6 +82,7 @@ void Renderer::ReleaseBuffers()
     ReleaseOrFail(155, mTerrainVertices);
     ReleaseOrFail(155, mOverlayVertices);
     ReleaseOrFail(155, mTransformedVertices);
+    mTransformedStride = 0;
     ReleaseOrFail(155, mStaticVertices);
     ReleaseOrFail(155, mObjectVertices);
     ReleaseOrFail(155, mSmallVertices);

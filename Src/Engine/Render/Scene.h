@@ -282,6 +282,7 @@ public:
     const StageState* stageSetUntextured = nullptr;
     const StageState* stageSetTerrain = nullptr;    // the colour-map tile times the light, times the ground layer
     const StageState* stageSetWater = nullptr;      // the texture times the texture factor, its alpha
+    int8_t terrainSetValid = -1;                    // the device draws the terrain set (-1 not yet asked)
     int32_t colouredWrite = -1;            // the write position in the coloured vertex buffer; -1 empty
     int32_t colouredDrawn = -1;            // drawn up to here
 
@@ -327,6 +328,19 @@ public:
     void DrawTerrain(Ground* ground);
     // The level-of-detail weights of the camera height.
     void SetLodWeights(float eyeY);
+    // The map overlay the ground shows, laid over the terrain of this build (normal frames).
+    void DrawMapOverlay(Ground* ground);
+    // The four ground detail layers over the ground near the view (normal frames): each layer's
+    // texture faded in by the distance from the camera cell and the layer's detail map, gone
+    // 1,920 units or more above the ground. Redrawn for an unchanged camera only where a layer
+    // showed before (SceneGroundDetail.cpp).
+    void DrawGroundDetail(Ground* ground, const OrbitCamera* camera);
+    uint8_t groundDetailShown[4] = {};       // the layer had visible vertices at the last camera
+    float groundDetailCamera[7] = {};        // target - eye (x, z), target y, eye x, y, z
+    int32_t groundDetailVertices = 0;        // drawn in the last frame
+    // The positions (x, y, z) of the terrain vertices of the last build, for the map overlay.
+    float* terrainPositions = nullptr;
+    static constexpr int32_t kMaxTerrainPositions = 65535;
     // The walls of earth under the map edges within 4 cells of the camera, from the terrain of
     // this build down to -1,024, and their drawing (SceneCutEarth.cpp).
     void BuildCutEarth(Ground* ground);

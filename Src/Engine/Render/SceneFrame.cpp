@@ -197,8 +197,12 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
                 BuildTerrainMesh(ground);
             }
         }
-        if (!gptWorld || gptWorld->Settings().drawLand)
+        if (!gptWorld || gptWorld->Settings().drawLand) {
             DrawTerrain(ground);
+            DrawMapOverlay(ground);
+            if (gptWorld && gptWorld->Settings().detailFlag && !gptWorld->hideGroundDetail)
+                DrawGroundDetail(ground, camera);
+        }
         if (!gptWorld || gptWorld->Settings().drawCutEarth)
             DrawCutEarth();
         TickObjects();

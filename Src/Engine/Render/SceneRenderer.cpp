@@ -35,6 +35,7 @@ Scene::Scene()
     visiblePatches = static_cast<VisiblePatch*>(AllocateMemory(int32_t(sizeof(VisiblePatch)) * kMaxVisiblePatches));
     objectDraws = static_cast<ObjectDraw*>(AllocateMemory(int32_t(sizeof(ObjectDraw)) * kMaxObjectDraws));
     wallVertices = static_cast<WallVertex*>(AllocateMemory(int32_t(sizeof(WallVertex)) * kMaxWallVertices));
+    terrainPositions = static_cast<float*>(AllocateMemory(int32_t(sizeof(float)) * 3 * kMaxTerrainPositions));
     BuildSceneTables();
     // The named textures the passes share, in the order they are loaded; one the game folder
     // does not hold ends the program in the pack system.
@@ -75,6 +76,7 @@ Scene::~Scene()
     FreeAndNull(visiblePatches);
     FreeAndNull(objectDraws);
     FreeAndNull(wallVertices);
+    FreeAndNull(terrainPositions);
 }
 
 void Scene::CreateRenderer()
@@ -131,6 +133,7 @@ void Scene::DestroyRenderer()
     stageSetUntextured = nullptr;
     stageSetTerrain = nullptr;
     stageSetWater = nullptr;
+    terrainSetValid = -1;
     stageSetDome = stageSetStars = stageSetClouds = stageSetObjects = nullptr;
     twoStageSky = 0;
     renderer->Release();

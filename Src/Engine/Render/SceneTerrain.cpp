@@ -49,6 +49,9 @@ void Scene::PrepareGround(Ground* ground)
     const int32_t sizeY = ground->GetSizeY();
     if (patchLod && sizeX == preparedSizeX && sizeY == preparedSizeY && ground->GetInstanceSerial() == preparedSerial)
         return;
+    // The seams between the colour-map tiles: each tile ends on its neighbours' first pixels, so
+    // that the tiles meet without a visible edge.
+    ground->StitchColorMapTiles();
     if (patchLod)
         frameStamp = 0;
     DestroyObject(patchLod);

@@ -134,6 +134,12 @@ void Scene::BuildTerrainMesh(Ground* ground)
                     const int32_t ov = std::clamp(z - tileZ, 0, 2 * largest - 1);
                     v.u = texU[ou];
                     v.v = texV[ov];
+                    if (terrainPositions) {
+                        float* position = terrainPositions + 3 * vertexCount;
+                        position[0] = v.x;
+                        position[1] = v.y;
+                        position[2] = v.z;
+                    }
                     if (gBuilder->index[key] == 0)
                         gBuilder->touched[gBuilder->touchedCount++] = key;
                     gBuilder->index[key] = uint16_t(vertexCount + 1);
@@ -176,7 +182,8 @@ void Scene::DrawTerrain(Ground* ground)
 {
     if (!renderer || !ground || renderer->GetBatchSlotCount() == 0)
         return;
-    renderer->SetFiltering(1, -1);
+    renderer->SetFiltering(gptWorld && gptWorld->groundFilteringOff ? 0 : 1, -1);
+    renderer->SetTerrainMapSize(ground->GetSizeX(), ground->GetSizeY());
     // The mirror of a reflection frame turns the faces' winding round.
     if (reflectionFrame)
         renderer->CullClockwise();
@@ -188,6 +195,39 @@ void Scene::DrawTerrain(Ground* ground)
     renderer->SetDepthEnable(1);
     renderer->DepthWriteOn();
     renderer->SetDepthLessEqual();
+    const bool hardware = !gptWorld || gptWorld->deviceFacts.hardwareTransformAndLight;
+    Texture* reflection = ground->GetTextureSlot(0);
+    Texture* base = ground->GetTextureSlot(ground->GetBaseGroundType());
+    if (hardware && renderer->ShadersOn()) {
+        // The shaders draw the layers, then the water with its animated frame and the
+        // reflection.
+        if (groundTypeTexturing) {
+            renderer->DrawTerrainMultiPass(nullptr, 0, nullptr, 0, 0, reflection, 0);
+            if (!reflectionFrame) {
+                renderer->AlphaTestOff();
+                renderer->SetTexture(3, base);
+                renderer->DrawTerrainMultiPass(reflection, 1, ground->GetOceanFrame(), 1, 1, nullptr, 0, 0);
+                renderer->SetTexture(3, nullptr);
+            }
+        } else {
+            renderer->DrawTerrainMultiPass(nullptr, 0, base, 1, 0, nullptr, 0);
+        }
+        renderer->AlphaTestOff();
+        return;
+    }
+    if (!hardware) {
+        // Transformed on the processor, with the layers' set when the device draws it (asked
+        // once per renderer), else the plain textured set of the 2D pass.
+        if (terrainSetValid < 0)
+            terrainSetValid = stageSetTerrain && renderer->ValidateStageStates(stageSetTerrain) ? 1 : 0;
+        const StageState* set = terrainSetValid ? stageSetTerrain : stageSet2D;
+        if (set)
+            renderer->PushStageStates(set);
+        renderer->DrawTerrainSoftware(terrainVertexCount, nullptr, 0, nullptr, 0);
+        if (set)
+            renderer->PopStageStates(1);
+        return;
+    }
     if (stageSetTerrain)
         renderer->PushStageStates(stageSetTerrain);
     renderer->DrawTerrainTwoStage(nullptr, 0, nullptr, 0, 0, -1);
@@ -203,13 +243,38 @@ void Scene::DrawTerrain(Ground* ground)
         renderer->DepthWriteOff();
         renderer->SetDepthBias(1);
         // A drawn reflection lies on the water where the screen sees it.
-        Texture* water = ground->GetTextureSlot(0);
-        if (water && water->renderTarget && reflectionDrawn)
-            renderer->SetTerrainWaterStates(renderer->GetMirrorHeight(), water->targetHeight);
-        renderer->DrawTerrainTwoStage(water, 1, nullptr, 0, 0, 0);
+        if (reflection && reflection->renderTarget && reflectionDrawn)
+            renderer->SetTerrainWaterStates(renderer->GetMirrorHeight(), reflection->targetHeight);
+        renderer->DrawTerrainTwoStage(reflection, 1, nullptr, 0, 0, 0);
         renderer->SetDepthBias(0);
         renderer->DepthWriteOn();
         renderer->AlphaBlendOff();
         renderer->PopStageStates(1);
     }
+}
+
+void Scene::DrawMapOverlay(Ground* ground)
+{
+    if (!renderer || !ground || reflectionFrame || !ground->IsOverlayShown() || !ground->GetOverlayTexture() ||
+        renderer->GetBatchSlotCount() == 0)
+        return;
+    int32_t x0, z0, x1, z1;
+    ground->GetOverlayRect(x0, z0, x1, z1);
+    const float width = float(std::max(1, ground->GetSizeX()));
+    const float height = float(std::max(1, ground->GetSizeY()));
+    // An empty rectangle stretches the overlay over the whole map.
+    const float sx = x1 > x0 ? width / float(x1 - x0) : 1.0f;
+    const float sz = z1 > z0 ? height / float(z1 - z0) : 1.0f;
+    const float ox = x1 > x0 ? -float(x0) / width * sx : 0.0f;
+    const float oz = z1 > z0 ? -float(z0) / height * sz : 0.0f;
+    renderer->SetTerrainMapSize(ground->GetSizeX(), ground->GetSizeY());
+    renderer->SetOverlayTexOffsets(ox, oz, sx, sz);
+    const bool smooth = ground->GetOverlayMode() != 0;
+    renderer->SetFiltering(smooth ? 1 : 0, 0);
+    renderer->SetDepthBias(1);
+    renderer->DrawTerrainOverlay(terrainVertexCount, terrainPositions, ground->GetOverlayTexture());
+    renderer->SetDepthBias(0);
+    renderer->SetFiltering(gptWorld && gptWorld->groundFilteringOff ? 0 : 1, 0);
+    renderer->SetOverlayTexOffsets(0.0f, 0.0f, 1.0f, 1.0f);
+    renderer->SetAddressWrap();
 }

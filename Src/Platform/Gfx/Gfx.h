@@ -251,6 +251,10 @@ enum class GfxStageState : int32_t {
     MipFilter,
     MipMapLodBias, // float bits
     MaxAnisotropy,
+    BumpEnvMat00, // float bits: the 2 x 2 matrix a bump-map stage turns its texels by
+    BumpEnvMat01,
+    BumpEnvMat10,
+    BumpEnvMat11,
     Count
 };
 
@@ -469,6 +473,20 @@ public:
     virtual GfxResult CreatePixelShader(const char* source, int32_t length, uint32_t& handle) = 0;
     virtual GfxResult DeleteVertexShader(uint32_t handle) = 0;
     virtual GfxResult DeletePixelShader(uint32_t handle) = 0;
+    // The shaders the next draws take (0: the fixed-function pipeline).
+    virtual GfxResult SetVertexShader(uint32_t handle) = 0;
+    virtual GfxResult SetPixelShader(uint32_t handle) = 0;
+    // Constant registers of the shaders from `first` on, `count` registers of four floats each.
+    virtual GfxResult SetVertexShaderConstant(uint32_t first, const float* values, uint32_t count) = 0;
+    virtual GfxResult SetPixelShaderConstant(uint32_t first, const float* values, uint32_t count) = 0;
+    // Transforms `count` vertices of stream 0 (from `sourceStart`) on the processor by world x
+    // view x projection and the viewport into pre-transformed vertices of `destFvf` (screen
+    // position and reciprocal w, diffuse, specular, texture pairs) in `dest` from `destIndex`:
+    // the diffuse colour lit by light 0 when lighting is on, each texture pair i read through
+    // stage i's coordinate index and its two-coordinate texture transform. kGfxInvalidCall when
+    // the vertices lie outside either buffer, a buffer is locked or the formats do not allow it.
+    virtual GfxResult ProcessVertices(uint32_t sourceStart, uint32_t destIndex, uint32_t count, GfxVertexBuffer* dest,
+                                      uint32_t destFvf) = 0;
 };
 
 // The graphics system: what the adapter offers, and the device made on it.

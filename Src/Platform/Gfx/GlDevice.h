@@ -55,6 +55,8 @@ public:
     bool Made() const { return mName != 0; }
     GfxResult Lock(uint32_t offset, uint32_t bytes, void** data, uint32_t flags);
     GfxResult Unlock();
+    // Copies `bytes` from `offset` out of the buffer (not while it is locked).
+    GfxResult Read(uint32_t offset, uint32_t bytes, void* out);
     GLuint Name() const { return mName; }
     bool IsLocked() const { return mLocked; }
     uint32_t Size() const { return mSize; }
@@ -196,6 +198,12 @@ public:
     GfxResult CreatePixelShader(const char* source, int32_t length, uint32_t& handle) override;
     GfxResult DeleteVertexShader(uint32_t handle) override;
     GfxResult DeletePixelShader(uint32_t handle) override;
+    GfxResult SetVertexShader(uint32_t handle) override;
+    GfxResult SetPixelShader(uint32_t handle) override;
+    GfxResult SetVertexShaderConstant(uint32_t first, const float* values, uint32_t count) override;
+    GfxResult SetPixelShaderConstant(uint32_t first, const float* values, uint32_t count) override;
+    GfxResult ProcessVertices(uint32_t sourceStart, uint32_t destIndex, uint32_t count, GfxVertexBuffer* dest,
+                              uint32_t destFvf) override;
 
     // Called by the objects as they go.
     void ForgetVertexBuffer(GlVertexBuffer* buffer);

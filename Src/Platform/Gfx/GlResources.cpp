@@ -79,6 +79,21 @@ GfxResult GlBuffer::Unlock()
     return kGfxOk;
 }
 
+GfxResult GlBuffer::Read(uint32_t offset, uint32_t bytes, void* out)
+{
+    if (mLocked || !mName || !out || offset > mSize || bytes > mSize - offset)
+        return kGfxInvalidCall;
+    if (bytes == 0)
+        return kGfxOk;
+    gGl.BindBuffer(kFillTarget, mName);
+    const void* mapped = gGl.MapBufferRange(kFillTarget, GLintptr(offset), GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    if (!mapped)
+        return kGfxInvalidCall;
+    std::memcpy(out, mapped, bytes);
+    gGl.UnmapBuffer(kFillTarget);
+    return kGfxOk;
+}
+
 // ---- Vertex and index buffers
 
 GlVertexBuffer::GlVertexBuffer(GlDevice* device, uint32_t bytes, uint32_t usage)

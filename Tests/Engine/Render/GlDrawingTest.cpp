@@ -396,3 +396,96 @@ TEST_F(GlDrawingTest, ProjectedCameraSpaceCoordinatesAreDividedByTheirThird)
     Stage(0, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
     renderer().SetTexture(0, nullptr);
 }
+
+namespace {
+
+// The device's own vertex transform: untransformed vertices through world, view, projection and
+// the viewport into pre-transformed ones, each texture pair through its stage's transform; then
+// drawn from there. A bad count or a missing stream is refused.
+TEST_F(GlDrawingTest, VerticesTransformedByTheDeviceDrawWhereTheTransformPutsThem)
+{
+    struct Lit {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    constexpr uint32_t kLitFvf = kGfxFvfXyz | kGfxFvfNormal | kGfxFvfTex1;
+    constexpr uint32_t kOutFvf = kGfxFvfXyzRhw | kGfxFvfDiffuse | kGfxFvfSpecular | kGfxFvfTex1;
+    GfxVertexBuffer* source = nullptr;
+    GfxVertexBuffer* out = nullptr;
+    ASSERT_EQ(device()->CreateVertexBuffer(3 * sizeof(Lit), kGfxUsageWriteOnly, kLitFvf, kGfxPoolDefault, &source),
+              kGfxOk);
+    ASSERT_EQ(device()->CreateVertexBuffer(3 * 32, kGfxUsageWriteOnly, kOutFvf, kGfxPoolDefault, &out), kGfxOk);
+    Lit* v = nullptr;
+    ASSERT_EQ(source->Lock(0, 0, reinterpret_cast<void**>(&v), 0), kGfxOk);
+    // The top left quarter of the screen in clip space, a texture pair on the texture's left half.
+    const Lit triangle[3] = {{-1, 1, 0.5f, 0, 1, 0, 0.25f, 0.5f},
+                             {1, 1, 0.5f, 0, 1, 0, 0.25f, 0.5f},
+                             {-1, -1, 0.5f, 0, 1, 0, 0.25f, 0.5f}};
+    std::memcpy(v, triangle, sizeof triangle);
+    source->Unlock();
+    GfxMatrix identity{};
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
+    device()->SetTransform(GfxTransform::World, identity);
+    device()->SetTransform(GfxTransform::View, identity);
+    device()->SetTransform(GfxTransform::Projection, identity);
+    GfxViewport viewport{0, 0, uint32_t(Width()), uint32_t(Height()), 0.0f, 1.0f};
+    device()->SetViewport(viewport);
+    // Stage 0 moves u by a half: the right (green) texel.
+    GfxMatrix shift = identity;
+    shift.m[2][0] = 0.5f;
+    device()->SetTransform(GfxTransform::Texture0, shift);
+    Stage(0, GfxStageState::TextureTransformFlags, kGfxTexTransformCount2);
+    device()->SetVertexFormat(kLitFvf);
+    device()->SetStreamSource(0, source, sizeof(Lit));
+    EXPECT_EQ(device()->ProcessVertices(0, 0, 4, out, kOutFvf), kGfxInvalidCall) << "past the end of the buffers";
+    EXPECT_EQ(device()->ProcessVertices(0, 0, 0, out, kOutFvf), kGfxInvalidCall) << "no vertices";
+    EXPECT_EQ(device()->ProcessVertices(0, 0, 3, nullptr, kOutFvf), kGfxInvalidCall) << "no destination";
+    EXPECT_EQ(device()->ProcessVertices(0, 0, 3, out, kLitFvf), kGfxInvalidCall) << "not a transformed format";
+
+    // Unlit the vertices are white; lit, a half-bright light straight onto their normal halves them.
+    TestTexture texture(device(), 2, 1, {0xFFFF0000u, 0xFF00FF00u});
+    struct Case {
+        const char* what;
+        bool lit;
+        uint32_t expected;
+    };
+    const Case cases[] = {{"unlit", false, 0x00FF00u}, {"lit from above", true, 0x008000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer().BeginFrame(1);
+        device()->Clear(0, nullptr, kGfxClearTarget | kGfxClearDepth, kBackground, 1.0f, 0);
+        State(GfxRenderState::Lighting, c.lit ? 1 : 0);
+        State(GfxRenderState::Ambient, 0);
+        GfxMaterial material{};
+        material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        device()->SetMaterial(material);
+        GfxLight light{};
+        light.type = kGfxLightDirectional;
+        light.diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+        light.direction[1] = -1.0f;
+        device()->SetLight(0, light);
+        device()->LightEnable(0, true);
+        renderer().SetTexture(0, nullptr);
+        Stage(0, GfxStageState::TextureTransformFlags, kGfxTexTransformCount2);
+        device()->SetVertexFormat(kLitFvf);
+        device()->SetStreamSource(0, source, sizeof(Lit));
+        ASSERT_EQ(device()->ProcessVertices(0, 0, 3, out, kOutFvf), kGfxOk);
+        // Drawn unlit, as transformed vertices are, with the texel the shifted pair picks.
+        State(GfxRenderState::Lighting, 0);
+        renderer().SetTexture(0, texture.get());
+        Stage(0, GfxStageState::TextureTransformFlags, kGfxTexTransformOff);
+        device()->SetVertexFormat(kOutFvf);
+        device()->SetStreamSource(0, out, 32);
+        ASSERT_EQ(device()->DrawPrimitive(kGfxTriangleList, 0, 1), kGfxOk);
+        const std::vector<uint32_t> pixels = gl.PresentAndReadAll();
+        const uint32_t inside = Rgb(pixels, Width() / 8, Height() / 8);
+        EXPECT_TRUE(ColourNear(inside, c.expected, 3)) << ColourText(inside);
+        EXPECT_EQ(Rgb(pixels, Width() - 4, Height() - 4), kBackground & 0xFFFFFFu) << "outside the triangle";
+    }
+    device()->LightEnable(0, false);
+    device()->SetStreamSource(0, nullptr, 0);
+    renderer().SetTexture(0, nullptr);
+    source->Release();
+    out->Release();
+}
+
+} // namespace

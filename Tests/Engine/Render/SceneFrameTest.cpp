@@ -2,6 +2,7 @@
 // from several cameras, read back at a few pixels; and the scene's own rules for time, weather and
 // the terrain's level of detail.
 #include "RenderFixtures.h"
+#include "TextureFixtures.h"
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -676,3 +677,126 @@ TEST(SceneContentTest, TheSkyLiesInTheStaticBufferPartAfterPartAndAPartThatDoesN
         EXPECT_LE(total, Scene::kSkyVertexCapacity);
     }
 }
+
+namespace {
+
+// The map overlay lies over the terrain where its rectangle says, in its own colour (unlit), and
+// its clear texels leave the ground as it was.
+TEST_F(SceneFrameTest, TheMapOverlayTintsTheTerrainWithinItsRectangle)
+{
+    const float land = 44.0f * 92.0f, middle = 32.0f * 92.0f;
+    const auto plain = Frame(land, middle, land, 1500.0f, middle - 400.0f);
+    const uint32_t ground0 = Pixel(plain, 0.5f, 0.5f);
+    struct Case {
+        const char* what;
+        int32_t x0, z0, x1, z1;
+        uint32_t texel;
+        bool tinted;
+    };
+    const Case cases[] = {
+        {"over the point in view", 40, 28, 48, 36, 0xFFFF0000u, true},
+        {"the whole map", 0, 0, kCells, kCells, 0xFFFF0000u, true},
+        {"elsewhere on the map", 0, 0, 16, 16, 0xFFFF0000u, false},
+        {"clear texels", 40, 28, 48, 36, 0x00FF0000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t* pixels = ground->GetOverlayPixels(8, 8);
+        ASSERT_NE(pixels, nullptr);
+        std::fill(pixels, pixels + 64, c.texel);
+        ground->UploadOverlay();
+        ground->SetOverlayMode(0);
+        ground->SetOverlayRect(c.x0, c.z0, c.x1, c.z1);
+        ground->ShowOverlay();
+        ASSERT_TRUE(ground->IsOverlayShown());
+        const uint32_t centre = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+        if (c.tinted) {
+            EXPECT_GT(Red(centre), 200) << ColourText(centre);
+            EXPECT_LT(Blue(centre) + int32_t((centre >> 8) & 0xFF), 60) << ColourText(centre);
+        } else {
+            EXPECT_TRUE(ColourNear(centre, ground0, 6)) << ColourText(centre) << " " << ColourText(ground0);
+        }
+    }
+    ground->HideOverlay();
+    const uint32_t hidden = Pixel(Frame(land, middle, land, 1500.0f, middle - 400.0f), 0.5f, 0.5f);
+    EXPECT_TRUE(ColourNear(hidden, ground0, 6)) << ColourText(hidden);
+}
+
+} // namespace
+
+namespace {
+
+// A new terrain's colour-map tiles are stitched before it is drawn: a tile's last row is the
+// first row of the tile below it.
+TEST_F(SceneFrameTest, PreparingANewTerrainStitchesItsColourMapTiles)
+{
+    int32_t width = 0, height = 0;
+    ground->GetColorMapSize(width, height);
+    ASSERT_GE(height, 8);
+    uint32_t* pixels = ground->LockColorMap(0, 0, 1, 1, width, height);
+    ASSERT_NE(pixels, nullptr);
+    for (int32_t i = 0; i < width * height; ++i)
+        pixels[i] = 0xFF000000u | uint32_t(i);
+    ground->UnlockColorMap(0);
+    scene().PrepareGround(ground);
+    pixels = ground->LockColorMap(0, 0, 1, 1, width, height);
+    ASSERT_NE(pixels, nullptr);
+    const int32_t seam = height / 4;
+    EXPECT_EQ(pixels[(seam - 1) * width + 3], pixels[seam * width + 3]);
+    EXPECT_NE(pixels[(seam - 2) * width + 3], pixels[seam * width + 3]) << "only the seam row";
+    ground->UnlockColorMap(1);
+}
+
+} // namespace
+
+namespace {
+
+// The ground detail layers: drawn near the ground, gone 1,920 units or more above it, and not at
+// all with the detail level off or the layers hidden; by the map's corner the window keeps to the
+// map.
+TEST_F(SceneFrameTest, GroundDetailLayersShowNearTheGroundOnly)
+{
+    struct Case {
+        const char* what;
+        float cellX, cellZ;
+        float above;
+        uint8_t level;
+        int32_t hidden;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"600 above", 44, 32, 600, 1, 0, true},
+        {"1,000 above", 44, 33, 1000, 1, 0, true},
+        {"1,920 above", 44, 32, 1920, 1, 0, false},
+        {"3,000 above", 44, 33, 3000, 1, 0, false},
+        {"detail level 0", 44, 32, 600, 0, 0, false},
+        {"hidden", 44, 33, 600, 1, 1, false},
+        {"by the map's corner", 62, 62, 600, 1, 0, true},
+    };
+    constexpr float kLandHeight = 40.0f;
+    // A terrain whose four detail layers have their textures in the game folder.
+    DestroyObject(ground);
+    for (int32_t layer = 1; layer <= 4; ++layer) {
+        const std::string name = "data/2D/GroundTile" + std::to_string(layer) + "_A.tga";
+        gl.started.folder.Write(name, TgaFile(std::vector<uint32_t>(16, 0xFF808080u), 4, 4));
+        gptPackSystem->RegisterNewFile(name.c_str());
+    }
+    ground = MakeLakeTerrain();
+    for (int32_t layer = 0; layer < 4; ++layer) {
+        uint8_t* detail = ground->GetDetailMap(layer);
+        ASSERT_NE(detail, nullptr);
+        std::fill(detail, detail + (kCells + 1) * (kCells + 1), uint8_t(0));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.world().Settings().detailFlag = c.level;
+        gl.world().hideGroundDetail = c.hidden;
+        Frame(c.cellX * 92.0f, c.cellZ * 92.0f + 10.0f, c.cellX * 92.0f, kLandHeight + c.above, c.cellZ * 92.0f);
+        EXPECT_EQ(scene().groundDetailVertices > 0, c.drawn) << scene().groundDetailVertices;
+        EXPECT_EQ(scene().groundDetailVertices % 6, 0) << "whole quads";
+        EXPECT_LE(scene().groundDetailVertices, 4 * 32 * 32 * 6);
+    }
+    gl.world().hideGroundDetail = 0;
+}
+
+} // namespace
