@@ -7,12 +7,12 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ImageFrame.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
+#include "Interface/PausingModal.h"
 #include "Interface/SetupCommands.h"
 
 int32_t gbRatingPictureFlag = 1;
@@ -63,16 +63,6 @@ void DrawExitLink(int32_t id, int32_t, float x, float y, float, float, int32_t)
     request.x = x;
     request.y = y;
     frame->Draw(request);
-}
-
-void RunModalWindow(Window* window)
-{
-    if (gpfnEnterModal)
-        gpfnEnterModal();
-    gptWindowManager->RunModal(window, 1, 0, 20, 0);
-    if (gpfnLeaveModal)
-        gpfnLeaveModal();
-    gptWindowManager->RemoveWindow(window);
 }
 
 } // namespace
@@ -185,7 +175,7 @@ bool RunDemoStartScreen()
     if (!window)
         return false;
     gbDemoStartOpen = 1;
-    RunModalWindow(window);
+    RunPausingModal(window);
     gbDemoStartOpen = 0;
     DestroyObject(window);
     return true;
@@ -210,6 +200,6 @@ void RunDemoExitScreen()
     DemoExitWindow* window = CreateObject<DemoExitWindow>();
     if (!window)
         return;
-    RunModalWindow(window);
+    RunPausingModal(window);
     DestroyObject(window);
 }

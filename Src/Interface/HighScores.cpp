@@ -9,9 +9,9 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Font.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/PausingModal.h"
 #include "World/GameHost.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -191,12 +191,7 @@ void Show(int32_t difficulty, int32_t medal, int32_t keepHighlight)
     HighScoresWindow* window = CreateObject<HighScoresWindow>();
     if (!window)
         return;
-    if (gpfnEnterModal)
-        gpfnEnterModal();
-    gptWindowManager->RunModal(window, 1, 0, 20, 0);
-    if (gpfnLeaveModal)
-        gpfnLeaveModal();
-    gptWindowManager->RemoveWindow(window);
+    RunPausingModal(window);
     DestroyObject(window);
 }
 

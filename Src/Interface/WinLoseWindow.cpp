@@ -6,12 +6,12 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TickClock.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
+#include "Interface/PausingModal.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
 
@@ -210,13 +210,8 @@ void ShowWinLose(int32_t level)
     const float effects = gptWorld ? gptWorld->Settings().soundVolume : 0.0f;
     const float music = gptWorld ? gptWorld->Settings().musicVolume : 0.0f;
     gpWinLoseWindow = window;
-    if (gpfnEnterModal)
-        gpfnEnterModal();
-    gptWindowManager->RunModal(window, 1, 0, 20, 0);
-    if (gpfnLeaveModal)
-        gpfnLeaveModal();
+    RunPausingModal(window);
     gpWinLoseWindow = nullptr;
-    gptWindowManager->RemoveWindow(window);
     DestroyObject(window);
     if (gptWorld)
         ApplyVolumes(effects, music);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -202,7 +203,8 @@ bool OsCreateFolders(const char* name)
                 return false;
             continue;
         }
-        if (mkdir(host.c_str(), 0755) != 0)
+        // Another process may make the same folder between the look and the make.
+        if (mkdir(host.c_str(), 0755) != 0 && !(errno == EEXIST && IsFolder(host)))
             return false;
     }
     return true;

@@ -1,0 +1,16 @@
+#include "Interface/PausingModal.h"
+
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/UI/WindowManager.h"
+
+void RunPausingModal(Window* window)
+{
+    if (!window || !gptWindowManager)
+        return;
+    if (gpfnEnterModal)
+        gpfnEnterModal();
+    gptWindowManager->RunModal(window, 1, 0, 20, 0);
+    if (gpfnLeaveModal)
+        gpfnLeaveModal();
+    gptWindowManager->RemoveWindow(window);
+}
