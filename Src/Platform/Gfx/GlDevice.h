@@ -216,6 +216,8 @@ public:
 private:
     void Destroy() override;
 
+    std::vector<uint8_t> mProcessedSource; // the source vertices of ProcessVertices, kept between calls
+
     // OpenGL state as last set by the device, to skip repeated calls; invalid after code outside
     // the device changed it.
     struct Mirror {

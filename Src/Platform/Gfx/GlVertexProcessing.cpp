@@ -86,7 +86,8 @@ GfxResult GlDevice::ProcessVertices(uint32_t sourceStart, uint32_t destIndex, ui
         target->Store().IsLocked())
         return kGfxInvalidCall;
 
-    std::vector<uint8_t> source(size_t(count) * mStride);
+    std::vector<uint8_t>& source = mProcessedSource;
+    source.resize(size_t(count) * mStride);
     if (mStream->Store().Read(sourceStart * mStride, uint32_t(source.size()), source.data()) != kGfxOk)
         return kGfxInvalidCall;
     void* out = nullptr;
