@@ -76,6 +76,12 @@ TEST(PathResolverTest, AFileIsFoundUnderAnySpellingOfItsFolders)
         {"data\\2D\\New.tga", "data/2D/New.tga"},  // a new file goes where it was named
         {"DATA\\2D\\New.tga", "Data/2D/New.tga"},
     });
+    // A new file in a folder that exists under another spelling of a folder above it goes there,
+    // where OsCreateFolders finds the folder too.
+    folder.Write("Data/Other/Kept.txt", "5");
+    EXPECT_TRUE(OsCreateFolders("data\\Other"));
+    EXPECT_EQ(OsResolvePath("data\\Other\\New.txt"), "Data/Other/New.txt");
+    EXPECT_FALSE(folder.Exists("data/Other"));
     const std::vector<std::string> expected = {"data/2D", "Data/2D"};
     EXPECT_EQ(OsResolveFolders("data\\2D"), expected);
     EXPECT_EQ(OsResolveFolders("Data\\2D").front(), "Data/2D");

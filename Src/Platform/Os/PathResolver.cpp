@@ -17,30 +17,6 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Among the entries of `dir`, the one whose name equals `component` ignoring case. When several do
-// (a case-sensitive file system can hold "a" and "A"), the smallest by byte order wins, so the
-// answer never depends on the order the directory lists them in.
-bool FindCaseInsensitive(const std::string& dir, std::string_view component, std::string& found)
-{
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return false;
-    bool any = false;
-    while (dirent* e = readdir(d)) {
-        std::string_view name(e->d_name);
-        if (name.size() != component.size())
-            continue;
-        if (strncasecmp(name.data(), component.data(), name.size()) != 0)
-            continue;
-        if (!any || name < std::string_view(found)) {
-            found.assign(name);
-            any = true;
-        }
-    }
-    closedir(d);
-    return any;
-}
-
 std::vector<std::string_view> SplitComponents(std::string_view name)
 {
     std::vector<std::string_view> parts;
@@ -141,31 +117,37 @@ std::string OsResolvePath(const char* name)
     const bool absolute = text.front() == '/';
     const std::vector<std::string_view> parts = CleanComponents(text, absolute);
     const std::string root = absolute ? "/" : "";
+    if (parts.empty())
+        return absolute ? "/" : ".";
 
     // A file that exists under some spelling of its folders is that file.
     std::string existing;
-    if (!parts.empty() && WalkSpellings(root, parts, 0, [&](const std::string& path) {
+    if (WalkSpellings(root, parts, 0, [&](const std::string& path) {
             existing = path;
             return true;
         }))
         return existing;
 
-    // Otherwise the folders that exist are followed (the given spelling first) and the rest keeps
-    // the spelling it was given, so that the file can be created there.
-    std::string path = root;
-    bool matching = true; // once a component is missing, the rest cannot exist either
-    for (std::string_view part : parts) {
-        std::string exact = Join(path, part);
-        if (matching && part != ".." && !Exists(exact)) {
-            std::string found;
-            if (FindCaseInsensitive(path, part, found)) {
-                path = Join(path, found);
-                continue;
-            }
-            matching = false;
+    // Otherwise the deepest folder of the name that exists under some spelling is followed and the
+    // rest keeps the spelling it was given, so that the file can be made there: where the folder
+    // was found, as OsCreateFolders finds it.
+    for (size_t depth = parts.size() - 1; depth > 0; --depth) {
+        const std::vector<std::string_view> folder(parts.begin(), parts.begin() + ptrdiff_t(depth));
+        std::string found;
+        if (WalkSpellings(root, folder, 0, [&](const std::string& path) {
+                if (!IsFolder(path))
+                    return false;
+                found = path;
+                return true;
+            })) {
+            for (size_t i = depth; i < parts.size(); ++i)
+                found = Join(found, parts[i]);
+            return found;
         }
-        path = exact;
     }
+    std::string path = root;
+    for (std::string_view part : parts)
+        path = Join(path, part);
     return path.empty() ? "." : path;
 }
 
