@@ -854,14 +854,8 @@ TEST_F(SetupLayoutTest, TheMapSizeDialogRunsWithItsSlidersAndLabelsAndGivesTheir
     }
     const std::vector<uint8_t> bytes = layout.Bytes();
     world->folder.Write("data/2D/DefaultDialog.win", std::string(bytes.begin(), bytes.end()));
-    ImageBagText bag;
-    bag.textureName = "TextureForTestsWhite";
-    bag.textureWidth = 128;
-    bag.textureHeight = 64;
-    for (int32_t i = 0; i < 8; ++i)
-        bag.Frame(16 * i, 0, 16, 16);
     for (const char* name : {"DefaultDialog.imb", "Setup_Vert_Scrollbar.imb"})
-        world->folder.Write(std::string("data/2D/") + name, bag.Text());
+        world->folder.Write(std::string("data/2D/") + name, DialogPiecesBagText());
     gptPackSystem->RescanLooseFiles();
 
     struct Case {

@@ -31,3 +31,14 @@ std::string ImageBagText::Text() const
         text += line + "\r\n";
     return text;
 }
+
+std::string DialogPiecesBagText()
+{
+    ImageBagText bag;
+    bag.textureName = "TextureForTestsWhite";
+    bag.textureWidth = 128;
+    bag.textureHeight = 64;
+    for (int32_t i = 0; i < 8; ++i)
+        bag.Frame(16 * i, 0, 16, 16);
+    return bag.Text();
+}

@@ -21,3 +21,7 @@ struct ImageBagText {
     // The whole file.
     std::string Text() const;
 };
+
+// A bag of eight 16 x 16 pieces of the white test texture (128 x 64), as the tests give the
+// message dialog's bags ("DefaultDialog.imb", the scroll bars).
+std::string DialogPiecesBagText();

@@ -75,14 +75,8 @@ protected:
                                                LanguageEntries{{9, "OK"}, {10, "Cancel"}, {11, "yes"}, {12, "no"}});
         const std::vector<uint8_t> bytes = DialogLayout().Bytes();
         world->folder.Write("data/2D/DefaultDialog.win", std::string(bytes.begin(), bytes.end()));
-        ImageBagText bag;
-        bag.textureName = "TextureForTestsWhite";
-        bag.textureWidth = 128;
-        bag.textureHeight = 64;
-        for (int32_t i = 0; i < 8; ++i)
-            bag.Frame(16 * i, 0, 16, 16);
         for (const char* name : {"DefaultDialog.imb", "TrainBuyExtra.imb", "Setup_Vert_Scrollbar.imb"})
-            world->folder.Write(std::string("data/2D/") + name, bag.Text());
+            world->folder.Write(std::string("data/2D/") + name, DialogPiecesBagText());
         gptPackSystem->RescanLooseFiles();
         gHook = nullptr;
     }
