@@ -1,11 +1,11 @@
 // A fuzzed editor map read by the session as the editor reads one: the map is refused whole (the
 // running game kept) or read. A map that was read writes a file that reads back to the same bytes.
 #include "World/GameSession.h"
-#include "World/GameSetup.h"
 #include "World/SavedGameWriter.h"
 #include "World/WorldMap.h"
 
 #include "Support/FuzzSupport.h"
+#include "Support/NewGameSetup.h"
 #include "Support/SessionFixture.h"
 
 #include <string>
@@ -17,14 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return -1;
     static SessionFixture fixture{{{3867, "File error opening '%1'"}}};
-    static GameSetup setup = [] {
-        GameSetup s{};
-        s.Reset();
-        s.SetNewGame(0);
-        return s;
-    }();
     SetSavedGameWriter(nullptr);
-    gptGameSetup = &setup;
+    InstallNewGameSetup();
 
     GameSession& session = fixture.Session();
     fixture.Folder().Write("saved games/fuzzed.smp", std::string(reinterpret_cast<const char*>(data), size));

@@ -3,11 +3,11 @@
 // was read saves a file that loads back, and from then on saves to the same bytes.
 #include "Engine/Shell/World.h"
 #include "World/GameSession.h"
-#include "World/GameSetup.h"
 #include "World/SavedGameWriter.h"
 #include "World/WorldMap.h"
 
 #include "Support/FuzzSupport.h"
+#include "Support/NewGameSetup.h"
 #include "Support/SessionFixture.h"
 
 #include <string>
@@ -19,14 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return -1;
     static SessionFixture fixture{{{310, "A new scenario"}, {3867, "File error opening '%1'"}}};
-    static GameSetup setup = [] {
-        GameSetup s{};
-        s.Reset();
-        s.SetNewGame(0);
-        return s;
-    }();
     SetSavedGameWriter(nullptr);
-    gptGameSetup = &setup;
+    InstallNewGameSetup();
     gptWorld->Settings().jpegMapFormat = 0;
     gptWorld->Settings().singleSavedGameFile = 1;
     gptWorld->Settings().compressSavedGames = 0;
