@@ -1,7 +1,6 @@
 // The files a list of one kind shows, and their headers read through the saved-game reader.
 #include "Interface/SavedGameList.h"
 
-#include "Engine/Render/JpegCodec.h"
 #include "Platform/Os/Os.h"
 #include "World/SavedGameFile.h"
 
@@ -44,29 +43,14 @@ const char* SavedGameListFolder(int32_t kind)
 
 bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header, uint32_t* thumbnail)
 {
-    std::memset(&header, 0, sizeof header);
-    constexpr size_t kThumbnailBytes = size_t(kThumbnailSide) * kThumbnailSide * sizeof(uint32_t);
-    if (thumbnail)
-        std::memset(thumbnail, 0, kThumbnailBytes);
-    if (!name || !*name)
+    if (!name || !*name) {
+        std::memset(&header, 0, sizeof header);
+        if (thumbnail)
+            std::memset(thumbnail, 0, size_t(kThumbnailSide) * kThumbnailSide * sizeof(uint32_t));
         return false;
-    const std::string path = std::string(SavedGameListFolder(kind)) + "\\" + name;
-    std::vector<uint8_t> bytes;
-    SavedGameImage image;
-    const char* why = nullptr;
-    if (!ReadSavedGameFileBytes(path.c_str(), bytes) || !ReadSavedGameImage(bytes.data(), bytes.size(), image, why) ||
-        image.version != kSavedGameVersion)
-        return false;
-    header = image.header;
-    if (thumbnail && !image.thumbnail.empty()) {
-        std::vector<uint32_t> pixels;
-        int32_t width = 0, height = 0;
-        if (DecodeJpegWithin(image.thumbnail.data(), image.thumbnail.size(), kThumbnailSide, kThumbnailSide, pixels,
-                             width, height) == JpegDecodeResult::Decoded &&
-            width == kThumbnailSide && height == kThumbnailSide)
-            std::memcpy(thumbnail, pixels.data(), kThumbnailBytes);
     }
-    return true;
+    const std::string path = std::string(SavedGameListFolder(kind)) + "\\" + name;
+    return ReadSavedGameHeader(path.c_str(), header, thumbnail);
 }
 
 std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind)

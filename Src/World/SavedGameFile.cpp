@@ -3,6 +3,7 @@
 
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/JpegCodec.h"
 
 #include <cstring>
 
@@ -130,4 +131,28 @@ void ComposeSavedGame(SGameHeader& header, const std::vector<uint8_t>& body, con
     out.insert(out.end(), thumbnail.begin(), thumbnail.end());
     if (header.singleFile)
         out.insert(out.end(), picture.begin(), picture.end());
+}
+
+bool ReadSavedGameHeader(const char* path, SGameHeader& header, uint32_t* thumbnail)
+{
+    std::memset(&header, 0, sizeof header);
+    constexpr size_t kThumbnailBytes = size_t(kThumbnailSide) * kThumbnailSide * sizeof(uint32_t);
+    if (thumbnail)
+        std::memset(thumbnail, 0, kThumbnailBytes);
+    std::vector<uint8_t> bytes;
+    SavedGameImage image;
+    const char* why = nullptr;
+    if (!path || !ReadSavedGameFileBytes(path, bytes) || !ReadSavedGameImage(bytes.data(), bytes.size(), image, why) ||
+        image.version != kSavedGameVersion)
+        return false;
+    header = image.header;
+    if (thumbnail && !image.thumbnail.empty()) {
+        std::vector<uint32_t> pixels;
+        int32_t width = 0, height = 0;
+        if (DecodeJpegWithin(image.thumbnail.data(), image.thumbnail.size(), kThumbnailSide, kThumbnailSide, pixels,
+                             width, height) == JpegDecodeResult::Decoded &&
+            width == kThumbnailSide && height == kThumbnailSide)
+            std::memcpy(thumbnail, pixels.data(), kThumbnailBytes);
+    }
+    return true;
 }

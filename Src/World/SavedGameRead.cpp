@@ -9,7 +9,6 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/PackSystem.h"
-#include "Engine/Render/JpegCodec.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Platform/Os/Os.h"
@@ -211,20 +210,7 @@ int32_t GameSession::ReadGameFileHeader(const char* name, SGameHeader* header)
 {
     if (!header)
         return 0;
-    std::memset(header, 0, sizeof *header);
-    std::vector<uint8_t> bytes;
-    SavedGameImage image;
-    const char* why = nullptr;
-    if (!ReadSavedGameFileBytes(SavedGamePath(name).c_str(), bytes) ||
-        !ReadSavedGameImage(bytes.data(), bytes.size(), image, why) || image.version != kSavedGameVersion)
-        return 0;
-    *header = image.header;
-    if (header == &scenarioArea.header) {
-        std::vector<uint32_t> pixels;
-        int32_t width = 0, height = 0;
-        if (DecodeJpeg(image.thumbnail.data(), image.thumbnail.size(), pixels, width, height) &&
-            width == kThumbnailSide && height == kThumbnailSide)
-            std::memcpy(scenarioArea.thumbnail, pixels.data(), sizeof scenarioArea.thumbnail);
-    }
-    return 1;
+    // The scenario area's own header takes its thumbnail with it.
+    return ReadSavedGameHeader(SavedGamePath(name).c_str(), *header,
+                               header == &scenarioArea.header ? scenarioArea.thumbnail : nullptr);
 }
