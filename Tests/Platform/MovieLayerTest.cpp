@@ -109,6 +109,23 @@ TEST_F(MovieLayerTest, GotoLandsOnTheFrameAskedForAndGoesOnFromThere)
     EXPECT_EQ(Mismatches(CopyWhenReady(movie), 5), 0);
 }
 
+// A jump to a frame the stream dropped shows the first frame after it and goes on from there,
+// rather than waiting for ever for the frame that never comes.
+TEST_F(MovieLayerTest, AJumpToADroppedFrameShowsTheNextOne)
+{
+    MovieFileContent content = SampleMovieContent(6, kWidth, kHeight, 0);
+    content.frames[2].clear(); // frame 3 dropped
+    const std::string bytes = WriteMovieFile(content);
+    movie = MovieOpenMemory(bytes.data(), int32_t(bytes.size()), 0);
+    ASSERT_NE(movie, 0) << MovieLastError();
+    MovieGoto(movie, 3);
+    const std::vector<uint32_t> pixels = CopyWhenReady(movie);
+    EXPECT_EQ(MovieCurrentFrame(movie), 4);
+    EXPECT_EQ(Mismatches(pixels, 4), 0);
+    ASSERT_TRUE(WaitFor([&] { return MovieNextFrame(movie) == 1; }));
+    EXPECT_EQ(MovieCurrentFrame(movie), 5);
+}
+
 TEST_F(MovieLayerTest, TheNextFrameIsDueAfterOneFrameDuration)
 {
     static uint32_t now = 1000;

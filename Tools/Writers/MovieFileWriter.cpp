@@ -108,7 +108,8 @@ std::string WriteMovieFile(const MovieFileContent& movie)
     for (const std::vector<uint32_t>& picture : movie.frames) {
         std::string data;
         data.reserve(frameBytes);
-        for (int32_t row = movie.height - 1; row >= 0; --row) {
+        // An empty picture is a dropped frame: an empty chunk, which players skip.
+        for (int32_t row = picture.empty() ? -1 : movie.height - 1; row >= 0; --row) {
             for (int32_t x = 0; x < movie.width; ++x) {
                 const size_t at = size_t(row) * size_t(movie.width) + size_t(x);
                 Le(data, at < picture.size() ? picture[at] : 0xFF000000u);
@@ -117,7 +118,7 @@ std::string WriteMovieFile(const MovieFileContent& movie)
         index += "00db";
         Le(index, 0x10); // key frame
         Le(index, uint32_t(movi.size()));
-        Le(index, frameBytes);
+        Le(index, uint32_t(data.size()));
         Chunk(movi, "00db", data);
         if (soundPerFrame) {
             index += "01wb";

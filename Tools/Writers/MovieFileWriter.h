@@ -12,7 +12,8 @@ struct MovieFileContent {
     int32_t height = 24;
     int32_t framesPerSecond = 10;
     int32_t soundRate = 0; // Hz of a silent mono track; 0 for none
-    // One picture per frame, width × height pixels of 0xAARRGGBB, top row first.
+    // One picture per frame, width × height pixels of 0xAARRGGBB, top row first; an empty one is
+    // written as a dropped frame (an empty chunk).
     std::vector<std::vector<uint32_t>> frames;
 };
 
@@ -23,5 +24,5 @@ std::string WriteMovieFile(const MovieFileContent& movie);
 // size. A colour ramp with a white bar two columns wide that moves two columns a frame, so that
 // every frame differs.
 uint32_t SampleMoviePixel(int32_t frame, int32_t x, int32_t y, int32_t width, int32_t height);
-// A movie movie of that many frames of the known picture.
+// A movie of that many frames of the known picture.
 MovieFileContent SampleMovieContent(int32_t frames, int32_t width = 32, int32_t height = 24, int32_t soundRate = 8000);

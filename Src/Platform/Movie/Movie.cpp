@@ -172,7 +172,9 @@ void TakeFrame(Movie& movie, bool advance)
             movie.wake.notify_one();
             continue;
         }
-        const bool wanted = next.number == movie.current || (advance && movie.shownReady && next.number > movie.current);
+        // Nothing shown yet (after an open or a jump): the first frame at or after the current one,
+        // even when the stream skipped the current number; else the next frame once it is due.
+        const bool wanted = !movie.shownReady || advance;
         if (!wanted)
             return;
         if (movie.shownReady)
@@ -180,8 +182,7 @@ void TakeFrame(Movie& movie, bool advance)
         movie.shown = std::move(next);
         movie.ring.pop_front();
         movie.wake.notify_one();
-        if (movie.shown.number != movie.current)
-            movie.current = movie.shown.number;
+        movie.current = movie.shown.number;
         movie.shownReady = true;
         movie.shownAt = OsTickCount();
         return;
