@@ -71,10 +71,11 @@ DrivableTankMotion& GetDrivableTankMotion()
     return motion;
 }
 
-ModelInstance* DrivableTank::Part(ModelInstance* parent, const char* format, const char* texture)
+ModelInstance* DrivableTank::Part(ModelInstance* parent, const char* format, const char* typeName,
+                                  const char* texture)
 {
     char name[kNameSize];
-    FormatText(name, kNameSize, format, kTankType);
+    FormatText(name, kNameSize, format, typeName);
     auto* part = CreateObject<ModelInstance>(nullptr, name, texture);
     if (part && parent)
         parent->AttachChild(part);
@@ -90,10 +91,10 @@ DrivableTank::DrivableTank(const char* typeName, Ground* ground, float x, float 
     Init(ground, body, texture);
 
     // The parts (the turret chain with the texture "<type>1", the rest with the type's own).
-    turret = Part(this, "%1_Turret.3dv", texture);
-    mantlet = Part(turret, "%1_Mantlet.3dv", texture);
-    cannon = Part(mantlet, "%1_Cannon.3dv", texture);
-    muzzleFlash = Part(cannon, "%1_MuzzleFlash.3dv", typeName);
+    turret = Part(this, "%1_Turret.3dv", typeName, texture);
+    mantlet = Part(turret, "%1_Mantlet.3dv", typeName, texture);
+    cannon = Part(mantlet, "%1_Cannon.3dv", typeName, texture);
+    muzzleFlash = Part(cannon, "%1_MuzzleFlash.3dv", typeName, typeName);
     FormatText(name, kNameSize, "%1_MantletLight1.3dv", typeName);
     if (mantlet && PackHas(name))
         if (auto* light = CreateObject<LightGlow>(name, mantlet))
@@ -107,14 +108,14 @@ DrivableTank::DrivableTank(const char* typeName, Ground* ground, float x, float 
     const char* roadFiles[2] = {"%1_RoadWheelR%2.3dv", "%1_RoadWheelL%2.3dv"};
     for (int32_t s = 0; s < 2; ++s) {
         Side& side = sides[s];
-        side.track = Part(this, trackFiles[s], typeName);
+        side.track = Part(this, trackFiles[s], typeName, typeName);
         if (side.track) {
             side.track->EnableGroundConform(0.5f);
             side.track->AddConformRegion(-30.0f, 8.8f, 30.0f, 9.05f, 11.35f);
             side.track->AddConformRegion(-30.0f, 9.2f, 30.0f, 9.45f, 12.1f);
         }
-        side.driveWheel = Part(this, driveFiles[s], typeName);
-        side.idler = Part(this, idlerFiles[s], typeName);
+        side.driveWheel = Part(this, driveFiles[s], typeName, typeName);
+        side.idler = Part(this, idlerFiles[s], typeName, typeName);
         // At most twelve road wheels a side; further files are not loaded.
         for (int32_t n = 1; n <= kMaxRoadWheels; ++n) {
             char digits[16];

@@ -63,7 +63,8 @@ public:
     int32_t gear = 1;
 
 private:
-    ModelInstance* Part(ModelInstance* parent, const char* format, const char* texture);
+    // A part named by the format on the type name, without ground, a child of the parent.
+    ModelInstance* Part(ModelInstance* parent, const char* format, const char* typeName, const char* texture);
     // Per side the wheel contacts; the pitch lever and height sums.
     void Suspend(float& cubes, float& lever, float heights[2], int32_t contacts[2]);
     float Ground4(float x, float z) const;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -63,6 +64,24 @@ TEST_F(DrivableTankTest, TheTankIsBuiltFromItsParts)
     EXPECT_FLOAT_EQ(tank.engineSpeed, 500.0f);
     Frame(50);
     EXPECT_TRUE(std::isfinite(tank.position[1]));
+}
+
+// Every part is named after the tank's own type, not the spawned one's.
+TEST(DrivableTankTypeTest, ATankOfAnotherTypeIsBuiltFromThatTypesParts)
+{
+    ModelFiles files;
+    for (const SampleModelFile& file : SampleTankModelFiles())
+        files.emplace_back("Panzer" + file.name.substr(std::string("TigerTank").size()), file.bytes);
+    GameWorldFixture world{files, {"Panzer", "Panzer1"}, {{752, "Gear %1"}}};
+    auto* tank = CreateObject<DrivableTank>("Panzer", world.GetWorld().GetGround(), 1500.0f, 4.0f, 1500.0f);
+    gptDrivableTank = tank;
+    for (ModelInstance* part : {tank->turret, tank->mantlet, tank->cannon, tank->muzzleFlash, tank->sides[0].track,
+                                tank->sides[1].driveWheel, tank->sides[0].idler}) {
+        ASSERT_NE(part, nullptr);
+        EXPECT_NE(part->GetModel(), nullptr);
+    }
+    EXPECT_EQ(tank->sides[0].roadWheelCount, 4);
+    DestroyDrivableTank();
 }
 
 TEST_F(DrivableTankTest, SpawningTwiceKeepsTheFirstTank)
