@@ -252,6 +252,8 @@ public:
     void SetUpPlayersForMap();
     // The player's company and two rivals, with the player's and the second player's shares.
     void CreateStartingCompanies();
+    // A sandbox game, or the option to start the first companies on outside the editor mode.
+    bool FoundsStartingCompanies();
     // Counts the loading steps of a new game that the build has not counted itself.
     void CountPendingLoadSteps();
 

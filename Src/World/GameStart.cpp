@@ -150,8 +150,13 @@ void GameSession::SetUpPlayersForMap()
     block.currentCompany = 0;
     if (first)
         SetCurrentPlayer(first);
-    if (IsSandbox() || (ReadGameOption(GameOption::kAutoStartCompanies) && !GetGameHost().IsEditorMode()))
+    if (FoundsStartingCompanies())
         CreateStartingCompanies();
+}
+
+bool GameSession::FoundsStartingCompanies()
+{
+    return IsSandbox() || (ReadGameOption(GameOption::kAutoStartCompanies) && !GetGameHost().IsEditorMode());
 }
 
 void GameSession::CreateStartingCompanies()
@@ -301,7 +306,7 @@ void GameSession::PrepareScenarioStart()
     }
     CreatePlayers();
     if (!multiplayer) {
-        if (IsSandbox() || (ReadGameOption(GameOption::kAutoStartCompanies) && !IsMapEditorActive()))
+        if (FoundsStartingCompanies())
             CreateStartingCompanies();
         if (IsSandbox()) {
             std::fill(std::begin(block.flags), std::end(block.flags), 0);

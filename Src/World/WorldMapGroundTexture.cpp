@@ -193,9 +193,11 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
 
 void WorldMap::RebuildGroundTextureForNewMap()
 {
+    if (mSizeX <= 0 || mSizeY <= 0)
+        return;
     int32_t width = 0, height = 0;
     uint32_t* pixels = LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
-    if (!pixels || mSizeX <= 0 || mSizeY <= 0)
+    if (!pixels)
         return;
     uint32_t depth[5];
     for (int32_t i = 0; i < 5; ++i)
