@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -68,14 +67,7 @@ void SaveAfterScenario()
     header.difficulty = uint8_t(gptGameSetup->GetDifficulty());
     char name[200];
     std::snprintf(name, sizeof name, "%s%02d.gmc", AfterScenarioPrefix(), gptGameSetup->GetCampaignPosition());
-    // The save takes its name as a format: a percent sign of the prefix stands for itself.
-    std::string escaped;
-    for (const char* p = name; *p; ++p) {
-        escaped += *p;
-        if (*p == '%')
-            escaped += '%';
-    }
-    gptGameSession->SaveGameFile(escaped.c_str(), 0);
+    gptGameSession->SaveGameFile(name, 0);
     header.campaignScenario = kept.campaignScenario;
     header.scenarioStart = kept.scenarioStart;
     header.campaignPosition = kept.campaignPosition;

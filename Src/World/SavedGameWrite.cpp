@@ -7,6 +7,7 @@
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/JpegCodec.h"
 #include "Engine/Scene/Ground.h"
@@ -87,7 +88,7 @@ int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
                          : 0;
     char fileName[300];
     if (name) {
-        FormatText(fileName, int32_t(sizeof fileName), name);
+        CopyTextBounded(fileName, name, int32_t(sizeof fileName) - 1);
     } else if (flags & 1) {
         std::snprintf(fileName, sizeof fileName, "Quicksave%s", SaveExtension(*this));
     } else if (flags & 2) {

@@ -181,6 +181,16 @@ TEST_F(SavedGameTest, TheAutosaveIsNeverPackedAndTheNamedSaveKeepsItsDots)
     EXPECT_EQ(+HeaderOf(fixture.Folder().Read("saved games/a.b.gms")).packed, 0);
 }
 
+// A name is the file's name as given: a percent sign or a placeholder in it stays.
+TEST_F(SavedGameTest, ANamedSaveKeepsThePercentSignsOfItsName)
+{
+    UseSettings({0, 1});
+    for (const char* name : {"Half%1.gms", "Full 100%%.gms"}) {
+        ASSERT_EQ(session.SaveGameFile(name, 0), 1) << name;
+        EXPECT_TRUE(fixture.Folder().Exists(std::string("saved games/") + name)) << name;
+    }
+}
+
 TEST_F(SavedGameTest, AWriteThatFailsIsReportedAndLeavesNoFile)
 {
     std::filesystem::create_directories(fixture.Folder().File("saved games/Quicksave.gms"));

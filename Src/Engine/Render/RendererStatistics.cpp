@@ -27,19 +27,17 @@ struct Number {
     char text[32];
 };
 
-// Counts as plain numbers, rates with one decimal and fractions with two.
-Number Plain(double value)
-{
-    Number n{};
-    FormatNumber(n.text, int32_t(sizeof n.text), 8, value, 0, 0, 0);
-    return n;
-}
-
+// Counts as plain numbers (style 8), rates with one decimal and fractions with two.
 Number Decimal(double value, int32_t style)
 {
     Number n{};
     FormatNumber(n.text, int32_t(sizeof n.text), style, value, 0, 0, 0);
     return n;
+}
+
+Number Plain(double value)
+{
+    return Decimal(value, 8);
 }
 
 // Appends within the capacity, always terminated.

@@ -4,6 +4,8 @@
 // terrain.
 #include "Engine/Render/Renderer.h"
 
+#include "Engine/Core/MapUnits.h"
+#include "Engine/Core/MatrixMath.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Shell/World.h"
 
@@ -17,7 +19,6 @@ constexpr uint32_t kTransformedFvf = kGfxFvfXyzRhw | kGfxFvfDiffuse | kGfxFvfSpe
 constexpr uint32_t kOverlayFvf = kGfxFvfXyz | kGfxFvfDiffuse | kGfxFvfTex1;
 constexpr int32_t kOverlayStride = 24;
 constexpr int32_t kMaxOverlayVertices = 65535;
-constexpr float kCellUnits = 92.0f;
 
 struct OverlayVertex {
     float x, y, z;
@@ -25,13 +26,6 @@ struct OverlayVertex {
     float u, v;
 };
 static_assert(sizeof(OverlayVertex) == kOverlayStride);
-
-Matrix Identity()
-{
-    Matrix m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
-}
 
 } // namespace
 
@@ -88,8 +82,8 @@ void Renderer::SetTerrainShaderConstants()
     const LightRecord& light = mCurrentLight;
     const float d = mBoostA[0] * light.shaderAmbient * 0.45f;
     const float k = mBoostB[0] * light.shaderSun * 18.0f;
-    const float mapX = float(mMapCellsX) * kCellUnits;
-    const float mapZ = float(mMapCellsZ) * kCellUnits;
+    const float mapX = float(mMapCellsX) * MapUnits::kCellSizeF;
+    const float mapZ = float(mMapCellsZ) * MapUnits::kCellSizeF;
     float fog[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     if (mSettings && mSettings->forceVertexFog)
         fog[0] = mFogDensity * light.fogFactor * -0.0000101727f, fog[1] = 1.0f;
@@ -176,7 +170,7 @@ bool Renderer::DrawTerrainSoftware(int32_t vertexCount, Texture* a, int32_t aMod
     if (twoLayers) {
         // The device wrote the tiled second pair already.
         SetTexCoordIndex(1, 1);
-        SetTransform(GfxTransform(int32_t(GfxTransform::Texture0) + 1), Identity());
+        SetTransform(GfxTransform(int32_t(GfxTransform::Texture0) + 1), MatrixIdentity());
     } else {
         SetTexture(1, nullptr);
     }
@@ -228,11 +222,10 @@ void Renderer::DrawTerrainOverlay(int32_t vertexCount, const float* positions, T
     AlphaTestOn(1);
     SetTexture(0, overlay);
     // Beyond its rectangle the overlay shows nothing: a clear border, which the alpha test drops.
-    SetStageState(0, GfxStageState::AddressU, kGfxAddressBorder);
-    SetStageState(0, GfxStageState::AddressV, kGfxAddressBorder);
+    SetAddressBorder();
     SetStageState(0, GfxStageState::BorderColour, 0);
-    const float mapX = float(mMapCellsX) * kCellUnits;
-    const float mapZ = float(mMapCellsZ) * kCellUnits;
+    const float mapX = float(mMapCellsX) * MapUnits::kCellSizeF;
+    const float mapZ = float(mMapCellsZ) * MapUnits::kCellSizeF;
     if (shader) {
         BindTerrainStream();
         float c[7][4] = {};

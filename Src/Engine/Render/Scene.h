@@ -336,7 +336,7 @@ public:
     // showed before (SceneGroundDetail.cpp).
     void DrawGroundDetail(Ground* ground, const OrbitCamera* camera);
     uint8_t groundDetailShown[4] = {};       // the layer had visible vertices at the last camera
-    float groundDetailCamera[7] = {};        // target - eye (x, z), target y, eye x, y, z
+    float groundDetailCamera[6] = {};        // target - eye (x, z), target y, eye x, y, z
     int32_t groundDetailVertices = 0;        // drawn in the last frame
     // The positions (x, y, z) of the terrain vertices of the last build, for the map overlay.
     float* terrainPositions = nullptr;

@@ -39,11 +39,11 @@ void Scene::DrawGroundDetail(Ground* ground, const OrbitCamera* camera)
     // Only the layers that showed are drawn again for an unchanged camera.
     float target[3];
     camera->GetTarget(target[0], target[1], target[2]);
-    const float now[7] = {target[0] - eye[0], target[2] - eye[2], target[1], eye[0], eye[1], eye[2]};
-    const bool same = std::equal(now, now + 7, groundDetailCamera);
+    const float now[6] = {target[0] - eye[0], target[2] - eye[2], target[1], eye[0], eye[1], eye[2]};
+    const bool same = std::equal(now, now + 6, groundDetailCamera);
     if (!same) {
         std::fill(groundDetailShown, groundDetailShown + kLayers, uint8_t(0));
-        std::copy(now, now + 7, groundDetailCamera);
+        std::copy(now, now + 6, groundDetailCamera);
     }
 
     // The window: the camera cell moved ahead toward the target, the less the steeper the view.

@@ -49,7 +49,8 @@ void DrawQueued(ObjectWalk& walk)
     std::stable_sort(scene.objectDraws, scene.objectDraws + scene.objectDrawCount,
                      [](const Scene::ObjectDraw& a, const Scene::ObjectDraw& b) { return a.texture < b.texture; });
     r.BindObjectStream();
-    const bool glowing = r.IsGlowStageOn();
+    // The shadow texture takes no glows: a glowing mesh would pass the alpha test everywhere.
+    const bool glowing = r.IsGlowStageOn() && !walk.shadow;
     bool textureMoved = false; // the last mesh drawn had a texture transform of its own
     for (int32_t i = 0; i < scene.objectDrawCount; ++i) {
         const Scene::ObjectDraw& d = scene.objectDraws[i];

@@ -158,7 +158,7 @@ void Scene::DrawShadowGrid(Ground* ground, bool intoTexture)
         }
         shadowGridIndicesBuilt = 1;
     }
-    if (renderer->TakeShadowViewChanged(false) || fullRedraw || forceShadow) {
+    if (ShadowNeedsRedraw()) {
         forceShadow = 0;
         const Vector3& centre = renderer->GetShadowCentre();
         const int32_t centreX = Ground::CellOf(centre.x), centreZ = Ground::CellOf(centre.z);

@@ -2,6 +2,7 @@
 // sun's lens flare and how much the terrain hides the sun; and the stage sets they draw with.
 #include "Engine/Render/Scene.h"
 
+#include "Engine/Core/MapUnits.h"
 #include "Engine/Core/MatrixMath.h"
 #include "Engine/Core/VectorMath.h"
 #include "Engine/Render/Renderer.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kCellUnits = 92.0f;
 
 const EngineSettings* Settings()
 {
@@ -202,8 +202,8 @@ int32_t Scene::MeasureTerrainOcclusion(const Ground* ground, float p[3], const f
         return 0;
     for (float& s : step)
         s = s / length * 46.0f;
-    const float width = float(ground->GetSizeX()) * kCellUnits;
-    const float depth = float(ground->GetSizeY()) * kCellUnits;
+    const float width = float(ground->GetSizeX()) * MapUnits::kCellSizeF;
+    const float depth = float(ground->GetSizeY()) * MapUnits::kCellSizeF;
     int32_t result = 0;
     for (int32_t i = 32; i < 32 + 512; ++i) {
         if (p[0] < 0.0f || p[2] < 0.0f || p[0] > width || p[2] > depth)

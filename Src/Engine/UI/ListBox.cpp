@@ -72,7 +72,10 @@ ListBox::ListBox(const ListBoxTemplate& source) : Control(&source.base), fields(
 
 ListBox::~ListBox()
 {
+    // A list that goes with its window closes its drop-down without a sound.
+    ++giUiSoundSuppress;
     CloseDropDown();
+    --giUiSoundSuppress;
     if (mScrollBarId != 0 && gptWindowManager)
         gptWindowManager->FreeControlId(mScrollBarId);
     if (mScrollBar && mWindow) {
@@ -482,8 +485,9 @@ void ListBox::OpenDropDown()
 {
     if (!mWindow || !gptWindowManager || mDropDownOpen)
         return;
-    ++giUiSoundSuppress;
+    // The drop-down's own sound, then none of the pieces it makes.
     PlayUiSound(6, 0.5f);
+    ++giUiSoundSuppress;
     const float pitch = RowPitch();
     const int32_t count = int32_t(mItems.size());
     mDropDownScrolling = count > fields.rows ? 1 : 0;
@@ -532,7 +536,6 @@ void ListBox::OpenDropDown()
             list->mIsDropDownList = 1;
             list->mDragSelecting = 1;
             list->mLastClicked = -2; // the release of the opening press only notes the selection
-            list->mDropDownOpenMs = GetTickMs();
             mWindow->AddControl(list);
             for (int32_t i = 0; i < count; ++i) {
                 const ListItem& item = mItems[size_t(i)];
@@ -559,9 +562,7 @@ void ListBox::CloseDropDown()
     if (!mDropDownOpen)
         return;
     mDropDownOpen = 0;
-    ++giUiSoundSuppress;
     PlayUiSound(7, 0.5f);
-    --giUiSoundSuppress;
     if (mWindow)
         mWindow->RemoveControls(0, 65535, this);
     if (gptWindowManager)

@@ -158,7 +158,6 @@ private:
     int32_t mIsDropDownList = 0;
     int32_t mDropDownOpen = 0;
     int32_t mDropDownScrolling = 0;
-    int32_t mDropDownOpenMs = 0;
     uint16_t mDropDownListId = 0;
     uint16_t mScrollBarId = 0;
     Slider* mScrollBar = nullptr;

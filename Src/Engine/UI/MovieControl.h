@@ -85,7 +85,6 @@ private:
 
     uint32_t* mDownsample = nullptr; // movie width × height pixels when the texture is smaller
     MovieEndCallback mEndCallback = nullptr;
-    int32_t mCopyAll = 1;
     int32_t mTextureWidth = 0, mTextureHeight = 0;
     Texture* mTexture = nullptr;
     int32_t mMovieNumber = 0;
