@@ -22,7 +22,6 @@ public:
 
     DemoStartWindow();
     int32_t HandleEvent(UIEvent& event) override;
-    bool HasActed() const { return mActed != 0; }
     // Whether the rating picture keeps the window open for its shortest time.
     bool KeepsRatingTime() const { return mRatingTime != 0; }
 

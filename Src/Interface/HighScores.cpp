@@ -125,9 +125,9 @@ SHighScoreTable& Table()
 
 void Load()
 {
+    // The reader clears the table first: a missing file starts the defaults on an empty one.
     if (ReadHighScoreFile(kHighScoreFile, gTable) != HighScoreFileState::Missing)
         return;
-    std::memset(&gTable, 0, sizeof gTable);
     for (const DefaultEntry& entry : kDefaults) {
         const int32_t score =
             HighScoreOf(entry.list, entry.difficulty, entry.medal, entry.count2, entry.count3, entry.count4);
@@ -161,8 +161,9 @@ int32_t Add(int32_t list, const char* playerName, const char* second, int32_t di
 
 void Show(int32_t difficulty, int32_t medal, int32_t keepHighlight)
 {
-    std::memset(&gTable, 0, sizeof gTable);
-    Load();
+    // A result to record reads the file through Add; only a plain showing reads it here.
+    if (difficulty < 0)
+        Load();
     if (!keepHighlight)
         gbHighlight = false;
     if (difficulty >= 0) {

@@ -32,7 +32,6 @@ constexpr int32_t kHeightValue = 49204;
 constexpr int32_t kMapCellsLabel = 49205;
 // The cells of the largest map the dialog names (it does not refuse a larger one).
 constexpr int32_t kLargestMapCells = 409600;
-constexpr int32_t kMaxSeatPasses = 500;
 constexpr const char* kGrayscaleFolder = "Data\\GrayscaleMaps";
 
 // The "command" value of the shell key, or an empty text.
@@ -249,19 +248,12 @@ std::vector<SeatRow> BuildSeatList(const SGameHeader& header, int32_t humanCount
         if (!header.seats[seat].unused && (seat == 0 || available(seat)))
             open(seat);
     int32_t wanted = aiCount + humanCount - int32_t(rows.size());
-    for (int32_t pass = 0; wanted > 0 && pass < kMaxSeatPasses; ++pass) {
-        bool opened = false;
-        for (int32_t seat = 0; seat < seats; ++seat) {
-            if (!header.seats[seat].unused || seatState[seat] != 0)
-                continue;
-            if (wanted > 0 && available(seat)) {
-                open(seat);
-                --wanted;
-                opened = true;
-            }
+    // Then the unused seats that can be taken, in order, while more players are wanted.
+    for (int32_t seat = 0; seat < seats && wanted > 0; ++seat) {
+        if (header.seats[seat].unused && seatState[seat] == 0 && available(seat)) {
+            open(seat);
+            --wanted;
         }
-        if (!opened)
-            break;
     }
     return rows;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class GameSession;
+
 constexpr int32_t kSavedGameVersion = 31000;
 constexpr int32_t kSavedGameTagHeader = 12000;
 constexpr int32_t kSavedGameTagHeaderEnd = 12001;
@@ -51,6 +53,9 @@ void ComposeSavedGame(SGameHeader& header, const std::vector<uint8_t>& body, con
 // The path without the extension of its last component ("a.b.gms" -> "a.b").
 std::string PathWithoutExtension(const char* path);
 
+// The extension of the session's saves: ".gmp" in the editor mode, ".gmx" for a sandbox game,
+// ".gmc" for a campaign scenario, else ".gms".
+const char* SavedGameExtension(const GameSession& session);
 // "<folder of the current file kind>\<name>".
 std::string SavedGamePath(const char* name);
 // The file's bytes whole; false when it cannot be opened or read.

@@ -29,15 +29,6 @@ namespace {
 constexpr int32_t kAnswerYes = 1010;
 constexpr int32_t kFirstVersionTakingSetup = 9607;
 
-const char* LoadExtension(const GameSession& session)
-{
-    if (GetGameHost().IsEditorMode())
-        return ".gmp";
-    if (session.IsSandbox())
-        return ".gmx";
-    return session.IsCampaignScenario() ? ".gmc" : ".gms";
-}
-
 } // namespace
 
 void GameSession::ShowLoadingText(int32_t textNumber)
@@ -53,7 +44,7 @@ int32_t GameSession::LoadGameFile(const char* name, int32_t mode, int32_t* resul
     if (name) {
         FormatText(fileName, int32_t(sizeof fileName), name);
     } else if (mode & 1) {
-        std::snprintf(fileName, sizeof fileName, "Quicksave%s", LoadExtension(*this));
+        std::snprintf(fileName, sizeof fileName, "Quicksave%s", SavedGameExtension(*this));
         if (!FileLayerExists(SavedGamePath(fileName).c_str())) {
             ShowMessageDialog(GetText(386), kDialogOk);
             return 0;

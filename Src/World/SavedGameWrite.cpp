@@ -34,7 +34,10 @@ constexpr int32_t kSaveProgressSteps = 21;
 constexpr int32_t kStreamBuffer = 200000;
 constexpr int32_t kThumbnailQuality = 70;
 
-const char* SaveExtension(const GameSession& session)
+
+} // namespace
+
+const char* SavedGameExtension(const GameSession& session)
 {
     if (GetGameHost().IsEditorMode())
         return ".gmp";
@@ -43,8 +46,15 @@ const char* SaveExtension(const GameSession& session)
     return session.IsCampaignScenario() ? ".gmc" : ".gms";
 }
 
-// Reads a whole file by its name; false when there is none.
-bool ReadFileBytes(const char* name, std::vector<uint8_t>& bytes)
+std::string SavedGamePath(const char* name)
+{
+    std::string path = GetGameHost().GetFileFolder();
+    path += '\\';
+    path += name ? name : "";
+    return path;
+}
+
+bool ReadSavedGameFileBytes(const char* name, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     const int32_t fd = OsOpenFileRead(name);
@@ -62,21 +72,6 @@ bool ReadFileBytes(const char* name, std::vector<uint8_t>& bytes)
     return ok;
 }
 
-} // namespace
-
-std::string SavedGamePath(const char* name)
-{
-    std::string path = GetGameHost().GetFileFolder();
-    path += '\\';
-    path += name ? name : "";
-    return path;
-}
-
-bool ReadSavedGameFileBytes(const char* path, std::vector<uint8_t>& bytes)
-{
-    return ReadFileBytes(path, bytes);
-}
-
 int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
 {
     if (SavedGameWriter* writer = GetSavedGameWriter())
@@ -90,10 +85,10 @@ int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
     if (name) {
         CopyTextBounded(fileName, name, int32_t(sizeof fileName) - 1);
     } else if (flags & 1) {
-        std::snprintf(fileName, sizeof fileName, "Quicksave%s", SaveExtension(*this));
+        std::snprintf(fileName, sizeof fileName, "Quicksave%s", SavedGameExtension(*this));
     } else if (flags & 2) {
         pack = 0;
-        std::snprintf(fileName, sizeof fileName, "%s%s", GetText(387), SaveExtension(*this));
+        std::snprintf(fileName, sizeof fileName, "%s%s", GetText(387), SavedGameExtension(*this));
     } else {
         // The file window of the save comes with the in-game windows: nothing is chosen.
         return 0;
@@ -166,7 +161,7 @@ int32_t GameSession::WriteGame(const char* name, int32_t pack)
     const std::string jpegPicture = Ground::ColorMapImageName(pictureName.c_str(), true);
     const std::string tgaPicture = Ground::ColorMapImageName(pictureName.c_str(), false);
     if (ok && header.singleFile) {
-        ReadFileBytes(header.pictureFormat ? jpegPicture.c_str() : tgaPicture.c_str(), picture);
+        ReadSavedGameFileBytes(header.pictureFormat ? jpegPicture.c_str() : tgaPicture.c_str(), picture);
         OsDeleteFile(jpegPicture.c_str());
         OsDeleteFile(tgaPicture.c_str());
     }

@@ -10,12 +10,5 @@
 
 inline bool WriteGameFile(const std::string& path, std::string_view bytes)
 {
-    OsFileReplace* out = OsBeginFileReplace(path.c_str());
-    if (!out)
-        return false;
-    if (!OsWriteFileReplace(out, bytes.data(), int64_t(bytes.size()))) {
-        OsAbandonFileReplace(out);
-        return false;
-    }
-    return OsCommitFileReplace(out);
+    return OsWriteFileWhole(path.c_str(), bytes.data(), int64_t(bytes.size()));
 }
