@@ -6,7 +6,6 @@
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
-#include "Engine/UI/LayoutOnlyControl.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
 
@@ -37,8 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(std::strlen(bag) < size);
             if (auto* button = dynamic_cast<Button*>(control); button && button->GetCaption())
                 FUZZ_CHECK(std::strlen(button->GetCaption()) < size);
-            if (auto* other = dynamic_cast<LayoutOnlyControl*>(control); other && other->GetOwnText())
-                FUZZ_CHECK(std::strlen(other->GetOwnText()) < size);
             if (auto* field = dynamic_cast<EditField*>(control))
                 FUZZ_CHECK(std::strlen(field->GetText()) < size);
             if (auto* check = dynamic_cast<CheckBox*>(control))

@@ -34,9 +34,6 @@ GameWindow* gptGameWindow = nullptr;
 
 namespace {
 
-Window* gpGameMessageWindow = nullptr;
-Window* gpUppermostWindow = nullptr;
-
 constexpr int32_t kModeCount = 27;
 constexpr uint32_t kCashColour = 0xFF2CBA24;
 constexpr uint32_t kDebtColour = 0xFFFF6565;
@@ -582,39 +579,4 @@ int32_t GameWindow::OnViewPress(UIEvent&)
         return 0;
     }
     return 1;
-}
-
-void OpenGameMessageWindow()
-{
-    OpenLayoutWindow(gpGameMessageWindow, "GameMessage.win");
-}
-
-void CloseGameMessageWindow()
-{
-    CloseLayoutWindow(gpGameMessageWindow);
-}
-
-bool IsGameMessageWindowOpen()
-{
-    return gpGameMessageWindow != nullptr;
-}
-
-void OpenUppermostWindow()
-{
-    OpenLayoutWindow(gpUppermostWindow, "GameUppermost.win");
-}
-
-void CloseUppermostWindow()
-{
-    CloseLayoutWindow(gpUppermostWindow);
-}
-
-bool IsUppermostWindowOpen()
-{
-    return gpUppermostWindow != nullptr;
-}
-
-void SuppressUppermostEdgeHover()
-{
-    // The edge areas are controls of the top bar's layout, which is not read yet.
 }

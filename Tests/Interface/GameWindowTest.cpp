@@ -258,7 +258,8 @@ TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
 {
     for (int32_t mode : {6, 12, 13, 14, 19, 20, 21, 22, 23, 26}) {
         window->SetMode(mode, -1);
-        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << mode;
+        // The bulldoze panel takes a press with no map point under the pointer itself.
+        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), mode == 13 ? 0 : 1) << mode;
     }
     window->SetMode(0, -1);
     EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";

@@ -7,7 +7,6 @@
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ImageControl.h"
-#include "Engine/UI/LayoutOnlyControl.h"
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 #include "UiFixture.h"
