@@ -405,7 +405,9 @@ void GameWindow::ShowViewHover()
     const Scene* scene = GetWorldScene();
     const bool picked = scene && scene->GetPickedTile(x, y) == 1;
     const std::string text = picked && gptGameMap ? ComposeViewHoverText(*gptGameMap, x, y) : std::string();
-    gptWindowManager->SetHelpText(text.c_str(), 1, 0);
+    // A point on the map that has nothing to tell leaves the help text to the open tool.
+    if (!picked || !text.empty())
+        gptWindowManager->SetHelpText(text.c_str(), 1, 0);
     // The map editor adds a second line: the cell and the first tree type around it.
     if (picked && gptGameMap && GetGameHost().IsEditorMode()) {
         const std::string info = ComposeEditorCellInfo(*gptGameMap, x, y);

@@ -19,6 +19,8 @@
 #include "World/GameSession.h"
 #include "World/MessageTicker.h"
 
+#include <algorithm>
+
 MessageListWindow* gptGameMessageWindow = nullptr;
 
 namespace {
@@ -171,7 +173,8 @@ void MessageListWindow::FillRow(int32_t row, TickerMessage& message, float& y)
     SendControl(167, textId, intptr_t(GetTickerKindColour(message.kind)), 0, 0);
     SendControlRect(153, textId, editor ? kEditorTextX : kTextX, y);
     auto* text = dynamic_cast<EditField*>(FindControl(textId));
-    const float height = float(text ? text->MeasureText() : 1) * kLineHeight;
+    // A row takes at least one line (a field without its font measures none).
+    const float height = float(std::max(text ? text->MeasureText() : 0, 1)) * kLineHeight;
     SendControlRect(155, textId, height, 0.0f);
 
     float iconX = editor ? kEditorIconX : kIconX;
