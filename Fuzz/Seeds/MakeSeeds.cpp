@@ -72,6 +72,7 @@ const Target kTargets[] = {
     {"EditorMapFile", EditorMapFileSeeds},
     {"ScenarioTextFile", ScenarioTextFileSeeds},
     {"HighScoresFile", HighScoresFileSeeds},
+    {"HotkeysFile", HotkeysFileSeeds},
 };
 
 } // namespace

@@ -263,14 +263,14 @@ void MapOverviewControl::UpdateRouteBounds()
     ComputeZoomLimits();
 }
 
-void MapOverviewControl::ComputeZoomLimits()
+MapZoomLimits ComputeMapZoomLimits(const MapCellRect& bounds, int32_t mapWidth, int32_t mapHeight, int32_t minimumSpan)
 {
-    const int32_t w = MapWidth(), h = MapHeight();
-    const float m = float(std::max({w, h, 1}));
-    const float sx = float(mContentBounds.maxX - mContentBounds.minX + 1);
-    const float sy = float(mContentBounds.maxY - mContentBounds.minY + 1);
-    const float span = float(std::max(mMinimumSpan, 1));
-    mMaxZoom = std::min(m / std::max(sx, span), m / std::max(sy, span));
+    const float m = float(std::max({mapWidth, mapHeight, 1}));
+    const float sx = float(std::max(bounds.maxX - bounds.minX + 1, 1));
+    const float sy = float(std::max(bounds.maxY - bounds.minY + 1, 1));
+    const float span = float(std::max(minimumSpan, 1));
+    MapZoomLimits limits;
+    limits.maximum = std::min(m / std::max(sx, span), m / std::max(sy, span));
     float minimum = std::max(span / sx, span / sy);
     minimum = std::min(std::max(minimum, 0.25f), 128.0f / m);
     if (minimum > 0.9f)
@@ -279,7 +279,27 @@ void MapOverviewControl::ComputeZoomLimits()
         minimum = 0.5f;
     else if (minimum >= 0.2f && minimum <= 0.3f)
         minimum = 0.25f;
-    mMinZoom = minimum;
+    limits.minimum = minimum;
+    return limits;
+}
+
+MapCellRect PlaceMapView(int32_t centreX, int32_t centreY, int32_t span, int32_t mapWidth, int32_t mapHeight)
+{
+    auto place = [span](int32_t centre, int32_t size, int32_t& low, int32_t& high) {
+        low = span >= size ? -(span - size) / 2 : std::clamp(centre - span / 2, 0, size - span);
+        high = low + span;
+    };
+    MapCellRect view;
+    place(centreX, mapWidth, view.minX, view.maxX);
+    place(centreY, mapHeight, view.minY, view.maxY);
+    return view;
+}
+
+void MapOverviewControl::ComputeZoomLimits()
+{
+    const MapZoomLimits limits = ComputeMapZoomLimits(mContentBounds, MapWidth(), MapHeight(), mMinimumSpan);
+    mMinZoom = limits.minimum;
+    mMaxZoom = limits.maximum;
     mZoom = std::clamp(mZoom, std::min(mMinZoom, mMaxZoom), std::max(mMinZoom, mMaxZoom));
 }
 
@@ -289,18 +309,7 @@ void MapOverviewControl::UpdateView()
     if (w <= 0 || h <= 0)
         return;
     const int32_t span = GetViewSpan();
-    // The rectangle of the span around the centre, moved inside the map; a span wider than the
-    // map shares the excess between both sides.
-    auto place = [span](int32_t centre, int32_t size, int32_t& low, int32_t& high) {
-        if (span >= size) {
-            low = -(span - size) / 2;
-        } else {
-            low = std::clamp(centre - span / 2, 0, size - span);
-        }
-        high = low + span;
-    };
-    place(mViewCenter[0], w, mViewRect.minX, mViewRect.maxX);
-    place(mViewCenter[1], h, mViewRect.minY, mViewRect.maxY);
+    mViewRect = PlaceMapView(mViewCenter[0], mViewCenter[1], span, w, h);
 
     const float du = mMapRect.lastU - mMapRect.firstU, dv = mMapRect.lastV - mMapRect.firstV;
     auto keep = [](float v) { return std::clamp(v, 0.001f, 0.999f); };

@@ -18,6 +18,17 @@ struct MapCellRect {
     int32_t minX, minY, maxX, maxY;
 };
 
+// The route view's zoom limits for content bounds on a map: the largest zoom shows the whole map,
+// the smallest the minimum span (at least 0.25 and at most 128 / the map's side), snapped to 1,
+// 0.5 and 0.25 near them.
+struct MapZoomLimits {
+    float minimum, maximum;
+};
+MapZoomLimits ComputeMapZoomLimits(const MapCellRect& bounds, int32_t mapWidth, int32_t mapHeight, int32_t minimumSpan);
+// The cells a view of the span around the centre shows, moved inside the map; a span wider than
+// the map shares the excess between both sides.
+MapCellRect PlaceMapView(int32_t centreX, int32_t centreY, int32_t span, int32_t mapWidth, int32_t mapHeight);
+
 class MapOverviewControl : public Control {
 public:
     static constexpr int32_t kRecordSize = 96;

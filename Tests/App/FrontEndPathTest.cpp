@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -220,25 +219,6 @@ TgaPicture ReadShot(const TempFolder& folder, const char* name)
     return ReadTgaPicture(folder.Read(std::string(name) + ".tga"));
 }
 
-size_t DistinctColours(const TgaPicture& picture)
-{
-    std::set<uint32_t> colours;
-    for (size_t n = 0; n < picture.argb.size() && colours.size() < 1000; n += 7)
-        colours.insert(picture.argb[n] & 0xFFFFFFu);
-    return colours.size();
-}
-
-// The share of pixels whose colour differs between two pictures of one size.
-double ChangedShare(const TgaPicture& a, const TgaPicture& b)
-{
-    if (a.argb.size() != b.argb.size() || a.argb.empty())
-        return 0.0;
-    size_t changed = 0;
-    for (size_t n = 0; n < a.argb.size(); ++n)
-        changed += (a.argb[n] & 0xFFFFFFu) != (b.argb[n] & 0xFFFFFFu);
-    return double(changed) / double(a.argb.size());
-}
-
 TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
@@ -262,7 +242,7 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     for (const char* name : names) {
         shots.push_back(ReadShot(copy, name));
         ASSERT_GT(shots.back().width, 0) << name << " was not taken\n" << log;
-        EXPECT_GT(DistinctColours(shots.back()), 8u) << name << " is blank";
+        EXPECT_GT(CountDistinctColours(shots.back()), 8u) << name << " is blank";
     }
     EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
     for (size_t n = 3; n < shots.size(); ++n)

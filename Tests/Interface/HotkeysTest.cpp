@@ -7,6 +7,7 @@
 #include "Engine/UI/UIEvent.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/Tutorial.h"
+#include "Support/HotkeyTexts.h"
 #include "Support/LanguageFixture.h"
 #include "Support/RecordingGameHost.h"
 #include "Support/TempFolder.h"
@@ -26,36 +27,6 @@ constexpr int32_t kShift = Hotkeys::kShift, kAlt = Hotkeys::kAlt, kCtrl = Hotkey
 constexpr int32_t kF1 = 0x70, kPageUp = 0x21, kPageDown = 0x22, kUp = 0x26, kPrintScreen = 0x2C, kTab = 0x09;
 constexpr int32_t kGrave = 0xC0, kOemPlus = 0xBB, kOemMinus = 0xBD, kSlash = 0xBF, kBackslash = 0xDC;
 constexpr int32_t kCloseBracket = 0xDD, kOpenBracket = 0xDB, kHome = 0x24, kEnd = 0x23;
-
-// The texts the key bindings read: each action named "Action <text number>" but for the two that
-// other parts look up by name, the key names as the game's language file gives them, the modifiers
-// and a header of comments ending in a section line.
-LanguageEntries BindingTexts()
-{
-    LanguageEntries texts;
-    for (int32_t n = 3400; n <= 3511; ++n)
-        texts.push_back({n, "Action " + std::to_string(n)});
-    texts.push_back({3841, "Action 3841"});
-    texts.push_back({3413, "Toggle Free/Fixed Camera"});
-    texts.push_back({3440, "Hide Bottom Interface (Toggle)"});
-    for (int32_t n = 0; n < 12; ++n)
-        texts.push_back({3520 + n, "F" + std::to_string(n + 1)});
-    const char* named[] = {"Insert", "Delete", "Home", "End", "Page Up", "Page Down", "Up", "Down", "Left", "Right"};
-    for (int32_t n = 0; n < 10; ++n)
-        texts.push_back({3532 + n, named[n]});
-    for (int32_t n = 0; n < 10; ++n)
-        texts.push_back({3542 + n, "Num " + std::to_string(n)});
-    const char* more[] = {"Escape", "Print Screen", "Minus", "Plus",      "Tab",   "Pause", "Num +",
-                          "Num -",  "Num /",        "Num *", "Backspace", "Enter", "Space"};
-    for (int32_t n = 0; n < 13; ++n)
-        texts.push_back({3552 + n, more[n]});
-    // The punctuation keys' names (3925..3932) are the English texts the program carries itself.
-    texts.insert(texts.end(), {{3565, "Grave"}, {3566, "Scroll Lock"}, {3567, "Ctrl+"}, {3568, "Alt+"},
-                               {3569, "Shift+"}, {3570, "Num +"}, {3571, "Shift"}, {3572, "Ctrl"}, {3573, "Alt"},
-                               {3574, "; key bindings\\n"}, {3575, ";\\n"}, {3576, ""}, {3577, ""}, {3578, ""},
-                               {3579, ""}, {3580, ";\\n"}, {3581, "(Keys)\\n"}});
-    return texts;
-}
 
 std::string Name(int32_t text)
 {
@@ -86,7 +57,7 @@ class HotkeysTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string lines = LanguageLines(BindingTexts());
+        const std::string lines = LanguageLines(HotkeyBindingTexts());
         gptLanguageFile = ParseLanguageText(lines.data(), int32_t(lines.size()));
         giInterfaceLanguage = kLanguageEnglish;
         gRuns.clear();

@@ -1,5 +1,7 @@
 #include "Support/TgaPicture.h"
 
+#include <set>
+
 TgaPicture ReadTgaPicture(const std::string& bytes)
 {
     TgaPicture p;
@@ -21,4 +23,22 @@ TgaPicture ReadTgaPicture(const std::string& bytes)
         }
     }
     return p;
+}
+
+size_t CountDistinctColours(const TgaPicture& picture)
+{
+    std::set<uint32_t> colours;
+    for (size_t n = 0; n < picture.argb.size() && colours.size() < 1000; n += 7)
+        colours.insert(picture.argb[n] & 0xFFFFFFu);
+    return colours.size();
+}
+
+double ChangedShare(const TgaPicture& a, const TgaPicture& b)
+{
+    if (a.argb.size() != b.argb.size() || a.argb.empty())
+        return 0.0;
+    size_t changed = 0;
+    for (size_t n = 0; n < a.argb.size(); ++n)
+        changed += (a.argb[n] & 0xFFFFFFu) != (b.argb[n] & 0xFFFFFFu);
+    return double(changed) / double(a.argb.size());
 }
