@@ -10,7 +10,9 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameUppermostWindow.h"
 #include "Interface/Hotkeys.h"
+#include "Interface/Tutorial.h"
 #include "Platform/Window/Window.h"
+#include "Support/RecordingDialog.h"
 #include "Support/RecordingGameHost.h"
 #include "Support/StartedWorld.h"
 #include "Support/WindowLayoutWriter.h"
@@ -40,7 +42,7 @@ WindowLayoutFile UppermostLayout()
     return layout;
 }
 
-const LanguageEntries kTexts = {{1809, "The close view."}, {3023, " Key: %1"}, {3440, "Hide Bottom Interface (Toggle)"},
+const LanguageEntries kTexts = {{3724, "Not in the tutorial."}, {1809, "The close view."}, {3023, " Key: %1"}, {3440, "Hide Bottom Interface (Toggle)"},
                                 {3552, "Escape"}, {3556, "Tab"}, {3569, "Shift+"}};
 
 class GameUppermostWindowTest : public ::testing::TestWithParam<bool> {
@@ -210,6 +212,29 @@ TEST_P(GameUppermostWindowTest, TheStopFollowingButtonShowsWhileTheCameraFollows
     EXPECT_FLOAT_EQ(Edge(31010)->record.x, 0.01875f);
     gptGameUppermostWindow->ShowStopFollowing(false);
     EXPECT_FALSE(Edge(31010)->IsVisible());
+}
+
+TEST_P(GameUppermostWindowTest, TheViewButtonsSwitchTheViewButNotInTheTutorial)
+{
+    host.hasGameWindow = true;
+    RecordingDialog dialog;
+    UIEvent click = UIEvent::Make(kEventControlClicked, 31011, 31011, 0, 0);
+    gbTutorialRunning = 1;
+    EXPECT_EQ(gptWindowManager->SendEvent(click), 0);
+    gbTutorialRunning = 0;
+    EXPECT_EQ(dialog.shownCount, 1);
+    EXPECT_STREQ(dialog.lastText, "Not in the tutorial.");
+    EXPECT_EQ(gptGameCamera->GetViewMode(), 0);
+    EXPECT_EQ(host.gameWindowMode, 0);
+
+    EXPECT_EQ(gptWindowManager->SendEvent(click), 0);
+    EXPECT_EQ(gptGameCamera->GetViewMode(), 1);
+    EXPECT_EQ(host.gameWindowMode, 25);
+    UIEvent back = UIEvent::Make(kEventControlClicked, 31012, 31012, 0, 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(back), 0);
+    EXPECT_EQ(gptGameCamera->GetViewMode(), 0);
+    UIEvent other = UIEvent::Make(kEventControlClicked, 31010, 31010, 0, 0);
+    EXPECT_EQ(gptGameUppermostWindow->HandleEvent(other), 1) << "the stop button acts on its press";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, GameUppermostWindowTest, ::testing::Values(true, false),

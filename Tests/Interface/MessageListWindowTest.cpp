@@ -296,6 +296,34 @@ TEST_F(MessageListWindowTest, ARowWhoseMessageIsGoneDoesNothing)
     EXPECT_EQ(gptGameMessageWindow->HandleEvent(other), 1);
 }
 
+// A layout without some of the rows' controls: those rows stay inert, the others work.
+TEST(MessageListWindowPartialTest, RowsWhoseControlsTheLayoutLacksStayInert)
+{
+    SessionOptions options = WithMessageLayout();
+    options.content = [](const TempFolder& folder) {
+        WriteEngineContent(folder);
+        WriteIconBags(folder);
+        WindowLayoutFile layout;
+        layout.header.width = layout.header.height = 1.0f;
+        layout.Add(kControlEditField, MessageListWindow::kFirstText, 0.05f, 0.01f, 0.25f, kLine).ownText = " ";
+        layout.Add(kControlImage, MessageListWindow::kFirstIcon + 1, 0.0f, 0.01f, 0.04f, 0.025f);
+        const std::vector<uint8_t> bytes = layout.Bytes();
+        folder.Write("data/2D/GameMessage.win", std::string(bytes.begin(), bytes.end()));
+    };
+    SessionFixture session(options);
+    gptWindowManager = CreateObject<WindowManager>();
+    MessageListWindow::Open();
+    for (int32_t n = 0; n < 3; ++n)
+        gptMessageTicker->Post("line", 0, 0, 0);
+    MessageListWindow::Refresh();
+    UIEvent press = UIEvent::Make(kEventControlPressed, MessageListWindow::kFirstIcon + 1, 0, 0, 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(press), 0) << "the icon of row 1 works without its text line";
+    EXPECT_TRUE(gptGameMessageWindow->FindControl(MessageListWindow::kFirstText)->IsVisible());
+    EXPECT_NE(gptGameMessageWindow->GetRowSequence(2), 0) << "a row without controls still holds its message";
+    MessageListWindow::Close();
+    DestroyObject(gptWindowManager);
+}
+
 // On a started World, whose fonts measure their texts: a long message takes several lines and
 // pushes the next row down by them.
 TEST(MessageListWindowFontTest, ALongTextPushesTheNextRowDownByItsLines)
