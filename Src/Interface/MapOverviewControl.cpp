@@ -35,6 +35,7 @@
 namespace {
 
 constexpr int32_t kSmallestTexture = 64;
+constexpr int32_t kLargestTexture = 4096; // without a device that tells its own
 constexpr float kTextureShare = 0.8f;
 constexpr int32_t kLargestSpan = 160;
 constexpr float kCellsPerWorldUnit = 1.0f / 92.0f;
@@ -54,12 +55,14 @@ constexpr int32_t kFrameHoveredPiece = 60;
 constexpr int32_t kFrameTower = 150, kFrameFacility = 152;
 constexpr const char* kRouteBagName = "TrainDetail.imb";
 
+// The smallest power of two from 64 that reaches the pixels, within the device's largest side.
 int32_t SmallestPowerOfTwo(float reach, int32_t limit)
 {
+    const int32_t largest = limit > 0 ? limit : kLargestTexture;
     int32_t side = kSmallestTexture;
-    while (float(side) < reach && (limit <= 0 || side * 2 <= limit))
+    while (float(side) < reach && side < largest)
         side *= 2;
-    return limit > 0 ? std::min(side, limit) : side;
+    return std::min(side, largest);
 }
 
 int32_t MapWidth()
@@ -151,8 +154,9 @@ void MapOverviewControl::CreateTexture(int32_t width, int32_t height)
     if (width == -1 && height == -1) {
         const int32_t limitX = gptWorld ? gptWorld->deviceFacts.effectiveMaxTextureWidth : 0;
         const int32_t limitY = gptWorld ? gptWorld->deviceFacts.effectiveMaxTextureHeight : 0;
-        width = SmallestPowerOfTwo(record.width * DisplayPixelsWide() * kTextureShare, limitX);
-        height = SmallestPowerOfTwo(record.height * DisplayPixelsHigh() * kTextureShare, limitY);
+        // A control larger than the screen (a damaged layout) draws no more than the screen shows.
+        width = SmallestPowerOfTwo(std::clamp(record.width, 0.0f, 1.0f) * DisplayPixelsWide() * kTextureShare, limitX);
+        height = SmallestPowerOfTwo(std::clamp(record.height, 0.0f, 1.0f) * DisplayPixelsHigh() * kTextureShare, limitY);
     }
     if (width <= 0 || height <= 0)
         return;

@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +151,24 @@ TEST_F(MapOverviewControlTest, TheTextureIsThePowerOfTwoThatReachesFourFifthsOfT
     Texture* first = control->GetTexture();
     control->CreateTexture(-1, -1);
     EXPECT_EQ(control->GetTexture(), first) << "made once";
+}
+
+TEST_F(MapOverviewControlTest, AControlOfADamagedLayoutMakesNoTextureBeyondTheScreen)
+{
+    auto textureOf = [this](float size) {
+        MapOverviewControl* control = Make(0);
+        control->record.width = control->record.height = size;
+        control->CreateTexture(-1, -1);
+        return std::make_pair(control->GetTextureWidth(), control->GetTextureHeight());
+    };
+    const auto screen = textureOf(1.0f); // a control over the whole screen
+    for (const float size : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -5.0f}) {
+        const auto [width, height] = textureOf(size);
+        EXPECT_LE(width, screen.first) << size;
+        EXPECT_LE(height, screen.second) << size;
+        EXPECT_GE(width, 64) << size;
+        EXPECT_GE(height, 64) << size;
+    }
 }
 
 TEST_F(MapOverviewControlTest, ARedrawDrawsTheMapWhereItsRectangleSays)
