@@ -1,0 +1,42 @@
+#pragma once
+// The base of the map editor's tool panels: a window of the game window's panel layer, read from
+// its layout at the tools' place above the lower bar, that shows the scene's brush marker while
+// it exists. It also holds what every tool does alike: the rows of choice buttons, whose current
+// choice is marked, and the start of a stroke on the 3D view.
+
+#include "Engine/UI/Window.h"
+#include "World/GameHost.h"
+
+#include <cstdint>
+
+// Reads the window's layout when the game folder holds it (a window without one stays empty) and
+// puts the window into the layer.
+void LoadEditorLayout(Window& window, float x, float y, const char* layoutName, int32_t layer);
+
+class EditorToolPanel : public Window {
+public:
+    static constexpr int32_t kPanelLayer = 30;
+    static constexpr float kPanelX = 0.405f;
+    static constexpr float kPanelY = 0.7067f;
+
+    // Reads the layout (a panel without one is an empty window) and raises the marker's show count.
+    explicit EditorToolPanel(const char* layoutName);
+    // Lowers the marker's show count.
+    ~EditorToolPanel() override;
+
+protected:
+    // The scene's brush marker fits a brush of the radius (cells): radius + 0.5.
+    static void SetMarkerRadius(float radius);
+    // Shows the control of the chosen id among firstId .. firstId + count - 1 and hides the others
+    // (the first control of an id from the top: the choice mark above the button).
+    void MarkChoice(int32_t firstId, int32_t count, int32_t chosenId);
+    // The control a press (202) or click (203) names.
+    static int32_t ControlIdOf(const UIEvent& event);
+    // The event is `code` on the game window's 3D view.
+    static bool IsViewEvent(const UIEvent& event, int32_t code);
+    // A press on the 3D view starts a stroke when it is no right-button press and the pointer is
+    // over the terrain: the point in cells.
+    static bool PickStrokeStart(const UIEvent& event, float& x, float& z);
+    // Either Shift key is held.
+    static bool IsShiftHeld();
+};
