@@ -155,7 +155,7 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
         }
         return 1;
     case kEventPointerMoved:
-        return Step(event, false);
+        return TakeMove(event) ? Step(event, false) : 1;
     case kEventControlPressed: {
         const int32_t id = ControlIdOf(event);
         if (id == kControlGameView) {

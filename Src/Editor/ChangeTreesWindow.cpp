@@ -136,7 +136,8 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventPointerMoved:
-        Step();
+        if (TakeMove(event))
+            Step();
         return 0;
     case kEventControlPressed: {
         const int32_t id = ControlIdOf(event);

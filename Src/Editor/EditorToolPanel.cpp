@@ -60,3 +60,12 @@ bool EditorToolPanel::IsShiftHeld()
 {
     return gptInputManager && (gptInputManager->GetFlags() & (kFlagLeftShift | kFlagRightShift)) != 0;
 }
+
+bool EditorToolPanel::TakeMove(const UIEvent& event)
+{
+    if (event.pointerX == mMoveX && event.pointerY == mMoveY)
+        return false;
+    mMoveX = event.pointerX;
+    mMoveY = event.pointerY;
+    return true;
+}

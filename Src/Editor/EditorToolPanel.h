@@ -39,4 +39,11 @@ protected:
     static bool PickStrokeStart(const UIEvent& event, float& x, float& z);
     // Either Shift key is held.
     static bool IsShiftHeld();
+    // False for a pointer move seen before: the dispatch offers a move again once a control
+    // below has claimed it for its hover, and one move is one step of a tool.
+    bool TakeMove(const UIEvent& event);
+
+private:
+    float mMoveX = -1.0f;
+    float mMoveY = -1.0f;
 };

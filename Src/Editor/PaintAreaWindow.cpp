@@ -200,7 +200,7 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventPointerMoved:
-        return Step();
+        return TakeMove(event) ? Step() : 1;
     case kEventControlPressed: {
         const int32_t id = ControlIdOf(event);
         if (id == kControlGameView) {

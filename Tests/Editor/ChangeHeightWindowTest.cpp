@@ -152,6 +152,20 @@ TEST_F(ChangeHeightWindowTest, ShiftTriplesTheDragAndTheLevellingOfTheNeighbours
     }
 }
 
+TEST_F(ChangeHeightWindowTest, AMoveOfferedAgainIsOneStep)
+{
+    Flat(0.0f);
+    Tool(18, 0);
+    PickAt(6.2f, 6.2f);
+    PressView();
+    Move();
+    EXPECT_EQ(H(6, 6), 6.0f);
+    RepeatMove();
+    EXPECT_EQ(H(6, 6), 6.0f) << "the same move after the view claimed it";
+    Move();
+    EXPECT_EQ(H(6, 6), 7.0f);
+}
+
 TEST_F(ChangeHeightWindowTest, TheStepsOfTheOtherToolsFollowThePointer)
 {
     Flat(0.0f);

@@ -149,7 +149,18 @@ int32_t EditorFixture::PressView(float pointerY, uint32_t flags)
 
 int32_t EditorFixture::Move(float pointerY)
 {
+    // Every move goes somewhere new across the screen.
     UIEvent event = ControlEvent(kEventPointerMoved, 0, kFlagLeftButton, pointerY);
+    mMoves = (mMoves + 1) % 1000;
+    event.pointerX = 0.25f + 0.0005f * float(mMoves);
+    mLastMove = event;
+    return gptWindowManager->SendEvent(event);
+}
+
+int32_t EditorFixture::RepeatMove()
+{
+    UIEvent event = mLastMove;
+    event.id = GameWindow::kViewId;
     return gptWindowManager->SendEvent(event);
 }
 

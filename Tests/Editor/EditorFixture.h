@@ -8,6 +8,7 @@
 
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/UIEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ protected:
     // A stroke's press on the 3D view at the picked point, and a pointer move.
     int32_t PressView(float pointerY = 0.5f, uint32_t flags = 0);
     int32_t Move(float pointerY = 0.5f);
+    // The last move offered again, as after the 3D view claimed it for its hover.
+    int32_t RepeatMove();
     int32_t Idle();
     // Holds or lets go of the left Shift key.
     void HoldShift(bool held);
@@ -53,4 +56,6 @@ private:
     Scene mScene;
     std::unique_ptr<SessionFixture> mSession;
     GameWindow* mGameWindow = nullptr;
+    int32_t mMoves = 0;
+    UIEvent mLastMove;
 };
