@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int32_t now = 0;
-    now += 700; // games heard in earlier inputs expire on the way
+    static uint32_t clock = 0;
+    clock += 700; // games heard in earlier inputs expire on the way, and the clock wraps
+    const int32_t now = int32_t(clock);
     TakeLanAnnouncement(reinterpret_cast<const char*>(data), int32_t(size < 4096 ? size : 4096), now);
     LanGameEntry list[40];
     const int32_t count = CopyLanGames(list, 40, now);

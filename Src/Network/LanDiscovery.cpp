@@ -180,7 +180,8 @@ int32_t CopyLanGames(LanGameEntry* list, int32_t capacity, int32_t nowMs)
     int32_t copied = 0;
     for (uint32_t at = state.first; at; at = state.pool[at - 1].next) {
         LanGameEntry& entry = state.pool[at - 1];
-        if (int64_t(nowMs) - entry.lastHeardMs > kLanExpiryMs)
+        // The clock wraps: the age is taken in unsigned arithmetic.
+        if (uint32_t(nowMs) - uint32_t(entry.lastHeardMs) > uint32_t(kLanExpiryMs))
             entry.lastHeardMs = -1;
         else if (list && copied < capacity)
             list[copied++] = entry;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// A record's flag: it counts among its sender's waiting records.
+constexpr int32_t kWaitingCounted = 0x100;
+
 const char* LeaveText(int32_t reason)
 {
     switch (reason) {
@@ -131,6 +134,7 @@ int32_t NetTransport::OnReceive(const NetNotice& notice)
     record->sender = sender->id;
     record->player = nullptr;
     record->receivedMs = GetTickMs();
+    record->flags = kWaitingCounted;
     ++*waiting;
     AppendRecord(record);
     return 1;
@@ -244,9 +248,12 @@ void NetTransport::GiveBackRecords(NetReceiveRecord* first)
     std::lock_guard<std::recursive_mutex> channels(mChannelLock);
     for (NetReceiveRecord* record = first; record;) {
         NetReceiveRecord* next = record->next;
-        if (record->kind == 0 && record->buffer) {
-            if (int32_t* waiting = WaitingOf(record->sender, false))
-                --*waiting;
+        if (record->kind == 0) {
+            if (record->flags & kWaitingCounted) {
+                if (int32_t* waiting = WaitingOf(record->sender, false))
+                    --*waiting;
+                record->flags &= ~kWaitingCounted;
+            }
             NetReturnBuffer(record->buffer);
             record->buffer = nullptr;
         } else if (record->kind == kNetEventPlayerDestroyed && record->player &&
