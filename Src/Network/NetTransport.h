@@ -205,7 +205,7 @@ private:
     int32_t OnReceive(const NetNotice& notice);
     void OnMemberOut(const NetNotice& notice);
     NetReceiveRecord* TakeFreeRecord(bool mustHave);
-    void AppendRecord(NetReceiveRecord* record);
+    void AppendRecord(Channel& channel, NetReceiveRecord* record);
     void ReleaseRecord(NetReceiveRecord* record);
     void FreePlayer(NetPlayer* player);
     void CloseSender(NetPlayer* player, const char* why);

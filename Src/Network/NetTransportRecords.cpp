@@ -136,7 +136,7 @@ int32_t NetTransport::OnReceive(const NetNotice& notice)
     record->receivedMs = GetTickMs();
     record->flags = kWaitingCounted;
     ++*waiting;
-    AppendRecord(record);
+    AppendRecord(channel, record);
     return 1;
 }
 
@@ -180,9 +180,8 @@ NetReceiveRecord* NetTransport::TakeFreeRecord(bool mustHave)
     return record;
 }
 
-void NetTransport::AppendRecord(NetReceiveRecord* record)
+void NetTransport::AppendRecord(Channel& channel, NetReceiveRecord* record)
 {
-    Channel& channel = mChannels[record->header ? record->header[8] : kGameChannel];
     record->next = nullptr;
     if (channel.last)
         channel.last->next = record;
@@ -208,13 +207,7 @@ int32_t NetTransport::PostEvent(int32_t kind, NetPlayer* player)
         record->player = player;
         record->sender = mLocalId.load();
         record->receivedMs = GetTickMs();
-        record->next = nullptr;
-        if (channel.last)
-            channel.last->next = record;
-        else
-            channel.first = record;
-        channel.last = record;
-        ++channel.count;
+        AppendRecord(channel, record);
         ++posted;
     }
     return posted;

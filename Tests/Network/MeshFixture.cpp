@@ -98,6 +98,14 @@ bool MeshTest::Join(MeshPeer& peer, const MeshPeer& host, const char* password)
     });
 }
 
+bool MeshTest::ThreeMembers()
+{
+    MeshPeer& a = Host(1, "Anna");
+    MeshPeer& b = AddPeer(2, "Bert");
+    MeshPeer& c = AddPeer(3, "Cleo");
+    return Join(b, a) && Join(c, a);
+}
+
 void MeshTest::Drain(MeshPeer& peer)
 {
     NetReceiveRecord* records = peer.transport->TakeRecords(kGameChannel);

@@ -49,6 +49,9 @@ protected:
     bool Join(MeshPeer& peer, const MeshPeer& host, const char* password = "");
     // Starts a join and waits for the event that ends it (3, 2, 7, 8 or 9); 0 for none in time.
     int32_t JoinResult(MeshPeer& peer, const MeshPeer& host, const char* password = "");
+    // Anna hosts on 127.0.0.1, Bert and Cleo join from .2 and .3; true when all are in.
+    bool ThreeMembers();
+    MeshPeer& Member(size_t i) { return *peers[i]; }
     void Drain(MeshPeer& peer);
     // Drains the listed peers (all when empty) until the test holds or the time is up.
     bool WaitFor(const std::function<bool()>& test, int32_t ms = 8000, std::vector<MeshPeer*> drained = {});

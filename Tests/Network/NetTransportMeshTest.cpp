@@ -70,11 +70,10 @@ TEST_F(MeshTest, FourTransportsFormAMeshThatKeepsEachSendersOrder)
 
 TEST_F(MeshTest, MessagesToOnePlayerAndNotToSelfReachOnlyTheirReceivers)
 {
-    MeshPeer& a = Host(1, "Anna");
-    MeshPeer& b = AddPeer(2, "Bert");
-    MeshPeer& c = AddPeer(3, "Cleo");
-    ASSERT_TRUE(Join(b, a));
-    ASSERT_TRUE(Join(c, a));
+    ASSERT_TRUE(ThreeMembers());
+    MeshPeer& a = Member(0);
+    MeshPeer& b = Member(1);
+    MeshPeer& c = Member(2);
     const std::string text = "to Cleo";
     EXPECT_EQ(a.transport->SendTo(text.data(), int32_t(text.size()), 7, kGameChannel, "cleo", kNetSendGuaranteed, 0, 0), 1);
     EXPECT_EQ(a.transport->SendTo(text.data(), 1, 7, kGameChannel, "Nobody", kNetSendGuaranteed, 0, 0), 0);
@@ -136,11 +135,10 @@ TEST_F(MeshTest, RefusedJoinersGetTheirCodesAndNoPasswordByteTravels)
 
 TEST_F(MeshTest, AKickAndAKilledLinkGiveTheirLeaveTexts)
 {
-    MeshPeer& a = Host(1, "Anna");
-    MeshPeer& b = AddPeer(2, "Bert");
-    MeshPeer& c = AddPeer(3, "Cleo");
-    ASSERT_TRUE(Join(b, a));
-    ASSERT_TRUE(Join(c, a));
+    ASSERT_TRUE(ThreeMembers());
+    MeshPeer& a = Member(0);
+    MeshPeer& b = Member(1);
+    MeshPeer& c = Member(2);
     b.transport->KickPlayer(IdOf(c)); // not the host: nothing
     a.transport->KickPlayer(IdOf(c));
     char kicked[256];
@@ -191,11 +189,10 @@ TEST_F(MeshTest, ALeaversRecordStaysUntilItsDestroyEventIsGivenBack)
 
 TEST_F(MeshTest, AFlooderIsClosedAndTheOthersLoseNothing)
 {
-    MeshPeer& a = Host(1, "Anna");
-    MeshPeer& b = AddPeer(2, "Bert");
-    MeshPeer& c = AddPeer(3, "Cleo");
-    ASSERT_TRUE(Join(b, a));
-    ASSERT_TRUE(Join(c, a));
+    ASSERT_TRUE(ThreeMembers());
+    MeshPeer& a = Member(0);
+    MeshPeer& b = Member(1);
+    MeshPeer& c = Member(2);
     // Nobody drains while Cleo floods; Bert's messages come in between.
     for (int32_t i = 0; i < 6000; ++i) {
         Broadcast(c, 41, Numbered("Cleo", i));
@@ -220,11 +217,10 @@ TEST_F(MeshTest, AFlooderIsClosedAndTheOthersLoseNothing)
 
 TEST_F(MeshTest, SurvivorsOfAKilledHostAgreeOnTheNewHostAndOnItsLastBroadcasts)
 {
-    MeshPeer& a = Host(1, "Anna");
-    MeshPeer& b = AddPeer(2, "Bert");
-    MeshPeer& c = AddPeer(3, "Cleo");
-    ASSERT_TRUE(Join(b, a));
-    ASSERT_TRUE(Join(c, a));
+    ASSERT_TRUE(ThreeMembers());
+    MeshPeer& a = Member(0);
+    MeshPeer& b = Member(1);
+    MeshPeer& c = Member(2);
     for (int32_t i = 0; i < 10; ++i)
         Broadcast(a, 44, Numbered("Anna", i));
     ASSERT_TRUE(WaitFor([&] { return b.From(IdOf(a)).size() == 10 && c.From(IdOf(a)).size() == 10; }));
