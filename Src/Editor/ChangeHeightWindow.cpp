@@ -93,7 +93,7 @@ void ChangeHeightWindow::UpdateButtons()
 
 int32_t ChangeHeightWindow::Step(const UIEvent& event, bool first)
 {
-    if (!mDragging || !gptGameMap)
+    if (!IsDragging() || !gptGameMap)
         return 1;
     WorldMap& map = *gptGameMap;
     const float multiplier = IsShiftHeld() ? kShiftMultiplier : 1.0f;
@@ -146,7 +146,7 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventIdle:
-        if (!mDragging) {
+        if (!IsDragging()) {
             float x, z;
             if (PickTerrainPoint(x, z)) {
                 mCentreX = x;
@@ -160,9 +160,8 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
         const int32_t id = ControlIdOf(event);
         if (id == kControlGameView) {
             float x, z;
-            if (!PickStrokeStart(event, x, z))
+            if (!StartStroke(event, x, z))
                 return 0;
-            mDragging = 1;
             mCentreX = x;
             mCentreZ = z;
             mLastPointerY = event.pointerY;
@@ -184,12 +183,8 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
     }
     case kEventControlClicked: {
         const int32_t id = ControlIdOf(event);
-        if (id == kControlGameView) {
-            if (!mDragging)
-                return 1;
-            mDragging = 0;
-            return 0;
-        }
+        if (id == kControlGameView)
+            return EndStroke();
         if (id == kScaleButton) {
             AskScale();
             return 0;

@@ -43,7 +43,6 @@ private:
     void AskScale();
 
     int32_t mBrushSize = 2;
-    int32_t mDragging = 0;
     float mCentreX = 0.0f;
     float mCentreZ = 0.0f;
     float mLastPointerY = 0.0f;

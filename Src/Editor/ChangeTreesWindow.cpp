@@ -106,7 +106,7 @@ bool ChangeTreesWindow::Choose(int32_t id)
 
 void ChangeTreesWindow::Step()
 {
-    if (!mDragging || mTool < kPlant || mTool > kShrink || !gptGameMap)
+    if (!IsDragging() || mTool < kPlant || mTool > kShrink || !gptGameMap)
         return;
     float x, z;
     if (!PickTerrainPoint(x, z))
@@ -144,18 +144,14 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
         if (id != kControlGameView)
             return Choose(id) ? 0 : 1;
         float x, z;
-        if (!PickStrokeStart(event, x, z))
+        if (!StartStroke(event, x, z))
             return 0;
-        mDragging = 1;
         mLastX = mLastZ = kNoLastPoint;
         Step();
         return 1;
     }
     case kEventControlClicked:
-        if (!IsViewEvent(event, kEventControlClicked) || !mDragging)
-            return 1;
-        mDragging = 0;
-        return 0;
+        return ControlIdOf(event) == kControlGameView ? EndStroke() : 1;
     default:
         return 1;
     }

@@ -47,7 +47,6 @@ private:
     int32_t mStage = 6;
     int32_t mStrength = 2;
     int32_t mTool = kPlant;
-    int32_t mDragging = 0;
     int32_t mKind = 0;
     float mLastX = 0.0f;
     float mLastZ = 0.0f;

@@ -44,16 +44,20 @@ int32_t EditorToolPanel::ControlIdOf(const UIEvent& event)
     return int32_t(event.value ? event.value : event.id);
 }
 
-bool EditorToolPanel::IsViewEvent(const UIEvent& event, int32_t code)
+bool EditorToolPanel::StartStroke(const UIEvent& event, float& x, float& z)
 {
-    return event.code == code && ControlIdOf(event) == kControlGameView;
+    if (!PickTerrainPoint(x, z) || (event.flags & kFlagRightButton))
+        return false;
+    mDragging = 1;
+    return true;
 }
 
-bool EditorToolPanel::PickStrokeStart(const UIEvent& event, float& x, float& z)
+int32_t EditorToolPanel::EndStroke()
 {
-    if (!PickTerrainPoint(x, z))
-        return false;
-    return !(event.flags & kFlagRightButton);
+    if (!mDragging)
+        return 1;
+    mDragging = 0;
+    return 0;
 }
 
 bool EditorToolPanel::IsShiftHeld()

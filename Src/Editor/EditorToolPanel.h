@@ -2,7 +2,7 @@
 // The base of the map editor's tool panels: a window of the game window's panel layer, read from
 // its layout at the tools' place above the lower bar, that shows the scene's brush marker while
 // it exists. It also holds what every tool does alike: the rows of choice buttons, whose current
-// choice is marked, and the start of a stroke on the 3D view.
+// choice is marked, and the stroke on the 3D view from its press to its click.
 
 #include "Engine/UI/Window.h"
 #include "World/GameHost.h"
@@ -32,11 +32,12 @@ protected:
     void MarkChoice(int32_t firstId, int32_t count, int32_t chosenId);
     // The control a press (202) or click (203) names.
     static int32_t ControlIdOf(const UIEvent& event);
-    // The event is `code` on the game window's 3D view.
-    static bool IsViewEvent(const UIEvent& event, int32_t code);
     // A press on the 3D view starts a stroke when it is no right-button press and the pointer is
     // over the terrain: the point in cells.
-    static bool PickStrokeStart(const UIEvent& event, float& x, float& z);
+    bool StartStroke(const UIEvent& event, float& x, float& z);
+    // The click on the 3D view ends the stroke: 0 (consumed) while one runs, else 1 (passed on).
+    int32_t EndStroke();
+    bool IsDragging() const { return mDragging != 0; }
     // Either Shift key is held.
     static bool IsShiftHeld();
     // False for a pointer move seen before: the dispatch offers a move again once a control
@@ -44,6 +45,7 @@ protected:
     bool TakeMove(const UIEvent& event);
 
 private:
+    int32_t mDragging = 0;
     float mMoveX = -1.0f;
     float mMoveY = -1.0f;
 };

@@ -126,6 +126,15 @@ void PaintAreaWindow::UpdateButtons()
         NameTerritories();
 }
 
+void PaintAreaWindow::ShowEntry(int32_t value, const char* name, size_t nameCapacity, bool owns, const char* help)
+{
+    const int32_t offset = value - mTable.firstValue;
+    const std::string shown = NameOf(name, nameCapacity);
+    SendControl(kCaptionCommand, mTable.firstLabel + offset, reinterpret_cast<intptr_t>(shown.c_str()), 0, 0);
+    SendControl(kColourCommand, mTable.firstLabel + offset, int32_t(owns ? kOwningColour : kEmptyColour), 0, 0);
+    SendControl(kHelpCommand, mTable.firstValueButton + offset, reinterpret_cast<intptr_t>(help), 0, 0);
+}
+
 void PaintAreaWindow::NameRegionCities()
 {
     if (!gpdCityDB)
@@ -135,11 +144,6 @@ void PaintAreaWindow::NameRegionCities()
         const City* city = gpdCityDB->GetCity(id);
         if (!city)
             continue;
-        const int32_t offset = id - mTable.firstValue;
-        const std::string name = NameOf(city->name, sizeof city->name);
-        SendControl(kCaptionCommand, mTable.firstLabel + offset, reinterpret_cast<intptr_t>(name.c_str()), 0, 0);
-        SendControl(kColourCommand, mTable.firstLabel + offset,
-                    int32_t(city->zoneCount > 0 ? kOwningColour : kEmptyColour), 0, 0);
         // The city's region style is its six-way choice, as the map stored it: one outside 0-5
         // names the nearest choice. Its base size is its share of the economy in percent.
         const int32_t stored = city->style;
@@ -150,7 +154,7 @@ void PaintAreaWindow::NameRegionCities()
         char help[512];
         FormatText(help, int32_t(sizeof help), GetText(230), share.c_str(), GetText(kFirstChoiceText + choice),
                    zones.c_str());
-        SendControl(kHelpCommand, mTable.firstValueButton + offset, reinterpret_cast<intptr_t>(help), 0, 0);
+        ShowEntry(id, city->name, sizeof city->name, city->zoneCount > 0, help);
     }
 }
 
@@ -163,22 +167,18 @@ void PaintAreaWindow::NameTerritories()
         const Territory* territory = gpdTerritoryDB->GetTerritory(id);
         if (!territory)
             continue;
-        const int32_t offset = id - mTable.firstValue;
-        const std::string name = NameOf(territory->name, sizeof territory->name);
-        SendControl(kCaptionCommand, mTable.firstLabel + offset, reinterpret_cast<intptr_t>(name.c_str()), 0, 0);
-        const bool owns = territory->cellCount > 0 || territory->subTerritoryCells > 0;
-        SendControl(kColourCommand, mTable.firstLabel + offset, int32_t(owns ? kOwningColour : kEmptyColour), 0, 0);
         const std::string own = Number(1, double(territory->cellCount));
         const std::string parts = Number(1, double(territory->subTerritoryCells));
         char help[512];
         FormatText(help, int32_t(sizeof help), GetText(229), own.c_str(), parts.c_str());
-        SendControl(kHelpCommand, mTable.firstValueButton + offset, reinterpret_cast<intptr_t>(help), 0, 0);
+        ShowEntry(id, territory->name, sizeof territory->name,
+                  territory->cellCount > 0 || territory->subTerritoryCells > 0, help);
     }
 }
 
 int32_t PaintAreaWindow::Step()
 {
-    if (!mDragging)
+    if (!IsDragging())
         return 1;
     float x, z;
     if (!gptGameMap || !PickTerrainPoint(x, z))
@@ -205,10 +205,7 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
         const int32_t id = ControlIdOf(event);
         if (id == kControlGameView) {
             float x, z;
-            if (!PickStrokeStart(event, x, z))
-                return 0;
-            mDragging = 1;
-            return Step();
+            return StartStroke(event, x, z) ? Step() : 0;
         }
         if (id >= mTable.firstValueButton && id < mTable.firstValueButton + mTable.valueCount) {
             mValue = gRemembered[Index(mKind)].value = mTable.firstValue + id - mTable.firstValueButton;
@@ -226,12 +223,8 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
     }
     case kEventControlClicked: {
         const int32_t id = ControlIdOf(event);
-        if (id == kControlGameView) {
-            if (!mDragging)
-                return 1;
-            mDragging = 0;
-            return 0;
-        }
+        if (id == kControlGameView)
+            return EndStroke();
         if (mTable.firstDetailButton && id >= mTable.firstDetailButton &&
             id < mTable.firstDetailButton + mTable.valueCount) {
             OpenEditorDetail(mTable.detailPage, mTable.firstValue + id - mTable.firstDetailButton);

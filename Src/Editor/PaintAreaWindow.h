@@ -8,6 +8,7 @@
 
 #include "Editor/EditorToolPanel.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum class AreaKind : int32_t { kRegion, kTerritory, kSound };
@@ -41,10 +42,12 @@ private:
     void ShowOverlay(bool newValue);
     void NameRegionCities();
     void NameTerritories();
+    // The label of the value's entry gets the name, white when the entry owns land, else grey;
+    // its button the help text.
+    void ShowEntry(int32_t value, const char* name, size_t nameCapacity, bool owns, const char* help);
 
     const AreaTable& mTable;
     AreaKind mKind;
     int32_t mBrushSize = 2;
-    int32_t mDragging = 0;
     int32_t mValue = 1;
 };
