@@ -1,7 +1,7 @@
 // The editor's tool palette: its buttons by id and mode (entering, leaving and switching tools, the
 // latched button following the game window's mode), the tool that is not available, the detail
-// window's button, a single palette, and the map editor counting as active exactly while it is up.
-#include "App/AppGameHost.h"
+// window's button and a single palette (what the map editor's being active answers; the
+// application's host asks it, Tests/App/ScreensTest.cpp).
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorPanel.h"
 #include "EditorFixture.h"
@@ -9,7 +9,6 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
-#include "World/GameSession.h"
 
 #include <string>
 
@@ -113,26 +112,23 @@ TEST_F(EditorPanelTest, OnlyClicksOfItsButtonsAreTaken)
     EXPECT_EQ(Click(9010), 1) << "an id of no button";
 }
 
-TEST_F(EditorPanelTest, OneAtMostAndTheEditorIsActiveExactlyWhileItIsUp)
+TEST_F(EditorPanelTest, OneAtMostAtThePanelLayerUntilItCloses)
 {
-    AppGameHost host;
-    SetGameHost(&host);
-    EXPECT_FALSE(IsMapEditorActive());
+    EXPECT_FALSE(IsEditorPanelOpen());
     const int32_t windows = gptWindowManager->WindowCount();
     OpenEditorPanel();
     Window* palette = Palette();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->GetLayer(), 30);
-    EXPECT_TRUE(IsMapEditorActive());
+    EXPECT_TRUE(IsEditorPanelOpen());
     OpenEditorPanel();
     EXPECT_EQ(Palette(), palette);
     EXPECT_EQ(gptWindowManager->WindowCount(), windows + 1);
     CloseEditorPanel();
-    EXPECT_FALSE(IsMapEditorActive());
+    EXPECT_FALSE(IsEditorPanelOpen());
     EXPECT_EQ(gptWindowManager->WindowCount(), windows);
     CloseEditorPanel();
     EXPECT_FALSE(IsEditorPanelOpen());
-    SetGameHost(&Game().Host());
 }
 
 } // namespace
