@@ -273,6 +273,10 @@ public:
     ImageBag* imageBags[5] = {};
     Font* fonts[4] = {};
     int32_t fileVersion = 0;
+    // The track price level 0..4 (price factors 0.8 to 1.2) and the switch that highlights the
+    // track trains have travelled; kept for the running game only.
+    int32_t trackPriceLevel = 2;
+    int32_t highlightTravelledTrack = 0;
     int32_t preStart = 0;
     int32_t growthInProgress = 0;
     // Set by the end of a campaign until its closing screen has run.
