@@ -79,7 +79,7 @@ SeedSet TrackBlockSeeds()
     db->ConnectPieces(row[0], branch, true, true);
     std::vector<int32_t> across;
     for (int32_t n = 0; n < 3; ++n) {
-        across.push_back(db->AddPiece(10.0f + 2 * kStep - 0.1f, 10.0f - kStep + kStep * float(n), 1.5707964f,
+        across.push_back(db->AddPiece(10.0f + 2 * kStep - 0.1f, 9.95f - kStep + kStep * float(n), 1.5707964f,
                                       kTrackCommitted, 0, 1, 1));
         if (n > 0)
             db->ConnectPieces(across[size_t(n) - 1], across[size_t(n)], true, true);

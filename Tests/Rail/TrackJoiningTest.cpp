@@ -190,7 +190,7 @@ TEST_F(TrackJoiningTest, CrossingsAreRecordedBothWaysAndClearedOnRemoval)
     const std::vector<int32_t> along = Row(6.0f - kStep, 6.0f, {1, 1, 1});
     std::vector<int32_t> across;
     for (int32_t n = 0; n < 3; ++n) {
-        across.push_back(Lay(5.9f, 6.0f - kStep + kStep * float(n), 1, kTrackCommitted, 0, 1.5707964f));
+        across.push_back(Lay(5.9f, 5.95f - kStep + kStep * float(n), 1, kTrackCommitted, 0, 1.5707964f));
         if (n > 0) {
             ASSERT_TRUE(Db().ConnectPieces(across[size_t(n) - 1], across[size_t(n)], true, true));
         }
