@@ -125,8 +125,6 @@ public:
     uint16_t deferredRect[4] = {9999, 9999, 0, 0}; // first x, first y, last x, last y
     int32_t actionSerialThreshold = 0;
     int32_t rampPassCounter = 0;
-    // The game setting that shows the pieces of the open build action translucent.
-    int32_t showOpenActionTranslucent = 0;
 
 private:
     void MakeSection(int32_t id, bool keep);

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int32_t kTrackColouringOption = 591;
+// The game setting that draws the pieces of the open build action translucent.
+constexpr int32_t kTranslucentConstructionOption = 40;
 constexpr int32_t kTrackLayingMode = 12;
 constexpr float kNearCitySquared = 40.96f;
 
@@ -298,7 +300,7 @@ void TrackPiece::UpdateTint()
         return;
     }
     if (!IsOwnershipTintOn()) {
-        if (buildState == kTrackLaid && gpdTrackDB && gpdTrackDB->showOpenActionTranslucent)
+        if (buildState == kTrackLaid && GetGameHost().ReadGameOption(kTranslucentConstructionOption))
             live->SetColorArgb(112, 127, 127, 127);
         else
             live->SetColorArgb(255, 127, 127, 127);

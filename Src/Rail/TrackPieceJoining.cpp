@@ -348,8 +348,10 @@ void TrackPiece::PopSnapshot()
         return;
     live->snapshots = snapshot->next;
     const int32_t styleNow = style;
-    const bool committed = buildState == kTrackCommitted;
-    if (committed && gpdTrackDB)
+    const bool wasElectrified = IsElectrified();
+    // The tallies take the piece out as it is and back in as restored, before the style
+    // resolutions below, which keep them for their own changes.
+    if (buildState == kTrackCommitted && gpdTrackDB)
         gpdTrackDB->TallyPiece(*this, false);
 
     style = snapshot->style;
@@ -359,9 +361,12 @@ void TrackPiece::PopSnapshot()
     styleBefore = snapshot->styleBefore;
     stateFlags = uint8_t(snapshot->electrifiedBefore ? stateFlags | kStateElectrifiedBefore
                                                      : stateFlags & ~kStateElectrifiedBefore);
+    live->SetTrackStyle(style, snapshot->electrified);
+    if (buildState == kTrackCommitted && gpdTrackDB)
+        gpdTrackDB->TallyPiece(*this, true);
     SetCorners(snapshot->corners, true, false, false);
 
-    if (IsElectrified() && !snapshot->electrified && buildState != kTrackProvisional && IsLineEnd() &&
+    if (wasElectrified && !snapshot->electrified && buildState != kTrackProvisional && IsLineEnd() &&
         gpdTrackLineDB)
         gpdTrackLineDB->ClearElectrified(line);
     if (style == kTrackStyleTransition) {
@@ -383,8 +388,6 @@ void TrackPiece::PopSnapshot()
     else if (live->GetSpecial())
         RemoveSpecialObject();
     live->BuildGeometry();
-    if (buildState == kTrackCommitted && gpdTrackDB)
-        gpdTrackDB->TallyPiece(*this, true);
     if (buildState != kTrackProvisional && IsLineEnd())
         TryMerge(line);
     ReleaseMemory(snapshot);

@@ -162,19 +162,25 @@ TEST_F(TrackDBTest, DeferredRebuildsOnlyWidenTheRectangle)
 
 TEST_F(TrackDBTest, NetworkSavesLoadsAndSavesAgainByteIdentical)
 {
-    // A switch, a level crossing, caps and an electrified piece with its mast; one piece in the
-    // open build action.
+    // A switch, a level crossing, caps and an electrified piece with its mast; three pieces in
+    // the open build action. The third piece of the row becomes a transition turned with its end
+    // 0 toward the double piece, so the crossing row passes between its centre and that
+    // neighbour's.
     const std::vector<int32_t> row = Row(4.0f, 6.0f, {1, 1, 1, 4});
     const int32_t branch = Lay(4.0f + kStep, 6.0f);
     ASSERT_TRUE(Db().ConnectPieces(row[0], branch, true, true));
     std::vector<int32_t> across;
     for (int32_t n = 0; n < 3; ++n) {
-        across.push_back(Lay(4.0f + 2 * kStep - 0.1f, 5.95f - kStep + kStep * float(n), 1, kTrackLaid, 0, 1.5707964f));
+        across.push_back(Lay(4.0f + 2 * kStep + 0.08f, 5.95f - kStep + kStep * float(n), 1, kTrackLaid, 0, 1.5707964f));
         if (n > 0) {
             ASSERT_TRUE(Db().ConnectPieces(across[size_t(n) - 1], across[size_t(n)], true, true));
         }
     }
+    ASSERT_EQ(+P(row[2]).style, kTrackStyleTransition);
+    ASSERT_EQ(+P(row[2]).end0, row[3]);
     P(row[2]).FindCrossing(across[1], true);
+    ASSERT_EQ(+P(row[2]).crossingPartner, across[1]);
+    ASSERT_EQ(+P(across[1]).crossingPartner, row[2]);
     P(row[1]).Electrify(true, false, true);
     P(row[1]).traffic = 3.5f;
     const std::vector<uint8_t> first = SaveBlock(Db());
@@ -188,7 +194,14 @@ TEST_F(TrackDBTest, NetworkSavesLoadsAndSavesAgainByteIdentical)
     EXPECT_EQ(again.countSingle, live->countSingle + 3);
     EXPECT_NE(again.GetSection(row[1])->GetSpecial(), nullptr);
     EXPECT_EQ(+again.GetPiece(row[0])->branch, branch);
+    EXPECT_EQ(+again.GetPiece(row[2])->crossingPartner, across[1]);
+    EXPECT_EQ(+again.GetPiece(across[1])->crossingPartner, row[2]);
     EXPECT_EQ(again.FindPieceNear(4.0f, 6.0f, -1, 0.0f, 0, 0, 0), row[0]);
+    EXPECT_EQ(again.GetSection(row[0])->AttachedCount(), 1) << "the open end's cap";
+    for (int32_t n = 0; n < live->Count(); ++n) {
+        const int32_t id = live->IdAt(n, 0);
+        EXPECT_EQ(again.GetSection(id)->AttachedCount(), live->GetSection(id)->AttachedCount()) << id;
+    }
     again.RebuildAllGeometry();
     // The laid pieces saved as committed now: the first block differs only there, so save the
     // reloaded network twice.

@@ -138,6 +138,33 @@ TEST_F(TrackJoiningTest, SnapshotsRestoreStyleCostCornersMastAndAllowance)
     EXPECT_EQ(Db().countDouble, 0);
 }
 
+TEST_F(TrackJoiningTest, UndoingACommittedPieceKeepsTheTalliesRight)
+{
+    // A committed transition made double in the open action; its double neighbour then turns
+    // single, so the undone transition resolves to single track.
+    const int32_t styles[3] = {kTrackStyleDouble, kTrackStyleSingle, kTrackStyleSingle};
+    std::vector<int32_t> ids;
+    for (int32_t n = 0; n < 3; ++n) {
+        ids.push_back(Lay(4.0f + kStep * float(n), 4.0f, styles[n]));
+        if (n > 0) {
+            ASSERT_TRUE(P(ids[size_t(n) - 1]).Connect(ids[size_t(n)]));
+            ASSERT_TRUE(P(ids[size_t(n)]).Connect(ids[size_t(n) - 1]));
+        }
+    }
+    P(ids[1]).ResolveTransition(true);
+    ASSERT_EQ(+P(ids[1]).style, kTrackStyleTransition);
+    ExpectTalliesMatchPieces("laid");
+    P(ids[1]).SetStyle(kTrackStyleDouble, 1, true, false);
+    ExpectTalliesMatchPieces("made double and electrified");
+    P(ids[0]).SetStyle(kTrackStyleSingle, 0, false, false);
+    P(ids[1]).PopSnapshot();
+    EXPECT_EQ(+P(ids[1]).style, kTrackStyleSingle);
+    EXPECT_FALSE(P(ids[1]).IsElectrified());
+    ExpectTalliesMatchPieces("undone");
+    Db().RemovePiece(ids[1], 1);
+    ExpectTalliesMatchPieces("removed");
+}
+
 TEST_F(TrackJoiningTest, BridgeType3RefusesDoubleTrack)
 {
     const int32_t id = Lay(5.0f, 5.0f);

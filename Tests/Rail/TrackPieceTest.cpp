@@ -46,6 +46,11 @@ const CostCase kCostCases[] = {
     {"kind 10 costs nothing", 1, 10, 255, 255, false, 0, 2, 0},
     {"kind 5 is a flat 1000", 1, 5, 255, 255, false, 0, 2, 1000},
     {"kind 20 is class 5", 4, 20, 255, 255, false, 0, 2, 1666},
+    {"two trees on the cell add 500", 1, 0, 255, 255, false, 2, 2, 1500},
+    {"trees after the double-track rule", 4, 0, 255, 255, false, 3, 2, 1666 + 750},
+    {"trees before electrification and the level", 1, 0, 255, 255, true, 1, 4, int32_t((1250 + 600) * 1.2)},
+    {"trees on a bridge", 1, 1, 0, 255, false, 2, 2, 10500},
+    {"trees even on a piece that costs nothing", 1, 10, 255, 255, false, 4, 2, 1000},
 };
 
 TEST_F(TrackPieceTest, CostByStructureStyleSiteAndLevel)
@@ -58,11 +63,12 @@ TEST_F(TrackPieceTest, CostByStructureStyleSiteAndLevel)
         piece.tunnelType = c.tunnel;
         if (c.electrified)
             piece.SetStyle(c.style, 1, false, false);
-        gptGameMap->SetTreeCount(10, 10, c.trees);
+        gptGameMap->AddTrees(10, 10, 0, c.trees);
+        ASSERT_EQ(gptGameMap->GetTreeCount(10, 10), c.trees) << c.what;
         fixture.Session().trackPriceLevel = c.level;
         EXPECT_EQ(piece.GetCost(0, true), c.expected) << c.what;
         EXPECT_EQ(piece.GetCostFor(0), c.expected) << c.what << " (a piece new in the action)";
-        gptGameMap->SetTreeCount(10, 10, 0);
+        gptGameMap->RemoveTrees(10, 10, c.trees);
         Db().RemovePiece(id, 1);
     }
 }
@@ -203,9 +209,18 @@ TEST_F(TrackPieceTest, TintsByStateOwnerAndSelection)
     fixture.Session().block.currentCompany = company;
     const int32_t own = Lay(5.0f, 5.0f, kTrackStyleDouble, kTrackCommitted, company);
     const int32_t other = Lay(7.0f, 5.0f, kTrackStyleSingle, kTrackCommitted, 0);
+    const int32_t laid = Lay(9.0f, 5.0f, kTrackStyleSingle, kTrackLaid, company);
     fixture.SetOption(591, 0);
     P(own).UpdateTint();
     EXPECT_EQ(+P(own).section.color, 0xFF7F7F7Fu) << "ownership colouring off: neutral";
+    P(laid).UpdateTint();
+    EXPECT_EQ(+P(laid).section.color, 0xFF7F7F7Fu) << "the open action drawn opaque";
+    fixture.SetOption(40, 1);
+    P(laid).UpdateTint();
+    P(own).UpdateTint();
+    EXPECT_EQ(+P(laid).section.color, 0x707F7F7Fu) << "the open action drawn translucent";
+    EXPECT_EQ(+P(own).section.color, 0xFF7F7F7Fu) << "committed track stays opaque";
+    fixture.SetOption(40, 0);
     fixture.SetOption(591, 2);
     P(own).UpdateTint();
     P(other).UpdateTint();

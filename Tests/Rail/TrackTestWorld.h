@@ -40,5 +40,24 @@ protected:
         return ids;
     }
 
+    // The database's counts of committed pieces against a count of the pieces themselves.
+    void ExpectTalliesMatchPieces(const char* what)
+    {
+        int32_t single = 0, doubled = 0, transition = 0, electrified = 0;
+        for (int32_t n = 0; n < Db().Count(); ++n) {
+            const TrackPiece* piece = Db().GetPiece(Db().IdAt(n, 0));
+            if (!piece || piece->buildState != kTrackCommitted)
+                continue;
+            single += piece->style == kTrackStyleSingle;
+            doubled += piece->style == kTrackStyleDouble;
+            transition += piece->style == kTrackStyleTransition;
+            electrified += piece->IsElectrified();
+        }
+        EXPECT_EQ(Db().countSingle, single) << what;
+        EXPECT_EQ(Db().countDouble, doubled) << what;
+        EXPECT_EQ(Db().countTransition, transition) << what;
+        EXPECT_EQ(Db().countElectrified, electrified) << what;
+    }
+
     SessionFixture fixture;
 };
