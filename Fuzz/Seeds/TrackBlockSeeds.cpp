@@ -79,7 +79,9 @@ SeedSet TrackBlockSeeds()
     db->ConnectPieces(row[0], branch, true, true);
     std::vector<int32_t> across;
     for (int32_t n = 0; n < 3; ++n) {
-        across.push_back(db->AddPiece(10.0f + 2 * kStep - 0.1f, 9.95f - kStep + kStep * float(n), 1.5707964f,
+        // The third piece of the row turns into a transition with its end 0 toward the double
+        // piece: the crossing row passes between its centre and that neighbour's.
+        across.push_back(db->AddPiece(10.0f + 2 * kStep + 0.08f, 9.95f - kStep + kStep * float(n), 1.5707964f,
                                       kTrackCommitted, 0, 1, 1));
         if (n > 0)
             db->ConnectPieces(across[size_t(n) - 1], across[size_t(n)], true, true);
