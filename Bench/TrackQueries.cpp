@@ -5,9 +5,8 @@
 // with 50,000 committed pieces in straight runs of 100.
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Shell/World.h"
 #include "Rail/TrackDB.h"
-#include "World/GameSession.h"
+#include "Support/SessionFixture.h"
 #include "World/WorldMap.h"
 
 #include "HillyTerrain.h"
@@ -41,16 +40,12 @@ float Uniform(uint32_t& seed, float low, float high)
 }
 
 struct TrackGame {
-    World world;
-    GameSession* session = nullptr;
+    SessionFixture fixture;
     std::vector<int32_t> ids;
 
     TrackGame()
     {
         SetSyncRandomSeed(7);
-        session = CreateObject<GameSession>();
-        gptGameSession = session;
-        session->Create(0, 1);
         DestroyObject(gptGameMap);
         gptGameMap = CreateObject<WorldMap>(kMapSize, kMapSize);
         ShapeHillyTerrain(*gptGameMap);
@@ -68,11 +63,6 @@ struct TrackGame {
                     ids.push_back(id);
             }
         }
-    }
-    ~TrackGame()
-    {
-        gptGameSession->Destroy();
-        DestroyObject(gptGameSession);
     }
 
     // The nearest piece whose cell lies in the square the radius spans, found by looking at every
@@ -101,10 +91,11 @@ struct TrackGame {
     }
 };
 
+// Made once for both benchmarks and kept to the end of the program.
 TrackGame& Game()
 {
-    static TrackGame* game = CreateObject<TrackGame>();
-    return *game;
+    static TrackGame game;
+    return game;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)

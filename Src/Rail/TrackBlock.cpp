@@ -9,8 +9,6 @@
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PtrList.h"
-#include "Engine/Scene/Ground.h"
-#include "Engine/Shell/World.h"
 #include "Rail/TrackPieceSection.h"
 #include "Rail/TrainDB.h"
 #include "World/ExactStreamReads.h"
@@ -38,13 +36,6 @@ bool LinkHolds(const TrackDB& db, const TrackPiece& piece, int32_t link)
         return false;
     const TrackPiece* other = db.GetPiece(link);
     return other && (other->end0 == piece.id || other->end1 == piece.id || other->branch == piece.id);
-}
-
-Ground* TerrainForPieces()
-{
-    if (gptWorld && gptWorld->GetGround())
-        return gptWorld->GetGround();
-    return gptGameMap;
 }
 
 } // namespace
@@ -120,7 +111,7 @@ int32_t TrackDB::Load(int32_t slot, int32_t fileVersion)
     ok = ok && in.Tag() && in.Value(serialCounter);
     serialAtCommit = serialCounter;
     const bool withSpecialIndex = fileVersion > kLastVersionWithoutSpecialIndex;
-    Ground* ground = TerrainForPieces();
+    Ground* ground = TrackPiece::GetTerrain();
     for (int32_t n = 0; ok && n < Count(); ++n) {
         const int32_t id = IdAt(n, 0);
         TrackPiece* piece = GetPiece(id);

@@ -90,14 +90,18 @@ void TrackDB::DropAllQuietly()
 
 // ---- Adding and removing.
 
-bool TrackDB::TakeAllowance(int32_t companyId, int32_t style, int32_t free)
+int32_t TrackDB::NewRecord(int32_t companyId, int32_t style, int32_t free)
 {
     Company* company = companyId ? FindCompany(companyId) : nullptr;
     if (!free && company && company->GetTrackAllowance() == 0)
-        return false;
+        return -1;
+    const int32_t id = AddRecord(nullptr, kRecordSize, 0, 0);
+    if (id <= 0)
+        return -1;
+    MakeSection(id, false);
     if (company)
         company->AddTrackAllowance(-AllowanceOf(style));
-    return true;
+    return id;
 }
 
 int32_t TrackDB::FinishAdd(int32_t id)
@@ -118,13 +122,9 @@ int32_t TrackDB::AddPiece(float x, float y, float angle, int32_t state, int32_t 
     const float r = TrackGeometry::kHalfSide;
     if (!(x >= r && x + r < float(mCellsX) && y >= r && y + r < float(mCellsY)))
         return -1;
-    if (companyId && !free && FindCompany(companyId) && FindCompany(companyId)->GetTrackAllowance() == 0)
+    const int32_t id = NewRecord(companyId, style, free);
+    if (id == -1)
         return -1;
-    const int32_t id = AddRecord(nullptr, kRecordSize, 0, 0);
-    if (id <= 0)
-        return -1;
-    MakeSection(id, false);
-    TakeAllowance(companyId, style, 1);
     GetPiece(id)->InitAtPoint(id, NextSerial(), x, y, angle, state, companyId, style);
     return FinishAdd(id);
 }
@@ -136,13 +136,9 @@ int32_t TrackDB::AddPieceCorners(const float cornersInCells[4][2], int32_t state
         if (!(x >= 0.0f && x <= float(mCellsX) && y >= 0.0f && y <= float(mCellsY)))
             return -1;
     }
-    if (companyId && FindCompany(companyId) && FindCompany(companyId)->GetTrackAllowance() == 0)
+    const int32_t id = NewRecord(companyId, style, 0);
+    if (id == -1)
         return -1;
-    const int32_t id = AddRecord(nullptr, kRecordSize, 0, 0);
-    if (id <= 0)
-        return -1;
-    MakeSection(id, false);
-    TakeAllowance(companyId, style, 1);
     GetPiece(id)->Init(id, NextSerial(), cornersInCells, state, companyId, style);
     return FinishAdd(id);
 }

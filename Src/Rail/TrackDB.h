@@ -131,7 +131,9 @@ private:
     void DestroySection(int32_t id);
     // Drops the live sections and the records without touching companies, lines or the world.
     void DropAllQuietly();
-    bool TakeAllowance(int32_t companyId, int32_t style, int32_t free);
+    // A new record with its live section, the company's allowance taken; -1 when the company
+    // has none left (unless `free`) or no record could be added.
+    int32_t NewRecord(int32_t companyId, int32_t style, int32_t free);
     int32_t FinishAdd(int32_t id);
     float FindNearestInCell(int32_t cx, int32_t cy, float x, float y, int32_t excluded, bool preferOpenEnds,
                             bool skipNearExcluded, float& best, float& radius, int32_t& bestId);
@@ -147,3 +149,15 @@ private:
 };
 
 extern TrackDB* gpdTrackDB;
+
+// The piece of that id in the game's track database, or null.
+inline TrackPiece* FindTrackPiece(int32_t id)
+{
+    return gpdTrackDB ? gpdTrackDB->GetPiece(id) : nullptr;
+}
+
+// While set, no model, cap, mast, world-map mark or height propagation of any piece changes.
+inline bool TrackModelsSuspended()
+{
+    return gpdTrackDB && gpdTrackDB->suspendModels;
+}

@@ -26,11 +26,6 @@ constexpr int32_t kTranslucentConstructionOption = 40;
 constexpr int32_t kTrackLayingMode = 12;
 constexpr float kNearCitySquared = 40.96f;
 
-TrackPiece* Piece(int32_t id)
-{
-    return gpdTrackDB ? gpdTrackDB->GetPiece(id) : nullptr;
-}
-
 bool IsOwnershipTintOn()
 {
     GameHost& host = GetGameHost();
@@ -43,7 +38,7 @@ bool IsOwnershipTintOn()
 const TrackPiece* FindSwitchNeighbour(const TrackPiece& piece)
 {
     for (int32_t n : {piece.end0, piece.end1}) {
-        const TrackPiece* s = Piece(n);
+        const TrackPiece* s = FindTrackPiece(n);
         if (!s || s->branch == -1)
             continue;
         if (s->branch == piece.id || (s->IsBranchAtEnd0() ? s->end0 == piece.id : s->end1 == piece.id))
@@ -59,10 +54,8 @@ TrackPieceSection* TrackPiece::Live() const
     return gpdTrackDB ? gpdTrackDB->GetSection(id) : nullptr;
 }
 
-Ground* TrackPiece::GetTerrain() const
+Ground* TrackPiece::GetTerrain()
 {
-    if (TrackPieceSection* live = Live(); live && live->GetGround())
-        return live->GetGround();
     if (gptWorld && gptWorld->GetGround())
         return gptWorld->GetGround();
     return gptGameMap;
@@ -72,17 +65,17 @@ Ground* TrackPiece::GetTerrain() const
 
 TrackPiece* TrackPiece::GetEnd0Piece() const
 {
-    return Piece(end0);
+    return FindTrackPiece(end0);
 }
 
 TrackPiece* TrackPiece::GetEnd1Piece() const
 {
-    return Piece(end1);
+    return FindTrackPiece(end1);
 }
 
 TrackPiece* TrackPiece::GetBranchPiece() const
 {
-    return Piece(branch);
+    return FindTrackPiece(branch);
 }
 
 bool TrackPiece::IsConnected(bool withBranch) const
@@ -116,7 +109,7 @@ bool TrackPiece::IsWithinLinks(int32_t otherId, int32_t depth, int32_t cameFrom)
     for (int32_t link : links) {
         if (link <= 0 || link == cameFrom || link == id)
             continue;
-        const TrackPiece* next = Piece(link);
+        const TrackPiece* next = FindTrackPiece(link);
         if (next && next->IsWithinLinks(otherId, depth - 1, id))
             return true;
     }
@@ -140,7 +133,7 @@ int32_t TrackPiece::GetSwitchAlternative() const
 
 bool TrackPiece::IsConnectedTo(int32_t otherId) const
 {
-    const TrackPiece* other = Piece(otherId);
+    const TrackPiece* other = FindTrackPiece(otherId);
     return other && gpdTrackLineDB && gpdTrackLineDB->AreLinesConnected(line, other->line);
 }
 

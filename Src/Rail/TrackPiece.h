@@ -98,7 +98,8 @@ struct TrackPiece {
 
     // ---- Live part and terrain.
     TrackPieceSection* Live() const;
-    Ground* GetTerrain() const;
+    // The terrain every piece lies on: the world's, else the map's.
+    static Ground* GetTerrain();
 
     // ---- Identity and links: ids, -1 for none, or records (null for none).
     int32_t GetEndNeighbour(int32_t end1) const { return end1 ? this->end1 : end0; }
@@ -182,6 +183,7 @@ struct TrackPiece {
     void GetEnd0Centre(float& x, float& y) const;
     void GetEnd1Centre(float& x, float& y) const;
     float GetLength() const;
+    float EdgeAngle(bool& beyond) const;
     float GetHeading(bool forward) const;
     float GetDirectionAngle(bool forward) const;
     float GetSlopeAngle(bool flag) const;

@@ -34,16 +34,37 @@ struct CostContext {
     double m61 = 1.0, m62 = 1.0, m64 = 1.0, m65 = 1.0;
 };
 
-int32_t PlainCost(const TrackPiece& piece, const CostContext& c, int32_t style, bool electrified)
+// What the ground gives the price, the same for the piece before and after a change: the
+// elevation and grade terms of plain track and the site's extra for a farm field or trees.
+struct SiteTerms {
+    double h = 0.0, g = 0.0, site = 0.0;
+};
+
+SiteTerms TermsOf(const TrackPiece& piece)
+{
+    SiteTerms t;
+    if (CostClass(piece.structureKind) == 0) {
+        t.h = std::max(0.0, double(piece.GetElevation()) - 3.0);
+        t.g = std::fabs(double(piece.GetGrade(false)));
+    }
+    const int32_t cellX = int32_t(piece.GetCenterX()), cellY = int32_t(piece.GetCenterY());
+    if (gpdBuildingTypeDB && gpdBuildingTypeDB->GetFarmOwner(cellX, cellY) != 0)
+        t.site = 2000.0;
+    else if (Ground* ground = piece.GetTerrain())
+        t.site = 250.0 * ground->GetTreeCount(cellX, cellY);
+    return t;
+}
+
+int32_t PlainCost(const TrackPiece& piece, const CostContext& c, const SiteTerms& t, int32_t style,
+                  bool electrified)
 {
     double b = 0.0, e = 0.0;
     switch (CostClass(piece.structureKind)) {
-    case 0: {
-        const double h = std::max(0.0, double(piece.GetElevation()) - 3.0);
-        const double g = std::fabs(double(piece.GetGrade(false)));
-        b = int32_t(700.0 * c.m62 * std::pow(100.0 * g, 1.13) + int32_t(1000.0 + 100.0 * c.m62 * std::pow(h, 1.2)));
+    case 0:
+        // A power of 0 is 0: flat or unraised track skips it.
+        b = int32_t(700.0 * c.m62 * (t.g > 0.0 ? std::pow(100.0 * t.g, 1.13) : 0.0) +
+                    int32_t(1000.0 + 100.0 * c.m62 * (t.h > 0.0 ? std::pow(t.h, 1.2) : 0.0)));
         break;
-    }
     case 1:
         b = 1000.0;
         if (piece.bridgeType < 4)
@@ -67,12 +88,7 @@ int32_t PlainCost(const TrackPiece& piece, const CostContext& c, int32_t style, 
         b = int32_t((b - 1000.0) * 1.666 + 1666.0);
         e = e * 1.666;
     }
-    const int32_t cellX = int32_t(piece.GetCenterX()), cellY = int32_t(piece.GetCenterY());
-    if (gpdBuildingTypeDB && gpdBuildingTypeDB->GetFarmOwner(cellX, cellY) != 0) {
-        b += 2000.0;
-    } else if (Ground* ground = piece.GetTerrain()) {
-        b += 250.0 * ground->GetTreeCount(cellX, cellY);
-    }
+    b += t.site;
     if (electrified)
         b = int32_t(b + (style == kTrackStyleSingle ? 600.0 : 999.6));
     e = std::max(e, 0.0);
@@ -95,22 +111,24 @@ int32_t TrackPiece::GetCost(int32_t companyId, bool plain) const
     c.playerId = c.company ? c.company->chairman : 0;
     c.territory = GetCellCode();
     if (gptGameSession) {
-        const GameSession& s = *gptGameSession;
-        c.m61 = s.GetModifierFactor(61, c.companyId, c.playerId, c.territory);
-        c.m62 = s.GetModifierFactor(62, c.companyId, c.playerId, c.territory);
-        (void)s.GetModifierFactor(63, c.companyId, c.playerId, c.territory);
-        c.m64 = s.GetModifierFactor(64, c.companyId, c.playerId, c.territory);
-        c.m65 = s.GetModifierFactor(65, c.companyId, c.playerId, c.territory);
+        // Modifiers 61 to 65: overall, plain track, (63 unused), bridges and overpasses, tunnels.
+        float m[5];
+        gptGameSession->GetModifierFactors(61, 5, c.companyId, c.playerId, c.territory, m);
+        c.m61 = m[0];
+        c.m62 = m[1];
+        c.m64 = m[3];
+        c.m65 = m[4];
     }
     const bool electrified = IsElectrified();
     const bool wasElectrified = (stateFlags & kStateElectrifiedBefore) != 0;
     const bool knownBefore = styleBefore == kTrackStyleSingle || styleBefore == kTrackStyleTransition ||
                              styleBefore == kTrackStyleDouble;
+    const SiteTerms terms = TermsOf(*this);
     if (!plain && knownBefore &&
         ((style == kTrackStyleDouble && styleBefore == kTrackStyleSingle) || (!wasElectrified && electrified))) {
-        const int32_t before = PlainCost(*this, c, styleBefore, wasElectrified);
-        const int32_t now = PlainCost(*this, c, style, electrified);
+        const int32_t before = PlainCost(*this, c, terms, styleBefore, wasElectrified);
+        const int32_t now = PlainCost(*this, c, terms, style, electrified);
         return int32_t(1.5 * (now - before));
     }
-    return PlainCost(*this, c, style, electrified);
+    return PlainCost(*this, c, terms, style, electrified);
 }

@@ -22,11 +22,6 @@ constexpr float kElevatedLift = 10.0f;
 
 using Corners = float[4][3];
 
-bool ModelsSuspended()
-{
-    return gpdTrackDB && gpdTrackDB->suspendModels;
-}
-
 TrackPoint CellOf(const float* corner)
 {
     return {corner[0] / TrackGeometry::kCellSize, corner[2] / TrackGeometry::kCellSize};
@@ -135,7 +130,7 @@ void TrackPiece::Init(int32_t newId, int32_t serial, const float cornersInCells[
         }
         live->Init(c[0], c[1], c[2], c[3], GetTerrain(), newStyle);
     }
-    if (!ModelsSuspended() && gptGameMap)
+    if (!TrackModelsSuspended() && gptGameMap)
         gptGameMap->SetCoarseMaskByte(int32_t(GetCenterX()), int32_t(GetCenterY()), 128);
     RefitToGround(true);
     if (state == kTrackCommitted) {
@@ -286,7 +281,7 @@ void TrackPiece::UpdateEndHeights()
 
 void TrackPiece::PropagateEndHeights()
 {
-    if (ModelsSuspended())
+    if (TrackModelsSuspended())
         return;
     if (buildState == kTrackProvisional && gptGameSession && gptGameSession->IsMultiplayer())
         return;
@@ -342,7 +337,7 @@ void TrackPiece::UpdateTextureVariant()
 
 void TrackPiece::MarkWorldCells()
 {
-    if (ModelsSuspended() || !gptGameMap)
+    if (TrackModelsSuspended() || !gptGameMap)
         return;
     TrackPoint p[6];
     SamplePoints(*this, p);
@@ -406,33 +401,34 @@ float TrackPiece::GetLength() const
     return std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
 }
 
-float TrackPiece::GetHeading(bool forward) const
+// The angle of the edge from corner 3 to corner 0 (a dx of 0 taken as -0.0001); `beyond` when
+// corner 0 lies beyond corner 3 in x, which turns the heading and the direction by a half turn.
+float TrackPiece::EdgeAngle(bool& beyond) const
 {
     const float(&c)[4][3] = section.corners;
     float dx = c[0][0] - c[3][0];
     const float dz = c[0][2] - c[3][2];
     if (dx == 0.0f)
         dx = -0.0001f;
-    float h = 6.283f - (std::atan(dz / dx) + kPi / 2.0f);
-    if (c[0][0] > c[3][0])
-        h += kPi;
-    if (!forward)
-        h += kPi;
+    beyond = c[0][0] > c[3][0];
+    return std::atan(dz / dx);
+}
+
+float TrackPiece::GetHeading(bool forward) const
+{
+    bool beyond = false;
+    float h = 6.283f - (EdgeAngle(beyond) + kPi / 2.0f);
+    h += beyond ? kPi : 0.0f;
+    h += forward ? 0.0f : kPi;
     return Wrap(h);
 }
 
 float TrackPiece::GetDirectionAngle(bool forward) const
 {
-    const float(&c)[4][3] = section.corners;
-    float dx = c[0][0] - c[3][0];
-    const float dz = c[0][2] - c[3][2];
-    if (dx == 0.0f)
-        dx = -0.0001f;
-    float a = std::atan(dz / dx);
-    if (c[0][0] > c[3][0])
-        a += kPi;
-    if (!forward)
-        a += kPi;
+    bool beyond = false;
+    float a = EdgeAngle(beyond);
+    a += beyond ? kPi : 0.0f;
+    a += forward ? 0.0f : kPi;
     return Wrap(a);
 }
 

@@ -21,16 +21,6 @@ constexpr float kCornerMatch = 0.009f;
 constexpr int32_t kStatConstruction = 15;
 constexpr int32_t kStatTrackAssets = 12;
 
-TrackPiece* Piece(int32_t id)
-{
-    return gpdTrackDB ? gpdTrackDB->GetPiece(id) : nullptr;
-}
-
-bool ModelsSuspended()
-{
-    return gpdTrackDB && gpdTrackDB->suspendModels;
-}
-
 bool Coincide(const float* a, const float* b)
 {
     return std::fabs(a[0] - b[0]) < kCornerMatch && std::fabs(a[2] - b[2]) < kCornerMatch;
@@ -95,7 +85,7 @@ bool TrackPiece::HasSnapshot() const
 
 bool TrackPiece::Connect(int32_t otherId)
 {
-    TrackPiece* other = Piece(otherId);
+    TrackPiece* other = FindTrackPiece(otherId);
     if (!other || other == this)
         return false;
     for (int32_t end = 0; end < 2; ++end) {
@@ -107,7 +97,7 @@ bool TrackPiece::Connect(int32_t otherId)
                 end0 = otherId;
             else
                 end1 = otherId;
-            if (!ModelsSuspended() && structureKind == kTrackPlain && HasAttachedObjects())
+            if (!TrackModelsSuspended() && structureKind == kTrackPlain && HasAttachedObjects())
                 ReleaseModels(true);
             const bool otherOpen = (end == 0 ? end1 : end0) == -1;
             if (otherOpen)
@@ -430,13 +420,13 @@ void TrackPiece::Reverse()
 void TrackPiece::FindCrossing(int32_t otherId, bool bothWays)
 {
     if (otherId == -1) {
-        TrackPiece* partner = Piece(crossingPartner);
+        TrackPiece* partner = FindTrackPiece(crossingPartner);
         if (bothWays && partner && partner->crossingPartner == id)
             partner->crossingPartner = -1;
         crossingPartner = -1;
         return;
     }
-    TrackPiece* other = Piece(otherId);
+    TrackPiece* other = FindTrackPiece(otherId);
     if (!other || other == this)
         return;
     for (int32_t link : {other->end0, other->end1})
@@ -470,7 +460,7 @@ void TrackPiece::RemoveFromWorld()
     const bool committed = buildState == kTrackCommitted;
     if (committed && gpdTrackDB)
         gpdTrackDB->TallyPiece(*this, false);
-    if (!ModelsSuspended() && gptGameMap)
+    if (!TrackModelsSuspended() && gptGameMap)
         gptGameMap->SetCoarseMaskByte(int32_t(GetCenterX()), int32_t(GetCenterY()), 0);
     FreeSnapshots();
     if (committed)
@@ -484,7 +474,7 @@ void TrackPiece::RemoveFromWorld()
     if (gpdTrackLineDB && line != -1 && (!gpdTrackDB || gpdTrackDB->linesFrozen == 0))
         gpdTrackLineDB->RemovePieceFromLine(id, line);
     for (int32_t n : {end0, end1, branch})
-        if (TrackPiece* neighbour = Piece(n); neighbour && neighbour != this)
+        if (TrackPiece* neighbour = FindTrackPiece(n); neighbour && neighbour != this)
             neighbour->Disconnect(id);
     end0 = end1 = branch = -1;
     ReleaseModels(false);

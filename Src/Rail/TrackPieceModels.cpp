@@ -32,11 +32,6 @@ enum : int32_t {
     kShowNetworks = 579,
 };
 
-bool ModelsSuspended()
-{
-    return gpdTrackDB && gpdTrackDB->suspendModels;
-}
-
 int32_t Option(int32_t offset)
 {
     return GetGameHost().ReadGameOption(offset);
@@ -163,7 +158,7 @@ bool TrackPiece::RemoveSpecialObject()
 
 void TrackPiece::DropCaps()
 {
-    if (ModelsSuspended() || structureKind != kTrackPlain)
+    if (TrackModelsSuspended() || structureKind != kTrackPlain)
         return;
     if (TrackPieceSection* live = Live(); live && live->AttachedCount() > 0)
         live->DestroyAttachedExcept(live->GetSpecial());
@@ -171,7 +166,7 @@ void TrackPiece::DropCaps()
 
 void TrackPiece::AddTrackCap(bool atEnd0)
 {
-    if (ModelsSuspended() || structureKind != kTrackPlain)
+    if (TrackModelsSuspended() || structureKind != kTrackPlain)
         return;
     TrackPieceSection* live = Live();
     if (!live)
@@ -186,7 +181,7 @@ void TrackPiece::AddTrackCap(bool atEnd0)
 void TrackPiece::AddCatenaryMast(bool left)
 {
     TrackPieceSection* live = Live();
-    if (!live || ModelsSuspended() || !IsElectrified() || live->GetSpecial() || bridgeType != kTrackNoType ||
+    if (!live || TrackModelsSuspended() || !IsElectrified() || live->GetSpecial() || bridgeType != kTrackNoType ||
         tunnelType != kTrackNoType)
         return;
     const TrackPiece* a = GetEnd0Piece();

@@ -114,6 +114,10 @@ public:
     // territory's entries (each at least -99, the result at least 0.01), and their plain sum. An id
     // of 0 leaves that table out; a company without a player brings its chairman's table.
     float GetModifierFactor(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const;
+    // The factors of `count` modifiers from `first` on, each as GetModifierFactor gives it, with
+    // the company, player and territory looked up once.
+    void GetModifierFactors(int32_t first, int32_t count, int32_t companyId, int32_t playerId, int32_t territoryId,
+                            float* factors) const;
     int32_t GetModifierSum(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const;
     void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add);
     float GetCargoProductionFactor(int32_t cargoSlot) const;

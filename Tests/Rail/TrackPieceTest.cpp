@@ -8,6 +8,7 @@
 #include "TrackTestWorld.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -69,6 +70,38 @@ TEST_F(TrackPieceTest, CostByStructureStyleSiteAndLevel)
         EXPECT_EQ(piece.GetCost(0, true), c.expected) << c.what;
         EXPECT_EQ(piece.GetCostFor(0), c.expected) << c.what << " (a piece new in the action)";
         gptGameMap->RemoveTrees(10, 10, c.trees);
+        Db().RemovePiece(id, 1);
+    }
+}
+
+// Heights of a piece's two ends above the ground: the elevation term counts what lies above the
+// clearance of 3, the grade term the fall from corner 0 to corner 2.
+TEST_F(TrackPieceTest, CostOfRaisedAndGradedTrack)
+{
+    struct {
+        const char* what;
+        float end0, end1;
+        int32_t style;
+        int32_t expected;
+    } const cases[] = {
+        {"at the clearance", 3.0f, 3.0f, 1, 1000},
+        {"below the clearance counts nothing", 2.0f, 2.0f, 1, 1000},
+        {"one unit above it", 4.0f, 4.0f, 1, 1100},
+        {"ten units above it", 13.0f, 13.0f, 1, 2584},
+        {"raised double track", 13.0f, 13.0f, 4, 4304},
+        {"falling by 20", 23.0f, 3.0f, 1, 12225},
+        {"rising by 20 costs the same", 3.0f, 23.0f, 1, 12225},
+    };
+    for (const auto& c : cases) {
+        const int32_t id = Lay(14.5f, 14.5f, c.style);
+        TrackPiece& piece = P(id);
+        const float ground = gptGameMap->GetHeightAt(piece.section.centerX, piece.section.centerZ);
+        float corners[4][3];
+        std::memcpy(corners, piece.section.corners, sizeof corners);
+        corners[0][1] = corners[1][1] = ground + c.end0;
+        corners[2][1] = corners[3][1] = ground + c.end1;
+        piece.SetCorners(corners, false, true, false);
+        EXPECT_EQ(piece.GetCost(0, true), c.expected) << c.what;
         Db().RemovePiece(id, 1);
     }
 }
