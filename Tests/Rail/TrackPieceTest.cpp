@@ -154,6 +154,9 @@ TEST_F(TrackPieceTest, CostTakesTheTrackModifiersAndTheCompanyFactor)
     const double factor = FindCompany(company)->GetBuildCostFactor();
     EXPECT_EQ(+P(id).GetCost(company, true), int32_t(1000 * factor));
     EXPECT_EQ(+P(id).GetCost(9999, true), 1000) << "an unknown company prices the piece without a company";
+    FindCompany(company)->modifiers[61] = 100;
+    EXPECT_EQ(+P(id).GetCost(company, true), int32_t(2000 * factor)) << "the company's own modifier";
+    EXPECT_EQ(+P(id).GetCost(0, true), 1000) << "without the company its modifier does not count";
 }
 
 TEST_F(TrackPieceTest, CornersFollowTheAngle)
