@@ -55,6 +55,10 @@ int32_t TrackDB::Save(int32_t slot)
     }
     WriteStreamTag(slot, kTagStart);
     flexarray::Save(slot, 0);
+    // The live images keep their words again.
+    for (int32_t n = 0; n < Count(); ++n)
+        if (TrackPieceSection* live = GetSection(IdAt(n, 0)))
+            live->SyncWords();
     WriteStreamTag(slot, kTagExtras);
     WriteStream(slot, &serialCounter, 4);
     for (int32_t n = 0; n < Count(); ++n) {

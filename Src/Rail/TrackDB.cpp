@@ -205,8 +205,14 @@ bool TrackDB::ConnectPieces(int32_t a, int32_t b, bool resolveA, bool resolveB)
 {
     TrackPiece* first = GetPiece(a);
     TrackPiece* second = GetPiece(b);
-    if (!first || !second || !first->Connect(b) || !second->Connect(a))
+    if (!first || !second || !first->Connect(b))
         return false;
+    if (!second->Connect(a)) {
+        // The other piece takes no more at that end: the first join goes again, so no link is
+        // left one-sided.
+        first->Disconnect(b);
+        return false;
+    }
     first->ResolveTransition(resolveA);
     second->ResolveTransition(resolveB);
     return true;

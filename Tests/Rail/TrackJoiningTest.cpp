@@ -36,6 +36,22 @@ TEST_F(TrackJoiningTest, EndsThenTheBranchThenRefused)
     EXPECT_FALSE(P(c).IsWithinLinks(b, 1, -1));
 }
 
+TEST_F(TrackJoiningTest, AJoinTheOtherPieceRefusesLeavesNoLink)
+{
+    const int32_t a = Lay(5.0f, 5.0f);
+    const int32_t b = Lay(5.0f - kStep, 5.0f);
+    const int32_t c = Lay(5.0f - kStep, 5.0f);
+    const int32_t d = Lay(5.0f - kStep, 5.0f);
+    ASSERT_TRUE(Db().ConnectPieces(a, b, true, true));
+    ASSERT_TRUE(Db().ConnectPieces(a, c, true, true));
+    EXPECT_FALSE(Db().ConnectPieces(d, a, true, true)) << "a's end 0 has a neighbour and a branch";
+    EXPECT_EQ(+P(d).end0, -1);
+    EXPECT_EQ(+P(d).end1, -1);
+    EXPECT_EQ(+P(d).branch, -1);
+    EXPECT_EQ(+P(a).end0, b);
+    EXPECT_EQ(+P(a).branch, c);
+}
+
 TEST_F(TrackJoiningTest, RemovingTheEndNeighbourOfASwitchMovesTheBranchIn)
 {
     const int32_t a = Lay(5.0f, 5.0f);
