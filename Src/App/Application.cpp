@@ -26,6 +26,7 @@
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/MapOverviewControl.h"
+#include "Network/LanDiscovery.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"

@@ -262,15 +262,20 @@ uint32_t TrackCellColour(uint8_t mark)
 void CollectTrackCells(std::vector<uint8_t>& cells, int32_t mapWidth, int32_t mapHeight, int32_t localCompany)
 {
     cells.assign(size_t(std::max(mapWidth, 0)) * size_t(std::max(mapHeight, 0)), kTrackCellNone);
-    // Stand-in: the pieces keep no cell index yet, so each piece marks the cell of its centre and
-    // none is electrified.
-    ForEachRecord<TrackPiece>(gpdTrackDB, [&](TrackPiece& piece) {
-        const float cx = piece.GetCenterX(), cy = piece.GetCenterY();
-        if (!(cx >= 0.0f && cy >= 0.0f && cx < float(mapWidth) && cy < float(mapHeight)))
-            return;
-        const uint8_t mark = piece.owner == localCompany && localCompany != 0 ? kTrackCellOwn : kTrackCellOther;
-        cells[size_t(cy) * size_t(mapWidth) + size_t(cx)] = mark;
-    });
+    TrackDB* track = gpdTrackDB;
+    if (!track)
+        return;
+    const int32_t width = std::min(mapWidth, track->GetCellsX()), height = std::min(mapHeight, track->GetCellsY());
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t owner = 0, electrified = 0;
+            if (!track->GetCellTrackInfo(x, y, owner, electrified))
+                continue;
+            const bool own = localCompany != 0 && owner == localCompany;
+            cells[size_t(y) * size_t(mapWidth) + size_t(x)] =
+                own ? (electrified ? kTrackCellOwnElectric : kTrackCellOwn) : (electrified ? kTrackCellOtherElectric : kTrackCellOther);
+        }
+    }
 }
 
 int32_t DrawMapOverview(uint32_t* pixels, int32_t width, const MapOverviewRequest& request, MapOverviewRect& rect)

@@ -54,7 +54,8 @@ uint32_t ShadeLandColour(uint32_t colour, float heightBefore, float height);
 uint32_t PushColourFromGrey(uint32_t colour);
 uint32_t TrackCellColour(uint8_t mark);
 
-// Marks the cells that carry track (W x H bytes, row-major), the local company's apart.
+// Marks the cells that carry track (W x H bytes, row-major) by their piece's owner and
+// electrification, the local company's apart.
 void CollectTrackCells(std::vector<uint8_t>& cells, int32_t mapWidth, int32_t mapHeight, int32_t localCompany);
 
 // Draws the world map (gptGameMap) into the buffer of `width` x request.height pixels; 0 and

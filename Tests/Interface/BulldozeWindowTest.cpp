@@ -11,6 +11,7 @@
 #include "Interface/BulldozeWindow.h"
 #include "Interface/GameWindow.h"
 #include "Rail/TrackDB.h"
+#include "Rail/TrackPiece.h"
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
@@ -126,17 +127,8 @@ protected:
     }
     int32_t Track(float cx, float cy, int32_t owner)
     {
-        const int32_t id = session->AddTrackPiece();
-        TrackPiece* piece = gpdTrackDB->GetPiece(id);
-        piece->id = id;
-        piece->corners[0][0] = cx * 92.0f - 46.0f;
-        piece->corners[0][2] = cy * 92.0f - 46.0f;
-        piece->corners[2][0] = cx * 92.0f + 46.0f;
-        piece->corners[2][2] = cy * 92.0f + 46.0f;
-        piece->buildState = kTrackCommitted;
-        piece->style = kTrackStyleSingle;
-        piece->owner = uint16_t(owner);
-        return id;
+        // A committed piece at the point, in the track database's cell index.
+        return gpdTrackDB->AddPiece(cx, cy, 0.0f, kTrackCommitted, owner, kTrackStyleSingle, 1);
     }
     // The pointer over the map point (x, y) cells; off the map with `onMap` false.
     static void PointAt(float x, float y, bool onMap = true)

@@ -12,6 +12,7 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/MapOverviewControl.h"
 #include "Rail/TrackDB.h"
+#include "Rail/TrackPiece.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameCamera.h"
@@ -79,15 +80,8 @@ protected:
     }
     int32_t Track(float cx, float cy, int32_t owner = 0)
     {
-        const int32_t id = session.AddTrackPiece();
-        TrackPiece* piece = gpdTrackDB->GetPiece(id);
-        piece->id = id;
-        piece->corners[0][0] = cx * 92.0f - 46.0f;
-        piece->corners[0][2] = cy * 92.0f - 46.0f;
-        piece->corners[2][0] = cx * 92.0f + 46.0f;
-        piece->corners[2][2] = cy * 92.0f + 46.0f;
-        piece->owner = uint16_t(owner);
-        return id;
+        // A committed piece at the point, in the track database's cell index.
+        return gpdTrackDB->AddPiece(cx, cy, 0.0f, kTrackCommitted, owner, kTrackStyleSingle, 1);
     }
     int32_t Station(float x, float y, uint8_t size)
     {

@@ -4,6 +4,7 @@
 #include "Economy/Company.h"
 #include "Engine/Core/Memory.h"
 #include "Rail/TrackDB.h"
+#include "Rail/TrackPiece.h"
 #include "Support/SessionFixture.h"
 #include "World/GameSession.h"
 #include "World/MapOverviewPixels.h"
@@ -79,15 +80,8 @@ protected:
     }
     int32_t Track(float cx, float cy, int32_t owner)
     {
-        const int32_t id = session.AddTrackPiece();
-        TrackPiece* piece = gpdTrackDB->GetPiece(id);
-        piece->id = id;
-        piece->corners[0][0] = cx * 92.0f - 46.0f;
-        piece->corners[0][2] = cy * 92.0f - 46.0f;
-        piece->corners[2][0] = cx * 92.0f + 46.0f;
-        piece->corners[2][2] = cy * 92.0f + 46.0f;
-        piece->owner = uint16_t(owner);
-        return id;
+        // A committed piece at the point, in the track database's cell index.
+        return gpdTrackDB->AddPiece(cx, cy, 0.0f, kTrackCommitted, owner, kTrackStyleSingle, 1);
     }
     // Draws the map into a picture of the size; its pixels.
     std::vector<uint32_t> Draw(int32_t width, int32_t height, MapOverviewRequest request = {})

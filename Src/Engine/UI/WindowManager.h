@@ -130,7 +130,3 @@ private:
 
 extern WindowManager* gptWindowManager;
 
-// Makes a window named after the layout and adds it shown, unless `window` already holds one.
-void OpenLayoutWindow(Window*& window, const char* layoutName);
-// Takes the window out of the window manager and destroys it; the pointer becomes null.
-void CloseLayoutWindow(Window*& window);
