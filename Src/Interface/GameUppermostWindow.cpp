@@ -105,21 +105,12 @@ GameUppermostWindow::GameUppermostWindow() : Window("GameUppermost.win")
 
 void GameUppermostWindow::Open()
 {
-    if (gptGameUppermostWindow)
-        return;
-    gptGameUppermostWindow = CreateObject<GameUppermostWindow>();
-    if (gptGameUppermostWindow && gptWindowManager)
-        gptWindowManager->AddWindow(gptGameUppermostWindow, 1);
+    OpenOwnedWindow(gptGameUppermostWindow);
 }
 
 void GameUppermostWindow::Close()
 {
-    if (!gptGameUppermostWindow)
-        return;
-    if (gptWindowManager)
-        gptWindowManager->RemoveWindow(gptGameUppermostWindow);
-    DestroyObject(gptGameUppermostWindow);
-    gptGameUppermostWindow = nullptr;
+    CloseOwnedWindow(gptGameUppermostWindow);
 }
 
 bool GameUppermostWindow::IsOpen()

@@ -253,12 +253,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
 
 void GameWindow::ClosePanel()
 {
-    if (!mPanel)
-        return;
-    if (gptWindowManager)
-        gptWindowManager->RemoveWindow(mPanel);
-    DestroyObject(mPanel);
-    mPanel = nullptr;
+    CloseOwnedWindow(mPanel);
 }
 
 void GameWindow::SetModeArgument(int32_t argument)

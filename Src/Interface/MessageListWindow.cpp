@@ -127,21 +127,12 @@ MessageListWindow::MessageListWindow() : Window("GameMessage.win")
 
 void MessageListWindow::Open()
 {
-    if (gptGameMessageWindow)
-        return;
-    gptGameMessageWindow = CreateObject<MessageListWindow>();
-    if (gptGameMessageWindow && gptWindowManager)
-        gptWindowManager->AddWindow(gptGameMessageWindow, 1);
+    OpenOwnedWindow(gptGameMessageWindow);
 }
 
 void MessageListWindow::Close()
 {
-    if (!gptGameMessageWindow)
-        return;
-    if (gptWindowManager)
-        gptWindowManager->RemoveWindow(gptGameMessageWindow);
-    DestroyObject(gptGameMessageWindow);
-    gptGameMessageWindow = nullptr;
+    CloseOwnedWindow(gptGameMessageWindow);
 }
 
 bool MessageListWindow::IsOpen()

@@ -5,14 +5,9 @@
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
 // step; each must show something, and each camera step must change the view.
 #include "App/Application.h"
-#include "Engine/Render/ImageFiles.h"
-#include "Engine/UI/Control.h"
-#include "Interface/DemoWindows.h"
-#include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
-#include "Support/FileBytes.h"
-#include "Support/HeadlessDrivers.h"
+#include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
 #include "World/GameSession.h"
@@ -20,130 +15,32 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int32_t kKeyEscape = 0x1B, kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
-constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
-
-// The driver's state in the child: the step, the frames spent in it, and where the shots go.
-struct Driver {
-    int32_t step = 0;
-    int32_t frames = 0;
-    int32_t totalFrames = 0;
-    std::string folder;
-    FILE* log = nullptr;
-};
-Driver gDriver;
-
-void Note(const char* text)
-{
-    if (gDriver.log) {
-        std::fprintf(gDriver.log, "%s\n", text);
-        std::fflush(gDriver.log);
-    }
-}
-
-void Shot(const char* name)
-{
-    const int32_t width = GfxFrameWidth(), height = GfxFrameHeight();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    if (width > 0 && height > 0 && GfxReadPresentedFrame(pixels.data(), 0, 0, width))
-        WriteTgaFile((gDriver.folder + "/" + name + ".tga").c_str(), pixels.data(), width, height);
-    Note(name);
-}
-
-// A left click in the middle of the control, in the pixels of the frame.
-bool ClickControl(int32_t id)
-{
-    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
-    Control* control = window ? window->FindControl(id) : nullptr;
-    if (!control)
-        return false;
-    const float x = control->ScreenX() + control->record.width * 0.5f;
-    const float y = control->ScreenY() + control->record.height * 0.5f;
-    const int32_t px = int32_t(x * float(GfxFrameWidth())), py = int32_t(y * float(GfxFrameHeight()));
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
-int32_t SetupPage()
-{
-    const SetupWindow* setup =
-        dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
-    return setup ? setup->GetPage() : 0;
-}
-
-void Next()
-{
-    ++gDriver.step;
-    gDriver.frames = 0;
-}
+constexpr int32_t kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
 
 // One step of the script a frame, by what the program shows.
 void DriveFrame()
 {
-    Driver& d = gDriver;
-    ++d.frames;
-    ++d.totalFrames;
-    if (!gptApplication)
+    if (!ScriptFrame())
         return;
+    const ScriptState& d = gScript;
     const int32_t screen = gptApplication->currentScreen;
     const int32_t cx = GfxFrameWidth() / 2, cy = GfxFrameHeight() / 2;
     switch (d.step) {
-    case 0: // the intro plays; a key skips it once the rating picture is gone
-        if (screen == kScreenIntro && d.frames >= 5) {
-            Shot("intro");
-            PlatformQueueKey(true, kKeyEscape, 0);
-            PlatformQueueKey(false, kKeyEscape, 0);
-            Next();
-        }
-        break;
-    case 1: // the demo start window over the first setup screen closes at a key
-        if (IsDemoStartScreenOpen() && d.frames >= 5) {
-            Note("demo start");
-            PlatformQueueKey(true, kKeyEscape, 0);
-            PlatformQueueKey(false, kKeyEscape, 0);
-            d.frames = 0;
-        }
-        if (screen == kScreenSetup && d.frames >= 10) {
-            Shot("setup");
-            ClickControl(3101); // play
-            Next();
-        }
-        break;
-    case 2:
-        if (SetupPage() == 2 && d.frames >= 3) {
-            ClickControl(3202); // scenario
-            Next();
-        }
-        break;
-    case 3:
-        if (SetupPage() == 3 && d.frames >= 3) {
-            Note("scenario page");
-            ClickControl(3318); // start
-            Next();
-        }
-        break;
     case 4: // the game builds behind the loading screen, then its window shows the terrain
-        if (screen == kScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 1) {
+        if (screen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 1) {
             if (d.frames == 1)
-                Note("in game");
+                ScriptNote("in game");
             if (d.frames >= 40) {
-                Shot("game");
+                ScriptShot("game");
                 PlatformQueuePointerMotion(cx, cy, 0, 0);
                 PlatformQueueKey(true, kKeyRight, 0);
-                Next();
+                NextStep();
             }
         }
         break;
@@ -151,19 +48,19 @@ void DriveFrame()
         if (d.frames == 15)
             PlatformQueueKey(false, kKeyRight, 0);
         if (d.frames >= 30) {
-            Shot("pan");
+            ScriptShot("pan");
             PlatformQueueWheel(-4);
-            Next();
+            NextStep();
         }
         break;
     case 6: // zoom with the wheel
         if (d.frames == 5)
             PlatformQueueWheel(-4);
         if (d.frames >= 30) {
-            Shot("zoom");
+            ScriptShot("zoom");
             PlatformQueueKey(true, kKeyShift, kPlatformModLeftShift);
             PlatformQueueKey(true, kKeyLeft, kPlatformModLeftShift);
-            Next();
+            NextStep();
         }
         break;
     case 7: // turn with Shift and the arrow key
@@ -172,10 +69,10 @@ void DriveFrame()
             PlatformQueueKey(false, kKeyShift, 0);
         }
         if (d.frames >= 30) {
-            Shot("turn");
+            ScriptShot("turn");
             PlatformQueuePointerMotion(cx, cy, 0, 0);
             PlatformQueueButton(true, kPlatformButtonRight, cx, cy);
-            Next();
+            NextStep();
         }
         break;
     case 8: // turn with the right button dragged
@@ -184,33 +81,18 @@ void DriveFrame()
         if (d.frames == 11)
             PlatformQueueButton(false, kPlatformButtonRight, cx + 120, cy);
         if (d.frames >= 30) {
-            Shot("drag");
-            Next();
+            ScriptShot("drag");
+            NextStep();
         }
         break;
     case 9:
-        Note("done");
+        ScriptNote("done");
         PlatformQueueWindowEvent(PlatformEventKind::Quit);
-        Next();
+        NextStep();
         break;
     default:
         break;
     }
-}
-
-[[noreturn]] void RunChild(const std::string& folder)
-{
-    if (chdir(folder.c_str()) != 0)
-        _exit(3);
-    alarm(400); // a program that never gets there ends the child
-    UseHeadlessDrivers();
-    gDriver.folder = folder;
-    gDriver.log = std::fopen((folder + "/path.txt").c_str(), "w");
-    gpfnFrameObserver = DriveFrame;
-    ProgramEntry("", 1);
-    if (gDriver.log)
-        std::fclose(gDriver.log);
-    _exit(0);
 }
 
 // Pictures of the run by name; empty when the shot is missing.
@@ -222,18 +104,11 @@ TgaPicture ReadShot(const TempFolder& folder, const char* name)
 TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
-    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove_all(copy.File("data/log"));
-    fs::remove_all(copy.File("data/configuration"));
+    CopyGameFolder(copy);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        RunChild(copy.Path());
-    int32_t status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string log = copy.Read("path.txt");
-    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
+    const std::string& log = run.log;
+    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
     EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
     EXPECT_NE(log.find("demo start"), std::string::npos) << "the demo start window did not show:\n" << log;
 

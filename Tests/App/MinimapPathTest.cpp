@@ -6,15 +6,9 @@
 // which takes a screenshot under the binding read at the start.
 #include "App/Application.h"
 #include "App/GameSettings.h"
-#include "Engine/Render/ImageFiles.h"
-#include "Engine/UI/Control.h"
-#include "Interface/DemoWindows.h"
-#include "Interface/GameWindow.h"
-#include "Interface/ScreenWindows.h"
-#include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
-#include "Support/HeadlessDrivers.h"
 #include "Support/ProgramProcess.h"
+#include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
 #include "World/GameCamera.h"
@@ -23,82 +17,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kKeyEscape = 0x1B, kKeyP = 'P';
-constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
+constexpr int32_t kKeyP = 'P';
 constexpr int32_t kMinimap = 2056;
-
-struct Driver {
-    int32_t step = 0;
-    int32_t frames = 0;
-    std::string folder;
-    FILE* log = nullptr;
-    float cameraX = 0, cameraZ = 0;
-};
-Driver gDriver;
-
-void Note(const std::string& text)
-{
-    if (gDriver.log) {
-        std::fprintf(gDriver.log, "%s\n", text.c_str());
-        std::fflush(gDriver.log);
-    }
-}
-
-void Shot(const char* name)
-{
-    const int32_t width = GfxFrameWidth(), height = GfxFrameHeight();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    if (width > 0 && height > 0 && GfxReadPresentedFrame(pixels.data(), 0, 0, width))
-        WriteTgaFile((gDriver.folder + "/" + name + ".tga").c_str(), pixels.data(), width, height);
-    Note(name);
-}
-
-// The pixel of a point of the control (fractions of its size) in the frame.
-bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, int32_t& py)
-{
-    Control* control = window ? window->FindControl(id) : nullptr;
-    if (!control || !control->IsVisible())
-        return false;
-    px = int32_t((control->ScreenX() + control->record.width * fx) * float(GfxFrameWidth()));
-    py = int32_t((control->ScreenY() + control->record.height * fy) * float(GfxFrameHeight()));
-    return true;
-}
-
-void Click(Window* window, int32_t id)
-{
-    int32_t px = 0, py = 0;
-    if (!ControlPoint(window, id, 0.5f, 0.5f, px, py))
-        return;
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-}
-
-int32_t SetupPage()
-{
-    const SetupWindow* setup = dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
-    return setup ? setup->GetPage() : 0;
-}
-
-void Next()
-{
-    ++gDriver.step;
-    gDriver.frames = 0;
-}
 
 void NoteCamera(const char* what)
 {
@@ -107,108 +38,60 @@ void NoteCamera(const char* what)
         gptGameCamera->GetTargetCell(x, z);
     char line[128];
     std::snprintf(line, sizeof line, "%s %.2f %.2f", what, x, z);
-    Note(line);
+    ScriptNote(line);
 }
 
 // One step of the script a frame, by what the program shows. The minimap drag's own loop runs
 // the frames while the button is held, so the script goes on inside it.
 void DriveFrame()
 {
-    Driver& d = gDriver;
-    ++d.frames;
-    if (!gptApplication)
+    if (!ScriptFrame())
         return;
+    const ScriptState& d = gScript;
     const int32_t screen = gptApplication->currentScreen;
-    Window* window = gptApplication->screenWindow;
     switch (d.step) {
-    case 0:
-        if (screen == kScreenIntro && d.frames >= 5) {
-            PlatformQueueKey(true, kKeyEscape, 0);
-            PlatformQueueKey(false, kKeyEscape, 0);
-            Next();
-        }
-        break;
-    case 1:
-        if (IsDemoStartScreenOpen() && d.frames >= 5) {
-            PlatformQueueKey(true, kKeyEscape, 0);
-            PlatformQueueKey(false, kKeyEscape, 0);
-            d.frames = 0;
-        }
-        if (screen == kScreenSetup && d.frames >= 10) {
-            Click(window, 3101); // play
-            Next();
-        }
-        break;
-    case 2:
-        if (SetupPage() == 2 && d.frames >= 3) {
-            Click(window, 3202); // scenario
-            Next();
-        }
-        break;
-    case 3:
-        if (SetupPage() == 3 && d.frames >= 3) {
-            Click(window, 3318); // start
-            Next();
-        }
-        break;
     case 4: // the game window with its minimap
-        if (screen == kScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 40) {
+        if (screen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 40) {
             int32_t px = 0, py = 0;
-            if (!ControlPoint(window, kMinimap, 0.2f, 0.8f, px, py)) {
-                Note("no minimap");
-                Next();
-                Next();
-                Next();
+            if (!ControlPoint(kMinimap, 0.2f, 0.8f, px, py)) {
+                ScriptNote("no minimap");
+                NextStep();
+                NextStep();
+                NextStep();
                 break;
             }
             NoteCamera("camera before");
-            Shot("before");
+            ScriptShot("before");
             PlatformQueuePointerMotion(px, py, 0, 0);
             PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-            Next();
+            NextStep();
         }
         break;
     case 5: // the drag over the minimap, then the release
         if (d.frames <= 10) {
             int32_t px = 0, py = 0;
-            ControlPoint(window, kMinimap, 0.2f + 0.06f * float(d.frames), 0.8f - 0.05f * float(d.frames), px, py);
+            ControlPoint(kMinimap, 0.2f + 0.06f * float(d.frames), 0.8f - 0.05f * float(d.frames), px, py);
             PlatformQueuePointerMotion(px, py, 4, -4);
             if (d.frames == 10)
                 PlatformQueueButton(false, kPlatformButtonLeft, px, py);
         }
         if (d.frames >= 40) {
             NoteCamera("camera after");
-            Shot("after");
-            PlatformQueueKey(true, kKeyP, 0);
-            PlatformQueueKey(false, kKeyP, 0);
-            Next();
+            ScriptShot("after");
+            TapKey(kKeyP);
+            NextStep();
         }
         break;
     case 6:
         if (d.frames >= 20) {
-            Note("done");
+            ScriptNote("done");
             PlatformQueueWindowEvent(PlatformEventKind::Quit);
-            Next();
+            NextStep();
         }
         break;
     default:
         break;
     }
-}
-
-[[noreturn]] void RunChild(const std::string& folder)
-{
-    if (chdir(folder.c_str()) != 0)
-        _exit(3);
-    alarm(400);
-    UseHeadlessDrivers();
-    gDriver.folder = folder;
-    gDriver.log = std::fopen((folder + "/path.txt").c_str(), "w");
-    gpfnFrameObserver = DriveFrame;
-    ProgramEntry("", 1);
-    if (gDriver.log)
-        std::fclose(gDriver.log);
-    _exit(0);
 }
 
 // The camera's target cell of a line "<what> x z" of the log.
@@ -221,9 +104,7 @@ bool CameraOf(const std::string& log, const std::string& what, float& x, float& 
 TEST(MinimapPathTest, AMinimapDragMovesTheViewAndAKeyBoundInTheFileWorksAtTheNextStart)
 {
     TempFolder copy(false);
-    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove_all(copy.File("data/log"));
-    fs::remove_all(copy.File("data/configuration"));
+    CopyGameFolder(copy);
     fs::remove(copy.File("hotkeys/hotkeys.txt"));
     ASSERT_TRUE(fs::is_directory(copy.File("hotkeys"))) << "the game folder holds the bindings' folder";
 
@@ -248,14 +129,9 @@ TEST(MinimapPathTest, AMinimapDragMovesTheViewAndAKeyBoundInTheFileWorksAtTheNex
     copy.Write("hotkeys/hotkeys.txt", bindings);
     fs::remove_all(copy.File("ScreenShots"));
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        RunChild(copy.Path());
-    int32_t status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string log = copy.Read("path.txt");
-    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
+    const std::string& log = run.log;
+    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
     ASSERT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
     ASSERT_EQ(log.find("no minimap"), std::string::npos) << log;
 

@@ -33,6 +33,24 @@ std::string Name(int32_t text)
     return GetText(text);
 }
 
+// An action by its name text and the key it should be bound to (its modifier only with a key).
+struct BindingCase {
+    int32_t text, key, modifier;
+};
+
+template <size_t kCount>
+void ExpectBindings(const BindingCase (&cases)[kCount])
+{
+    for (const BindingCase& c : cases) {
+        const HotkeyBinding* binding = Hotkeys::FindByName(Name(c.text).c_str());
+        ASSERT_NE(binding, nullptr) << c.text;
+        EXPECT_EQ(binding->key, c.key) << c.text;
+        if (c.key != kNone) {
+            EXPECT_EQ(binding->modifier, c.modifier) << c.text;
+        }
+    }
+}
+
 // Commands that count their runs, for the actions the tests press.
 std::map<int32_t, int32_t> gRuns;
 template <int32_t kText>
@@ -108,10 +126,7 @@ protected:
 
 TEST_F(HotkeysTest, EveryActionStartsOnItsDefaultKey)
 {
-    struct Case {
-        int32_t text, key, modifier;
-    };
-    const Case cases[] = {
+    const BindingCase cases[] = {
         {3400, kF1, 0},           {3408, kF1 + 6, kShift},   {3413, 0x91, 0},          {3414, kGrave, 0},
         {3416, kPrintScreen, 0},  {3417, kPrintScreen, kCtrl}, {3429, kPageDown, 0},    {3430, kPageUp, 0},
         {3437, kOemPlus, 0},      {3438, kOemMinus, 0},    {3440, kTab, 0},          {3441, kTab, kShift},
@@ -120,14 +135,7 @@ TEST_F(HotkeysTest, EveryActionStartsOnItsDefaultKey)
         {3474, '1', 0},           {3475, '1', kShift},     {3492, '0', 0},           {3493, '0', kShift},
         {3494, '1', kCtrl},       {3503, kF1 + 2, kCtrl},  {3504, 0x6F, 0},          {3511, 0x6A, 0},
     };
-    for (const Case& c : cases) {
-        const HotkeyBinding* binding = Hotkeys::FindByName(Name(c.text).c_str());
-        ASSERT_NE(binding, nullptr) << c.text;
-        EXPECT_EQ(binding->key, c.key) << c.text;
-        if (c.key != kNone) {
-            EXPECT_EQ(binding->modifier, c.modifier) << c.text;
-        }
-    }
+    ExpectBindings(cases);
     EXPECT_EQ(KeyText(3408), "Shift+F7");
     EXPECT_EQ(KeyText(3417), "Ctrl+Print Screen");
     EXPECT_EQ(KeyText(3457), "") << "an unbound action shows no key";
@@ -292,22 +300,12 @@ TEST_F(HotkeysTest, ReadingTheFileAppliesEachLineItCanUse)
                                         "Action 3418 = X\n"
                                         "Action 3418 = Y\n");              // later lines win
     ASSERT_EQ(Hotkeys::ReadFile("hotkeys\\hotkeys.txt"), 1);
-    struct Case {
-        int32_t text, key, modifier;
-    };
-    const Case cases[] = {
+    const BindingCase cases[] = {
         {3425, 'Q', kCtrl}, {3427, kNone, 0},    {3423, 'C', 0},     {3420, 'N', 0},     {3440, 0x6B, kAlt},
         {3442, 0x6B, 0},    {3436, 'K', kShift}, {3497, 'D', kAlt},  {3429, kPageUp, 0}, {3430, kNone, 0},
         {3418, 'Y', 0},
     };
-    for (const Case& c : cases) {
-        const HotkeyBinding* binding = Hotkeys::FindByName(Name(c.text).c_str());
-        ASSERT_NE(binding, nullptr) << c.text;
-        EXPECT_EQ(binding->key, c.key) << c.text;
-        if (c.key != kNone) {
-            EXPECT_EQ(binding->modifier, c.modifier) << c.text;
-        }
-    }
+    ExpectBindings(cases);
     EXPECT_EQ(Hotkeys::GetKey("No Such Action"), 0);
 }
 
