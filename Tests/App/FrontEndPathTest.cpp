@@ -3,9 +3,12 @@
 // picture, the demo start window over the first setup screen is closed with a key, the setup screen
 // is clicked through to the first sample scenario, the game window shows its terrain, and the
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
-// step; each must show something, and each camera step must change the view.
+// step; each must show something, and each camera step must change the view. Then the speed box
+// "5" is clicked and the clock and the date display must run, and the "+" button must zoom in.
 #include "App/Application.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Render/ImageFiles.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
 #include "Interface/ScreenWindows.h"
@@ -15,6 +18,7 @@
 #include "Support/HeadlessDrivers.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
+#include "World/GameCamera.h"
 #include "World/GameSession.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -40,8 +45,15 @@ struct Driver {
     int32_t step = 0;
     int32_t frames = 0;
     int32_t totalFrames = 0;
+    bool demoStartSeen = false;
     std::string folder;
     FILE* log = nullptr;
+    // The speed step: when the box was clicked, the clock and the date display then.
+    int32_t speedClickMs = 0;
+    int32_t minutesAtClick = 0;
+    std::string dateAtClick;
+    // The zoom button step: the camera's distance before "+".
+    float distanceBefore = 0.0f;
 };
 Driver gDriver;
 
@@ -91,6 +103,59 @@ void Next()
     gDriver.frames = 0;
 }
 
+std::string DateDisplay()
+{
+    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
+    const auto* date = dynamic_cast<const Button*>(window ? window->FindControl(2052) : nullptr);
+    return date && date->GetCaption() ? date->GetCaption() : "";
+}
+
+// Speed 5 by a click on its box: the clock must run at once and the date display change within
+// the few seconds a game month takes at that speed. True when the step is over.
+bool DriveSpeedStep(Driver& d)
+{
+    if (d.frames == 1) {
+        d.dateAtClick = DateDisplay();
+        d.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
+        d.speedClickMs = GetTickMs();
+        ClickControl(2065);
+        return false;
+    }
+    const int32_t waited = GetTickMs() - d.speedClickMs;
+    const std::string date = DateDisplay();
+    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != d.minutesAtClick &&
+        !date.empty() && date != d.dateAtClick) {
+        Note(("date moved from " + d.dateAtClick + " to " + date).c_str());
+        return true;
+    }
+    if (waited > 30000) {
+        Note(("the date stayed at " + d.dateAtClick).c_str());
+        return true;
+    }
+    return false;
+}
+
+// The "+" button steps the camera in: a shorter distance and a changed view.
+bool DriveZoomButtonStep(Driver& d)
+{
+    if (d.frames == 1) {
+        if (gptGameSession)
+            gptGameSession->SetGameSpeed(0, 0, 0); // a still world: only the camera moves the view
+        d.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
+        Shot("before zoom in");
+        ClickControl(2046);
+        return false;
+    }
+    if (d.frames < 30)
+        return false;
+    Shot("zoom in");
+    if (gptGameCamera && gptGameCamera->GetDistance() < d.distanceBefore)
+        Note("zoomed in");
+    else
+        Note("+ did not zoom in");
+    return true;
+}
+
 // One step of the script a frame, by what the program shows.
 void DriveFrame()
 {
@@ -113,11 +178,12 @@ void DriveFrame()
     case 1: // the demo start window over the first setup screen closes at a key
         if (IsDemoStartScreenOpen() && d.frames >= 5) {
             Note("demo start");
+            d.demoStartSeen = true;
             PlatformQueueKey(true, kKeyEscape, 0);
             PlatformQueueKey(false, kKeyEscape, 0);
             d.frames = 0;
         }
-        if (screen == kScreenSetup && d.frames >= 10) {
+        if (screen == kScreenSetup && d.frames >= 10 && d.demoStartSeen && !IsDemoStartScreenOpen()) {
             Shot("setup");
             ClickControl(3101); // play
             Next();
@@ -190,6 +256,14 @@ void DriveFrame()
         }
         break;
     case 9:
+        if (DriveSpeedStep(d))
+            Next();
+        break;
+    case 10:
+        if (DriveZoomButtonStep(d))
+            Next();
+        break;
+    case 11:
         Note("done");
         PlatformQueueWindowEvent(PlatformEventKind::Quit);
         Next();
@@ -267,6 +341,10 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
     for (size_t n = 3; n < shots.size(); ++n)
         EXPECT_GT(ChangedShare(shots[n - 1], shots[n]), 0.02) << names[n] << " did not move the view";
+
+    EXPECT_NE(log.find("date moved"), std::string::npos) << "speed 5 did not run the clock:\n" << log;
+    EXPECT_NE(log.find("zoomed in"), std::string::npos) << "\"+\" did not zoom in:\n" << log;
+    EXPECT_GT(ChangedShare(ReadShot(copy, "before zoom in"), ReadShot(copy, "zoom in")), 0.02) << "\"+\" left the view";
 }
 
 } // namespace
