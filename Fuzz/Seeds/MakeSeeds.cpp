@@ -72,6 +72,9 @@ const Target kTargets[] = {
     {"EditorMapFile", EditorMapFileSeeds},
     {"ScenarioTextFile", ScenarioTextFileSeeds},
     {"HighScoresFile", HighScoresFileSeeds},
+    {"NetLayerRecord", NetLayerRecordSeeds},
+    {"GameMessageHeader", GameMessageHeaderSeeds},
+    {"LanAnnouncement", LanAnnouncementSeeds},
 };
 
 } // namespace
