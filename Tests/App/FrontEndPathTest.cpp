@@ -11,11 +11,10 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
-#include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
 #include "Support/FileBytes.h"
-#include "Support/HeadlessDrivers.h"
+#include "Support/ProgramDriver.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
 #include "World/GameCamera.h"
@@ -24,18 +23,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kKeyEscape = 0x1B, kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
 constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
@@ -72,29 +67,6 @@ void Shot(const char* name)
     if (width > 0 && height > 0 && GfxReadPresentedFrame(pixels.data(), 0, 0, width))
         WriteTgaFile((gDriver.folder + "/" + name + ".tga").c_str(), pixels.data(), width, height);
     Note(name);
-}
-
-// A left click in the middle of the control, in the pixels of the frame.
-bool ClickControl(int32_t id)
-{
-    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
-    Control* control = window ? window->FindControl(id) : nullptr;
-    if (!control)
-        return false;
-    const float x = control->ScreenX() + control->record.width * 0.5f;
-    const float y = control->ScreenY() + control->record.height * 0.5f;
-    const int32_t px = int32_t(x * float(GfxFrameWidth())), py = int32_t(y * float(GfxFrameHeight()));
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
-int32_t SetupPage()
-{
-    const SetupWindow* setup =
-        dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
-    return setup ? setup->GetPage() : 0;
 }
 
 void Next()
@@ -275,17 +247,9 @@ void DriveFrame()
 
 [[noreturn]] void RunChild(const std::string& folder)
 {
-    if (chdir(folder.c_str()) != 0)
-        _exit(3);
-    alarm(400); // a program that never gets there ends the child
-    UseHeadlessDrivers();
     gDriver.folder = folder;
     gDriver.log = std::fopen((folder + "/path.txt").c_str(), "w");
-    gpfnFrameObserver = DriveFrame;
-    ProgramEntry("", 1);
-    if (gDriver.log)
-        std::fclose(gDriver.log);
-    _exit(0);
+    RunProgramInChild(folder, 400, DriveFrame); // 400 s: a program that never gets there ends the child
 }
 
 // Pictures of the run by name; empty when the shot is missing.
@@ -316,16 +280,8 @@ double ChangedShare(const TgaPicture& a, const TgaPicture& b)
 TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
-    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove_all(copy.File("data/log"));
-    fs::remove_all(copy.File("data/configuration"));
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        RunChild(copy.Path());
-    int32_t status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    CopyGameFolder(copy);
+    const int32_t status = RunChildToItsEnd([&] { RunChild(copy.Path()); });
     const std::string log = copy.Read("path.txt");
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
     EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;

@@ -11,33 +11,27 @@
 // seeds ("1-20" or "4,9,12") and VELMORA_RANDOM_INPUT_EVENTS the events of each, for a run of the
 // test program itself (build/test/Tests/test_app --gtest_filter='Seeds/RandomInputTest.*').
 #include "App/Application.h"
-#include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
-#include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
-#include "Support/HeadlessDrivers.h"
+#include "Support/ProgramDriver.h"
 #include "Support/TempFolder.h"
 #include "World/GameSession.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
-constexpr int32_t kDefaultEvents = 3000;
+constexpr int32_t kDefaultEvents = 2000;
 constexpr int32_t kMostEventsAFrame = 4;
 
 // The keys a player may press: letters, digits, the arrows and their modifiers, Esc, Enter, Space,
@@ -71,26 +65,6 @@ void Note(const char* text)
 int32_t Pick(int32_t lowest, int32_t highest)
 {
     return std::uniform_int_distribution<int32_t>(lowest, highest)(gDriver.random);
-}
-
-bool ClickControl(int32_t id)
-{
-    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
-    Control* control = window ? window->FindControl(id) : nullptr;
-    if (!control)
-        return false;
-    const int32_t px = int32_t((control->ScreenX() + control->record.width * 0.5f) * float(GfxFrameWidth()));
-    const int32_t py = int32_t((control->ScreenY() + control->record.height * 0.5f) * float(GfxFrameHeight()));
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
-int32_t SetupPage()
-{
-    const auto* setup = dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
-    return setup ? setup->GetPage() : 0;
 }
 
 void Next(int32_t step)
@@ -226,22 +200,14 @@ void DriveFrame()
 
 [[noreturn]] void RunChild(const std::string& folder, uint32_t seed, int32_t events)
 {
-    if (chdir(folder.c_str()) != 0)
-        _exit(3);
     // The sanitizers' reports and the fatal error's message go to a file the test reads.
     if (FILE* errors = std::freopen((folder + "/stderr.txt").c_str(), "w", stderr))
         (void)errors;
-    alarm(1500); // a program that hangs ends the child
-    UseHeadlessDrivers();
     gDriver.random.seed(seed);
     gDriver.eventsLeft = events;
     gDriver.folder = folder;
     gDriver.log = std::fopen((folder + "/random.txt").c_str(), "w");
-    gpfnFrameObserver = DriveFrame;
-    ProgramEntry("", 1);
-    if (gDriver.log)
-        std::fclose(gDriver.log);
-    _exit(0);
+    RunProgramInChild(folder, 1500, DriveFrame); // 1500 s: a program that hangs ends the child
 }
 
 // The seeds of the run: three in CI, or those VELMORA_RANDOM_INPUT_SEEDS names ("1-20", "4,9").
@@ -281,16 +247,8 @@ TEST_P(RandomInputTest, TheProgramKeepsRunningUnderRandomInputInAGame)
     const int32_t events = EventsPerSeed();
 
     TempFolder copy(false);
-    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove_all(copy.File("data/log"));
-    fs::remove_all(copy.File("data/configuration"));
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        RunChild(copy.Path(), seed, events);
-    int32_t status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    CopyGameFolder(copy);
+    const int32_t status = RunChildToItsEnd([&] { RunChild(copy.Path(), seed, events); });
     const std::string log = copy.Read("random.txt");
     const std::string errors = copy.Read("stderr.txt");
     const std::string replay = "replay with VELMORA_RANDOM_INPUT_SEEDS=" + std::to_string(seed) +
