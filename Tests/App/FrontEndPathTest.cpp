@@ -3,13 +3,19 @@
 // picture, the demo start window over the first setup screen is closed with a key, the setup screen
 // is clicked through to the first sample scenario, the game window shows its terrain, and the
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
-// step; each must show something, and each camera step must change the view.
+// step; each must show something, and each camera step must change the view. Then the speed box
+// "5" is clicked and the clock and the date display must run, and the "+" button must zoom in.
 #include "App/Application.h"
+#include "Engine/Core/TickClock.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Window.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
+#include "Support/ProgramDriver.h"
 #include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
+#include "World/GameCamera.h"
 #include "World/GameSession.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +28,72 @@
 namespace {
 
 constexpr int32_t kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
+
+// The state of the path's own steps in the child.
+struct Path {
+    // The speed step: when the box was clicked, the clock and the date display then.
+    int32_t speedClickMs = 0;
+    int32_t minutesAtClick = 0;
+    std::string dateAtClick;
+    // The zoom button step: the camera's distance before "+".
+    float distanceBefore = 0.0f;
+};
+Path gPath;
+
+std::string DateDisplay()
+{
+    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
+    const auto* date = dynamic_cast<const Button*>(window ? window->FindControl(2052) : nullptr);
+    return date && date->GetCaption() ? date->GetCaption() : "";
+}
+
+// Speed 5 by a click on its box: the clock must run at once and the date display change within
+// the few seconds a game month takes at that speed. True when the step is over.
+bool DriveSpeedStep(const ScriptState& d)
+{
+    Path& p = gPath;
+    if (d.frames == 1) {
+        p.dateAtClick = DateDisplay();
+        p.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
+        p.speedClickMs = GetTickMs();
+        ClickControl(2065);
+        return false;
+    }
+    const int32_t waited = GetTickMs() - p.speedClickMs;
+    const std::string date = DateDisplay();
+    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != p.minutesAtClick &&
+        !date.empty() && date != p.dateAtClick) {
+        ScriptNote("date moved from " + p.dateAtClick + " to " + date);
+        return true;
+    }
+    if (waited > 30000) {
+        ScriptNote("the date stayed at " + p.dateAtClick);
+        return true;
+    }
+    return false;
+}
+
+// The "+" button steps the camera in: a shorter distance and a changed view.
+bool DriveZoomButtonStep(const ScriptState& d)
+{
+    Path& p = gPath;
+    if (d.frames == 1) {
+        if (gptGameSession)
+            gptGameSession->SetGameSpeed(0, 0, 0); // a still world: only the camera moves the view
+        p.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
+        ScriptShot("before zoom in");
+        ClickControl(2046);
+        return false;
+    }
+    if (d.frames < 30)
+        return false;
+    ScriptShot("zoom in");
+    if (gptGameCamera && gptGameCamera->GetDistance() < p.distanceBefore)
+        ScriptNote("zoomed in");
+    else
+        ScriptNote("+ did not zoom in");
+    return true;
+}
 
 // One step of the script a frame, by what the program shows.
 void DriveFrame()
@@ -86,6 +158,14 @@ void DriveFrame()
         }
         break;
     case 9:
+        if (DriveSpeedStep(d))
+            NextStep();
+        break;
+    case 10:
+        if (DriveZoomButtonStep(d))
+            NextStep();
+        break;
+    case 11:
         ScriptNote("done");
         PlatformQueueWindowEvent(PlatformEventKind::Quit);
         NextStep();
@@ -105,7 +185,6 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
     CopyGameFolder(copy);
-
     const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
     const std::string& log = run.log;
     EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
@@ -122,6 +201,10 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
     for (size_t n = 3; n < shots.size(); ++n)
         EXPECT_GT(ChangedShare(shots[n - 1], shots[n]), 0.02) << names[n] << " did not move the view";
+
+    EXPECT_NE(log.find("date moved"), std::string::npos) << "speed 5 did not run the clock:\n" << log;
+    EXPECT_NE(log.find("zoomed in"), std::string::npos) << "\"+\" did not zoom in:\n" << log;
+    EXPECT_GT(ChangedShare(ReadShot(copy, "before zoom in"), ReadShot(copy, "zoom in")), 0.02) << "\"+\" left the view";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "App/Application.h"
 #include "App/GameSettings.h"
 #include "Platform/Window/Window.h"
+#include "Support/ProgramDriver.h"
 #include "Support/ProgramProcess.h"
 #include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"

@@ -4,17 +4,11 @@
 #include "Engine/Render/ImageFiles.h"
 #include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
-#include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
 #include "Support/FileBytes.h"
-#include "Support/HeadlessDrivers.h"
-#include "Support/TempFolder.h"
+#include "Support/ProgramDriver.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <vector>
 
 ScriptState gScript;
@@ -24,14 +18,6 @@ namespace {
 constexpr int32_t kKeyEscape = 0x1B;
 
 } // namespace
-
-void CopyGameFolder(const TempFolder& copy)
-{
-    namespace fs = std::filesystem;
-    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove_all(copy.File("data/log"));
-    fs::remove_all(copy.File("data/configuration"));
-}
 
 void ScriptNote(const std::string& text)
 {
@@ -67,28 +53,10 @@ bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py)
     return true;
 }
 
-bool ClickControl(int32_t id)
-{
-    int32_t px = 0, py = 0;
-    if (!ControlPoint(id, 0.5f, 0.5f, px, py))
-        return false;
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
 void TapKey(int32_t key)
 {
     PlatformQueueKey(true, key, 0);
     PlatformQueueKey(false, key, 0);
-}
-
-int32_t SetupPage()
-{
-    const SetupWindow* setup =
-        dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
-    return setup ? setup->GetPage() : 0;
 }
 
 void DriveToFirstScenario()
@@ -106,10 +74,11 @@ void DriveToFirstScenario()
     case 1: // the demo start window over the first setup screen closes at a key
         if (IsDemoStartScreenOpen() && s.frames >= 5) {
             ScriptNote("demo start");
+            s.demoStartSeen = true;
             TapKey(kKeyEscape);
             s.frames = 0;
         }
-        if (screen == kScriptScreenSetup && s.frames >= 10) {
+        if (screen == kScriptScreenSetup && s.frames >= 10 && s.demoStartSeen && !IsDemoStartScreenOpen()) {
             ScriptShot("setup");
             ClickControl(3101); // play
             NextStep();
@@ -148,23 +117,12 @@ bool ScriptFrame()
 ScriptedRun RunScripted(const std::string& folder, void (*drive)())
 {
     ScriptedRun run;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(3);
-        alarm(400); // a program that never gets there ends the child
-        UseHeadlessDrivers();
+    run.status = RunChildToItsEnd([&] {
         gScript = ScriptState{};
         gScript.folder = folder;
         gScript.log = std::fopen((folder + "/path.txt").c_str(), "w");
-        gpfnFrameObserver = drive;
-        ProgramEntry("", 1);
-        if (gScript.log)
-            std::fclose(gScript.log);
-        _exit(0);
-    }
-    if (child > 0 && waitpid(child, &run.status, 0) != child)
-        run.status = -1;
+        RunProgramInChild(folder, 400, drive); // a program that never gets there ends the child
+    });
     run.log = ReadFileBytes(folder + "/path.txt");
     return run;
 }

@@ -1,27 +1,23 @@
 #pragma once
-// The whole program on a copy of the assembled game folder, run headless in a forked child and
-// driven a frame at a time by a script of synthetic window-system input. The script notes what it
-// saw in a log and writes screenshots by name into the folder, which the test reads afterwards.
+// A script for the whole program run headless in a child (Support/ProgramDriver.h), driven a
+// frame at a time by synthetic window-system input. The script notes what it saw in a log and
+// writes screenshots by name into the game folder, which the test reads afterwards.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-class TempFolder;
-
 // The script's state in the child: its step, the frames spent in that step, and its folder.
 struct ScriptState {
     int32_t step = 0;
     int32_t frames = 0;
+    bool demoStartSeen = false;
     std::string folder;
     FILE* log = nullptr;
 };
 extern ScriptState gScript;
 
 constexpr int32_t kScriptScreenGame = 1, kScriptScreenSetup = 2, kScriptScreenIntro = 3;
-
-// Copies the assembled game folder into `copy`, without its log and its settings.
-void CopyGameFolder(const TempFolder& copy);
 
 // A line of the log.
 void ScriptNote(const std::string& text);
@@ -32,12 +28,8 @@ void NextStep();
 
 // The frame pixel of a point of a visible control of the screen window (fractions of its size).
 bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py);
-// A left click in the middle of the control.
-bool ClickControl(int32_t id);
 // A key pressed and let go with no modifiers.
 void TapKey(int32_t key);
-// The page of the setup screen, 0 when it is not shown.
-int32_t SetupPage();
 
 // Counts the frame and runs steps 0 to 3 (below); true when the caller's own steps, from 4 on, are
 // due. The first call of a frame observer.
@@ -49,8 +41,8 @@ bool ScriptFrame();
 void DriveToFirstScenario();
 
 struct ScriptedRun {
-    int status = -1;  // the child's wait status
-    std::string log;  // its notes
+    int32_t status = -1; // the child's wait status, -1 when none could be made
+    std::string log;     // its notes
 };
 // Runs the program in `folder` in a child calling `drive` after each frame, and waits for its end.
 // The child gives up after 400 seconds.

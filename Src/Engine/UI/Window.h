@@ -32,6 +32,8 @@ public:
     void LoadLayout(float x, float y, const char* fileName);
     // LoadLayout when the pack system knows the file; false, the window left empty, when not.
     bool LoadLayoutIfPresent(float x, float y, const char* fileName);
+    // LoadLayout for a window that stands in the middle of the screen at its design size.
+    void LoadLayoutCentred(const char* fileName);
     // The same from the bytes of a layout file (LoadLayout reads them whole first). False when
     // the bytes were refused (after the fatal error, when it returns).
     bool ReadLayout(const uint8_t* bytes, int32_t size, float x, float y, const char* fileName);
