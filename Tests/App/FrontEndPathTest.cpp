@@ -166,9 +166,7 @@ void DriveFrame()
             NextStep();
         break;
     case 11:
-        ScriptNote("done");
-        PlatformQueueWindowEvent(PlatformEventKind::Quit);
-        NextStep();
+        FinishScript();
         break;
     default:
         break;

@@ -84,11 +84,8 @@ void DriveFrame()
         }
         break;
     case 6:
-        if (d.frames >= 20) {
-            ScriptNote("done");
-            PlatformQueueWindowEvent(PlatformEventKind::Quit);
-            NextStep();
-        }
+        if (d.frames >= 20)
+            FinishScript();
         break;
     default:
         break;

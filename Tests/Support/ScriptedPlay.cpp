@@ -42,6 +42,13 @@ void NextStep()
     gScript.frames = 0;
 }
 
+void FinishScript()
+{
+    ScriptNote("done");
+    PlatformQueueWindowEvent(PlatformEventKind::Quit);
+    NextStep();
+}
+
 bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py)
 {
     Window* window = gptApplication ? gptApplication->screenWindow : nullptr;

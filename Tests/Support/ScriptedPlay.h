@@ -26,6 +26,9 @@ void ScriptShot(const char* name);
 // The next step, with its frames counted from zero.
 void NextStep();
 
+// The end of the script: noted "done", the program asked to quit, the step passed.
+void FinishScript();
+
 // The frame pixel of a point of a visible control of the screen window (fractions of its size).
 bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py);
 // A key pressed and let go with no modifiers.
