@@ -331,7 +331,7 @@ std::string LightModel(const std::vector<FilePoint>& points, const float colour[
 
 std::vector<SampleModelFile> SkyModelFiles()
 {
-    FileMesh dome = DomeMesh(8000.0f, 5000.0f, 3000.0f, 16, 12);
+    FileMesh dome = DomeMesh(8000.0f, 5000.0f, 3000.0f, 32, 16);
     return {
         {"Clouds_body.3dv", CloudSheet()},
         {"Dome_body.3dv", OneMeshModel(dome)},
