@@ -118,6 +118,8 @@ public:
     int32_t ClampCellRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
     int32_t ClampVertexRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
     void SetCoarseMaskByte(int32_t x, int32_t y, uint8_t value);
+    // Sets or clears occupancy bits (kTerritoryFlagMask) of the cell byte at a point in cells.
+    void SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set);
     int32_t GetCellAuxCode(int32_t x, int32_t y) const;
     void SetCellAuxCode(int32_t x, int32_t y, int32_t code);
     int32_t GetFlowX(int32_t x, int32_t y) const;
