@@ -79,7 +79,8 @@ constexpr float kStartHeading = 3.1415927f;
 
 // One stand of trees as the map editor's tree brush paints it: strokes over a circle of cells,
 // broad-leaved or conifers by the ground's height at its centre, grown trees (stages 4 to 6).
-void PaintStand(WorldMap& map, float x, float y, float radius, float coniferHeight, int32_t strokes = kStrokesPerStand)
+void PaintStand(WorldMap& map, float x, float y, float radius, float coniferHeight,
+                int32_t strokes = kStrokesPerStand)
 {
     const int32_t cx = std::clamp(int32_t(x), 0, map.GetCellsX() - 1);
     const int32_t cy = std::clamp(int32_t(y), 0, map.GetCellsY() - 1);
@@ -89,9 +90,9 @@ void PaintStand(WorldMap& map, float x, float y, float radius, float coniferHeig
         map.PaintTrees(x, y, radius, 0, kind, stage, 1.0f, 0);
 }
 
-// The map's forests: stands at places of a fixed sequence (the same map every build). The places come from a
-// generator of this program: the game's synchronised generator, which the brush draws from,
-// repeats its draws after a few hundred.
+// The map's forests: stands at places of a fixed sequence (the same map every build), drawn from
+// a generator of this program: the game's synchronised generator, which the brush draws from,
+// comes back to the same draws after a few hundred.
 void PaintForests(WorldMap& map, const SampleMap& sample)
 {
     const int32_t cellsX = map.GetCellsX(), cellsY = map.GetCellsY();

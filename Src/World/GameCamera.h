@@ -118,7 +118,6 @@ public:
     // window gives the lower edge of its 3D view; a view that does not cover the whole screen
     // takes it at once. Kept through resets and loaded blocks.
     void SetViewBottom(float bottom);
-    float GetViewBottom() const { return mViewBottom; }
     // After a change of the time of day: the scene's second pass redraws.
     void RequestRefresh();
     // After a change of the camera mode: the next update integrates.

@@ -6,6 +6,7 @@
 #include "Writers/AnimationFileWriter.h"
 #include "Writers/GameFileWriter.h"
 #include "Writers/ModelFileWriter.h"
+#include "Writers/SampleNoise.h"
 
 #include <algorithm>
 #include <array>
@@ -196,28 +197,6 @@ std::string DomePicture()
     return TgaBytes(picture, kWidth, kHeight);
 }
 
-// A repeatable value 0..1 of a lattice point.
-float Lattice(int32_t x, int32_t y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
-}
-
-// Smooth value noise that tiles over `period` lattice cells.
-float TilingNoise(float x, float y, int32_t period, uint32_t seed)
-{
-    const int32_t x0 = int32_t(std::floor(x)), y0 = int32_t(std::floor(y));
-    const float fx = x - float(x0), fy = y - float(y0);
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const auto at = [&](int32_t i, int32_t j) {
-        return Lattice(((i % period) + period) % period, ((j % period) + period) % period, seed);
-    };
-    const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return a + (b - a) * sy;
-}
-
 // The clouds' picture, which the cloud sheet repeats: white heaps with clear sky between them
 // (the scene doubles the grey and takes the alpha as the weather's cover).
 std::string CloudPicture()
@@ -226,8 +205,7 @@ std::string CloudPicture()
     std::vector<uint32_t> picture(size_t(kSide) * kSide);
     for (int32_t y = 0; y < kSide; ++y) {
         for (int32_t x = 0; x < kSide; ++x) {
-            const float n = 0.6f * TilingNoise(float(x) / 16.0f, float(y) / 16.0f, 8, 31) +
-                            0.4f * TilingNoise(float(x) / 6.4f, float(y) / 6.4f, 20, 32);
+            const float n = float(0.6 * SampleNoise(x / 16.0, y / 16.0, 8, 31) + 0.4 * SampleNoise(x / 6.4, y / 6.4, 20, 32));
             const float cover = std::clamp((n - 0.45f) * 3.0f, 0.0f, 1.0f);
             const float grey = 0.44f + 0.06f * n;
             picture[size_t(y) * kSide + size_t(x)] = Argb(cover, grey, grey, grey + 0.01f);
