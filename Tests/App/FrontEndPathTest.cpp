@@ -3,29 +3,19 @@
 // picture, the demo start window over the first setup screen is closed with a key, the setup screen
 // is clicked through to the first sample scenario, the game window shows its terrain, and the
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
-<<<<<<< HEAD
-// step; each must show something, and each camera step must change the view. Every shot of the
-// game fills its 3D view with drawing (no band of one colour), and back at its first view, with
-// the clock held, Green Hills shows its trees.
-=======
 // step; each must show something, and each camera step must change the view. Then the speed box
 // "5" is clicked and the clock and the date display must run, and the "+" button must zoom in.
->>>>>>> main
+// Every shot of the game fills its 3D view with drawing (no band of one colour), and back at its
+// first view, with the clock held, Green Hills shows its trees.
 #include "App/Application.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ImageFiles.h"
-<<<<<<< HEAD
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
-#include "Engine/UI/Control.h"
-#include "Interface/DemoWindows.h"
-#include "Interface/GameWindow.h"
-#include "Interface/ScreenWindows.h"
-=======
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
->>>>>>> main
+#include "Interface/GameWindow.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"
@@ -42,12 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
-<<<<<<< HEAD
-#include <iterator>
-#include <filesystem>
-=======
 #include <cstring>
->>>>>>> main
 #include <set>
 #include <string>
 #include <vector>
@@ -105,7 +90,59 @@ void Next()
     gDriver.frames = 0;
 }
 
-<<<<<<< HEAD
+std::string DateDisplay()
+{
+    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
+    const auto* date = dynamic_cast<const Button*>(window ? window->FindControl(2052) : nullptr);
+    return date && date->GetCaption() ? date->GetCaption() : "";
+}
+
+// Speed 5 by a click on its box: the clock must run at once and the date display change within
+// the few seconds a game month takes at that speed. True when the step is over.
+bool DriveSpeedStep(Driver& d)
+{
+    if (d.frames == 1) {
+        d.dateAtClick = DateDisplay();
+        d.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
+        d.speedClickMs = GetTickMs();
+        ClickControl(2065);
+        return false;
+    }
+    const int32_t waited = GetTickMs() - d.speedClickMs;
+    const std::string date = DateDisplay();
+    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != d.minutesAtClick &&
+        !date.empty() && date != d.dateAtClick) {
+        Note(("date moved from " + d.dateAtClick + " to " + date).c_str());
+        return true;
+    }
+    if (waited > 30000) {
+        Note(("the date stayed at " + d.dateAtClick).c_str());
+        return true;
+    }
+    return false;
+}
+
+// The "+" button steps the camera in: a shorter distance and a changed view.
+bool DriveZoomButtonStep(Driver& d)
+{
+    if (d.frames == 1) {
+        if (gptGameSession)
+            gptGameSession->SetGameSpeed(0, 0, 0); // a still world: only the camera moves the view
+        d.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
+        Shot("before zoom in");
+        ClickControl(2046);
+        return false;
+    }
+    if (d.frames < 30)
+        return false;
+    Shot("zoom in");
+    if (gptGameCamera && gptGameCamera->GetDistance() < d.distanceBefore)
+        Note("zoomed in");
+    else
+        Note("+ did not zoom in");
+    return true;
+}
+
 // The rows of the frame the game window's 3D view covers, noted for the parent.
 void NoteViewRows()
 {
@@ -157,64 +194,11 @@ bool DriveTreeShots(Driver& d)
         Shot("no trees");
         gptWorld->Settings().drawTrees = 1;
         OsSetTickSource(nullptr);
-=======
-std::string DateDisplay()
-{
-    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
-    const auto* date = dynamic_cast<const Button*>(window ? window->FindControl(2052) : nullptr);
-    return date && date->GetCaption() ? date->GetCaption() : "";
-}
-
-// Speed 5 by a click on its box: the clock must run at once and the date display change within
-// the few seconds a game month takes at that speed. True when the step is over.
-bool DriveSpeedStep(Driver& d)
-{
-    if (d.frames == 1) {
-        d.dateAtClick = DateDisplay();
-        d.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
-        d.speedClickMs = GetTickMs();
-        ClickControl(2065);
-        return false;
-    }
-    const int32_t waited = GetTickMs() - d.speedClickMs;
-    const std::string date = DateDisplay();
-    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != d.minutesAtClick &&
-        !date.empty() && date != d.dateAtClick) {
-        Note(("date moved from " + d.dateAtClick + " to " + date).c_str());
-        return true;
-    }
-    if (waited > 30000) {
-        Note(("the date stayed at " + d.dateAtClick).c_str());
->>>>>>> main
         return true;
     }
     return false;
 }
 
-<<<<<<< HEAD
-=======
-// The "+" button steps the camera in: a shorter distance and a changed view.
-bool DriveZoomButtonStep(Driver& d)
-{
-    if (d.frames == 1) {
-        if (gptGameSession)
-            gptGameSession->SetGameSpeed(0, 0, 0); // a still world: only the camera moves the view
-        d.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
-        Shot("before zoom in");
-        ClickControl(2046);
-        return false;
-    }
-    if (d.frames < 30)
-        return false;
-    Shot("zoom in");
-    if (gptGameCamera && gptGameCamera->GetDistance() < d.distanceBefore)
-        Note("zoomed in");
-    else
-        Note("+ did not zoom in");
-    return true;
-}
-
->>>>>>> main
 // One step of the script a frame, by what the program shows.
 void DriveFrame()
 {
@@ -316,13 +300,6 @@ void DriveFrame()
             Next();
         }
         break;
-<<<<<<< HEAD
-    case 9: // the trees of the first view
-        if (DriveTreeShots(d))
-            Next();
-        break;
-    case 10:
-=======
     case 9:
         if (DriveSpeedStep(d))
             Next();
@@ -331,8 +308,11 @@ void DriveFrame()
         if (DriveZoomButtonStep(d))
             Next();
         break;
-    case 11:
->>>>>>> main
+    case 11: // the trees of the first view
+        if (DriveTreeShots(d))
+            Next();
+        break;
+    case 12:
         Note("done");
         PlatformQueueWindowEvent(PlatformEventKind::Quit);
         Next();
@@ -400,15 +380,17 @@ bool NotedNumbers(const std::string& log, const std::string& label, int32_t& a, 
 }
 
 // The 3D view's rows above the bar are drawn in every shot of the game.
-void ExpectTheViewFilled(const std::vector<TgaPicture>& shots, const std::vector<std::string>& names,
-                         const std::string& log)
+void ExpectTheViewFilled(const TempFolder& copy, const std::string& log)
 {
     int32_t top = 0, bottom = 0;
     ASSERT_TRUE(NotedNumbers(log, "view rows", top, bottom)) << log;
     ASSERT_GT(bottom - top, 100) << "the 3D view's rows";
-    for (size_t n = 0; n < shots.size(); ++n)
-        EXPECT_LT(LongestOneColourBand(shots[n], top, bottom), (bottom - top) / 10)
-            << names[n] << ": a band of one colour in the 3D view (rows " << top << " to " << bottom << ")";
+    for (const char* name : {"game", "pan", "zoom", "turn", "drag", "before zoom in", "zoom in", "trees", "no trees"}) {
+        const TgaPicture shot = ReadShot(copy, name);
+        ASSERT_GT(shot.width, 0) << name << " was not taken\n" << log;
+        EXPECT_LT(LongestOneColourBand(shot, top, bottom), (bottom - top) / 10)
+            << name << ": a band of one colour in the 3D view (rows " << top << " to " << bottom << ")";
+    }
 }
 
 // The first view of Green Hills with its trees and without: the tree pass draws what differs.
@@ -444,15 +426,13 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
     for (size_t n = 3; n < shots.size(); ++n)
         EXPECT_GT(ChangedShare(shots[n - 1], shots[n]), 0.02) << names[n] << " did not move the view";
-<<<<<<< HEAD
-    ExpectTheViewFilled({shots.begin() + 2, shots.end()}, {std::begin(names) + 2, std::end(names)}, log);
-    ExpectTreesOnGreenHills(copy, log);
-=======
 
     EXPECT_NE(log.find("date moved"), std::string::npos) << "speed 5 did not run the clock:\n" << log;
     EXPECT_NE(log.find("zoomed in"), std::string::npos) << "\"+\" did not zoom in:\n" << log;
     EXPECT_GT(ChangedShare(ReadShot(copy, "before zoom in"), ReadShot(copy, "zoom in")), 0.02) << "\"+\" left the view";
->>>>>>> main
+
+    ExpectTheViewFilled(copy, log);
+    ExpectTreesOnGreenHills(copy, log);
 }
 
 } // namespace
