@@ -1,5 +1,6 @@
 #include "Support/SessionMesh.h"
 
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Support/FreePort.h"
 
@@ -9,6 +10,27 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+SessionTexts::SessionTexts()
+{
+    WriteLanguageFile(mFolder, {{2929, "Waiting for %1."}, {2930, "Waiting for the host."}, {2934, "%1 left."},
+                                {2935, "You host now."}, {2936, "%1 hosts now."}, {2937, "%1 snores."},
+                                {2938, "%1 sneezes."}, {2939, "%1 says: hurry!"}, {3616, "Only the host."}});
+    UnloadLanguage();
+    LoadLanguage();
+}
+
+SessionTexts::~SessionTexts()
+{
+    UnloadLanguage();
+}
+
+std::string SessionTexts::With(int32_t number, const char* name)
+{
+    char text[512];
+    FormatText(text, int32_t(sizeof text), GetText(number), name);
+    return text;
+}
 
 int32_t RecordingSessionHost::ListHumanPlayers(SessionPlayer* out, int32_t capacity)
 {
@@ -54,7 +76,7 @@ int32_t LogMessage(MultiplayerSession& session, const ReceivedMessage& message, 
     auto* log = static_cast<MessageLog*>(context);
     log->entries.push_back({message.header.id,
                             std::string(reinterpret_cast<const char*>(message.payload), size_t(message.length)),
-                            sender.name, message.header.flags, session.GetDispatchTick()});
+                            sender.name, message.header.flags, message.header.sequence, session.GetDispatchTick()});
     return 1;
 }
 
@@ -82,12 +104,110 @@ std::vector<std::string> MessageLog::Payloads(int32_t id) const
     return payloads;
 }
 
+int32_t RawPeer::Send(int32_t id, const std::string& payload, const char* target, uint32_t sendFlags, int32_t sequence)
+{
+    return transport->SendTo(payload.data(), int32_t(payload.size()), id, kGameChannel, target, sendFlags, 0, sequence);
+}
+
+int32_t RawPeer::Count(int32_t id) const
+{
+    int32_t count = 0;
+    for (const Message& message : messages)
+        count += message.header.id == id ? 1 : 0;
+    return count;
+}
+
+const RawPeer::Message* RawPeer::Last(int32_t id) const
+{
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+        if (it->header.id == id)
+            return &*it;
+    return nullptr;
+}
+
 SessionMesh::~SessionMesh()
 {
     for (SessionPeer* peer : mPeers) {
         DestroyObject(peer->session);
         delete peer;
     }
+    for (RawPeer* peer : mRaw) {
+        DestroyObject(peer->transport);
+        delete peer;
+    }
+}
+
+RawPeer& SessionMesh::AddRaw(int32_t n, const std::string& name)
+{
+    auto* peer = new RawPeer;
+    peer->name = name;
+    peer->n = n;
+    peer->transport = CreateObject<NetTransport>();
+    peer->transport->Init();
+    NetSettings& settings = peer->transport->Settings();
+    std::snprintf(settings.ownAddress, sizeof settings.ownAddress, "127.0.0.%d", n);
+    settings.peerTimeoutMs = kTimeoutMs;
+    settings.joinPort = 0;
+    peer->transport->SetOwnVersion(1.5f);
+    mRaw.push_back(peer);
+    return *peer;
+}
+
+RawPeer& SessionMesh::HostRaw(int32_t n, const std::string& name)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "127.0.0.%d", n);
+    mHostN = n;
+    mHostPort = FreeUdpPort(address);
+    RawPeer& peer = AddRaw(n, name);
+    EXPECT_EQ(peer.transport->Host("Test game", name.c_str(), "", mHostPort, 4), 1);
+    TickUntil([&] { return peer.transport->GetPlayerCount() == 1; });
+    return peer;
+}
+
+void SessionMesh::Drain(RawPeer& peer)
+{
+    NetReceiveRecord* records = peer.transport->TakeRecords(kGameChannel);
+    for (NetReceiveRecord* record = records; record; record = record->next) {
+        if (record->kind != 0) {
+            peer.events.push_back(record->kind);
+            continue;
+        }
+        RawPeer::Message message;
+        message.sender = record->sender;
+        std::memcpy(&message.header, record->header, sizeof message.header);
+        message.payload.assign(reinterpret_cast<const char*>(record->payload), size_t(record->length));
+        peer.messages.push_back(message);
+    }
+    peer.transport->GiveBackRecords(records);
+}
+
+bool SessionMesh::JoinedEverywhere(uint32_t id)
+{
+    for (SessionPeer* other : mPeers)
+        if (other->session->IsStarted() && other->Transport().GetLocalPlayerId() &&
+            !other->Transport().FindPlayerById(id))
+            return false;
+    for (RawPeer* other : mRaw)
+        if (other->transport->GetLocalPlayerId() && !other->transport->FindPlayerById(id))
+            return false;
+    return true;
+}
+
+bool SessionMesh::JoinRaw(RawPeer& peer)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "127.0.0.%d", mHostN);
+    if (!peer.transport->Connect(address, peer.name.c_str(), "", mHostPort))
+        return false;
+    if (!TickUntil([&] {
+            for (int32_t kind : peer.events)
+                if (kind == kNetEventConnected)
+                    return true;
+            return false;
+        }))
+        return false;
+    return TickUntil([&] { return JoinedEverywhere(peer.transport->GetLocalPlayerId()); });
 }
 
 SessionPeer& SessionMesh::Add(int32_t n, const std::string& name, const std::function<void(SessionPeer&)>& prepare)
@@ -113,6 +233,7 @@ SessionPeer& SessionMesh::Host(int32_t n, const std::string& name, const std::fu
 {
     char address[16];
     std::snprintf(address, sizeof address, "127.0.0.%d", n);
+    mHostN = n;
     mHostPort = FreeUdpPort(address);
     SessionPeer& peer = Add(n, name, prepare);
     EXPECT_EQ(peer.session->Host("Test game", name.c_str(), ""), 1);
@@ -123,19 +244,14 @@ SessionPeer& SessionMesh::Host(int32_t n, const std::string& name, const std::fu
 bool SessionMesh::Join(SessionPeer& peer)
 {
     char address[16];
-    std::snprintf(address, sizeof address, "127.0.0.%d", mPeers[0]->n);
+    std::snprintf(address, sizeof address, "127.0.0.%d", mHostN);
+    peer.Transport().Settings().gamePort = mHostPort;
     if (!peer.session->Join(address, peer.name.c_str(), ""))
         return false;
     if (!TickUntil([&] { return peer.session->GetConnectStatus() != kConnecting; }) ||
         peer.session->GetConnectStatus() != kConnected)
         return false;
-    return TickUntil([&] {
-        for (SessionPeer* other : mPeers)
-            if (other->session->IsStarted() && other->Transport().GetLocalPlayerId() &&
-                !other->Transport().FindPlayerById(peer.Id()))
-                return false;
-        return true;
-    });
+    return TickUntil([&] { return JoinedEverywhere(peer.Id()); });
 }
 
 bool SessionMesh::Start(const std::vector<std::string>& names, const std::function<void(SessionPeer&)>& prepare)
@@ -156,6 +272,8 @@ bool SessionMesh::TickUntil(const std::function<bool()>& test, int32_t ms, std::
         for (SessionPeer* peer : ticked)
             if (peer->session->IsStarted())
                 peer->session->Tick();
+        for (RawPeer* peer : mRaw)
+            Drain(*peer);
         if (test())
             return true;
         if (std::chrono::steady_clock::now() > until)

@@ -5,11 +5,26 @@
 
 #include "Network/MultiplayerSession.h"
 #include "Network/SessionHost.h"
+#include "Support/LanguageFixture.h"
+#include "Support/TempFolder.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+// A language file of the texts the session shows (their words the test's own), loaded while it
+// lives in a temporary game folder.
+class SessionTexts {
+public:
+    SessionTexts();
+    ~SessionTexts();
+    // The text with %1 filled in.
+    static std::string With(int32_t number, const char* name);
+
+private:
+    TempFolder mFolder;
+};
 
 class RecordingSessionHost : public SessionHost {
 public:
@@ -60,6 +75,7 @@ struct MessageLog {
         std::string payload;
         std::string sender;
         uint8_t headerFlags;
+        uint32_t sequence;
         int32_t dispatchTick;
     };
 
@@ -82,6 +98,27 @@ struct SessionPeer {
     uint32_t Id() { return session->GetTransport()->GetLocalPlayerId(); }
 };
 
+// A bare transport in the game, sending and receiving game messages as they are on the wire.
+struct RawPeer {
+    struct Message {
+        uint32_t sender;
+        SGameMessageHeader header;
+        std::string payload;
+    };
+
+    // Sends with the transport's own header (send flags of NetTransport::SendTo).
+    int32_t Send(int32_t id, const std::string& payload, const char* target, uint32_t sendFlags = kNetSendGuaranteed,
+                 int32_t sequence = 0);
+    int32_t Count(int32_t id) const;
+    const Message* Last(int32_t id) const;
+
+    NetTransport* transport = nullptr;
+    std::string name;
+    int32_t n = 0;
+    std::vector<Message> messages;
+    std::vector<int32_t> events;
+};
+
 class SessionMesh {
 public:
     static constexpr int32_t kTimeoutMs = 1000; // the peers' link time-out
@@ -98,11 +135,16 @@ public:
     // A started session hosting a game on 127.0.0.n.
     SessionPeer& Host(int32_t n, const std::string& name,
                       const std::function<void(SessionPeer&)>& prepare = nullptr);
-    // Joins the first peer's game; true once every peer has the joiner in its table.
+    // A bare transport on 127.0.0.n, and one hosting a game there.
+    RawPeer& AddRaw(int32_t n, const std::string& name);
+    RawPeer& HostRaw(int32_t n, const std::string& name);
+    // Joins the hosted game; true once every peer has the joiner in its table.
     bool Join(SessionPeer& peer);
+    bool JoinRaw(RawPeer& peer);
     // Hosts on .1 and joins the names from .2 on; true when all are in.
     bool Start(const std::vector<std::string>& names, const std::function<void(SessionPeer&)>& prepare = nullptr);
-    // Ticks the listed peers (all when empty) until the test holds or the time is up.
+    // Ticks the listed sessions (all when empty) and drains every bare transport until the test
+    // holds or the time is up.
     bool TickUntil(const std::function<bool()>& test, int32_t ms = 8000, std::vector<SessionPeer*> ticked = {});
     // Ticks every peer for the time.
     void TickFor(int32_t ms);
@@ -114,6 +156,11 @@ public:
     size_t Size() const { return mPeers.size(); }
 
 private:
+    bool JoinedEverywhere(uint32_t id);
+    void Drain(RawPeer& peer);
+
     std::vector<SessionPeer*> mPeers;
+    std::vector<RawPeer*> mRaw;
+    int32_t mHostN = 1;
     int32_t mHostPort = 0;
 };
