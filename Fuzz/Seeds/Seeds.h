@@ -58,6 +58,8 @@ SeedSet ParticleDefinitionFilesSeeds();
 SeedSet ParticleObjectBlockSeeds();
 SeedSet HighScoresFileSeeds();
 SeedSet NetLayerRecordSeeds();
+SeedSet SessionMessageSeeds();
+SeedSet ChatCommandSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
 

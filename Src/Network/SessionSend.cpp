@@ -2,18 +2,12 @@
 // kept until the host hands out their sequence (message 14 asks, message 15 answers).
 #include "Network/MultiplayerSession.h"
 
-#include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Network/WireForm.h"
 
 #include <cstring>
-
-namespace {
-
-constexpr int32_t kUnguaranteedTimeoutMs = 2000;
-
-} // namespace
 
 // A request waiting for its sequence; its payload (stamp included) follows the record.
 struct MultiplayerSession::KeptRequest {
@@ -109,31 +103,10 @@ int32_t MultiplayerSession::SendLocked(const GameMessage& message)
 int32_t MultiplayerSession::SendPayload(const void* data, int32_t length, int32_t id, const char* target,
                                         int32_t flags, uint8_t headerBits, int32_t sequence)
 {
-    uint32_t sendFlags = 0;
-    int32_t timeoutMs = kUnguaranteedTimeoutMs;
-    if (flags & kMessageFlagGuaranteed) {
-        sendFlags |= kNetSendGuaranteed;
-        timeoutMs = 0;
-    }
-    if (flags & kMessageFlagNotToSelf)
-        sendFlags |= kNetSendNoLoopback;
-    if (flags & kMessageFlagUncounted)
-        sendFlags |= kNetSendUncounted;
-    if (headerBits & kHeaderStamped)
-        sendFlags |= kNetSendStamped;
-    void* packed = nullptr;
-    if (length > 0 && ((flags & kMessageFlagPack) || length >= kPackFromBytes)) {
-        const BlockCodec codec(kPackMethodLzss);
-        int32_t packedLength = 0;
-        if (codec.PackBlock(data, length, &packed, &packedLength) == kPackOk) {
-            data = packed;
-            length = packedLength;
-            sendFlags |= kNetSendPacked;
-        }
-    }
-    const int32_t sent = mTransport->SendTo(data, length, id, kGameChannel, target, sendFlags, timeoutMs, sequence);
-    if (packed)
-        ReleaseMemory(packed);
+    WireForm form = MakeWireForm(data, length, flags, headerBits);
+    const int32_t sent =
+        mTransport->SendTo(form.data, form.length, id, kGameChannel, target, form.sendFlags, form.timeoutMs, sequence);
+    FreeWireForm(form);
     return target ? sent : 1;
 }
 
