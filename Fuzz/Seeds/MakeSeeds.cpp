@@ -58,6 +58,7 @@ const Target kTargets[] = {
     {"AirplaneTypesFile", AirplaneTypesFileSeeds},
     {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
+    {"TrackBlock", TrackBlockSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},

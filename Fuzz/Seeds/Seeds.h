@@ -57,6 +57,7 @@ SeedSet GroundBlockLoadSeeds();
 SeedSet ParticleDefinitionFilesSeeds();
 SeedSet ParticleObjectBlockSeeds();
 SeedSet HighScoresFileSeeds();
+SeedSet TrackBlockSeeds();
 SeedSet NetLayerRecordSeeds();
 SeedSet SessionMessageSeeds();
 SeedSet ChatCommandSeeds();
