@@ -5,6 +5,7 @@
 // guaranteed ping-pong between two bare transports on the same loopback (its median, and its 99th
 // percentile for the 99th).
 #include "Support/HeadlessDrivers.h"
+#include "Support/LoopbackTransport.h"
 #include "Support/SessionMesh.h"
 
 #include <benchmark/benchmark.h>
@@ -63,10 +64,7 @@ double Percentile(std::vector<double> values, double share)
 bool Took(NetTransport& transport, int32_t id)
 {
     bool seen = false;
-    NetReceiveRecord* records = transport.TakeRecords(kGameChannel);
-    for (NetReceiveRecord* record = records; record; record = record->next)
-        seen = seen || (record->kind == 0 && record->header[9] == id);
-    transport.GiveBackRecords(records);
+    DrainRecords(transport, [&](const NetReceiveRecord& record) { seen = seen || (record.kind == 0 && record.header[9] == id); });
     return seen;
 }
 

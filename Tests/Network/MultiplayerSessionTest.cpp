@@ -1,9 +1,8 @@
 // The session's life, its handler table and dispatch, its buffers, its dialog queue, the lowest
 // version and the host's start of the game.
+#include "Support/BlockBytes.h"
 #include "Support/SessionMesh.h"
 
-#include "Engine/Core/BlockCodec.h"
-#include "Engine/Core/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +44,6 @@ ReceivedMessage Message(int32_t id, const std::string& payload, uint8_t flags = 
     return message;
 }
 
-std::string Packed(const std::string& bytes)
-{
-    void* block = nullptr;
-    int32_t length = 0;
-    const BlockCodec codec;
-    EXPECT_EQ(codec.PackBlock(bytes.data(), int32_t(bytes.size()), &block, &length), kPackOk);
-    std::string packed(static_cast<const char*>(block), size_t(length));
-    ReleaseMemory(block);
-    return packed;
-}
 
 class MultiplayerSessionTest : public ::testing::Test {
 protected:
@@ -104,15 +93,15 @@ TEST_F(MultiplayerSessionTest, TheDispatchUnpacksTakesTheStampOffAndRefusesDamag
         uint8_t flags;
         std::string seen; // empty: refused
     };
-    const std::string packedPlain = Packed(body);
+    const std::string packedPlain = PackedBytes(body);
     std::string damaged = packedPlain;
     damaged[8] = char(damaged[8] + 1); // an unpacked size the data does not give
     const Case cases[] = {
         {"plain", "plain", 0, "first:plain"},
         {"packed", packedPlain, kHeaderPacked, "first:" + body},
-        {"packed and stamped", Packed(stamped), kHeaderPacked | kHeaderStamped, "first:" + body},
+        {"packed and stamped", PackedBytes(stamped), kHeaderPacked | kHeaderStamped, "first:" + body},
         {"stamped", stamped, kHeaderStamped, "first:" + body},
-        {"a block unpacking above 65,535 bytes", Packed(std::string(65536, 'x')), kHeaderPacked, ""},
+        {"a block unpacking above 65,535 bytes", PackedBytes(std::string(65536, 'x')), kHeaderPacked, ""},
         {"a block whose size lies", damaged, kHeaderPacked, ""},
         {"a cut block", packedPlain.substr(0, packedPlain.size() - 3), kHeaderPacked, ""},
         {"no block", "", kHeaderPacked, ""},

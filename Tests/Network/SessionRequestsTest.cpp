@@ -26,6 +26,18 @@ std::string Numbered(const std::string& who, int32_t i)
     return who + ":" + std::to_string(i);
 }
 
+// Hana hosts, Bert and Cleo join; every machine has its game running and knows its players.
+bool ThreeInAGame(SessionMesh& mesh)
+{
+    if (!mesh.Start({"Hana", "Bert", "Cleo"}, ListenForRequests))
+        return false;
+    for (size_t p = 0; p < mesh.Size(); ++p) {
+        mesh[p].host.gameRunning = true;
+        mesh[p].host.humans = {{0, "Hana"}, {1, "Bert"}, {2, "Cleo"}};
+    }
+    return true;
+}
+
 bool HasDialog(const SessionPeer& peer, const std::string& text)
 {
     return std::find(peer.host.dialogs.begin(), peer.host.dialogs.end(), text) != peer.host.dialogs.end();
@@ -91,11 +103,9 @@ TEST(SessionRequestsTest, AfterTheHostIsLostStaleRequestsAreDroppedAndNewOnesRea
 {
     SessionTexts texts;
     SessionMesh mesh;
-    ASSERT_TRUE(mesh.Start({"Hana", "Bert", "Cleo"}, ListenForRequests));
+    ASSERT_TRUE(ThreeInAGame(mesh));
     SessionPeer& bert = mesh[1];
     SessionPeer& cleo = mesh[2];
-    for (size_t p = 0; p < mesh.Size(); ++p)
-        mesh[p].host.gameRunning = true;
 
     mesh.Drop(mesh[0], false);
     const std::string stale = "stale";
@@ -125,13 +135,9 @@ TEST(SessionRequestsTest, APlayerWhoLeavesIsRecordedEverywhereAndOnlyTheHostHand
 {
     SessionTexts texts;
     SessionMesh mesh;
-    ASSERT_TRUE(mesh.Start({"Hana", "Bert", "Cleo"}, ListenForRequests));
+    ASSERT_TRUE(ThreeInAGame(mesh));
     SessionPeer& hana = mesh[0];
     SessionPeer& bert = mesh[1];
-    for (size_t p = 0; p < mesh.Size(); ++p) {
-        mesh[p].host.gameRunning = true;
-        mesh[p].host.humans = {{0, "Hana"}, {1, "Bert"}, {2, "Cleo"}};
-    }
 
     mesh.Drop(mesh[2], true);
     ASSERT_TRUE(mesh.TickUntil([&] {

@@ -1,9 +1,8 @@
 // Game messages on the wire between sessions and bare transports on loopback: packing, the stamp,
 // delivery flags, and the refusal of damaged messages, after which the game goes on.
+#include "Support/BlockBytes.h"
 #include "Support/SessionMesh.h"
 
-#include "Engine/Core/BlockCodec.h"
-#include "Engine/Core/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +13,7 @@ namespace {
 
 constexpr int32_t kProbe = 40;
 
-std::string Unpacked(const std::string& block)
-{
-    void* data = nullptr;
-    int32_t length = 0;
-    const BlockCodec codec;
-    if (codec.UnpackBlock(block.data(), int32_t(block.size()), int32_t(block.size()), &data, &length) != kPackOk)
-        return "<does not unpack>";
-    std::string bytes(static_cast<const char*>(data), size_t(length));
-    ReleaseMemory(data);
-    return bytes;
-}
 
-std::string Packed(const std::string& bytes)
-{
-    void* block = nullptr;
-    int32_t length = 0;
-    const BlockCodec codec;
-    EXPECT_EQ(codec.PackBlock(bytes.data(), int32_t(bytes.size()), &block, &length), kPackOk);
-    std::string packed(static_cast<const char*>(block), size_t(length));
-    ReleaseMemory(block);
-    return packed;
-}
 
 std::string Noise(size_t length)
 {
@@ -116,7 +94,7 @@ TEST_F(SessionHostWireTest, PayloadsFromFortyEightBytesOrWithThePackFlagGoPacked
         const RawPeer::Message* got = Await(kProbe, ++sent);
         ASSERT_NE(got, nullptr) << c.name;
         EXPECT_EQ((got->header.flags & kHeaderPacked) != 0, c.packed) << c.name;
-        EXPECT_EQ(c.packed ? Unpacked(got->payload) : got->payload, c.payload) << c.name;
+        EXPECT_EQ(c.packed ? UnpackedBytes(got->payload) : got->payload, c.payload) << c.name;
         EXPECT_EQ(got->header.sequence, 0u) << c.name;
     }
 }
@@ -135,13 +113,13 @@ TEST_F(SessionHostWireTest, AStampedPackedMessageArrivesWithBothHeaderBitsAndIts
     const RawPeer::Message* got = Await(kProbe, 1);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->header.flags & (kHeaderPacked | kHeaderStamped), kHeaderPacked | kHeaderStamped);
-    EXPECT_EQ(Unpacked(got->payload), Int32Bytes(12345) + body);
+    EXPECT_EQ(UnpackedBytes(got->payload), Int32Bytes(12345) + body);
 }
 
 TEST_F(SessionHostWireTest, AReceivedStampedPackedMessageReachesItsHandlerPlainWithItsTick)
 {
     const std::string body(70, 'q');
-    rex->Send(kProbe, Packed(Int32Bytes(4321) + body), "Hana", kNetSendGuaranteed | kNetSendStamped | kNetSendPacked);
+    rex->Send(kProbe, PackedBytes(Int32Bytes(4321) + body), "Hana", kNetSendGuaranteed | kNetSendStamped | kNetSendPacked);
     ASSERT_TRUE(mesh.TickUntil([&] { return hana->log.Count(kProbe) == 1; }));
     const MessageLog::Entry& entry = hana->log.entries[0];
     EXPECT_EQ(entry.payload, body);
@@ -176,7 +154,7 @@ TEST_F(SessionHostWireTest, DamagedMessagesAreRefusedAndTheGameGoesOn)
     };
     const Case cases[] = {
         {"a block that does not unpack", kProbe, "not a packed block at all", kNetSendGuaranteed | kNetSendPacked, 0},
-        {"a block unpacking to 70,000 bytes", kProbe, Packed(std::string(70000, 0)), kNetSendGuaranteed | kNetSendPacked,
+        {"a block unpacking to 70,000 bytes", kProbe, PackedBytes(std::string(70000, 0)), kNetSendGuaranteed | kNetSendPacked,
          0},
         {"a stamp of two bytes", kProbe, "ab", kNetSendGuaranteed | kNetSendStamped, 0},
         {"a sequence the host never handed out", kProbe, "held", kNetSendGuaranteed, kFirstRequestSequence},

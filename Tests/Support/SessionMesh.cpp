@@ -3,6 +3,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Support/FreePort.h"
+#include "Support/LoopbackTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -144,10 +145,7 @@ RawPeer& SessionMesh::AddRaw(int32_t n, const std::string& name)
     peer->n = n;
     peer->transport = CreateObject<NetTransport>();
     peer->transport->Init();
-    NetSettings& settings = peer->transport->Settings();
-    std::snprintf(settings.ownAddress, sizeof settings.ownAddress, "127.0.0.%d", n);
-    settings.peerTimeoutMs = kTimeoutMs;
-    settings.joinPort = 0;
+    UseLoopbackSettings(*peer->transport, n, kTimeoutMs);
     peer->transport->SetOwnVersion(1.5f);
     mRaw.push_back(peer);
     return *peer;
@@ -167,19 +165,17 @@ RawPeer& SessionMesh::HostRaw(int32_t n, const std::string& name)
 
 void SessionMesh::Drain(RawPeer& peer)
 {
-    NetReceiveRecord* records = peer.transport->TakeRecords(kGameChannel);
-    for (NetReceiveRecord* record = records; record; record = record->next) {
-        if (record->kind != 0) {
-            peer.events.push_back(record->kind);
-            continue;
+    DrainRecords(*peer.transport, [&peer](const NetReceiveRecord& record) {
+        if (record.kind != 0) {
+            peer.events.push_back(record.kind);
+            return;
         }
         RawPeer::Message message;
-        message.sender = record->sender;
-        std::memcpy(&message.header, record->header, sizeof message.header);
-        message.payload.assign(reinterpret_cast<const char*>(record->payload), size_t(record->length));
+        message.sender = record.sender;
+        std::memcpy(&message.header, record.header, sizeof message.header);
+        message.payload.assign(reinterpret_cast<const char*>(record.payload), size_t(record.length));
         peer.messages.push_back(message);
-    }
-    peer.transport->GiveBackRecords(records);
+    });
 }
 
 bool SessionMesh::JoinedEverywhere(uint32_t id)
@@ -221,11 +217,8 @@ SessionPeer& SessionMesh::Add(int32_t n, const std::string& name, const std::fun
         prepare(*peer);
     mPeers.push_back(peer);
     EXPECT_EQ(peer->session->Start(0, name.c_str()), 1);
-    NetSettings& settings = peer->Transport().Settings();
-    std::snprintf(settings.ownAddress, sizeof settings.ownAddress, "127.0.0.%d", n);
-    settings.peerTimeoutMs = kTimeoutMs;
-    settings.joinPort = 0;
-    settings.gamePort = mHostPort;
+    UseLoopbackSettings(peer->Transport(), n, kTimeoutMs);
+    peer->Transport().Settings().gamePort = mHostPort;
     return *peer;
 }
 
