@@ -315,8 +315,8 @@ void MultiplayerSession::CheckGameStart()
     char waiting[512] = {};
     int32_t count = 0;
     for (const NetPlayer* player = mTransport->LockPlayers(count); player; player = player->next) {
-        if (player->flags & kNetPlayerLoaded)
-            continue;
+        if ((player->flags & kNetPlayerLoaded) || player->pendingEvents > 0)
+            continue; // a player who left is waited for no longer
         if (waiting[0])
             AppendTextBounded(waiting, ", ", int32_t(sizeof waiting) - 1);
         AppendTextBounded(waiting, player->name, int32_t(sizeof waiting) - 1);

@@ -27,9 +27,15 @@ void MultiplayerSession::OnTransportEvent(const NetReceiveRecord& record)
     case kNetEventSessionFull: mConnectStatus = kConnectSessionFull; break;
     case kNetEventHost: OnHostChanged(record.player); break;
     case kNetEventPlayerCreated: {
-        NetPlayerInfo host;
-        if (mTransport->CopyHost(host))
-            CopyTextBounded(mHostName, host.name, int32_t(sizeof mHostName) - 1);
+        // The host's record; an old host that is leaving still carries the flag.
+        int32_t count = 0;
+        for (const NetPlayer* player = mTransport->LockPlayers(count); player; player = player->next) {
+            if (player->host && player->pendingEvents == 0) {
+                CopyTextBounded(mHostName, player->name, int32_t(sizeof mHostName) - 1);
+                break;
+            }
+        }
+        mTransport->UnlockPlayers();
         break;
     }
     case kNetEventPlayerDestroyed: OnPlayerDestroyed(record.player); break;

@@ -279,3 +279,32 @@ TEST(MultiplayerSessionStartTest, TheHostStartsTheGameOnceEveryPlayerLoadedIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MultiplayerSessionStartTest, APlayerWhoLeavesBeforeLoadingIsWaitedForNoLonger)
+{
+    SessionMesh mesh;
+    ASSERT_TRUE(mesh.Start({"Hana", "Bert", "Cleo"}, [](SessionPeer& peer) {
+        peer.host.registerHandlers = [&peer](MultiplayerSession& session) {
+            peer.log.Listen(session, kMessageGameStart);
+        };
+    }));
+    SessionPeer& hana = mesh[0];
+    SessionPeer& bert = mesh[1];
+    for (size_t i = 0; i < mesh.Size(); ++i)
+        mesh[i].host.gameRunning = true;
+    int32_t count = 0;
+    for (NetPlayer* player = hana.Transport().LockPlayers(count); player; player = player->next)
+        if (std::strcmp(player->name, "Cleo") != 0)
+            player->flags |= kNetPlayerLoaded;
+    hana.Transport().UnlockPlayers();
+    mesh.TickFor(200);
+    EXPECT_EQ(bert.log.Count(kMessageGameStart), 0) << "Cleo is still loading";
+
+    mesh.Drop(mesh[2], false);
+    ASSERT_TRUE(mesh.TickUntil([&] { return bert.log.Count(kMessageGameStart) == 1; }, 8000, {&hana, &bert}));
+    EXPECT_TRUE(hana.session->IsGameStarted());
+}
+
+} // namespace
