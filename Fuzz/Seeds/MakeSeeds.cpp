@@ -76,7 +76,12 @@ const Target kTargets[] = {
     {"NetLayerRecord", NetLayerRecordSeeds},
     {"GameMessageHeader", GameMessageHeaderSeeds},
     {"LanAnnouncement", LanAnnouncementSeeds},
+<<<<<<< HEAD
     {"HotkeysFile", HotkeysFileSeeds},
+=======
+    {"SessionMessage", SessionMessageSeeds},
+    {"ChatCommand", ChatCommandSeeds},
+>>>>>>> main
 };
 
 } // namespace
