@@ -76,12 +76,9 @@ const Target kTargets[] = {
     {"NetLayerRecord", NetLayerRecordSeeds},
     {"GameMessageHeader", GameMessageHeaderSeeds},
     {"LanAnnouncement", LanAnnouncementSeeds},
-<<<<<<< HEAD
     {"HotkeysFile", HotkeysFileSeeds},
-=======
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
->>>>>>> main
 };
 
 } // namespace
