@@ -106,16 +106,16 @@ std::vector<uint32_t> DialogPicture()
 }
 
 // The map editor's buttons, 256 x 64 pixels: an up and a down face (slate blue, and amber while
-// latched) in four sizes, each with a two-pixel rim, as "EditorTools.imb" cuts them: 40 x 30 at
+// latched) in five sizes, each with a two-pixel rim, as "EditorTools.imb" cuts them: 40 x 30 at
 // (0, 0) and (40, 0), 64 x 20 at (80, 0) and (144, 0), 32 x 20 at (0, 32) and (32, 32), 16 x 14 at
-// (64, 32) and (80, 32).
+// (64, 32) and (80, 32), 80 x 20 at (96, 32) and (176, 32).
 std::vector<uint32_t> EditorToolsPicture()
 {
     constexpr int32_t kWidth = 256, kHeight = 64;
     std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
     const struct {
         int32_t x, y, width, height;
-    } faces[] = {{0, 0, 40, 30}, {80, 0, 64, 20}, {0, 32, 32, 20}, {64, 32, 16, 14}};
+    } faces[] = {{0, 0, 40, 30}, {80, 0, 64, 20}, {0, 32, 32, 20}, {64, 32, 16, 14}, {96, 32, 80, 20}};
     for (const auto& face : faces) {
         for (int32_t down = 0; down < 2; ++down) {
             const int32_t left = face.x + down * face.width;

@@ -10,6 +10,7 @@
 #include "Editor/EditorTexts.h"
 #include "Editor/TypeAvailability.h"
 #include "Engine/Core/Language.h"
+#include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "World/GameSession.h"
 
@@ -44,31 +45,31 @@ const BuildingClass* Industry(int32_t id)
     return gptBuildingClassDB ? gptBuildingClassDB->GetClass(id) : nullptr;
 }
 
-void MakeModelRow(ListBox*, int32_t, int32_t id, float x, float y, float, float)
+void MakeModelRow(ListBox* list, int32_t, int32_t id, float x, float y, float, float)
 {
     if (const LocomotiveType* type = Locomotive(id); type && gptEditorDetail && id >= 0 && id <= kLastModelBox - kFirstModelBox)
-        gptEditorDetail->AddRowCheckBox(kFirstModelBox + id, x, y, GetModelAvailability(*type) != 0, id);
+        gptEditorDetail->AddRowCheckBox(list, kFirstModelBox + id, x, y, GetModelAvailability(*type) != 0, id);
 }
 
-void RemoveModelRow(ListBox*, int32_t, int32_t)
+void RemoveModelRow(ListBox* list, int32_t, int32_t)
 {
     if (gptEditorDetail)
-        gptEditorDetail->RemoveControls(kFirstModelBox, kLastModelBox, nullptr);
+        gptEditorDetail->RemoveControls(kFirstModelBox, kLastModelBox, list);
 }
 
-void MakeIndustryRow(ListBox*, int32_t, int32_t id, float x, float y, float, float)
+void MakeIndustryRow(ListBox* list, int32_t, int32_t id, float x, float y, float, float)
 {
     const BuildingClass* type = Industry(id);
     if (type && gptEditorDetail && gptGameSession && id >= 0 && id <= kLastIndustryBox - kFirstIndustryBox)
-        gptEditorDetail->AddRowCheckBox(kFirstIndustryBox + id, x, y,
+        gptEditorDetail->AddRowCheckBox(list, kFirstIndustryBox + id, x, y,
                                         gptGameSession->GetBuildingAvailability(NameOf(type->name, sizeof type->name).c_str()) != 0,
                                         id);
 }
 
-void RemoveIndustryRow(ListBox*, int32_t, int32_t)
+void RemoveIndustryRow(ListBox* list, int32_t, int32_t)
 {
     if (gptEditorDetail)
-        gptEditorDetail->RemoveControls(kFirstIndustryBox, kLastIndustryBox, nullptr);
+        gptEditorDetail->RemoveControls(kFirstIndustryBox, kLastIndustryBox, list);
 }
 
 } // namespace

@@ -194,7 +194,7 @@ void OnIndustrySlider(Slider* slider, int32_t position)
     ShowCityInfo(*window, *city);
 }
 
-void MakeIndustryRow(ListBox*, int32_t, int32_t classId, float x, float y, float width, float height)
+void MakeIndustryRow(ListBox* list, int32_t, int32_t classId, float x, float y, float width, float height)
 {
     EditorDetailWindow* window = gptEditorDetail;
     const City* city = ShownCity();
@@ -202,6 +202,7 @@ void MakeIndustryRow(ListBox*, int32_t, int32_t classId, float x, float y, float
     if (!window || !city || !type)
         return;
     ImageTemplate image;
+    image.base.parent = list;
     image.base.record.id = uint16_t(kFirstRowImage + classId);
     image.base.record.type = kControlImage;
     image.base.record.layer = 4;
@@ -214,6 +215,7 @@ void MakeIndustryRow(ListBox*, int32_t, int32_t classId, float x, float y, float
     window->SendControl(kCommandDrawCallback, kFirstRowImage + classId, reinterpret_cast<intptr_t>(&DrawIndustryRow), 0,
                         0);
     SliderTemplate source;
+    source.base.parent = list;
     source.base.record.id = uint16_t(kFirstRowSlider + classId);
     source.base.record.type = kControlSlider;
     source.base.record.layer = 5;
@@ -248,10 +250,10 @@ void MakeIndustryRow(ListBox*, int32_t, int32_t classId, float x, float y, float
     }
 }
 
-void RemoveIndustryRow(ListBox*, int32_t, int32_t)
+void RemoveIndustryRow(ListBox* list, int32_t, int32_t)
 {
     if (gptEditorDetail)
-        gptEditorDetail->RemoveControls(kFirstRowImage, kLastRowControl, nullptr);
+        gptEditorDetail->RemoveControls(kFirstRowImage, kLastRowControl, list);
 }
 
 void DrawDemandTable(int32_t, int32_t, float x, float y, float width, float, int32_t)

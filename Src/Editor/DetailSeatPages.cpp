@@ -67,11 +67,11 @@ void DrawSeatRow(int32_t, int32_t seat, float x, float y, float width, float hei
                OpponentName(SeatOpponent(record)).c_str());
     const float left = x + kRowInset, inner = width - 2.0f * kRowInset;
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
-    font->DrawText(text, left, y, inner * 0.5f, height, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
-    font->DrawText(::GetText(record.optional ? 2997 : 2998), left + inner * 0.5f, y, inner * 0.25f, height, kWhite,
+    font->DrawText(text, left, y, inner * 0.46f, height, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
+    font->DrawText(::GetText(record.optional ? 2997 : 2998), left + inner * 0.46f, y, inner * 0.2f, height, kWhite,
                    kAlignLeft, kAlignTop, 0, 1.0f);
     const int32_t who = !record.humanAllowed ? 3001 : record.computerAllowed ? 2999 : 3000;
-    font->DrawText(::GetText(who), left + inner * 0.75f, y, inner * 0.25f, height, kWhite, kAlignLeft, kAlignTop, 0,
+    font->DrawText(::GetText(who), left + inner * 0.66f, y, inner * 0.34f, height, kWhite, kAlignLeft, kAlignTop, 0,
                    1.0f);
 }
 
@@ -153,16 +153,16 @@ void SetSeatFlags(SGameHeaderSeat& seat, int32_t id)
     }
 }
 
-void MakeOpponentRow(ListBox*, int32_t, int32_t row, float x, float y, float, float)
+void MakeOpponentRow(ListBox* list, int32_t, int32_t row, float x, float y, float, float)
 {
     if (gptEditorDetail && gptGameSession && row > 0 && row < kOpponentRowCount)
-        gptEditorDetail->AddRowCheckBox(kFirstOpponentBox + row, x, y, Header().opponentsAllowed[row], row);
+        gptEditorDetail->AddRowCheckBox(list, kFirstOpponentBox + row, x, y, Header().opponentsAllowed[row], row);
 }
 
-void RemoveOpponentRow(ListBox*, int32_t, int32_t)
+void RemoveOpponentRow(ListBox* list, int32_t, int32_t)
 {
     if (gptEditorDetail)
-        gptEditorDetail->RemoveControls(kFirstOpponentBox, kLastOpponentBox, nullptr);
+        gptEditorDetail->RemoveControls(kFirstOpponentBox, kLastOpponentBox, list);
 }
 
 } // namespace

@@ -154,16 +154,16 @@ void DrawProjection(int32_t, int32_t, float x, float y, float width, float, int3
 }
 
 // Page 8: a check box for each option row.
-void MakeOptionRow(ListBox*, int32_t, int32_t option, float x, float y, float, float)
+void MakeOptionRow(ListBox* list, int32_t, int32_t option, float x, float y, float, float)
 {
     if (gptEditorDetail && gptGameSession && option >= 0 && option < kScenarioFlagCount)
-        gptEditorDetail->AddRowCheckBox(kFirstOptionBox + option, x, y, Session().block.flags[option], option);
+        gptEditorDetail->AddRowCheckBox(list, kFirstOptionBox + option, x, y, Session().block.flags[option], option);
 }
 
-void RemoveOptionRow(ListBox*, int32_t, int32_t)
+void RemoveOptionRow(ListBox* list, int32_t, int32_t)
 {
     if (gptEditorDetail)
-        gptEditorDetail->RemoveControls(kFirstOptionBox, kLastOptionBox, nullptr);
+        gptEditorDetail->RemoveControls(kFirstOptionBox, kLastOptionBox, list);
 }
 
 void SetAllOptions(int32_t value)

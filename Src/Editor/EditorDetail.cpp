@@ -281,9 +281,10 @@ ImageBag* EditorDetailWindow::GetPortrait(int32_t number) const
     return number >= 0 && number < kPortraitCount ? mPortraits[number] : nullptr;
 }
 
-void EditorDetailWindow::AddRowCheckBox(int32_t id, float x, float y, int32_t checked, int32_t value)
+void EditorDetailWindow::AddRowCheckBox(Control* list, int32_t id, float x, float y, int32_t checked, int32_t value)
 {
     CheckBoxTemplate source;
+    source.base.parent = list;
     source.base.record.id = uint16_t(id);
     source.base.record.type = kControlCheckBox;
     source.base.record.layer = kRowCheckLayer;

@@ -81,9 +81,9 @@ public:
     Font* GetPageFont(int32_t number) const;
     ImageBag* GetPortrait(int32_t number) const;
 
-    // A check box in a list's row (the list's row callback): the id, at its place in the row, set to
-    // the state, the value kept in its user word.
-    void AddRowCheckBox(int32_t id, float x, float y, int32_t checked, int32_t value);
+    // A check box in a list's row (the list's row callback), a part of the list: the id, at its place
+    // in the row, set to the state, the value kept in its user word.
+    void AddRowCheckBox(Control* list, int32_t id, float x, float y, int32_t checked, int32_t value);
     // A page switch asked for while an event is being handled, carried out after it.
     void RequestPage(int32_t page) { mRequestedPage = page; }
 
