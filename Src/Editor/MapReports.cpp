@@ -232,8 +232,10 @@ std::vector<std::string> EventWarnings()
     for (int32_t n = 0; gpdEventDB && n < gpdEventDB->Count(); ++n) {
         const ScenarioEvent* event = gpdEventDB->GetEvent(gpdEventDB->IdAt(n, 0));
         char problem[512] = {};
-        if (event && !event->Validate(problem, int32_t(sizeof problem)))
-            lines.push_back(FilledText(1132, NameOf(event->name, sizeof event->name).c_str(), problem));
+        if (!event || event->Validate(problem, int32_t(sizeof problem)))
+            continue;
+        TrimText(problem, 1);
+        lines.push_back(FilledText(1132, NameOf(event->name, sizeof event->name).c_str(), problem));
     }
     if (lines.empty())
         lines.push_back(GetText(1133));
