@@ -168,8 +168,8 @@ void RemoveOptionRow(ListBox* list, int32_t, int32_t)
 
 void SetAllOptions(int32_t value)
 {
-    for (int32_t& flag : Session().block.flags)
-        flag = value;
+    for (int32_t option = 0; option < kScenarioFlagCount; ++option)
+        Session().block.flags[option] = value;
 }
 
 // Page 9: the cities whose port follows the record.
