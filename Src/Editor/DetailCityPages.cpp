@@ -71,6 +71,7 @@ constexpr int32_t kOwnTerritory = 20704;
 constexpr int32_t kRestricted = 20705;
 constexpr int32_t kPriceFactor = 20706;
 constexpr int32_t kPriceLabel = 20707;
+constexpr int32_t kPricePanel = 20712;
 constexpr int32_t kRestrictionLabel = 20708;
 constexpr int32_t kParentList = 20709;
 constexpr int32_t kParentLabel = 20710;
@@ -506,6 +507,10 @@ void BuildTerritoryPage(EditorDetailWindow& window, int32_t territoryId)
         window.SendControl(kCommandResetList, list, 0, 0, 0);
         window.SendControl(kCommandClearList, list, 0, 0, 0);
     }
+    // A map without territories shows the empty list alone.
+    for (int32_t id : {kOwnTerritory, kRestricted, kRestrictionLabel, kPriceFactor, kPriceLabel, kPricePanel,
+                       kParentList, kParentLabel, kTerritoryCaption})
+        window.Show(id, territory != nullptr);
     if (!territory)
         return;
     std::vector<NamedRecord> territories;
@@ -530,8 +535,8 @@ void BuildTerritoryPage(EditorDetailWindow& window, int32_t territoryId)
     window.SetText(kPriceFactor, StyledNumber(8, territory->priceFactor));
     window.Show(kRestricted, own);
     window.Show(kRestrictionLabel, own);
-    window.Show(kPriceFactor, own && restricted);
-    window.Show(kPriceLabel, own && restricted);
+    for (int32_t id : {kPriceFactor, kPriceLabel, kPricePanel})
+        window.Show(id, own && restricted);
     window.Show(kParentList, !own);
     window.Show(kParentLabel, !own);
     const Territory* parent = GetTerritory(territory->parent);

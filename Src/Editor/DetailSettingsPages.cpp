@@ -57,6 +57,7 @@ constexpr int32_t kAllOptionsOff = 43004;
 constexpr int32_t kNumberLabel = 43005;
 constexpr int32_t kNumberHint = 43006;
 constexpr int32_t kOptionNumber = 43007;
+constexpr int32_t kOptionNumberPanel = 43008;
 constexpr int32_t kFirstOptionBox = 44000;
 constexpr int32_t kLastOptionBox = 44999;
 
@@ -68,6 +69,7 @@ constexpr int32_t kNextPort = 23003;
 constexpr int32_t kFigureLabel = 23004;
 constexpr int32_t kFigureHint = 23005;
 constexpr int32_t kFigure = 23006;
+constexpr int32_t kFigurePanel = 23007;
 constexpr int32_t kKindList = 23050;
 constexpr int32_t kSecondLabel = 23060;
 constexpr int32_t kFirstCargoList = 23070;
@@ -349,7 +351,7 @@ void BuildOptionsPage(EditorDetailWindow& window, bool refresh)
     const SGameSessionBlock& block = Session().block;
     window.SetText(kOptionNumber, StyledNumber(8, block.scenarioNumber));
     const bool numbered = block.flags[kOptionWithNumber] != 0;
-    for (int32_t id : {kNumberLabel, kNumberHint, kOptionNumber})
+    for (int32_t id : {kNumberLabel, kNumberHint, kOptionNumber, kOptionNumberPanel})
         window.Show(id, numbered);
     window.SendControl(kCommandRowCreate, kOptionsList, reinterpret_cast<intptr_t>(&MakeOptionRow), 0, 0);
     window.SendControl(kCommandRowRemove, kOptionsList, reinterpret_cast<intptr_t>(&RemoveOptionRow), 0, 0);
@@ -427,7 +429,7 @@ void BuildPortsPage(EditorDetailWindow& window)
         ShowTradeRow(window, port, row);
         conversion = conversion || TradeKind(port.trades[row]) == 3;
     }
-    for (int32_t id : {kFigureLabel, kFigureHint, kFigure})
+    for (int32_t id : {kFigureLabel, kFigureHint, kFigure, kFigurePanel})
         window.Show(id, conversion);
     const float figure = port.rate;
     window.SetText(kFigure, StyledNumber(8, std::isfinite(figure) ? std::trunc(figure) : 0.0));
