@@ -47,7 +47,8 @@ const BuildingClass* Industry(int32_t id)
 
 void MakeModelRow(ListBox* list, int32_t, int32_t id, float x, float y, float, float)
 {
-    if (const LocomotiveType* type = Locomotive(id); type && gptEditorDetail && id >= 0 && id <= kLastModelBox - kFirstModelBox)
+    const LocomotiveType* type = Locomotive(id);
+    if (type && gptEditorDetail && id >= 0 && id <= kLastModelBox - kFirstModelBox)
         gptEditorDetail->AddRowCheckBox(list, kFirstModelBox + id, x, y, GetModelAvailability(*type) != 0, id);
 }
 
@@ -60,10 +61,11 @@ void RemoveModelRow(ListBox* list, int32_t, int32_t)
 void MakeIndustryRow(ListBox* list, int32_t, int32_t id, float x, float y, float, float)
 {
     const BuildingClass* type = Industry(id);
-    if (type && gptEditorDetail && gptGameSession && id >= 0 && id <= kLastIndustryBox - kFirstIndustryBox)
-        gptEditorDetail->AddRowCheckBox(list, kFirstIndustryBox + id, x, y,
-                                        gptGameSession->GetBuildingAvailability(NameOf(type->name, sizeof type->name).c_str()) != 0,
-                                        id);
+    if (!type || !gptEditorDetail || !gptGameSession || id < 0 || id > kLastIndustryBox - kFirstIndustryBox)
+        return;
+    const std::string name = NameOf(type->name, sizeof type->name);
+    gptEditorDetail->AddRowCheckBox(list, kFirstIndustryBox + id, x, y,
+                                    gptGameSession->GetBuildingAvailability(name.c_str()) != 0, id);
 }
 
 void RemoveIndustryRow(ListBox* list, int32_t, int32_t)

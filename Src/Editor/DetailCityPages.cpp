@@ -129,7 +129,8 @@ std::vector<int32_t> ListedIndustries(const City& city)
             continue;
         if (!type->IsIndustry() || !type->available)
             continue;
-        entries.push_back({type->id, city.GetBuildingWeight(ClassName(*type).c_str()), TranslateName(type->displayKey)});
+        const float weight = city.GetBuildingWeight(ClassName(*type).c_str());
+        entries.push_back({type->id, weight, TranslateName(type->displayKey)});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.weight != b.weight)
@@ -264,7 +265,8 @@ void DrawDemandTable(int32_t, int32_t, float x, float y, float width, float, int
     if (!font || !city || !gptGameSession)
         return;
     const SGameSessionBlock& block = gptGameSession->block;
-    const std::string prefix = city->IsPlaceholder() ? FilledText(1036, StyledNumber(1, city->zoneCount * 16.0).c_str()) : "";
+    const std::string cells = StyledNumber(1, city->zoneCount * 16.0);
+    const std::string prefix = city->IsPlaceholder() ? FilledText(1036, cells.c_str()) : "";
     const float factor = block.startPriceFactor;
     font->DrawText(FilledText(1037, StyledNumber(1, std::isfinite(factor) ? double(factor) * 100.0 : 0.0).c_str(),
                               prefix.c_str())
@@ -281,8 +283,8 @@ void DrawDemandTable(int32_t, int32_t, float x, float y, float width, float, int
     const float column = width / 4.0f;
     float row = y + 2.0f * kDemandRow;
     const auto cell = [&](const std::string& text, int32_t n, float top) {
-        font->DrawText(text.c_str(), x + column * float(n), top, column, kDemandRow, kWhite, n ? kAlignRight : kAlignLeft,
-                       kAlignTop, 0, 1.0f);
+        font->DrawText(text.c_str(), x + column * float(n), top, column, kDemandRow, kWhite,
+                       n ? kAlignRight : kAlignLeft, kAlignTop, 0, 1.0f);
     };
     if (buildings)
         cell(::GetText(1041), 1, row);
@@ -354,12 +356,13 @@ void SetAllWeights(City& city, float weight)
             city.SetBuildingWeight(ClassName(*type).c_str(), weight);
 }
 
-// The city in the row before or after the current one in the city list, wrapping.
-int32_t StepCity(const EditorDetailWindow& window, int32_t step)
+// The record in the row before or after the selected one of a list, wrapping; the fallback for an
+// empty list.
+int32_t StepList(const EditorDetailWindow& window, int32_t listId, int32_t step, int32_t fallback)
 {
-    const ListBox* list = window.GetList(kCityList);
+    const ListBox* list = window.GetList(listId);
     if (!list || list->GetItemCount() == 0)
-        return Memory().currentCity;
+        return fallback;
     const int32_t count = list->GetItemCount();
     const int32_t row = std::max(0, list->GetSelected());
     return list->GetItemData(((row + step) % count + count) % count);
@@ -382,16 +385,6 @@ void RenameTerritory(Territory& territory)
     CopyTextBounded(name, TerritoryName(territory).c_str(), Territory::kNameLength);
     if (ShowMessageDialog(::GetText(1054), kDialogInput, name, Territory::kNameLength) != 0 && name[0])
         CopyTextBounded(territory.name, name, Territory::kNameLength);
-}
-
-int32_t StepTerritory(const EditorDetailWindow& window, int32_t step)
-{
-    const ListBox* list = window.GetList(kTerritoryList);
-    if (!list || list->GetItemCount() == 0)
-        return Memory().currentTerritory;
-    const int32_t count = list->GetItemCount();
-    const int32_t row = std::max(0, list->GetSelected());
-    return list->GetItemData(((row + step) % count + count) % count);
 }
 
 void ExplainOwnTerritory(const OwnTerritoryToggle& result)
@@ -445,7 +438,8 @@ void BuildCityPage(EditorDetailWindow& window, int32_t cityId, bool full)
         window.SendControl(kCommandClearList, kCityList, 0, 0, 0);
         for (const NamedRecord& other : SortedCities(0)) {
             const City* listed = gpdCityDB->GetCity(other.id);
-            window.AddItem(kCityList, other.name, other.id, "", listed && listed->IsPlaceholder() ? kPlaceholderColour : kWhite);
+            const bool placeholder = listed && listed->IsPlaceholder();
+            window.AddItem(kCityList, other.name, other.id, "", placeholder ? kPlaceholderColour : kWhite);
         }
         window.SelectValue(kCityList, city->id);
     }
@@ -487,7 +481,9 @@ int32_t HandleCityPage(EditorDetailWindow& window, UIEvent& event)
     case kCopyWishes: CopyWishes(*city); break;
     case kRenameCity: RenameCity(*city); break;
     case kPreviousCity:
-    case kNextCity: window.ShowPage(kCityPage, StepCity(window, id == kPreviousCity ? -1 : 1)); return 0;
+    case kNextCity:
+        window.ShowPage(kCityPage, StepList(window, kCityList, id == kPreviousCity ? -1 : 1, Memory().currentCity));
+        return 0;
     default: return 1;
     }
     BuildCityPage(window, city->id, true);
@@ -592,7 +588,8 @@ int32_t HandleTerritoryPage(EditorDetailWindow& window, UIEvent& event)
         return 0;
     }
     if (id == kPreviousTerritory || id == kNextTerritory) {
-        window.ShowPage(kTerritoryPage, StepTerritory(window, id == kPreviousTerritory ? -1 : 1));
+        window.ShowPage(kTerritoryPage, StepList(window, kTerritoryList, id == kPreviousTerritory ? -1 : 1,
+                                                  Memory().currentTerritory));
         return 0;
     }
     return 1;

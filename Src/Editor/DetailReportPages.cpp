@@ -105,7 +105,8 @@ void ModifierRows(TableWriter& table, int32_t text, const std::string& owner, co
             continue;
         const EventEffectDef* effect = GetEventEffect(n);
         const std::string name = effect ? NameOf(effect->name, sizeof effect->name) : "";
-        const std::string label = owner.empty() ? FilledText(text, name.c_str()) : FilledText(text, owner.c_str(), name.c_str());
+        const std::string label =
+            owner.empty() ? FilledText(text, name.c_str()) : FilledText(text, owner.c_str(), name.c_str());
         table.Row({label, StyledNumber(1, modifiers[n])}, {0.303125f, 0.084375f});
     }
 }
@@ -356,7 +357,8 @@ void DrawCityTable(Font* font, float x, float y)
                    StyledNumber(11, figures.productionRevenue), StyledNumber(11, figures.productionProfit),
                    StyledNumber(11, figures.deliveryValue), Printed("%3.2f", figures.serviceRatio),
                    Printed("%3.1f%%", double(figures.growthRate) * 100.0), Printed("%3.0f", city->baseSize),
-                   Printed("%3.0f", city->size), StyledNumber(1, figures.counts[0]), StyledNumber(1, figures.counts[1])},
+                   Printed("%3.0f", city->size), StyledNumber(1, figures.counts[0]),
+                   StyledNumber(1, figures.counts[1])},
                   widths, city->IsPlaceholder() ? kPlaceholderColour : kWhite);
         if ((n + 1) % 5 == 0)
             table.Line(total, kThinGrey, 1.0f);

@@ -128,7 +128,8 @@ void OnEconomySlider(Slider* slider, int32_t position)
     const int32_t id = slider->GetId();
     if (id == kFactorSlider)
         block.startPriceFactor = SliderToPriceFactor(position);
-    else if (id >= kFirstRateSlider && id < kFirstRateSlider + 2 * kInflationRateCount && (id - kFirstRateSlider) % 2 == 0)
+    else if (id >= kFirstRateSlider && id < kFirstRateSlider + 2 * kInflationRateCount &&
+             (id - kFirstRateSlider) % 2 == 0)
         block.inflationRates[(id - kFirstRateSlider) / 2] = SliderToPriceRate(position);
     block.priceFactor = block.startPriceFactor;
     BuildEconomyPage(*window);
@@ -243,13 +244,17 @@ void ShowTradeRow(EditorDetailWindow& window, const SPortRecord& port, int32_t r
     }
 }
 
-// The name of the cargo chosen in the list, into a trade row's field.
-void StoreChosenCargo(const EditorDetailWindow& window, int32_t listId, char (&target)[20])
+// The name of the cargo chosen in the list, into a trade row's field; whether it changed.
+bool StoreChosenCargo(const EditorDetailWindow& window, int32_t listId, char (&target)[20])
 {
     const ListBox* list = window.GetList(listId);
     const CargoType* cargo = list && gpdCargoTypeDB ? gpdCargoTypeDB->GetType(list->GetSelectedData()) : nullptr;
-    if (cargo)
-        CopyTextBounded(target, cargo->name, int32_t(sizeof target) - 1);
+    if (!cargo)
+        return false;
+    char before[sizeof target];
+    std::memcpy(before, target, sizeof before);
+    CopyTextBounded(target, cargo->name, int32_t(sizeof target) - 1);
+    return std::memcmp(before, target, sizeof before) != 0;
 }
 
 void RenamePort(SPortRecord& port)
@@ -475,16 +480,10 @@ int32_t HandlePortsPage(EditorDetailWindow& window, UIEvent& event)
             return 0;
         port.trades[row].kind = chosen;
     } else if (id >= kFirstCargoList && id < kFirstCargoList + kPortTradeEntryCount) {
-        char before[20];
-        std::memcpy(before, port.trades[row].cargoA, sizeof before);
-        StoreChosenCargo(window, id, port.trades[row].cargoA);
-        if (std::memcmp(before, port.trades[row].cargoA, sizeof before) == 0)
+        if (!StoreChosenCargo(window, id, port.trades[row].cargoA))
             return 0;
     } else if (id >= kSecondCargoList && id < kSecondCargoList + kPortTradeEntryCount) {
-        char before[20];
-        std::memcpy(before, port.trades[row].cargoB, sizeof before);
-        StoreChosenCargo(window, id, port.trades[row].cargoB);
-        if (std::memcmp(before, port.trades[row].cargoB, sizeof before) == 0)
+        if (!StoreChosenCargo(window, id, port.trades[row].cargoB))
             return 0;
     } else if (id >= kAmount && id < kAmount + kPortTradeEntryCount && event.code == kEventControlPressed) {
         const int32_t number = window.GetNumber(id);

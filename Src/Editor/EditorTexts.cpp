@@ -55,7 +55,8 @@ std::vector<NamedRecord> SortByName(std::vector<NamedRecord> records, size_t lim
 {
     if (records.size() > limit)
         records.resize(limit);
-    std::stable_sort(records.begin(), records.end(),
-                     [](const NamedRecord& a, const NamedRecord& b) { return CompareTextIgnoringCase(a.name.c_str(), b.name.c_str()) < 0; });
+    std::stable_sort(records.begin(), records.end(), [](const NamedRecord& a, const NamedRecord& b) {
+        return CompareTextIgnoringCase(a.name.c_str(), b.name.c_str()) < 0;
+    });
     return records;
 }

@@ -111,7 +111,8 @@ void KeepOnlyRegion(int32_t region)
 {
     if (region < 0 || region >= kRegionCount)
         return;
-    ForEachLocomotive([&](const LocomotiveType& type) { SetModelAvailability(type, type.regionFlags[region] ? 1 : 0); });
+    ForEachLocomotive(
+        [&](const LocomotiveType& type) { SetModelAvailability(type, type.regionFlags[region] ? 1 : 0); });
 }
 
 void TakeOutAllModels()

@@ -32,7 +32,8 @@ TEST(ScenarioYearsTest, AYearIsHeldToTheRangeAndTheStartStaysBetweenFirstAndLast
         int32_t first, start, last;
     };
     const Case cases[] = {
-        {"a start before the first year moves it", Years(1860, 1870, 2000), ScenarioYear::kStart, 1850, 1850, 1850, 2000},
+        {"a start before the first year moves it", Years(1860, 1870, 2000), ScenarioYear::kStart, 1850, 1850, 1850,
+         2000},
         {"a last year before the start keeps the start", Years(1860, 1950, 2000), ScenarioYear::kLast, 1900, 1860, 1950,
          1950},
         {"a first year after the start is pulled back", Years(1860, 1950, 2000), ScenarioYear::kFirst, 1990, 1950, 1950,
@@ -130,7 +131,8 @@ TEST(PortRowsTest, KindsDecideTheFieldsAndStoredKindsAreBounded)
         bool first, second, amount;
     };
     for (const Case c : {Case{0, 0, false, false, false}, Case{1, 1, false, true, true}, Case{2, 2, true, false, true},
-                         Case{3, 3, true, true, false}, Case{4, 0, false, false, false}, Case{-7, 0, false, false, false},
+                         Case{3, 3, true, true, false}, Case{4, 0, false, false, false},
+                         Case{-7, 0, false, false, false},
                          Case{INT_MAX, 0, false, false, false}}) {
         SPortTradeEntry trade{};
         trade.kind = c.stored;
@@ -143,7 +145,8 @@ TEST(PortRowsTest, KindsDecideTheFieldsAndStoredKindsAreBounded)
     struct Step {
         int32_t current, step, next;
     };
-    for (const Step s : {Step{0, -1, 11}, Step{11, 1, 0}, Step{5, 1, 6}, Step{5, -1, 4}, Step{40, 1, 1}, Step{-3, -1, 11}})
+    for (const Step s :
+         {Step{0, -1, 11}, Step{11, 1, 0}, Step{5, 1, 6}, Step{5, -1, 4}, Step{40, 1, 1}, Step{-3, -1, 11}})
         EXPECT_EQ(StepPortRecord(s.current, s.step), s.next) << s.current << " " << s.step;
 }
 

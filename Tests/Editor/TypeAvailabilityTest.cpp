@@ -128,7 +128,8 @@ TEST_F(TypeAvailabilityTest, IndustriesListTheirCitiesAndCutTheNamesAfterEight)
     for (const Case& c : cases) {
         gpdCityDB->ClearAll();
         for (int32_t n = 1; n <= c.cities; ++n) {
-            City& city = *gpdCityDB->GetCity(gpdCityDB->CreateCity(float(n), 1.0f, ("Town " + std::to_string(n)).c_str(), 0));
+            const std::string name = "Town " + std::to_string(n);
+            City& city = *gpdCityDB->GetCity(gpdCityDB->CreateCity(float(n), 1.0f, name.c_str(), 0));
             city.SetBuildingWeight("mill", 0.5f);
         }
         // A placeholder of no size asks too, but is neither counted nor named.
