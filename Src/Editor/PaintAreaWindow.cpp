@@ -56,14 +56,12 @@ int32_t Index(AreaKind kind)
     return int32_t(kind);
 }
 
-// Counts are grouped numbers (style 1), wide enough never to be shortened; the economy share and
-// a city's zones are plain numbers (style 8).
-constexpr int32_t kCountWidth = 12;
-
+// Counts are grouped numbers (style 1), never shortened; the economy share and a city's zones are
+// plain numbers (style 8).
 std::string Number(int32_t style, double value)
 {
     char text[32];
-    FormatNumberDefault(text, int32_t(sizeof text), style, value, style == 1 ? kCountWidth : 0);
+    FormatNumberDefault(text, int32_t(sizeof text), style, value, style == 1 ? kUnshortenedWidth : 0);
     return text;
 }
 
