@@ -2,9 +2,9 @@
 // does: a game session on the game folder's content, its terrain imported from a height-map
 // picture of "Data\GrayscaleMaps\" by the world map's own import, its forests painted with the
 // world map's tree brush, the camera placed where a new game opens, the scenario header (seats,
-// computer-player bounds, start years, description) filled in, and the map saved by the
-// saved-game writer in editor mode, which draws the map overview as its thumbnail. Runs in the
-// assembled game folder; a map newer than this program is kept.
+// computer-player bounds, start years, description) filled in with a player record a seat, and
+// the map saved by the saved-game writer in editor mode, which draws the map overview as its
+// thumbnail. Runs in the assembled game folder; a map newer than this program is kept.
 //
 //     make_maps <game folder>
 
@@ -18,6 +18,7 @@
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
 #include "World/OpponentTable.h"
 #include "World/WorldMap.h"
 
@@ -194,6 +195,9 @@ bool MakeMap(const SampleMap& map)
     }
     if (ok) {
         FillScenarioHeader(session->scenarioArea.header, map);
+        // A player record a seat, as the editor keeps them: a game started from the map takes
+        // its players from these, and without them nobody could found or run a company.
+        session->SetUpPlayersForMap();
         ok = session->SaveGameFile(map.fileName, 0) == 1;
     }
     session->Destroy();
@@ -232,6 +236,10 @@ int main(int argc, char** argv)
     world->Settings().jpegMapFormat = 0;
     PackSystem* packs = CreateObject<PackSystem>();
     gptPackSystem = packs;
+    // The seats' values of the players made for each map are the setup's, as in the program.
+    GameSetup* setup = CreateObject<GameSetup>();
+    setup->Reset();
+    gptGameSetup = setup;
     RegisterTextureResources();
     RegisterModelResource();
 
@@ -243,6 +251,8 @@ int main(int argc, char** argv)
         }
     }
 
+    gptGameSetup = nullptr;
+    DestroyObject(setup);
     gptPackSystem = nullptr;
     DestroyObject(packs);
     DestroyObject(world);

@@ -3,9 +3,12 @@
 // minimap and the bindings file moves the screenshot to the P key, as a player would edit them.
 // The second run, driven only by synthetic window-system input in a child process, goes to the
 // first sample scenario, presses and drags on the minimap, which moves the view, and presses P,
-// which takes a screenshot under the binding read at the start.
+// which takes a screenshot under the binding read at the start. Two lines posted on the ticker
+// then show in the upper left corner, and a press on the icon of one about a city goes there.
 #include "App/Application.h"
 #include "App/GameSettings.h"
+#include "Economy/CityDB.h"
+#include "Interface/MessageListWindow.h"
 #include "Platform/Window/Window.h"
 #include "Support/ProgramDriver.h"
 #include "Support/ProgramProcess.h"
@@ -14,6 +17,7 @@
 #include "Support/TgaPicture.h"
 #include "World/GameCamera.h"
 #include "World/GameSession.h"
+#include "World/MessageTicker.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,21 @@ void NoteCamera(const char* what)
     char line[128];
     std::snprintf(line, sizeof line, "%s %.2f %.2f", what, x, z);
     ScriptNote(line);
+}
+
+// The city the second line of the ticker is about (the sample maps have none of their own).
+constexpr float kCityX = 60.0f, kCityY = 70.0f;
+
+// Two lines on the ticker, the second about a city founded for it.
+void PostTickerLines()
+{
+    const int32_t city = gpdCityDB ? gpdCityDB->CreateCity(kCityX, kCityY, "Ticker Town", 0) : 0;
+    if (!gptMessageTicker || !city) {
+        ScriptNote("no city");
+        return;
+    }
+    gptMessageTicker->Post("A first line of the ticker", 2, 0, 0);
+    gptMessageTicker->Post("A second line, about a city", 10, city, 0);
 }
 
 // One step of the script a frame, by what the program shows. The minimap drag's own loop runs
@@ -80,12 +99,30 @@ void DriveFrame()
             NoteCamera("camera after");
             ScriptShot("after");
             TapKey(kKeyP);
+            PostTickerLines();
             NextStep();
         }
         break;
-    case 6:
-        if (d.frames >= 20)
+    case 6: // the two lines on the ticker; a press on the second's icon
+        if (d.frames >= 20) {
+            ScriptShot("ticker");
+            NoteCamera("camera before icon");
+            int32_t px = 0, py = 0;
+            if (ControlPoint(gptGameMessageWindow, MessageListWindow::kFirstIcon + 1, 0.5f, 0.5f, px, py)) {
+                PlatformQueuePointerMotion(px, py, 0, 0);
+                PlatformQueueButton(true, kPlatformButtonLeft, px, py);
+                PlatformQueueButton(false, kPlatformButtonLeft, px, py);
+            } else {
+                ScriptNote("no icon");
+            }
+            NextStep();
+        }
+        break;
+    case 7:
+        if (d.frames >= 20) {
+            NoteCamera("camera after icon");
             FinishScript();
+        }
         break;
     default:
         break;
@@ -144,6 +181,21 @@ TEST(MinimapPathTest, AMinimapDragMovesTheViewAndAKeyBoundInTheFileWorksAtTheNex
     ASSERT_TRUE(CameraOf(log, "camera after", x1, z1)) << log;
     EXPECT_GT(x1, x0 + 10.0f) << "dragged to the right on the map\n" << log;
     EXPECT_GT(z1, z0 + 10.0f) << "and up, to higher rows\n" << log;
+
+    // The ticker's lines in the upper left corner, and a press on the city line's icon takes the
+    // view to the city.
+    ASSERT_EQ(log.find("no city"), std::string::npos) << log;
+    ASSERT_EQ(log.find("no icon"), std::string::npos) << log;
+    const TgaPicture ticker = ReadTgaPicture(copy.Read("ticker.tga"));
+    ASSERT_EQ(ticker.width, after.width) << log;
+    const int32_t cornerWidth = after.width / 3, cornerHeight = after.height / 12;
+    EXPECT_GT(ChangedShare(CropPicture(after, 0, 0, cornerWidth, cornerHeight),
+                           CropPicture(ticker, 0, 0, cornerWidth, cornerHeight)),
+              0.05)
+        << "the lines show in the upper left corner";
+    ASSERT_TRUE(CameraOf(log, "camera after icon", x1, z1)) << log;
+    EXPECT_NEAR(x1, kCityX, 1.0f) << log;
+    EXPECT_NEAR(z1, kCityY, 1.0f) << log;
 
     // P took a screenshot: the binding of the file was read at the start.
     ASSERT_TRUE(fs::is_directory(copy.File("ScreenShots"))) << log;

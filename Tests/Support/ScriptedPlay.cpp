@@ -51,7 +51,11 @@ void FinishScript()
 
 bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py)
 {
-    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
+    return ControlPoint(gptApplication ? gptApplication->screenWindow : nullptr, id, fx, fy, px, py);
+}
+
+bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, int32_t& py)
+{
     Control* control = window ? window->FindControl(id) : nullptr;
     if (!control || !control->IsVisible())
         return false;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+class Window;
+
 // The script's state in the child: its step, the frames spent in that step, and its folder.
 struct ScriptState {
     int32_t step = 0;
@@ -31,6 +33,8 @@ void FinishScript();
 
 // The frame pixel of a point of a visible control of the screen window (fractions of its size).
 bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py);
+// The same of a visible control of another window.
+bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, int32_t& py);
 // A key pressed and let go with no modifiers.
 void TapKey(int32_t key);
 

@@ -19,3 +19,5 @@ TgaPicture ReadTgaPicture(const std::string& bytes);
 size_t CountDistinctColours(const TgaPicture& picture);
 // The share of pixels whose colour differs between two pictures of one size (0 for other sizes).
 double ChangedShare(const TgaPicture& a, const TgaPicture& b);
+// The rectangle of a picture from (x, y), cut to the picture.
+TgaPicture CropPicture(const TgaPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height);
