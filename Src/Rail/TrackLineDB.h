@@ -1,50 +1,176 @@
 #pragma once
-// The track lines (gpdTrackLineDB): fixed 36-byte records, initial capacity 100, growth 50. Owned
-// by the world map.
+// The track lines (gpdTrackLineDB): runs of track pieces between two end pieces with one
+// territory, one owner and one electrification throughout, the nodes of the route search. Fixed
+// 36-byte records, initial capacity 100, growth 50. The database splits a line where a piece
+// inside it becomes a junction or goes away, merges neighbouring lines when nothing separates
+// them, labels connected networks lazily (the first query after a change relabels), searches
+// routes over the lines and saves its block (tags 14701, 14702). Owned by the world map; main
+// thread only.
 
 #include "Engine/Core/FlexArray.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+struct Company;
+struct TrackPiece;
+
+// A route's cost in pieces; kNoRoute is no route and lies above every cost.
+using RouteCost = uint32_t;
+constexpr RouteCost kNoRoute = 0xFFFFFFFFu;
 
 #pragma pack(push, 1)
 struct TrackLine {
     int32_t id;
-    int32_t endA;
-    int32_t endB;
-    int32_t network;
-    int32_t pieceCount;
-    int32_t length;
-    int32_t territory;
-    uint8_t electrified;
+    int32_t endA;        // end piece, -1 none
+    int32_t endB;        // end piece, -1 none
+    int32_t network;     // connected-component label, -1 none
+    int32_t pieceCount;  // the line goes when it drops to 0
+    int32_t length;      // in pieces, the cost of crossing the line; always the piece count
+    int32_t territory;   // owning territory of its pieces, -1 none
+    uint8_t electrified; // both end pieces are electrified
     uint8_t mergeable;
-    int32_t owner; // company id, -1 none
+    int32_t owner;       // company id (the pieces' owner), -1 none
     uint8_t reserved[2];
+
+    // A new line's values with its id.
+    void Reset(int32_t newId);
+    void SetId(int32_t newId) { id = newId; }
+    bool HasEndPiece(int32_t pieceId) const { return pieceId != -1 && (endA == pieceId || endB == pieceId); }
+    // Adds n to the piece count and the length; the new count.
+    int32_t AddLength(int32_t n);
+    // A line without ends takes the piece as both ends with its territory, owner and
+    // electrification; otherwise the piece must agree with the line and fills end A when that
+    // is free, else end B.
+    bool AddEndPiece(int32_t pieceId);
+    // The old end piece becomes the new one (which must agree in territory and owner); the
+    // electrified flag is derived again either way. False when the old piece is no end.
+    bool ReplaceEndPiece(int32_t newPiece, int32_t oldPiece);
+    // Electrified when both end pieces are; a change lets the line try to merge.
+    void UpdateElectrified();
+    // Territory (version 9523 or older) and owner (9525 or older) from the end pieces.
+    void FixUpAfterLoad(int32_t fileVersion);
+    // The end piece at the other end from `pieceId` (end B for end A, else end A).
+    int32_t OtherEnd(int32_t pieceId) const { return endA == pieceId ? endB : endA; }
 };
 #pragma pack(pop)
 static_assert(sizeof(TrackLine) == 36);
+static_assert(offsetof(TrackLine, endA) == 4);
+static_assert(offsetof(TrackLine, network) == 12);
+static_assert(offsetof(TrackLine, length) == 20);
+static_assert(offsetof(TrackLine, territory) == 24);
+static_assert(offsetof(TrackLine, electrified) == 28);
+static_assert(offsetof(TrackLine, mergeable) == 29);
 static_assert(offsetof(TrackLine, owner) == 30);
 
 class TrackLineDB : public flexarray {
 public:
     static constexpr int32_t kRecordSize = 36;
+    static constexpr int32_t kTagStart = 14701, kTagEnd = 14702;
+    // Saves of these versions or older get their territories, and owners, from the end pieces.
+    static constexpr int32_t kLastVersionWithoutTerritory = 9523;
+    static constexpr int32_t kLastVersionWithoutOwner = 9525;
 
     TrackLineDB();
 
+    // TrackLineDB::RemoveLine: the line goes and the networks become dirty.
+    void RemoveRecord(int32_t id) override;
+
     TrackLine* GetLine(int32_t id) const { return static_cast<TrackLine*>(GetById(id)); }
 
-    // What the track pieces ask of their lines.
-    // Builds the line the piece belongs to; its id, or -1 when none could be built.
+    // ---- Lines (TrackLineDB.cpp).
+    // A new line with the initial values; its id (0 when none could be added).
+    int32_t CreateLine();
+    void RemoveLine(int32_t id) { RemoveRecord(id); }
+    // Adds n to the line's counts; the line goes when they reach 0.
+    void AddPieceCount(int32_t lineId, int32_t n);
+    // Builds the line of a laid piece whose line id names no line, from the pieces joined to it
+    // through their ends that carry the same stale id; the new line's id, or -1.
     int32_t BuildLineFrom(int32_t pieceId);
-    // Both lines lie on one connected network.
-    bool AreLinesConnected(int32_t lineA, int32_t lineB);
+    bool CanMergeAt(int32_t pieceA, int32_t pieceB);
+    // Moves every piece of line a into line b at a joint of their end pieces.
+    bool Merge(int32_t lineA, int32_t lineB);
     // The line's end pieces try to merge it with the lines beyond them.
     void TryMergeEnds(int32_t lineId);
-    // A removed piece leaves its line: split, counts, ends, the line removed when empty.
-    void RemovePieceFromLine(int32_t pieceId, int32_t lineId);
     // The line's electrified flag anew from its end pieces; ClearElectrified sets it to 0.
     void RederiveElectrified(int32_t lineId);
     void ClearElectrified(int32_t lineId);
+
+    // ---- Splits and removals (TrackLineSplit.cpp).
+    // Splits the piece's line at it: an end piece leaves for a line of its own, a piece inside
+    // takes one side with it (the end 0 side with `flag` on a piece without a branch).
+    void SplitAt(int32_t pieceId, int32_t flag);
+    // A removed piece leaves its line: split first when it is inside, counts lowered, the end
+    // moved on, the line removed when empty.
+    void RemovePieceFromLine(int32_t pieceId, int32_t lineId);
+
+    // ---- Networks (TrackNetworkLabels.cpp).
+    void MarkNetworksDirty() { mNetworksDirty = 1; }
+    bool NetworksDirty() const { return mNetworksDirty != 0; }
+    void LabelNetworks();
+    int32_t GetNetworkId(int32_t lineId);
+    bool AreLinesConnected(int32_t lineA, int32_t lineB);
+
+    // ---- Routes (TrackRouteSearch.cpp, TrackRouteToward.cpp). Costs in pieces.
+    // The top-level search between two line-end pieces: the next piece to move to from `from`
+    // (-1 none) with the route's cost and foreign count. With a company, other companies' track
+    // costs double and counts as foreign, and territories it may not build in are closed.
+    int32_t SearchRoute(int32_t from, int32_t target, RouteCost& cost, bool electricOnly, const Company* company,
+                        int32_t* foreign, bool allowUncommitted);
+    // The next piece from `from` toward `to`, anywhere in their lines; -1 and kNoRoute none.
+    int32_t FindNextPieceToward(int32_t from, int32_t to, RouteCost& cost, bool electricOnly, const Company* company,
+                                int32_t* foreign, bool allowUncommitted);
+    bool IsReachable(int32_t from, int32_t to, bool electricOnly);
+
+    // ---- Saved block (TrackLineBlock.cpp). Load: the bytes read, or -1 for a damaged block (the
+    // database is then empty).
+    int32_t Save(int32_t slot);
+    int32_t Load(int32_t slot, int32_t fileVersion);
+
+    int32_t Splitting() const { return mSplitting; }
+
+private:
+    // One call of the route search on its explicit stack: the piece, how it was reached, the
+    // next candidate to try and the best candidate so far.
+    struct SearchFrame {
+        int32_t piece;
+        int32_t cameFrom;
+        RouteCost cost;
+        int32_t foreign;
+        int32_t stage;       // 0 not entered; else the next candidate (1 line, 2 end 0, 3 end 1, 4 branch)
+        int32_t pending;     // the candidate whose search runs, and its piece
+        int32_t pendingPiece;
+        RouteCost bestCost;
+        int32_t bestForeign;
+        int32_t bestKind;
+        int32_t bestPiece;
+    };
+    // The piece's line record, built first when its id names none; null when none can be.
+    TrackLine* LineOf(TrackPiece& piece);
+    // Moves the pieces of a line from `start` (entered from `cameFrom`) into another line while
+    // they still carry `fromLine`; the pieces moved, the last in `last`.
+    int32_t MovePieces(int32_t start, int32_t cameFrom, int32_t fromLine, int32_t toLine, int32_t limit,
+                       int32_t& last, int32_t& after);
+    bool ValidateLoadedLines() const;
+    // One walk inside a line of FindNextPieceToward's last steps.
+    bool WalkInLine(int32_t start, int32_t goal, const Company* company, RouteCost& cost, int32_t& foreign,
+                    int32_t& beforeGoal);
+
+    int32_t mNetworksDirty = 1;
+    int32_t mSplitting = 0;
+    // The labelling's work stack, grown with the lines built meanwhile.
+    std::vector<int32_t> mWork;
+    // A top-level search's scratch table (cost at which each line was last crossed) and frames;
+    // kept between searches only as capacity.
+    std::vector<RouteCost> mScratch;
+    std::vector<SearchFrame> mFrames;
 };
 
 extern TrackLineDB* gpdTrackLineDB;
+
+// The line record of that id in the game's line database, or null.
+inline TrackLine* FindTrackLine(int32_t id)
+{
+    return gpdTrackLineDB ? gpdTrackLineDB->GetLine(id) : nullptr;
+}
