@@ -5,71 +5,42 @@
 // check that every line is a whole chain from end A to end B.
 
 #include "Rail/TrackLineDB.h"
+#include "Support/TrackNetworkBuilder.h"
 
 #include "TrackTestWorld.h"
 
-#include <cmath>
 #include <set>
 #include <string>
 
 class TrackLineWorld : public TrackTestWorld {
 protected:
-    struct Point {
-        float x, y;
-    };
+    using Point = TrackMapPoint;
 
     TrackLineDB& Lines() { return *gpdTrackLineDB; }
     TrackLine& L(int32_t id) { return *gpdTrackLineDB->GetLine(id); }
     int32_t LineOf(int32_t piece) { return P(piece).line; }
 
     // A new line over the pieces of a chain, in chain order.
-    int32_t MakeLine(const std::vector<int32_t>& ids)
-    {
-        const int32_t id = Lines().CreateLine();
-        for (int32_t piece : ids)
-            P(piece).SetLine(id);
-        Lines().AddPieceCount(id, int32_t(ids.size()));
-        L(id).AddEndPiece(ids.front());
-        if (ids.size() > 1)
-            L(id).AddEndPiece(ids.back());
-        return id;
-    }
+    int32_t MakeLine(const std::vector<int32_t>& ids) { return MakeTrackLine(ids); }
 
     // A piece from map point a to map point b with a corner on each point, so that every piece
     // that starts or ends at a point is joined there when asked.
     int32_t Edge(Point a, Point b, int32_t company = 0, int32_t state = kTrackCommitted)
     {
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        const float nx = -dy / length * 0.1f, ny = dx / length * 0.1f;
-        const float corners[4][2] = {{a.x, a.y}, {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x, b.y}};
-        return Db().AddPieceCorners(corners, state, company, kTrackStyleSingle);
+        return LayTrackEdge(Db(), a, b, company, state);
     }
     // A joined chain of n pieces from a to b.
     std::vector<int32_t> Path(Point a, Point b, int32_t n, int32_t company = 0)
     {
-        std::vector<int32_t> ids;
-        for (int32_t k = 0; k < n; ++k) {
-            const float t0 = float(k) / float(n), t1 = float(k + 1) / float(n);
-            ids.push_back(Edge({a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0},
-                               {a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1}, company));
-            if (k > 0) {
-                EXPECT_TRUE(Db().ConnectPieces(ids[size_t(k) - 1], ids.back(), false, false));
-            }
-        }
+        std::vector<int32_t> ids = LayTrackPath(Db(), a, b, n, company);
+        EXPECT_EQ(ids.size(), size_t(n));
         return ids;
     }
     // A chain of pieces through several points, n pieces between each two.
     std::vector<int32_t> Polyline(const std::vector<Point>& points, int32_t n, int32_t company = 0)
     {
-        std::vector<int32_t> ids;
-        for (size_t k = 1; k < points.size(); ++k) {
-            const std::vector<int32_t> part = Path(points[k - 1], points[k], n, company);
-            if (!ids.empty()) {
-                EXPECT_TRUE(Db().ConnectPieces(ids.back(), part.front(), false, false));
-            }
-            ids.insert(ids.end(), part.begin(), part.end());
-        }
+        std::vector<int32_t> ids = LayTrackPolyline(Db(), points, n, company);
+        EXPECT_EQ(ids.size(), size_t(n) * (points.size() - 1));
         return ids;
     }
     void Join(int32_t a, int32_t b) { ASSERT_TRUE(Db().ConnectPieces(a, b, false, false)) << a << "-" << b; }
