@@ -107,7 +107,6 @@ public:
 
     // ---- Networks (TrackNetworkLabels.cpp).
     void MarkNetworksDirty() { mNetworksDirty = 1; }
-    bool NetworksDirty() const { return mNetworksDirty != 0; }
     void LabelNetworks();
     int32_t GetNetworkId(int32_t lineId);
     bool AreLinesConnected(int32_t lineA, int32_t lineB);
@@ -127,8 +126,6 @@ public:
     // database is then empty).
     int32_t Save(int32_t slot);
     int32_t Load(int32_t slot, int32_t fileVersion);
-
-    int32_t Splitting() const { return mSplitting; }
 
 private:
     // One call of the route search on its explicit stack: the piece, how it was reached, the

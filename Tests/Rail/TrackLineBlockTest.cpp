@@ -74,9 +74,16 @@ TEST_F(TrackLineBlockTest, ANetworkOfLinesReadsBackByteForByte)
     ASSERT_EQ(Lines().Count(), int32_t(before.size()));
     for (const TrackLine& line : before)
         EXPECT_EQ(std::memcmp(&L(line.id), &line, sizeof line), 0) << "line " << +line.id;
-    EXPECT_TRUE(Lines().NetworksDirty()) << "a read relabels at the first query";
     EXPECT_EQ(SaveBlock(), saved);
     ExpectLinesWhole("read back");
+
+    // The stored labels are not trusted: the first query after a read labels anew.
+    std::vector<uint8_t> stale = saved;
+    const int32_t first = before.front().id;
+    Put(stale, RecordOffset(saved, before.front()) + offsetof(TrackLine, network), 42);
+    ASSERT_EQ(LoadBlock(stale), int32_t(stale.size()));
+    EXPECT_EQ(+L(first).network, 42);
+    EXPECT_EQ(Lines().GetNetworkId(first), +before.front().network);
 }
 
 struct FixUpCase {

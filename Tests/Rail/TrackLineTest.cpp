@@ -132,7 +132,6 @@ TEST_F(TrackLineTest, SplitsMoveThePieceWithOneSide)
         EXPECT_EQ(+L(old).pieceCount, c.pieces - int32_t(c.moved.size()));
         EXPECT_TRUE(L(old).HasEndPiece(ids[size_t(c.oldEnds[0])]) && L(old).HasEndPiece(ids[size_t(c.oldEnds[1])]))
             << "old ends " << L(old).endA << ", " << L(old).endB;
-        EXPECT_EQ(Lines().Splitting(), 0);
         ExpectLinesWhole(c.name);
     }
 }
@@ -298,7 +297,6 @@ TEST_F(TrackLineTest, LabellingBuildsTheMissingLinesItMeets)
     EXPECT_EQ(Lines().GetNetworkId(LineOf(far[0])), 2);
     EXPECT_EQ(Lines().GetNetworkId(-1), -1);
     EXPECT_FALSE(Lines().AreLinesConnected(-1, lineA));
-    EXPECT_FALSE(Lines().NetworksDirty());
     ExpectLinesWhole("labelled");
 }
 
