@@ -10,6 +10,7 @@
 #include "World/WorldMap.h"
 
 #include "HillyTerrain.h"
+#include "Stopwatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,11 +97,6 @@ TrackGame& Game()
 {
     static TrackGame game;
     return game;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // One iteration prices 10,000 pieces; the counter compares it with 30,000 height queries at the

@@ -11,6 +11,8 @@
 #include "Support/SessionFixture.h"
 #include "Support/TrackNetworkBuilder.h"
 
+#include "Stopwatch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,11 +119,6 @@ RouteGame& Game()
 {
     static RouteGame game;
     return game;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // One iteration asks the next piece toward the target for 200 random pairs; the counter compares

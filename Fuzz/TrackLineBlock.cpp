@@ -14,7 +14,6 @@
 #include "Support/FuzzSupport.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,12 +72,10 @@ void Exercise(TrackDB& db, TrackLineDB& lines)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4 || size > (1u << 20))
-        return -1;
     static World world;
     int32_t version = 0;
-    std::memcpy(&version, data, 4);
-    WriteFuzzFile("data/lines.bin", data + 4, size - 4);
+    if (!TakeVersionedInput(data, size, "data/lines.bin", version))
+        return -1;
     TrackDB* db = CreateObject<TrackDB>(48, 48);
     TrackLineDB* lines = CreateObject<TrackLineDB>();
     gpdTrackDB = db;

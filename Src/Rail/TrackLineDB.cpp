@@ -22,26 +22,11 @@ bool PieceElectrified(int32_t pieceId)
     return piece && piece->IsElectrified();
 }
 
-// Walks the chain from `start`, entered from `cameFrom`, over the laid pieces that carry
-// `fromLine` and are joined to the piece before them by an end, giving each `toLine`. The pieces
-// given, the last in `last`.
+// The chain from `start` moved from one line to another, as far as it goes.
 int32_t Relabel(int32_t start, int32_t cameFrom, int32_t fromLine, int32_t toLine, int32_t& last)
 {
-    int32_t moved = 0;
-    const int32_t bound = gpdTrackDB ? gpdTrackDB->Count() : 0;
-    for (int32_t previous = cameFrom, at = start; at != -1 && moved < bound;) {
-        TrackPiece* piece = PieceInLine(at, fromLine);
-        if (!piece || piece->buildState == kTrackProvisional ||
-            (previous != -1 && piece->end0 != previous && piece->end1 != previous))
-            break;
-        piece->line = toLine;
-        ++moved;
-        last = at;
-        const int32_t next = NextAlongChain(*piece, previous);
-        previous = at;
-        at = next;
-    }
-    return moved;
+    int32_t after = -1;
+    return MoveChain(start, cameFrom, fromLine, toLine, -1, last, after);
 }
 
 } // namespace

@@ -7,29 +7,6 @@
 
 namespace {
 
-// Moves the chain from `start`, entered from `cameFrom`, out of `fromLine` into `toLine`, at most
-// `limit` pieces (-1 any): the pieces moved, the last one moved and the piece after it.
-int32_t MoveAlong(int32_t start, int32_t cameFrom, int32_t fromLine, int32_t toLine, int32_t limit, int32_t& last,
-                  int32_t& after)
-{
-    int32_t moved = 0;
-    const int32_t bound = gpdTrackDB ? gpdTrackDB->Count() : 0;
-    int32_t previous = cameFrom, at = start;
-    while (at != -1 && moved < bound && (limit < 0 || moved < limit)) {
-        TrackPiece* piece = PieceInLine(at, fromLine);
-        if (!piece || (piece->end0 != previous && piece->end1 != previous))
-            break;
-        piece->line = toLine;
-        ++moved;
-        last = at;
-        const int32_t next = NextAlongChain(*piece, previous);
-        previous = at;
-        at = next;
-    }
-    after = at;
-    return moved;
-}
-
 void ReplaceEnd(TrackLine& line, int32_t oldEnd, int32_t newEnd)
 {
     if (line.endA == oldEnd)
@@ -83,7 +60,7 @@ void TrackLineDB::SplitAt(int32_t pieceId, int32_t flag)
         // A loop moves at most a little more than half of its pieces.
         const int32_t limit = loop ? (count / 2 > 1 ? count / 2 : 1) : -1;
         int32_t last = pieceId, after = -1;
-        const int32_t moved = 1 + MoveAlong(side, pieceId, oldId, newId, limit, last, after);
+        const int32_t moved = 1 + MoveChain(side, pieceId, oldId, newId, limit, last, after);
         fresh->endB = last;
         if (moved > 1)
             fresh->electrified = fresh->electrified && FindTrackPiece(last)->IsElectrified() ? 1 : 0;

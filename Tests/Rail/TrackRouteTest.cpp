@@ -69,6 +69,25 @@ protected:
         return w;
     }
 
+    // A line of four, one middle piece in the given state, and a line of `after` pieces beyond,
+    // each a line of its own.
+    struct ThroughOne {
+        std::vector<int32_t> a;
+        int32_t middle;
+        std::vector<int32_t> b;
+    };
+    ThroughOne MakeThroughOne(int32_t state, int32_t after)
+    {
+        ThroughOne t{Path({2, 4}, {4, 4}, 4), Edge({4, 4}, {4.5f, 4}, 0, state),
+                     Path({4.5f, 4}, {4.5f + 0.5f * float(after), 4}, after)};
+        Join(t.a.back(), t.middle);
+        Join(t.middle, t.b.front());
+        MakeLine(t.a);
+        MakeLine({t.middle});
+        MakeLine(t.b);
+        return t;
+    }
+
     // Six pieces round a ring, k[i] joined at its end 1 to k[i + 1].
     std::vector<int32_t> Ring()
     {
@@ -106,14 +125,10 @@ TEST_F(TrackRouteTest, InsideOneLineTheAnswerIsTheNeighbourTowardTheTarget)
 
 TEST_F(TrackRouteTest, ASinglePieceStartLineChoosesItsWayByTwoMoreSearches)
 {
-    const std::vector<int32_t> w = Path({2, 4}, {4, 4}, 4);
-    const int32_t s = Edge({4, 4}, {4.5f, 4});
-    const std::vector<int32_t> e = Path({4.5f, 4}, {7.5f, 4}, 6);
-    Join(w.back(), s);
-    Join(s, e.front());
-    for (const std::vector<int32_t>* ids : {&w, &e})
-        MakeLine(*ids);
-    MakeLine({s});
+    const ThroughOne t = MakeThroughOne(kTrackCommitted, 6);
+    const std::vector<int32_t>& w = t.a;
+    const std::vector<int32_t>& e = t.b;
+    const int32_t s = t.middle;
     Answer a = Toward(s, e[3]);
     EXPECT_EQ(a.next, e[0]);
     EXPECT_EQ(a.cost, 4u);
@@ -276,14 +291,9 @@ TEST_F(TrackRouteTest, AmongTheEndPairsLaterPairsWinTies)
 
 TEST_F(TrackRouteTest, UncommittedPiecesAreCrossedOnlyWhenAsked)
 {
-    const std::vector<int32_t> a = Path({2, 4}, {4, 4}, 4);
-    const int32_t laid = Edge({4, 4}, {4.5f, 4}, 0, kTrackLaid);
-    const std::vector<int32_t> b = Path({4.5f, 4}, {6.5f, 4}, 4);
-    Join(a.back(), laid);
-    Join(laid, b.front());
-    for (const std::vector<int32_t>* ids : {&a, &b})
-        MakeLine(*ids);
-    MakeLine({laid});
+    const ThroughOne t = MakeThroughOne(kTrackLaid, 4);
+    const std::vector<int32_t>& a = t.a;
+    const std::vector<int32_t>& b = t.b;
     EXPECT_EQ(Toward(a[1], b[2]).cost, kNoRoute);
     EXPECT_FALSE(Lines().IsReachable(a[1], b[2], false));
     const Answer through = Toward(a[1], b[2], 0, false, true);

@@ -91,6 +91,16 @@ protected:
         int32_t result = -1;
         return session.LoadGameFile(nullptr, 1, &result);
     }
+    // The quick save with an int32 written at `at` is refused with its message, back at the setup
+    // screen.
+    void ExpectDamagedQuickSaveRefused(std::string bytes, size_t at, int32_t value)
+    {
+        std::memcpy(bytes.data() + at, &value, 4);
+        WriteQuickSave(bytes);
+        EXPECT_EQ(QuickLoad(), 0);
+        EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
+        EXPECT_EQ(fixture.Host().lastScreen, 2);
+    }
 
     SessionFixture fixture{{{310, "A new scenario"}, {385, "Load the quick save?"}, {386, "No quick save"},
                             {387, "Autosave"}, {3867, "File error opening '%1'"}}};
@@ -312,12 +322,7 @@ TEST_F(SavedGameTest, TheTrackComesBackAndADamagedTrackBlockIsRefused)
     const size_t at = bytes.find(key);
     ASSERT_NE(at, std::string::npos);
     const size_t image = at - offsetof(TrackSectionRecord, corners);
-    const int32_t missing = 77;
-    std::memcpy(bytes.data() + image + offsetof(TrackPiece, end0), &missing, 4);
-    WriteQuickSave(bytes);
-    EXPECT_EQ(QuickLoad(), 0);
-    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
-    EXPECT_EQ(fixture.Host().lastScreen, 2);
+    ExpectDamagedQuickSaveRefused(bytes, image + offsetof(TrackPiece, end0), 77);
     ASSERT_NE(gpdTrackDB, nullptr);
     EXPECT_EQ(gpdTrackDB->Count(), 0);
 }
@@ -352,12 +357,7 @@ TEST_F(SavedGameTest, TheTrackLinesComeBackAndADamagedLineBlockIsRefused)
     const std::string key(reinterpret_cast<const char*>(&line), sizeof line);
     const size_t at = bytes.find(key);
     ASSERT_NE(at, std::string::npos);
-    const int32_t missing = 77;
-    std::memcpy(bytes.data() + at + offsetof(TrackLine, endA), &missing, 4);
-    WriteQuickSave(bytes);
-    EXPECT_EQ(QuickLoad(), 0);
-    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
-    EXPECT_EQ(fixture.Host().lastScreen, 2);
+    ExpectDamagedQuickSaveRefused(bytes, at + offsetof(TrackLine, endA), 77);
     ASSERT_NE(gpdTrackLineDB, nullptr);
     EXPECT_EQ(gpdTrackLineDB->Count(), 0);
 }
