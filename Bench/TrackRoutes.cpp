@@ -43,39 +43,12 @@ struct RouteGame {
     RouteGame()
     {
         SetSyncRandomSeed(7);
-        TrackDB& db = *gpdTrackDB;
-        const auto node = [](int32_t c, int32_t r) { return TrackMapPoint{0.5f + kSpacing * float(c), 0.5f + kSpacing * float(r)}; };
-        // Per node: the last piece of the line coming in from the left, the first of the line
-        // going on to the right, and the vertical line's piece at the node.
-        std::vector<int32_t> left(size_t(kColumns * kRows), -1), right(left), vertical(left);
-        const auto at = [](int32_t c, int32_t r) { return size_t(r * kColumns + c); };
-        const auto lay = [&](TrackMapPoint a, TrackMapPoint b) {
-            const std::vector<int32_t> chain = LayTrackPath(db, a, b, kPiecesPerLine, 0);
+        const auto chains = LayTrackLattice(
+            *gpdTrackDB, {0.5f, 0.5f}, kColumns, kRows, kSpacing, [](int32_t) { return kPiecesPerLine; },
+            [](int32_t) { return 0; });
+        for (const std::vector<int32_t>& chain : chains) {
             MakeTrackLine(chain);
             pieces.insert(pieces.end(), chain.begin(), chain.end());
-            return chain;
-        };
-        for (int32_t r = 0; r < kRows; ++r) {
-            for (int32_t c = 0; c < kColumns; ++c) {
-                if (c + 1 < kColumns) {
-                    const std::vector<int32_t> chain = lay(node(c, r), node(c + 1, r));
-                    right[at(c, r)] = chain.front();
-                    left[at(c + 1, r)] = chain.back();
-                }
-                if (r + 1 < kRows && (c + r) % 2 == 0) {
-                    const std::vector<int32_t> chain = lay(node(c, r), node(c, r + 1));
-                    vertical[at(c, r)] = chain.front();
-                    vertical[at(c, r + 1)] = chain.back();
-                }
-            }
-        }
-        // Each junction: the line from the left goes on to the right and branches to the vertical.
-        for (size_t n = 0; n < left.size(); ++n) {
-            const int32_t through = left[n] != -1 ? left[n] : right[n];
-            if (left[n] != -1 && right[n] != -1)
-                db.ConnectPieces(left[n], right[n], false, false);
-            if (vertical[n] != -1 && through != -1)
-                db.ConnectPieces(through, vertical[n], false, false);
         }
         gpdTrackLineDB->LabelNetworks();
     }

@@ -128,21 +128,44 @@ public:
     int32_t Load(int32_t slot, int32_t fileVersion);
 
 private:
-    // One call of the route search on its explicit stack: the piece, how it was reached, the
-    // next candidate to try and the best candidate so far.
-    struct SearchFrame {
-        int32_t piece;
-        int32_t cameFrom;
-        RouteCost cost;
-        int32_t foreign;
-        int32_t stage;       // 0 not entered; else the next candidate (1 line, 2 end 0, 3 end 1, 4 branch)
-        int32_t pending;     // the candidate whose search runs, and its piece
-        int32_t pendingPiece;
-        RouteCost bestCost;
-        int32_t bestForeign;
-        int32_t bestKind;
-        int32_t bestPiece;
+    // ---- The route search (TrackRouteSearch.cpp): a search's filters, a move it may make from an
+    // end piece, and the table of costs to one target, kept between searches only as capacity.
+    struct RouteFilters {
+        bool electricOnly = false;
+        const Company* company = nullptr;
+        bool allowUncommitted = false;
     };
+    struct RouteMove {
+        int32_t kind;      // 1 across the line, 2 end 0 neighbour, 3 end 1 neighbour, 4 branch
+        int32_t to;
+        RouteCost weight;
+        int32_t foreign;
+    };
+    struct RouteHeapEntry {
+        RouteCost cost;
+        int32_t state;
+    };
+    // The moves a search may make from a piece, in the order it tries them; none when the piece is
+    // no line end it may leave from. Worked out once per piece and query.
+    int32_t MovesFrom(int32_t pieceId, const RouteMove*& moves);
+    int32_t FindMoves(TrackPiece& piece, RouteMove out[4]);
+    // The costs to the target from every state (a piece with the piece it was reached from), settled
+    // up to the dearest of the starts.
+    void BuildCostToGo(int32_t target, const int32_t* starts, int32_t count);
+    // The route from a start through the table: its first piece (-1 none), cost and foreign count.
+    int32_t TraceRoute(int32_t start, RouteCost& cost, int32_t* foreign);
+    int32_t StateOf(const TrackPiece& piece, int32_t cameFrom) const;
+    int32_t CameFromOf(int32_t state) const;
+    RouteCost SettledCost(int32_t state) const;
+    void Offer(int32_t state, RouteCost cost);
+    // A state at `to` was settled: the states at each piece that moves there take its cost.
+    void Expand(int32_t at, int32_t to, RouteCost cost, const int32_t* starts, int32_t count);
+    int32_t SearchOnce(int32_t from, int32_t target, RouteCost& cost, int32_t* foreign);
+    // A new query with its filters: the moves worked out for the last one are forgotten.
+    void StartQuery(bool electricOnly, const Company* company, bool allowUncommitted);
+    // Two searches to one target from two starts through one table: their costs and foreign counts.
+    void SearchPair(int32_t target, const int32_t starts[2], RouteCost costs[2], int32_t counts[2]);
+
     // The piece's line record, built first when its id names none; null when none can be.
     TrackLine* LineOf(TrackPiece& piece);
     // Moves the pieces of a line from `start` (entered from `cameFrom`) into another line while
@@ -158,10 +181,16 @@ private:
     int32_t mSplitting = 0;
     // The labelling's work stack, grown with the lines built meanwhile.
     std::vector<int32_t> mWork;
-    // A top-level search's scratch table (cost at which each line was last crossed) and frames;
-    // kept between searches only as capacity.
-    std::vector<RouteCost> mScratch;
-    std::vector<SearchFrame> mFrames;
+    RouteFilters mFilters;
+    int32_t mTarget = -1;
+    uint32_t mStamp = 0;     // per table
+    uint32_t mMoveStamp = 0; // per query: its filters and the network stay as they are
+
+    std::vector<RouteCost> mCost;
+    std::vector<uint32_t> mOffered, mSettled, mMovesMade;
+    std::vector<int32_t> mMoveCount;
+    std::vector<RouteMove> mMoves;
+    std::vector<RouteHeapEntry> mHeap;
 };
 
 extern TrackLineDB* gpdTrackLineDB;

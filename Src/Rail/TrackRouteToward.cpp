@@ -77,9 +77,10 @@ int32_t TrackLineDB::FindNextPieceToward(int32_t from, int32_t to, RouteCost& co
         return answer(-1, kNoRoute);
     if (from == to)
         return answer(from, 0);
+    StartQuery(electricOnly, company, allowUncommitted);
     if (start->IsLineEnd() && goal->IsLineEnd()) {
         RouteCost found = kNoRoute;
-        const int32_t next = SearchRoute(from, to, found, electricOnly, company, &foreignCount, allowUncommitted);
+        const int32_t next = SearchOnce(from, to, found, &foreignCount);
         return answer(next, found);
     }
 
@@ -102,8 +103,17 @@ int32_t TrackLineDB::FindNextPieceToward(int32_t from, int32_t to, RouteCost& co
     const int32_t goals[4] = {far->endA, far->endB, far->endA, far->endB};
     RouteCost costs[4];
     int32_t counts[4] = {};
-    for (int32_t k = 0; k < 4; ++k)
-        SearchRoute(starts[k], goals[k], costs[k], electricOnly, company, &counts[k], allowUncommitted);
+    // One table per goal end serves both start ends: A1 and B1 to A2, then to B2.
+    for (int32_t goalEnd = 0; goalEnd < 2; ++goalEnd) {
+        const int32_t pair[2] = {starts[0], starts[2]};
+        RouteCost found[2];
+        int32_t foreignFound[2];
+        SearchPair(goals[goalEnd], pair, found, foreignFound);
+        costs[goalEnd] = found[0];
+        counts[goalEnd] = foreignFound[0];
+        costs[2 + goalEnd] = found[1];
+        counts[2 + goalEnd] = foreignFound[1];
+    }
     if (costs[0] == kNoRoute && costs[1] == kNoRoute && costs[2] == kNoRoute && costs[3] == kNoRoute)
         return answer(-1, kNoRoute);
     int32_t win = 3;
@@ -124,15 +134,16 @@ int32_t TrackLineDB::FindNextPieceToward(int32_t from, int32_t to, RouteCost& co
         if (line && line->pieceCount >= 2) {
             next = !PieceInLine(start->end0, start->line) ? start->end0 : start->end1;
         } else {
-            RouteCost via0 = kNoRoute, via1 = kNoRoute;
-            SearchRoute(start->end0, g, via0, electricOnly, company, nullptr, allowUncommitted);
-            SearchRoute(start->end1, g, via1, electricOnly, company, nullptr, allowUncommitted);
-            next = via0 < via1 ? start->end0 : start->end1;
+            const int32_t neighbours[2] = {start->end0, start->end1};
+            RouteCost via[2];
+            int32_t unusedCounts[2];
+            SearchPair(g, neighbours, via, unusedCounts);
+            next = via[0] < via[1] ? start->end0 : start->end1;
         }
         if (start->branch != -1) {
             RouteCost toNext = kNoRoute, toBranch = kNoRoute;
-            SearchRoute(g, next, toNext, electricOnly, company, nullptr, allowUncommitted);
-            SearchRoute(g, start->branch, toBranch, electricOnly, company, nullptr, allowUncommitted);
+            SearchOnce(g, next, toNext, nullptr);
+            SearchOnce(g, start->branch, toBranch, nullptr);
             if (toBranch < toNext)
                 next = start->branch;
         }

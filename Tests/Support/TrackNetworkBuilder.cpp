@@ -49,6 +49,51 @@ std::vector<int32_t> LayTrackPolyline(TrackDB& db, const std::vector<TrackMapPoi
     return ids;
 }
 
+std::vector<std::vector<int32_t>> LayTrackLattice(TrackDB& db, TrackMapPoint origin, int32_t columns, int32_t rows,
+                                                  float spacing, const std::function<int32_t(int32_t)>& pieces,
+                                                  const std::function<int32_t(int32_t)>& owner)
+{
+    const auto node = [&](int32_t c, int32_t r) {
+        return TrackMapPoint{origin.x + spacing * float(c), origin.y + spacing * float(r)};
+    };
+    const auto at = [columns](int32_t c, int32_t r) { return size_t(r * columns + c); };
+    // Per junction: the last piece of the chain from the left, the first of the chain to the
+    // right, and the vertical chain's piece there.
+    std::vector<int32_t> left(size_t(columns * rows), -1), right(left), vertical(left);
+    std::vector<std::vector<int32_t>> chains;
+    const auto lay = [&](TrackMapPoint a, TrackMapPoint b) {
+        const int32_t k = int32_t(chains.size());
+        chains.push_back(LayTrackPath(db, a, b, pieces(k), owner(k)));
+        return chains.back();
+    };
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            if (c + 1 < columns) {
+                const std::vector<int32_t> chain = lay(node(c, r), node(c + 1, r));
+                if (!chain.empty()) {
+                    right[at(c, r)] = chain.front();
+                    left[at(c + 1, r)] = chain.back();
+                }
+            }
+            if (r + 1 < rows && (c + r) % 2 == 0) {
+                const std::vector<int32_t> chain = lay(node(c, r), node(c, r + 1));
+                if (!chain.empty()) {
+                    vertical[at(c, r)] = chain.front();
+                    vertical[at(c, r + 1)] = chain.back();
+                }
+            }
+        }
+    }
+    for (size_t n = 0; n < left.size(); ++n) {
+        const int32_t through = left[n] != -1 ? left[n] : right[n];
+        if (left[n] != -1 && right[n] != -1)
+            db.ConnectPieces(left[n], right[n], false, false);
+        if (vertical[n] != -1 && through != -1)
+            db.ConnectPieces(through, vertical[n], false, false);
+    }
+    return chains;
+}
+
 int32_t MakeTrackLine(const std::vector<int32_t>& chain)
 {
     if (!gpdTrackLineDB || chain.empty())

@@ -5,6 +5,7 @@
 // the laying makes them.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TrackDB;
@@ -21,6 +22,13 @@ std::vector<int32_t> LayTrackPath(TrackDB& db, TrackMapPoint a, TrackMapPoint b,
 // A chain through several points, n pieces between each two.
 std::vector<int32_t> LayTrackPolyline(TrackDB& db, const std::vector<TrackMapPoint>& points, int32_t n,
                                       int32_t company);
+// A brick lattice of junctions `spacing` cells apart from `origin`: a chain from each junction to
+// the next on its right, and one up from every other junction, the k-th chain laid of
+// `pieces(k)` pieces owned by `owner(k)`. At each junction the chain from the left goes on to the
+// right and takes the vertical one as its branch. The chains in the order laid (no lines made).
+std::vector<std::vector<int32_t>> LayTrackLattice(TrackDB& db, TrackMapPoint origin, int32_t columns, int32_t rows,
+                                                  float spacing, const std::function<int32_t(int32_t)>& pieces,
+                                                  const std::function<int32_t(int32_t)>& owner);
 // A new line of gpdTrackLineDB over a chain in chain order: its pieces counted, its first and last
 // piece offered as its ends. Its id.
 int32_t MakeTrackLine(const std::vector<int32_t>& chain);
