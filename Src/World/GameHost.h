@@ -49,7 +49,8 @@ public:
     virtual void SetFileKind(int32_t) {}
     // The folder of the current file kind: "saved games", "maps" or "data\tutorial".
     virtual const char* GetFileFolder() { return "saved games"; }
-    // The loading screen's line of text while a game is read; a screen switch (2 the setup screen).
+    // The loading screen's line of text while a game is read; a screen switch (2 the setup screen),
+    // carried out later by the main loop, which takes the session with it.
     virtual void ShowLoadingText(const char*) {}
     virtual void SwitchScreen(int32_t) {}
     // The loading steps a new game of the kind counts, for the loading bar.
@@ -120,6 +121,8 @@ public:
     virtual void CloseTutorialWindow() {}
     // The map and scenario editor is open.
     virtual bool IsMapEditorOpen() { return false; }
+    // The editor's height brush: its centre (cells) and radius; false while no height tool is open.
+    virtual bool GetEditorBrush(float&, float&, float&) { return false; }
     // The river start cell the map editor holds (x -1 when none), handed over and reset to -1;
     // false without the editor.
     virtual bool TakeRiverStartCell(int32_t&, int32_t&) { return false; }

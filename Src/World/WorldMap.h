@@ -269,6 +269,9 @@ public:
     // The cargo the overlay shows (0 every cargo).
     int32_t GetOverlayCargo() const { return mOverlayCargo; }
     int32_t GetGridDisplayKind() const { return mGridDisplayKind; }
+    // The label of the every-cell grid at a vertex under the editor's height brush: 'X' at full
+    // weight, 'o' where the brush still reaches, '.' elsewhere; 0 without a brush.
+    char GetBrushGridMark(int32_t x, int32_t y) const;
     int32_t IsGridShown() const { return mGridShown; }
     void GetOverlayScale(float& minimum, float& range) const { minimum = mOverlayScaleMin; range = mOverlayScaleRange; }
     // The colour of texel (j, i) in the current mode, as DrawOverlay writes it.

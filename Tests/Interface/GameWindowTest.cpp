@@ -21,6 +21,7 @@
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
+#include "World/GameCamera.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -254,11 +255,40 @@ TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
     }
 }
 
+TEST_F(GameWindowTest, TheCamerasViewReachesTheLowerEdgeOfThe3DView)
+{
+    ASSERT_NE(gptGameCamera, nullptr);
+    float left, top, right, bottom;
+    gptGameCamera->GetScreenRect(left, top, right, bottom);
+    EXPECT_FLOAT_EQ(bottom, 0.8f) << "the layout's view ends at 0.8";
+    EXPECT_FLOAT_EQ(top, 0.0f);
+    gptGameCamera->SetScreenLayout(1);
+    gptGameCamera->SetScreenLayout(0);
+    gptGameCamera->GetScreenRect(left, top, right, bottom);
+    EXPECT_FLOAT_EQ(bottom, 0.8f) << "the interface shown again gives the view back its edge";
+}
+
+// A box pressed with the mouse: its press carries the box's id in the id and its new state in the
+// value, and the window goes by the id.
+TEST_F(GameWindowTest, ASpeedBoxPressedWithTheMouseSetsItsSpeed)
+{
+    for (int32_t speed : {3, 5, 1}) {
+        UIEvent press = UIEvent::Make(kEventLeftDown, 0, 0, 0, 0);
+        press.pointerX = 0.1f * float(speed) + 0.015f;
+        press.pointerY = 0.865f;
+        gptWindowManager->SendEvent(press);
+        EXPECT_EQ(session->Session().GetSpeed(), speed);
+    }
+}
+
 TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
 {
+    // The game window itself passes the press on (the editor's panels consume one that hits no
+    // terrain).
     for (int32_t mode : {6, 12, 13, 14, 19, 20, 21, 22, 23, 26}) {
         window->SetMode(mode, -1);
-        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << mode;
+        UIEvent press = UIEvent::Make(kEventControlPressed, 0, GameWindow::kViewId, 0, 0);
+        EXPECT_EQ(window->DispatchEvent(press), 1) << mode;
     }
     window->SetMode(0, -1);
     EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";
