@@ -62,7 +62,7 @@ int32_t TrackLineDB::FindMoves(TrackPiece& piece, RouteMove out[4])
     int32_t count = 0;
     if (const TrackLine* own = GetLine(piece.line)) {
         const int32_t other = own->OtherEnd(pieceId);
-        if (other != pieceId && other != -1) {
+        if (other != pieceId && other != -1 && FindTrackPiece(other)) {
             const bool foreignLine = company && company->id != own->owner;
             const RouteCost length = RouteCost(own->length);
             out[count++] = {kCrossLine, other, foreignLine ? 2 * length : length, foreignLine ? own->length : 0};

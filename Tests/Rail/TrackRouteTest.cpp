@@ -318,6 +318,15 @@ TEST_F(TrackRouteTest, MissingPiecesOrLinesGiveNoRoute)
     RouteCost cost = 0;
     EXPECT_EQ(Lines().SearchRoute(a[1], a[3], cost, false, nullptr, nullptr, false), -1) << "no line end";
     EXPECT_EQ(cost, kNoRoute);
+    // A line read with an end piece of another line: once that piece is gone, crossing the line
+    // leads nowhere and the search takes the way that is there.
+    const std::vector<int32_t> before = Path({0.5f, 4}, {2, 4}, 3);
+    Join(before.back(), a.front());
+    MakeLine(before);
+    L(LineOf(a[0])).endB = apart[3];
+    Db().RemovePiece(apart[3], 1);
+    EXPECT_EQ(Lines().SearchRoute(a[0], before[0], cost, false, nullptr, nullptr, false), before[2]);
+    EXPECT_EQ(cost, 4u);
 }
 
 TEST_F(TrackRouteTest, AChainOfThousandsOfLinesIsSearchedWhole)
