@@ -8,6 +8,7 @@
 #include "Engine/Core/Random.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackLineDB.h"
+#include "Support/SeededSequence.h"
 #include "Support/SessionFixture.h"
 #include "Support/TrackNetworkBuilder.h"
 
@@ -27,12 +28,6 @@ constexpr float kSpacing = 0.85f;
 constexpr int32_t kPiecesPerLine = 20;
 constexpr int32_t kPairs = 200;
 constexpr int32_t kRemovals = 100;
-
-uint32_t Next(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
 
 struct RouteGame {
     SessionFixture fixture;
@@ -102,7 +97,7 @@ void TrackFindNextPieceToward(benchmark::State& state)
     uint32_t seed = 2024;
     std::vector<int32_t> pairs;
     for (int32_t n = 0; n < 2 * kPairs; ++n)
-        pairs.push_back(game.pieces[Next(seed) % game.pieces.size()]);
+        pairs.push_back(game.pieces[NextInSequence(seed) % game.pieces.size()]);
     int64_t found = 0, walked = 0;
     double searchSeconds = 0.0, walkSeconds = 0.0;
     for (auto _ : state) {
@@ -141,7 +136,7 @@ void TrackFirstQueryAfterRemoval(benchmark::State& state)
     std::vector<uint8_t> taken(game.pieces.size(), 0);
     taken.front() = taken.back() = 1;
     while (victims.size() < size_t(kRemovals) * 2) {
-        const size_t n = Next(seed) % game.pieces.size();
+        const size_t n = NextInSequence(seed) % game.pieces.size();
         if (!taken[n]) {
             taken[n] = 1;
             victims.push_back(game.pieces[n]);

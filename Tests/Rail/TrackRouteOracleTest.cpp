@@ -8,6 +8,7 @@
 #include "Rail/TrackLineDB.h"
 
 #include "Economy/Company.h"
+#include "Support/SeededSequence.h"
 #include "World/WorldMap.h"
 
 #include "TrackLineWorld.h"
@@ -109,14 +110,7 @@ private:
     std::vector<RouteCost> mScratch;
 };
 
-class TrackRouteOracleTest : public TrackLineWorld {
-protected:
-    static uint32_t Next(uint32_t& seed)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    }
-};
+class TrackRouteOracleTest : public TrackLineWorld {};
 
 TEST_F(TrackRouteOracleTest, TheSearchGivesTheAnswersOfTryingEveryRoute)
 {
@@ -134,11 +128,11 @@ TEST_F(TrackRouteOracleTest, TheSearchGivesTheAnswersOfTryingEveryRoute)
         uint32_t seed = network * 7919u;
         const int32_t owners[3] = {0, own, other};
         const auto chains = LayTrackLattice(
-            Db(), {2, 2}, 5, 4, 3.0f, [&](int32_t) { return 1 + int32_t(Next(seed) % 4); },
-            [&](int32_t) { return owners[Next(seed) % 3]; });
+            Db(), {2, 2}, 5, 4, 3.0f, [&](int32_t) { return 1 + int32_t(NextInSequence(seed) % 4); },
+            [&](int32_t) { return owners[NextInSequence(seed) % 3]; });
         std::vector<int32_t> ends;
         for (const std::vector<int32_t>& chain : chains) {
-            if (Next(seed) % 3 == 0)
+            if (NextInSequence(seed) % 3 == 0)
                 for (int32_t piece : chain)
                     P(piece).SetStyle(kTrackStyleSingle, 1, false, false);
             MakeLine(chain);
@@ -147,7 +141,7 @@ TEST_F(TrackRouteOracleTest, TheSearchGivesTheAnswersOfTryingEveryRoute)
         }
         // A few lines cut in the middle.
         for (int32_t k = 0; k < 3; ++k) {
-            const std::vector<int32_t>& chain = chains[Next(seed) % chains.size()];
+            const std::vector<int32_t>& chain = chains[NextInSequence(seed) % chains.size()];
             if (chain.size() > 2 && Db().GetPiece(chain[1]))
                 Db().RemovePiece(chain[1], 1);
         }
