@@ -60,6 +60,8 @@ SeedSet HighScoresFileSeeds();
 SeedSet TrackBlockSeeds();
 SeedSet TrackLineBlockSeeds();
 SeedSet NetLayerRecordSeeds();
+SeedSet SessionMessageSeeds();
+SeedSet ChatCommandSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
 
