@@ -101,9 +101,6 @@ int32_t TrackDB::FollowExistingTrack(int32_t startPiece, float startX, float sta
                 upgraded = 1;
                 if (company)
                     company->AddTrackAllowance(-1);
-                for (TrackPiece* next : {piece.GetEnd0Piece(), piece.GetEnd1Piece()})
-                    if (next)
-                        next->ResolveTransition(false);
             }
         }
         if (electrify && !piece.IsElectrified()) {
@@ -191,9 +188,15 @@ int32_t TrackDB::FollowExistingTrack(int32_t startPiece, float startX, float sta
     if (result == endId)
         goOn = 0;
     if (building && firstWalked != -1) {
+        // The transitions around the stretch, once it is all upgraded: a piece of it turned into
+        // a transition before its own upgrade would keep that as its state to undo to.
         for (int32_t id : {firstWalked, lastWalked})
-            if (TrackPiece* piece = GetPiece(id))
-                piece->ResolveTransition(false);
+            if (TrackPiece* piece = GetPiece(id)) {
+                for (TrackPiece* next : {piece->GetEnd0Piece(), piece->GetEnd1Piece()})
+                    if (next)
+                        next->ResolveTransition(true);
+                piece->ResolveTransition(true);
+            }
         TrackPiece* last = GetPiece(lastWalked);
         if (electrificationChanges && last && gpdTrackLineDB) {
             const TrackPiece* first = GetPiece(firstWalked);
