@@ -56,7 +56,7 @@ void DemolishTrack(const Company* company, const Territory* territory)
     std::vector<int32_t> selected;
     for (int32_t n = 0; n < db.Count(); ++n)
         if (const TrackPiece* piece = db.GetPiece(db.IdAt(n, 0)); piece && piece->IsSelected())
-            selected.push_back(piece->id);
+            selected.push_back(db.IdAt(n, 0));
     for (int32_t id : selected)
         db.RemovePiece(id, 1);
 }
