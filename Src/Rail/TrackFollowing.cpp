@@ -220,7 +220,8 @@ void TrackDB::DeletePiece(int32_t pieceId, int32_t removeSelf, int32_t fromPiece
         ApplyPendingStates();
     // The provisional pieces reachable from the piece through provisional pieces, gathered
     // breadth first and removed farthest first (a long preview needs no deep recursion).
-    std::vector<std::pair<int32_t, int32_t>> chain; // piece, the piece it was reached from
+    std::vector<std::pair<int32_t, int32_t>>& chain = laying.deleteChain;
+    chain.clear();
     chain.push_back({pieceId, fromPiece});
     for (size_t head = 0; head < chain.size(); ++head) {
         const TrackPiece* at = GetPiece(chain[head].first);

@@ -5,6 +5,7 @@
 // keep their capacity between runs, so a preview repeated as the pointer moves allocates nothing.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A point a run passes through (cells); the last of a run's list is the end point.
@@ -79,6 +80,8 @@ struct TrackLayingState {
     // The approach onto a target piece, consumed by the waypoint planning.
     std::vector<LayingWaypoint> approach;
     std::vector<PendingStateEntry> pending;
+    // The pieces a deletion gathers, each with the piece it was reached from.
+    std::vector<std::pair<int32_t, int32_t>> deleteChain;
     float runCost = 0.0f;
     int32_t runStartSerial = 0;
 

@@ -449,4 +449,56 @@ TEST_F(TrackLayingTest, ElectrificationIsPricedChargedAndReportedAsAShare)
     EXPECT_EQ(estimate, 0.0f);
 }
 
+TEST_F(TrackLayingTest, DeletingAPreviewsStartTakesItsProvisionalPiecesAndNoLaidOne)
+{
+    const std::vector<int32_t> laid = Build({3.0f, 5.5f}, {6.0f, 5.5f});
+    Db().CommitBuildAction();
+    const int32_t count = Db().Count();
+    int32_t reached = 0;
+    const int32_t last = Db().BuildRun(0, 0, laid.back(), 9.0f, 5.5f, kRunPreview, company, kTrackStyleSingle, 0,
+                                       -1.0f, -1, reached);
+    ASSERT_NE(last, laid.back());
+    EXPECT_GT(Db().Count(), count);
+    Db().DeletePiece(laid.back(), 1, -1);
+    EXPECT_EQ(Db().Count(), count);
+    for (int32_t id : laid)
+        ASSERT_NE(Db().GetPiece(id), nullptr) << id;
+    EXPECT_TRUE(P(laid.back()).HasOpenEnd(false));
+    EXPECT_TRUE(P(laid.back()).IsConnectedTo(laid[laid.size() - 2]));
+}
+
+TEST_F(TrackLayingTest, RemovingOnePieceOfARampReturnsTheWholeRampToPlainTrack)
+{
+    const std::vector<int32_t> row = Build({3.0f, 5.5f}, {8.0f, 5.5f});
+    Db().CommitBuildAction();
+    ASSERT_GE(row.size(), 10u);
+    const int32_t pass = ++Db().rampPassCounter;
+    for (size_t n = 3; n < 8; ++n)
+        P(row[n]).MarkRamp(pass);
+    ASSERT_EQ(+P(row[5]).structureKind, kTrackRampPiece);
+    EXPECT_TRUE(Db().DissolveStructureGroup(row[5]));
+    for (size_t n = 3; n < 8; ++n)
+        if (n != 5)
+            EXPECT_EQ(+P(row[n]).structureKind, kTrackPlain) << n;
+    EXPECT_FALSE(Db().DissolveStructureGroup(row[1]));
+}
+
+TEST_F(TrackLayingTest, ASwitchTellsToWhichSideItsBranchTurns)
+{
+    const std::vector<int32_t> through = Build({3.0f, 21.0f}, {10.0f, 21.0f});
+    Db().CommitBuildAction();
+    const int32_t middle = through[through.size() / 2];
+    EXPECT_TRUE(Db().IsBranchAngleNegative(middle));
+    const TrackPiece& m = P(middle);
+    // The branch leaves toward the west end, once from the north and once from the south.
+    Build({m.GetCenterX() + 3.0f, 21.0f - 1.6f}, {0.0f, 0.0f}, false, -1, middle);
+    ASSERT_NE(+P(middle).branch, -1);
+    const bool north = Db().IsBranchAngleNegative(middle);
+    Db().UndoBuildAction(-1);
+    ASSERT_EQ(+P(middle).branch, -1);
+    Build({m.GetCenterX() + 3.0f, 21.0f + 1.6f}, {0.0f, 0.0f}, false, -1, middle);
+    ASSERT_NE(+P(middle).branch, -1);
+    EXPECT_NE(Db().IsBranchAngleNegative(middle), north);
+}
+
 } // namespace
