@@ -143,28 +143,41 @@ private:
     };
     struct RouteHeapEntry {
         RouteCost cost;
-        int32_t state;
+        int32_t piece;
     };
-    // The moves a search may make from a piece, in the order it tries them; none when the piece is
-    // no line end it may leave from. Worked out once per piece and query.
-    int32_t MovesFrom(int32_t pieceId, const RouteMove*& moves);
-    int32_t FindMoves(TrackPiece& piece, RouteMove out[4]);
-    // The costs to the target from every state (a piece with the piece it was reached from), settled
-    // up to the dearest of the starts.
-    void BuildCostToGo(int32_t target, const int32_t* starts, int32_t count);
-    // The route from a start through the table: its first piece (-1 none), cost and foreign count.
-    int32_t TraceRoute(int32_t start, RouteCost& cost, int32_t* foreign);
-    int32_t StateOf(const TrackPiece& piece, int32_t cameFrom) const;
-    int32_t CameFromOf(int32_t state) const;
-    RouteCost SettledCost(int32_t state) const;
-    void Offer(int32_t state, RouteCost cost);
-    // A state at `to` was settled: the states at each piece that moves there take its cost.
-    void Expand(int32_t at, int32_t to, RouteCost cost, const int32_t* starts, int32_t count);
+    // A piece as the search sees it: the moves it may make, in the order it tries them (none when
+    // it is no line end it may leave from), and the pieces that may move to it (-1 where none).
+    struct RouteNode {
+        RouteMove moves[4];
+        int32_t moveCount = 0;
+        int32_t into[4] = {-1, -1, -1, -1};
+        uint32_t made = 0; // the query it was worked out for
+    };
+    // Worked out once per piece and query.
+    const RouteNode& NodeOf(int32_t pieceId);
+    void FindMoves(TrackPiece& piece, RouteNode& node);
+    // The costs to the nearer of up to two goals from every piece, settled up to the cheapest of
+    // the starts (with all as cheap) or up to `bound`, whichever is lower; a start left dearer is
+    // left unsettled. A route ends at the first goal it reaches.
+    void BuildCostToGo(const int32_t* goals, int32_t goalCount, const int32_t* starts, int32_t count,
+                       RouteCost bound);
+    // The cheapest route from a start to that goal through the table: its first piece (-1 none),
+    // cost and foreign count; none when the route to the other goal is cheaper.
+    int32_t TraceRoute(int32_t start, int32_t goal, RouteCost& cost, int32_t* foreign);
+    RouteCost SettledCost(int32_t piece) const;
+    void Offer(int32_t piece, RouteCost cost);
+    bool IsGoal(int32_t piece) const;
+    // The piece `to` was settled at `cost`: each piece that moves there is offered its cost beyond.
+    void Relax(int32_t to, RouteCost cost);
+    // The goals (bit 0 the first, bit 1 the second) that a cheapest route from the piece reaches.
+    uint8_t ReachOf(int32_t piece, RouteCost cost);
     int32_t SearchOnce(int32_t from, int32_t target, RouteCost& cost, int32_t* foreign);
     // A new query with its filters: the moves worked out for the last one are forgotten.
     void StartQuery(bool electricOnly, const Company* company, bool allowUncommitted);
-    // Two searches to one target from two starts through one table: their costs and foreign counts.
-    void SearchPair(int32_t target, const int32_t starts[2], RouteCost costs[2], int32_t counts[2]);
+    // The searches from up to two starts to up to two goals through one table: the costs and
+    // foreign counts of the cheapest pairs, at start * goalCount + goal; every dearer pair none.
+    void SearchEnds(const int32_t* starts, int32_t startCount, const int32_t* goals, int32_t goalCount,
+                    RouteCost* costs, int32_t* counts);
 
     // The piece's line record, built first when its id names none; null when none can be.
     TrackLine* LineOf(TrackPiece& piece);
@@ -182,14 +195,14 @@ private:
     // The labelling's work stack, grown with the lines built meanwhile.
     std::vector<int32_t> mWork;
     RouteFilters mFilters;
-    int32_t mTarget = -1;
+    int32_t mGoals[2] = {-1, -1};
     uint32_t mStamp = 0;     // per table
     uint32_t mMoveStamp = 0; // per query: its filters and the network stay as they are
 
     std::vector<RouteCost> mCost;
-    std::vector<uint32_t> mOffered, mSettled, mMovesMade;
-    std::vector<int32_t> mMoveCount;
-    std::vector<RouteMove> mMoves;
+    std::vector<uint32_t> mOffered, mSettled;
+    std::vector<uint8_t> mReach;
+    std::vector<RouteNode> mNodes;
     std::vector<RouteHeapEntry> mHeap;
 };
 

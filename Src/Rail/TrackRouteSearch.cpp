@@ -6,67 +6,72 @@
 // crossing, end 0, end 1, the branch), with that route's count of foreign pieces.
 //
 // It is found without trying routes one by one, which on a network with loops takes time that
-// grows with the number of ways round: the cost from every state (a piece with the piece it was
-// reached from) to the target is settled cheapest first, outward from the target, until the
-// start is settled; then the route is followed from the start, taking at each piece the first
-// move whose cost with the cost beyond equals what is left. Its answer is game state on every
-// machine of a multiplayer game: it walks ids and links only, and its heap orders by cost, then
-// state number.
+// grows with the number of ways round: the cost from every piece to the target is settled cheapest
+// first, outward from the target, until the starts are settled; then the route is followed from
+// the start, taking at each piece the first move whose cost with the cost beyond equals what is
+// left. A cheapest route never turns straight back (every move costs at least 1, so the piece it
+// came from costs more than the piece it stands on), so one cost per piece serves whatever piece a
+// route arrives from. Its answer is game state on every machine of a multiplayer game: it walks
+// ids and links only, and its heap orders by cost, then piece id.
 #include "Rail/TrackLineDB.h"
 
 #include "Economy/Company.h"
 #include "Rail/TrackDB.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 enum MoveKind : int32_t { kCrossLine = 1, kEnd0 = 2, kEnd1 = 3, kBranch = 4 };
-// States per piece: reached from its end 0, end 1 or branch neighbour, from the other end of its
-// line, or the start itself.
-constexpr int32_t kStatesPerPiece = 5;
-constexpr int32_t kStartSlot = 4;
 
-bool HeapAfter(const auto& a, const auto& b)
-{
-    return a.cost != b.cost ? a.cost > b.cost : a.state > b.state;
-}
+// The heap's order: the cheapest on top, the lower piece id first among equal costs.
+struct HeapAfter {
+    template <typename Entry> bool operator()(const Entry& a, const Entry& b) const
+    {
+        return a.cost != b.cost ? a.cost > b.cost : a.piece > b.piece;
+    }
+};
 
 } // namespace
 
-int32_t TrackLineDB::MovesFrom(int32_t pieceId, const RouteMove*& moves)
+const TrackLineDB::RouteNode& TrackLineDB::NodeOf(int32_t pieceId)
 {
-    TrackPiece* piece = pieceId == -1 ? nullptr : FindTrackPiece(pieceId);
-    if (!piece)
-        return 0;
-    const size_t at = size_t(pieceId);
-    if (at >= mMoveCount.size()) {
-        mMovesMade.resize(at + 1, 0u);
-        mMoveCount.resize(at + 1, 0);
-        mMoves.resize((at + 1) * 4);
+    static const RouteNode kNone{};
+    // Sized to the track database's capacity when the query starts, so no reference moves.
+    if (pieceId < 0 || size_t(pieceId) >= mNodes.size())
+        return kNone;
+    RouteNode& node = mNodes[size_t(pieceId)];
+    if (node.made != mMoveStamp) {
+        node.made = mMoveStamp;
+        node.moveCount = 0;
+        std::fill(std::begin(node.into), std::end(node.into), -1);
+        if (TrackPiece* piece = FindTrackPiece(pieceId))
+            FindMoves(*piece, node);
     }
-    moves = &mMoves[at * 4];
-    if (mMovesMade[at] != mMoveStamp) {
-        mMovesMade[at] = mMoveStamp;
-        mMoveCount[at] = FindMoves(*piece, &mMoves[at * 4]);
-    }
-    return mMoveCount[at];
+    return node;
 }
 
-int32_t TrackLineDB::FindMoves(TrackPiece& piece, RouteMove out[4])
+void TrackLineDB::FindMoves(TrackPiece& piece, RouteNode& node)
 {
     const int32_t pieceId = piece.id;
-    if ((piece.buildState != kTrackCommitted && !mFilters.allowUncommitted) || !piece.IsLineEnd())
-        return 0;
+    const bool mayLeave = (piece.buildState == kTrackCommitted || mFilters.allowUncommitted) && piece.IsLineEnd();
+    const TrackLine* own = GetLine(piece.line);
+    const int32_t other = own ? own->OtherEnd(pieceId) : -1;
+    // The pieces that may move here: its links and the other end of its line, each once.
+    const int32_t into[4] = {piece.end0, piece.end1, piece.branch, other};
+    for (int32_t k = 0; k < 4; ++k)
+        if (into[k] != pieceId && std::find(into, into + k, into[k]) == into + k)
+            node.into[k] = into[k];
+    if (!mayLeave)
+        return;
     const Company* company = mFilters.company;
+    RouteMove* out = node.moves;
     int32_t count = 0;
-    if (const TrackLine* own = GetLine(piece.line)) {
-        const int32_t other = own->OtherEnd(pieceId);
-        if (other != pieceId && other != -1 && FindTrackPiece(other)) {
-            const bool foreignLine = company && company->id != own->owner;
-            const RouteCost length = RouteCost(own->length);
-            out[count++] = {kCrossLine, other, foreignLine ? 2 * length : length, foreignLine ? own->length : 0};
-        }
+    if (own && other != pieceId && other != -1 && FindTrackPiece(other)) {
+        const bool foreignLine = company && company->id != own->owner;
+        const RouteCost length = RouteCost(own->length);
+        out[count++] = {kCrossLine, other, foreignLine ? 2 * length : length, foreignLine ? own->length : 0};
     }
     const int32_t links[3] = {piece.end0, piece.end1, piece.branch};
     for (int32_t k = 0; k < 3; ++k) {
@@ -85,159 +90,123 @@ int32_t TrackLineDB::FindMoves(TrackPiece& piece, RouteMove out[4])
         const bool foreignPiece = company && int32_t(neighbour->owner) != company->id;
         out[count++] = {kEnd0 + k, links[k], foreignPiece ? 2u : 1u, foreignPiece ? 1 : 0};
     }
-    return count;
+    node.moveCount = count;
 }
 
-int32_t TrackLineDB::StateOf(const TrackPiece& piece, int32_t cameFrom) const
+RouteCost TrackLineDB::SettledCost(int32_t piece) const
 {
-    int32_t slot = 3;
-    if (cameFrom == -1)
-        slot = kStartSlot;
-    else if (cameFrom == piece.end0)
-        slot = 0;
-    else if (cameFrom == piece.end1)
-        slot = 1;
-    else if (cameFrom == piece.branch)
-        slot = 2;
-    return piece.id * kStatesPerPiece + slot;
+    return size_t(piece) < mSettled.size() && mSettled[size_t(piece)] == mStamp ? mCost[size_t(piece)] : kNoRoute;
 }
 
-int32_t TrackLineDB::CameFromOf(int32_t state) const
+void TrackLineDB::Offer(int32_t piece, RouteCost cost)
 {
-    const TrackPiece* piece = FindTrackPiece(state / kStatesPerPiece);
-    if (!piece)
-        return -1;
-    switch (state % kStatesPerPiece) {
-    case 0:
-        return piece->end0;
-    case 1:
-        return piece->end1;
-    case 2:
-        return piece->branch;
-    case 3: {
-        const TrackLine* line = GetLine(piece->line);
-        return line ? line->OtherEnd(piece->id) : -1;
-    }
-    default:
-        return -1;
-    }
-}
-
-RouteCost TrackLineDB::SettledCost(int32_t state) const
-{
-    return size_t(state) < mSettled.size() && mSettled[size_t(state)] == mStamp ? mCost[size_t(state)] : kNoRoute;
-}
-
-void TrackLineDB::Offer(int32_t state, RouteCost cost)
-{
-    const size_t at = size_t(state);
+    const size_t at = size_t(piece);
     if (mSettled[at] == mStamp || (mOffered[at] == mStamp && mCost[at] <= cost))
         return;
     mOffered[at] = mStamp;
     mCost[at] = cost;
-    mHeap.push_back({cost, state});
-    std::push_heap(mHeap.begin(), mHeap.end(), HeapAfter<RouteHeapEntry, RouteHeapEntry>);
+    mHeap.push_back({cost, piece});
+    std::push_heap(mHeap.begin(), mHeap.end(), HeapAfter{});
 }
 
-void TrackLineDB::Expand(int32_t at, int32_t to, RouteCost cost, const int32_t* starts, int32_t count)
+bool TrackLineDB::IsGoal(int32_t piece) const
 {
-    if (at == mTarget)
-        return;
-    const RouteMove* moves = nullptr;
-    const int32_t n = MovesFrom(at, moves);
-    RouteCost weight = kNoRoute;
-    for (int32_t k = 0; k < n; ++k)
-        if (moves[k].to == to)
-            weight = std::min(weight, moves[k].weight);
-    if (weight == kNoRoute)
-        return;
-    const RouteCost total = cost + weight;
-    const TrackPiece* piece = FindTrackPiece(at);
-    if (std::find(starts, starts + count, at) != starts + count)
-        Offer(StateOf(*piece, -1), total);
-    // The pieces that may move here, but not from `to`: the search never turns straight back.
-    const TrackLine* line = GetLine(piece->line);
-    const int32_t candidates[4] = {piece->end0, piece->end1, piece->branch, line ? line->OtherEnd(at) : -1};
-    for (int32_t k = 0; k < 4; ++k) {
-        const int32_t from = candidates[k];
-        if (from == -1 || from == to || from == at || from == mTarget ||
-            std::find(candidates, candidates + k, from) != candidates + k)
+    return piece != -1 && (piece == mGoals[0] || piece == mGoals[1]);
+}
+
+void TrackLineDB::Relax(int32_t to, RouteCost cost)
+{
+    const RouteNode& node = NodeOf(to);
+    for (const int32_t from : node.into) {
+        if (from < 0 || size_t(from) >= mSettled.size() || IsGoal(from) || mSettled[size_t(from)] == mStamp)
             continue;
-        const RouteMove* back = nullptr;
-        const int32_t m = MovesFrom(from, back);
-        for (int32_t j = 0; j < m; ++j)
-            if (back[j].to == at) {
-                Offer(StateOf(*piece, from), total);
-                break;
-            }
+        const RouteNode& before = NodeOf(from);
+        RouteCost weight = kNoRoute;
+        for (int32_t j = 0; j < before.moveCount; ++j)
+            if (before.moves[j].to == to)
+                weight = std::min(weight, before.moves[j].weight);
+        if (weight != kNoRoute)
+            Offer(from, cost + weight);
     }
 }
 
-void TrackLineDB::BuildCostToGo(int32_t target, const int32_t* starts, int32_t count)
+uint8_t TrackLineDB::ReachOf(int32_t piece, RouteCost cost)
 {
-    mTarget = target;
+    if (IsGoal(piece))
+        return uint8_t((piece == mGoals[0] ? 1 : 0) | (piece == mGoals[1] ? 2 : 0));
+    // The goals of the cheapest moves: every piece they lead to is cheaper, so settled already.
+    const RouteNode& node = NodeOf(piece);
+    uint8_t reach = 0;
+    for (int32_t k = 0; k < node.moveCount; ++k) {
+        const RouteCost beyond = SettledCost(node.moves[k].to);
+        if (beyond != kNoRoute && node.moves[k].weight + beyond == cost)
+            reach |= mReach[size_t(node.moves[k].to)];
+    }
+    return reach;
+}
+
+void TrackLineDB::BuildCostToGo(const int32_t* goals, int32_t goalCount, const int32_t* starts, int32_t count,
+                                RouteCost bound)
+{
+    mGoals[0] = goalCount > 0 ? goals[0] : -1;
+    mGoals[1] = goalCount > 1 ? goals[1] : -1;
     if (++mStamp == 0) {
         for (std::vector<uint32_t>* stamps : {&mOffered, &mSettled})
             std::fill(stamps->begin(), stamps->end(), 0u);
         mStamp = 1;
     }
     const size_t pieces = size_t(gpdTrackDB ? gpdTrackDB->Capacity() : 0);
-    if (mCost.size() < pieces * kStatesPerPiece) {
-        mCost.resize(pieces * kStatesPerPiece, kNoRoute);
-        mOffered.resize(pieces * kStatesPerPiece, 0u);
-        mSettled.resize(pieces * kStatesPerPiece, 0u);
+    if (mCost.size() < pieces) {
+        mCost.resize(pieces, kNoRoute);
+        mOffered.resize(pieces, 0u);
+        mSettled.resize(pieces, 0u);
+        mReach.resize(pieces, 0);
     }
     mHeap.clear();
-    const TrackPiece* goal = FindTrackPiece(target);
-    if (!goal)
-        return;
-    // Every state at the target costs nothing: the pieces that move to it take their move's cost.
-    const TrackLine* line = GetLine(goal->line);
-    for (int32_t from : {goal->end0, goal->end1, goal->branch, line ? line->OtherEnd(target) : -1})
-        if (from != -1 && from != target)
-            Expand(from, target, 0, starts, count);
+    for (int32_t k = 0; k < goalCount; ++k)
+        if (goals[k] >= 0 && size_t(goals[k]) < pieces && FindTrackPiece(goals[k]))
+            Offer(goals[k], 0);
     int32_t pending = count;
-    RouteCost dearest = 0;
-    while (!mHeap.empty()) {
+    while (!mHeap.empty() && pending > 0 && mHeap.front().cost <= bound) {
         const RouteHeapEntry top = mHeap.front();
-        // Past the dearest start every state a route from a start passes through is settled.
-        if (pending == 0 && top.cost > dearest)
-            break;
-        std::pop_heap(mHeap.begin(), mHeap.end(), HeapAfter<RouteHeapEntry, RouteHeapEntry>);
+        std::pop_heap(mHeap.begin(), mHeap.end(), HeapAfter{});
         mHeap.pop_back();
-        const size_t at = size_t(top.state);
+        const size_t at = size_t(top.piece);
         if (mSettled[at] == mStamp || mCost[at] != top.cost)
             continue;
         mSettled[at] = mStamp;
-        const int32_t piece = top.state / kStatesPerPiece;
-        if (top.state % kStatesPerPiece == kStartSlot) {
-            --pending;
-            dearest = std::max(dearest, top.cost);
-            continue;
+        mReach[at] = ReachOf(top.piece, top.cost);
+        // Once a start is settled, every piece cheaper than it is too: the routes from the starts
+        // pass through no other. A start dearer than one settled already is not needed.
+        if (std::find(starts, starts + count, top.piece) != starts + count) {
+            pending -= int32_t(std::count(starts, starts + count, top.piece));
+            bound = std::min(bound, top.cost);
         }
-        Expand(CameFromOf(top.state), piece, top.cost, starts, count);
+        Relax(top.piece, top.cost);
     }
 }
 
-int32_t TrackLineDB::TraceRoute(int32_t start, RouteCost& cost, int32_t* foreign)
+int32_t TrackLineDB::TraceRoute(int32_t start, int32_t goal, RouteCost& cost, int32_t* foreign)
 {
+    const uint8_t mask = uint8_t((goal == mGoals[0] ? 1 : 0) | (goal == mGoals[1] ? 2 : 0));
     const TrackPiece* first = FindTrackPiece(start);
-    cost = first ? SettledCost(StateOf(*first, -1)) : kNoRoute;
-    if (cost == kNoRoute)
+    cost = first && goal != -1 ? SettledCost(start) : kNoRoute;
+    if (cost == kNoRoute || !(mReach[size_t(start)] & mask)) {
+        cost = kNoRoute;
         return -1;
+    }
     int32_t at = start, cameFrom = -1, firstKind = 0, firstPiece = -1, foreignCount = 0;
     RouteCost left = cost;
-    const int32_t bound = (gpdTrackDB ? gpdTrackDB->Count() : 0) * kStatesPerPiece;
-    for (int32_t step = 0; at != mTarget && step <= bound; ++step) {
-        const RouteMove* moves = nullptr;
-        const int32_t n = MovesFrom(at, moves);
+    const int32_t bound = gpdTrackDB ? gpdTrackDB->Count() : 0;
+    for (int32_t step = 0; at != goal && step <= bound; ++step) {
+        const RouteNode& node = NodeOf(at);
+        const RouteMove* moves = node.moves;
         const RouteMove* taken = nullptr;
-        for (int32_t k = 0; k < n && !taken; ++k) {
+        for (int32_t k = 0; k < node.moveCount && !taken; ++k) {
             if (moves[k].to == cameFrom || moves[k].weight > left)
                 continue;
-            const TrackPiece* next = FindTrackPiece(moves[k].to);
-            const RouteCost beyond = moves[k].to == mTarget ? 0 : SettledCost(StateOf(*next, at));
-            if (beyond != kNoRoute && moves[k].weight + beyond == left)
+            const RouteCost beyond = SettledCost(moves[k].to);
+            if (beyond != kNoRoute && moves[k].weight + beyond == left && (mReach[size_t(moves[k].to)] & mask))
                 taken = &moves[k];
         }
         if (!taken) {
@@ -253,12 +222,14 @@ int32_t TrackLineDB::TraceRoute(int32_t start, RouteCost& cost, int32_t* foreign
         cameFrom = at;
         at = taken->to;
     }
-    if (at != mTarget) {
+    if (at != goal) {
         cost = kNoRoute;
         return -1;
     }
     if (foreign)
         *foreign = foreignCount;
+    if (start == goal)
+        return start;
     // Crossing the start's own line first: the next piece is the start's neighbour in that line.
     if (firstKind == kCrossLine) {
         const TrackPiece* end0 = FindTrackPiece(first->end0);
@@ -278,39 +249,40 @@ int32_t TrackLineDB::SearchOnce(int32_t from, int32_t target, RouteCost& cost, i
         cost = 0;
         return from;
     }
-    BuildCostToGo(target, &from, 1);
-    return TraceRoute(from, cost, foreign);
+    BuildCostToGo(&target, 1, &from, 1, kNoRoute);
+    return TraceRoute(from, target, cost, foreign);
 }
 
-void TrackLineDB::SearchPair(int32_t target, const int32_t starts[2], RouteCost costs[2], int32_t counts[2])
+void TrackLineDB::SearchEnds(const int32_t* starts, int32_t startCount, const int32_t* goals, int32_t goalCount,
+                             RouteCost* costs, int32_t* counts)
 {
-    int32_t searched[2];
+    int32_t searched[2] = {-1, -1};
     int32_t n = 0;
-    for (int32_t k = 0; k < 2; ++k) {
-        costs[k] = kNoRoute;
-        counts[k] = 0;
-        if (!FindTrackPiece(starts[k]) || !FindTrackPiece(target))
-            continue;
-        if (starts[k] == target)
-            costs[k] = 0;
-        else
-            searched[n++] = starts[k];
-    }
-    if (n == 0)
-        return;
-    BuildCostToGo(target, searched, n);
-    for (int32_t k = 0; k < 2; ++k)
-        if (starts[k] != target && FindTrackPiece(starts[k]))
-            TraceRoute(starts[k], costs[k], &counts[k]);
+    for (int32_t s = 0; s < startCount && s < 2; ++s)
+        if (FindTrackPiece(starts[s]))
+            searched[n++] = starts[s];
+    BuildCostToGo(goals, goalCount, searched, n, kNoRoute);
+    for (int32_t s = 0; s < startCount; ++s)
+        for (int32_t g = 0; g < goalCount; ++g) {
+            const size_t at = size_t(s * goalCount + g);
+            counts[at] = 0;
+            costs[at] = kNoRoute;
+            if (FindTrackPiece(starts[s]) && FindTrackPiece(goals[g]))
+                TraceRoute(starts[s], goals[g], costs[at], &counts[at]);
+        }
 }
 
 void TrackLineDB::StartQuery(bool electricOnly, const Company* company, bool allowUncommitted)
 {
     mFilters = {electricOnly, company, allowUncommitted};
     if (++mMoveStamp == 0) {
-        std::fill(mMovesMade.begin(), mMovesMade.end(), 0u);
+        for (RouteNode& node : mNodes)
+            node.made = 0;
         mMoveStamp = 1;
     }
+    const size_t pieces = size_t(gpdTrackDB ? gpdTrackDB->Capacity() : 0);
+    if (mNodes.size() < pieces)
+        mNodes.resize(pieces);
 }
 
 int32_t TrackLineDB::SearchRoute(int32_t from, int32_t target, RouteCost& cost, bool electricOnly,

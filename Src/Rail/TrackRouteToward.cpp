@@ -103,17 +103,10 @@ int32_t TrackLineDB::FindNextPieceToward(int32_t from, int32_t to, RouteCost& co
     const int32_t goals[4] = {far->endA, far->endB, far->endA, far->endB};
     RouteCost costs[4];
     int32_t counts[4] = {};
-    // One table per goal end serves both start ends: A1 and B1 to A2, then to B2.
-    for (int32_t goalEnd = 0; goalEnd < 2; ++goalEnd) {
-        const int32_t pair[2] = {starts[0], starts[2]};
-        RouteCost found[2];
-        int32_t foreignFound[2];
-        SearchPair(goals[goalEnd], pair, found, foreignFound);
-        costs[goalEnd] = found[0];
-        counts[goalEnd] = foreignFound[0];
-        costs[2 + goalEnd] = found[1];
-        counts[2 + goalEnd] = foreignFound[1];
-    }
+    // One table to both goal ends serves all four pairs: only the cheapest pairs matter (a dearer
+    // pair never wins), and the cheapest route to one goal end never passes the other.
+    const int32_t startEnds[2] = {own->endA, own->endB}, goalEnds[2] = {far->endA, far->endB};
+    SearchEnds(startEnds, 2, goalEnds, 2, costs, counts);
     if (costs[0] == kNoRoute && costs[1] == kNoRoute && costs[2] == kNoRoute && costs[3] == kNoRoute)
         return answer(-1, kNoRoute);
     int32_t win = 3;
@@ -137,14 +130,15 @@ int32_t TrackLineDB::FindNextPieceToward(int32_t from, int32_t to, RouteCost& co
             const int32_t neighbours[2] = {start->end0, start->end1};
             RouteCost via[2];
             int32_t unusedCounts[2];
-            SearchPair(g, neighbours, via, unusedCounts);
+            SearchEnds(neighbours, 2, &g, 1, via, unusedCounts);
             next = via[0] < via[1] ? start->end0 : start->end1;
         }
         if (start->branch != -1) {
-            RouteCost toNext = kNoRoute, toBranch = kNoRoute;
-            SearchOnce(g, next, toNext, nullptr);
-            SearchOnce(g, start->branch, toBranch, nullptr);
-            if (toBranch < toNext)
+            const int32_t ways[2] = {next, start->branch};
+            RouteCost to[2];
+            int32_t unusedCounts[2];
+            SearchEnds(&g, 1, ways, 2, to, unusedCounts);
+            if (to[1] < to[0])
                 next = start->branch;
         }
     } else if (!WalkFromEnd(s, from, company, total, foreignCount, next)) {

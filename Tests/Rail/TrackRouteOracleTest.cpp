@@ -13,6 +13,8 @@
 
 #include "TrackLineWorld.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -110,46 +112,71 @@ private:
     std::vector<RouteCost> mScratch;
 };
 
-class TrackRouteOracleTest : public TrackLineWorld {};
+class TrackRouteOracleTest : public TrackLineWorld {
+protected:
+    void SetUp() override
+    {
+        TrackLineWorld::SetUp();
+        for (int32_t y = 0; y < gptGameMap->GetCellsY(); ++y)
+            for (int32_t x = 0; x < gptGameMap->GetCellsX(); ++x)
+                gptGameMap->SetTerritoryIdAt(x, y, 0);
+        own = fixture.FoundCompany(fixture.CreatePlayer(1), 1000000);
+        other = fixture.FoundCompany(fixture.CreatePlayer(0), 1000000, "Other Lines");
+        FindCompany(own)->SetTerritoryAccess(0, 1);
+    }
 
-TEST_F(TrackRouteOracleTest, TheSearchGivesTheAnswersOfTryingEveryRoute)
-{
-    for (int32_t y = 0; y < gptGameMap->GetCellsY(); ++y)
-        for (int32_t x = 0; x < gptGameMap->GetCellsX(); ++x)
-            gptGameMap->SetTerritoryIdAt(x, y, 0);
-    const int32_t own = fixture.FoundCompany(fixture.CreatePlayer(1), 1000000);
-    const int32_t other = fixture.FoundCompany(fixture.CreatePlayer(0), 1000000, "Other Lines");
-    FindCompany(own)->SetTerritoryAccess(0, 1);
-    int32_t compared = 0, routes = 0;
-    for (uint32_t network = 1; network <= 8; ++network) {
-        SCOPED_TRACE(network);
+    // A small lattice with loops, lines of 1 to 4 pieces of three owners, a third of them without
+    // wires, and a few lines cut in the middle; its chains, a cut one emptied.
+    std::vector<std::vector<int32_t>> LayNetwork(uint32_t network)
+    {
         Db().ClearAll();
         Lines().ClearAll();
         uint32_t seed = network * 7919u;
         const int32_t owners[3] = {0, own, other};
-        const auto chains = LayTrackLattice(
+        auto chains = LayTrackLattice(
             Db(), {2, 2}, 5, 4, 3.0f, [&](int32_t) { return 1 + int32_t(NextInSequence(seed) % 4); },
             [&](int32_t) { return owners[NextInSequence(seed) % 3]; });
-        std::vector<int32_t> ends;
         for (const std::vector<int32_t>& chain : chains) {
             if (NextInSequence(seed) % 3 == 0)
                 for (int32_t piece : chain)
                     P(piece).SetStyle(kTrackStyleSingle, 1, false, false);
             MakeLine(chain);
-            ends.push_back(chain.front());
-            ends.push_back(chain.back());
         }
-        // A few lines cut in the middle.
         for (int32_t k = 0; k < 3; ++k) {
-            const std::vector<int32_t>& chain = chains[NextInSequence(seed) % chains.size()];
+            std::vector<int32_t>& chain = chains[NextInSequence(seed) % chains.size()];
             if (chain.size() > 2 && Db().GetPiece(chain[1]))
                 Db().RemovePiece(chain[1], 1);
         }
+        for (std::vector<int32_t>& chain : chains)
+            for (int32_t piece : chain)
+                if (!Db().GetPiece(piece)) {
+                    chain.clear();
+                    break;
+                }
         ExpectLinesWhole("lattice");
+        return chains;
+    }
+
+    int32_t own = 0, other = 0;
+};
+
+TEST_F(TrackRouteOracleTest, TheSearchGivesTheAnswersOfTryingEveryRoute)
+{
+    int32_t compared = 0, routes = 0;
+    for (uint32_t network = 1; network <= 8; ++network) {
+        SCOPED_TRACE(network);
+        std::vector<int32_t> ends;
+        for (const std::vector<int32_t>& chain : LayNetwork(network))
+            if (!chain.empty()) {
+                ends.push_back(chain.front());
+                ends.push_back(chain.back());
+            }
+        // The pieces left of the cut lines are line ends too.
+        for (int32_t id = 1; id < Db().Capacity(); ++id)
+            if (Db().GetPiece(id) && P(id).IsLineEnd() && std::find(ends.begin(), ends.end(), id) == ends.end())
+                ends.push_back(id);
         for (int32_t from : ends) {
             for (int32_t to : ends) {
-                if (!Db().GetPiece(from) || !Db().GetPiece(to) || !P(from).IsLineEnd() || !P(to).IsLineEnd())
-                    continue;
                 for (int32_t variant = 0; variant < 3; ++variant) {
                     const Company* company = variant == 1 ? FindCompany(own) : nullptr;
                     const bool electricOnly = variant == 2;
@@ -165,6 +192,69 @@ TEST_F(TrackRouteOracleTest, TheSearchGivesTheAnswersOfTryingEveryRoute)
                         ++routes;
                     }
                     ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(routes, compared / 4) << "most pairs have a route";
+}
+
+// Between pieces inside two different lines the answer is the cheapest of the four searches
+// between their end pieces (a later pair on a tie) with the walks from the start to its end piece
+// and from the goal end piece to the target, and the next piece is the start's neighbour toward
+// the winning end piece.
+TEST_F(TrackRouteOracleTest, TheNextPieceTowardAPieceTakesTheCheapestPairOfEndPieces)
+{
+    int32_t compared = 0, routes = 0;
+    for (uint32_t network = 1; network <= 4; ++network) {
+        SCOPED_TRACE(network);
+        const auto chains = LayNetwork(network);
+        const auto steps = [](const std::vector<int32_t>& chain, int32_t a, int32_t b) {
+            const auto at = [&](int32_t id) { return std::find(chain.begin(), chain.end(), id) - chain.begin(); };
+            return RouteCost(std::abs(at(a) - at(b)));
+        };
+        for (const std::vector<int32_t>& here : chains) {
+            for (const std::vector<int32_t>& there : chains) {
+                if (here.empty() || there.empty() || &here == &there)
+                    continue;
+                for (int32_t from : here) {
+                    for (int32_t to : there) {
+                        if (P(from).IsLineEnd() && P(to).IsLineEnd())
+                            continue;
+                        const TrackLine start = *Lines().GetLine(P(from).line);
+                        const TrackLine goal = *Lines().GetLine(P(to).line);
+                        for (const Company* company : {static_cast<const Company*>(nullptr), static_cast<const Company*>(FindCompany(own))}) {
+                            const int32_t s[4] = {start.endA, start.endA, start.endB, start.endB};
+                            const int32_t g[4] = {goal.endA, goal.endB, goal.endA, goal.endB};
+                            RouteCost pair[4];
+                            for (int32_t k = 0; k < 4; ++k) {
+                                int32_t unused = 0;
+                                DepthFirstRoute reference(g[k], false, company, false);
+                                reference.Search(s[k], pair[k], unused);
+                            }
+                            int32_t win = 3;
+                            for (int32_t k = 2; k >= 0; --k)
+                                if (pair[k] < pair[win])
+                                    win = k;
+                            RouteCost cost = 0;
+                            const int32_t next =
+                                Lines().FindNextPieceToward(from, to, cost, false, company, nullptr, false);
+                            ++compared;
+                            if (pair[win] == kNoRoute) {
+                                EXPECT_EQ(cost, kNoRoute) << from << " to " << to;
+                                EXPECT_EQ(next, -1) << from << " to " << to;
+                                continue;
+                            }
+                            ++routes;
+                            EXPECT_EQ(cost, pair[win] + steps(here, s[win], from) + steps(there, g[win], to))
+                                << from << " to " << to << " pair " << win;
+                            if (s[win] != from) {
+                                const auto at = std::find(here.begin(), here.end(), from);
+                                const bool towardFront = steps(here, s[win], here.front()) < steps(here, from, here.front());
+                                EXPECT_EQ(next, towardFront ? *(at - 1) : *(at + 1)) << from << " to " << to;
+                            }
+                        }
+                    }
                 }
             }
         }
