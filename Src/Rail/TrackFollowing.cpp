@@ -5,6 +5,7 @@
 
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
+#include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrackPieceSection.h"
 #include "World/GameSession.h"
@@ -19,10 +20,6 @@ constexpr float kEndRadius = 0.362f;
 constexpr float kPickRadius = 0.905f;
 constexpr int32_t kRampWalkLimit = 1000;
 
-bool ElectrifyOption()
-{
-    return gptGameSession && gptGameSession->electrifyNewTrack;
-}
 
 bool Linked(const TrackPiece& a, int32_t b)
 {
@@ -63,7 +60,7 @@ int32_t TrackDB::FollowExistingTrack(int32_t startPiece, float startX, float sta
         return startPiece;
     const int32_t endId = FindPieceNear(endX, endY, -1, kEndRadius, 0, 0, 0);
     const bool building = mode == kRunBuild || mode == kRunCommitted;
-    const bool electrify = ElectrifyOption();
+    const bool electrify = TrackLaying::ElectrifyOption();
     Company* company = FindCompany(companyId);
 
     // Route mode: along the lines when the way there is not much longer than the straight line.

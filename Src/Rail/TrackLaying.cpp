@@ -6,6 +6,7 @@
 
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
+#include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrackPieceSection.h"
 #include "World/GameOptions.h"
@@ -24,10 +25,6 @@ constexpr int32_t kGradeViewOption = 491;
 constexpr int32_t kCostViewOption = 487;
 constexpr uint8_t kBridgeWood = 3;
 
-bool OnWaterOrShore(float x, float y)
-{
-    return gptGameMap && gptGameMap->IsWaterOrShore(int32_t(x), int32_t(y));
-}
 
 bool ChargesNothing()
 {
@@ -43,7 +40,7 @@ int32_t TrackDB::LayRun(TrackRunRequest& request)
         start->GetCenter(sx, sy);
     if (const TrackPiece* end = GetPiece(request.endPiece))
         end->GetCenter(ex, ey);
-    if (OnWaterOrShore(sx, sy) || OnWaterOrShore(ex, ey))
+    if (TrackLaying::IsOnWaterOrShore({sx, sy}) || TrackLaying::IsOnWaterOrShore({ex, ey}))
         return 0;
     const int32_t style = request.doubleTrack ? kTrackStyleDouble : kTrackStyleSingle;
     const int32_t mode = request.mode;
@@ -232,7 +229,7 @@ int32_t TrackDB::AddPieceChecked(float x, float y, float angle, int32_t companyI
     }
     const int32_t id = AddPiece(x, y, angle, kTrackProvisional, companyId, style, 0);
     TrackPiece* piece = GetPiece(id);
-    if (piece && gptGameSession && gptGameSession->electrifyNewTrack)
+    if (piece && TrackLaying::ElectrifyOption())
         piece->Electrify(false, false, false);
     return id;
 }

@@ -8,6 +8,7 @@
 #include "Economy/CompanyDB.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Shell/UiSounds.h"
+#include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrackPieceSection.h"
 #include "World/GameSession.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 
 namespace {
+
+using namespace TrackLaying;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kSide = TrackGeometry::kPieceSide;
@@ -37,27 +40,9 @@ TrackPoint Add(TrackPoint a, float length, float angle)
     return {a.x + length * std::cos(angle), a.y + length * std::sin(angle)};
 }
 
-float Distance(TrackPoint a, TrackPoint b)
-{
-    return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-}
 
-float Squared(TrackPoint a, TrackPoint b)
-{
-    return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-}
 
-TrackPoint Corner(const TrackPiece& piece, int32_t i)
-{
-    return {piece.section.corners[i][0] / TrackGeometry::kCellSize,
-            piece.section.corners[i][2] / TrackGeometry::kCellSize};
-}
 
-float Difference(float a, float b)
-{
-    bool wrapped = false;
-    return AngleDifference(wrapped, a, b);
-}
 
 // The point lies more than 45 degrees and less than 135 degrees off the piece's axis.
 bool IsSideways(const TrackPiece& piece, TrackPoint point)
@@ -67,15 +52,7 @@ bool IsSideways(const TrackPiece& piece, TrackPoint point)
     return off > kPi / 4.0f && off < 3.0f * kPi / 4.0f;
 }
 
-bool Blocked(TrackPoint p)
-{
-    return gptGameMap && gptGameMap->IsSubCellBlocked(int32_t(p.x * 4.0f), int32_t(p.y * 4.0f), WorldMap::kLayerA);
-}
 
-bool OnWaterOrShore(TrackPoint p)
-{
-    return gptGameMap && gptGameMap->IsWaterOrShore(int32_t(p.x), int32_t(p.y));
-}
 
 bool IsBridgeOrTunnel(const TrackPiece* piece)
 {
@@ -87,10 +64,6 @@ bool IsBridgeOrLanding(const TrackPiece* piece)
     return piece && (piece->structureKind == kTrackBridge || piece->structureKind == kTrackRampLanding);
 }
 
-bool ElectrifyOption()
-{
-    return gptGameSession && gptGameSession->electrifyNewTrack;
-}
 
 } // namespace
 
@@ -302,15 +275,15 @@ int32_t TrackDB::LayLegs(RunState& run)
             }
             const TrackPiece* before = GetPiece(last);
             const bool beforeStructure = IsBridgeOrTunnel(before);
-            if (Blocked(left) || Blocked(right) ||
-                (!beforeStructure && (Blocked(GetMidpoint(run.left, left)) || Blocked(GetMidpoint(run.right, right))))) {
+            if (IsBlocked(left) || IsBlocked(right) ||
+                (!beforeStructure && (IsBlocked(GetMidpoint(run.left, left)) || IsBlocked(GetMidpoint(run.right, right))))) {
                 if (!run.continuation && turn < kKeepTurn) {
                     laying.runBlocked = 1;
                     return FinishRun(run, last);
                 }
                 return TakeBackRun(run, last);
             }
-            if (OnWaterOrShore(GetMidpoint(left, right)) && OnWaterOrShore(end))
+            if (IsOnWaterOrShore(GetMidpoint(left, right)) && IsOnWaterOrShore(end))
                 return FinishRun(run, last);
             const float corners[4][2] = {{run.right.x, run.right.y}, {run.left.x, run.left.y}, {left.x, left.y},
                                          {right.x, right.y}};
@@ -336,7 +309,7 @@ int32_t TrackDB::LayLegs(RunState& run)
                 return FinishRun(run, last);
             }
             const TrackPoint at = {laid->GetCenterX(), laid->GetCenterY()};
-            if (OnWaterOrShore(at) && !OnWaterOrShore(end) && laying.bridgeDeckHeight == -1.0f &&
+            if (IsOnWaterOrShore(at) && !IsOnWaterOrShore(end) && laying.bridgeDeckHeight == -1.0f &&
                 laying.tunnelLevel == -1.0f) {
                 RemovePiece(id, 1);
                 ApplyPendingStates();

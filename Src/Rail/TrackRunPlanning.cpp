@@ -5,6 +5,7 @@
 // run joined its target.
 #include "Rail/TrackDB.h"
 
+#include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackLineDB.h"
 #include "World/WorldMap.h"
 
@@ -14,8 +15,9 @@
 
 namespace {
 
+using namespace TrackLaying;
+
 constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
 constexpr float kPiecesPerCell = 2.762430939f;
 constexpr int32_t kMaxDetours = 20;
 constexpr int32_t kMaxTries = 99;
@@ -29,46 +31,12 @@ constexpr int32_t kJoinWalkLimit = 64;
 
 using Point = TrackPoint;
 
-float Distance(Point a, Point b)
-{
-    return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-}
 
-float Squared(Point a, Point b)
-{
-    return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-}
 
-float Difference(float a, float b)
-{
-    bool wrapped = false;
-    return AngleDifference(wrapped, a, b);
-}
 
-float Wrap(float a)
-{
-    while (a < 0.0f)
-        a += kTwoPi;
-    while (a >= kTwoPi)
-        a -= kTwoPi;
-    return a;
-}
 
-Point Corner(const TrackPiece& piece, int32_t i)
-{
-    return {piece.section.corners[i][0] / TrackGeometry::kCellSize,
-            piece.section.corners[i][2] / TrackGeometry::kCellSize};
-}
 
-Point EndMid(const TrackPiece& piece, int32_t end)
-{
-    return end == 0 ? GetMidpoint(Corner(piece, 0), Corner(piece, 1)) : GetMidpoint(Corner(piece, 2), Corner(piece, 3));
-}
 
-bool Blocked(Point p)
-{
-    return gptGameMap && gptGameMap->IsSubCellBlocked(int32_t(p.x * 4.0f), int32_t(p.y * 4.0f), WorldMap::kLayerA);
-}
 
 // The end of a piece a path leaves from or arrives at: its free end, else (both free or both
 // taken) the one nearer the other point.
@@ -112,8 +80,8 @@ Tangent CircleTangentCircle(const Pose& from, const Pose& to, float radius, int3
     const float side = float(turnFrom);
     result.first = {c1.x + side * radius * std::sin(psi), c1.y - side * radius * std::cos(psi)};
     result.second = {result.first.x + straight * std::cos(psi), result.first.y + straight * std::sin(psi)};
-    const float arc1 = turnFrom > 0 ? Wrap(psi - from.heading) : Wrap(from.heading - psi);
-    const float arc2 = turnTo > 0 ? Wrap(to.heading - psi) : Wrap(psi - to.heading);
+    const float arc1 = turnFrom > 0 ? WrapAngle(psi - from.heading) : WrapAngle(from.heading - psi);
+    const float arc2 = turnTo > 0 ? WrapAngle(to.heading - psi) : WrapAngle(psi - to.heading);
     result.length = radius * arc1 + straight + radius * arc2;
     return result;
 }
@@ -145,7 +113,7 @@ bool TrackDB::IsStraightPathClear(float x0, float y0, float x1, float y1) const
         sx = sy * dx / dy;
     }
     auto clear = [&](float x, float y) {
-        return x >= 0.0f && x < float(mCellsX - 1) && y >= 0.0f && y < float(mCellsY - 1) && !Blocked({x, y});
+        return x >= 0.0f && x < float(mCellsX - 1) && y >= 0.0f && y < float(mCellsY - 1) && !IsBlocked({x, y});
     };
     for (int32_t i = 0; i <= count; ++i)
         if (!clear(x0 + sx * float(i), y0 + sy * float(i)))
@@ -192,7 +160,7 @@ bool TrackDB::PlanWaypoints(float x0, float y0, float x1, float y1, std::vector<
         for (int32_t i = 1; i <= n && !detoured; ++i) {
             const float t = float(i) / float(n);
             const Point p = {from.x + (goal.x - from.x) * t, from.y + (goal.y - from.y) * t};
-            if (Blocked(p)) {
+            if (IsBlocked(p)) {
                 inObstacle = true;
                 continue;
             }
@@ -213,7 +181,7 @@ bool TrackDB::PlanWaypoints(float x0, float y0, float x1, float y1, std::vector<
             for (int32_t k = 2; k <= kMaxTries; ++k) {
                 const float offset = float(k / 2) * (k % 2 ? -1.0f : 1.0f);
                 const Point tryAt = {m.x + px * offset, m.y + py * offset};
-                if (!Blocked(tryAt)) {
+                if (!IsBlocked(tryAt)) {
                     stack[depth++] = {tryAt.x, tryAt.y};
                     ++detours;
                     detoured = true;

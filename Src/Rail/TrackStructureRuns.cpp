@@ -4,7 +4,7 @@
 // smoothed, until the structures and the height smoothing are built.
 #include "Rail/TrackDB.h"
 
-#include "World/GameSession.h"
+#include "Rail/TrackLayingGeometry.h"
 
 bool TrackDB::FitLaidPiece(int32_t pieceId, int32_t index, bool, int32_t)
 {
@@ -12,7 +12,7 @@ bool TrackDB::FitLaidPiece(int32_t pieceId, int32_t index, bool, int32_t)
     if (!piece)
         return false;
     piece->RefitToGround(true);
-    if (index >= 0 && gptGameSession && gptGameSession->electrifyNewTrack)
+    if (index >= 0 && TrackLaying::ElectrifyOption())
         piece->Electrify(index % 6 == 0, false, false);
     return true;
 }

@@ -38,6 +38,13 @@ protected:
     {
         return *gpdCompanyDB->GetCompany(fixture.FoundCompany(fixture.CreatePlayer(human), 100000));
     }
+    // The territory over cells 4..6 x 4..6 of a 20 x 20 corner of the map, none elsewhere.
+    void PaintTerritoryBlock(const Territory& territory)
+    {
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 20; ++x)
+                gptGameMap->SetTerritoryIdAt(x, y, x >= 4 && x < 7 && y >= 4 && y < 7 ? territory.id : 0);
+    }
 };
 
 TEST_F(EventEffectsTest, EveryCompanySelectorPaysEachChairmanOnce)
@@ -280,9 +287,7 @@ TEST_F(EventEffectsTest, ATransferOfTrackHandsOverItsLines)
     Company& taker = AddCompany(1);
     Company& loser = AddCompany(0);
     Territory& territory = AddTerritory();
-    for (int32_t y = 0; y < 20; ++y)
-        for (int32_t x = 0; x < 20; ++x)
-            gptGameMap->SetTerritoryIdAt(x, y, x >= 4 && x < 7 && y >= 4 && y < 7 ? territory.id : 0);
+    PaintTerritoryBlock(territory);
     const auto lay = [&](float x, float y, int32_t state) {
         return gpdTrackDB->AddPiece(x, y, 0.0f, state, loser.id, kTrackStyleSingle, 1);
     };
@@ -311,9 +316,7 @@ TEST_F(EventEffectsTest, ADemolitionOfTrackTakesTheCompanysCommittedPiecesWithTh
     Company& owner = AddCompany(1);
     Company& other = AddCompany(0);
     Territory& territory = AddTerritory();
-    for (int32_t y = 0; y < 20; ++y)
-        for (int32_t x = 0; x < 20; ++x)
-            gptGameMap->SetTerritoryIdAt(x, y, x >= 4 && x < 7 && y >= 4 && y < 7 ? territory.id : 0);
+    PaintTerritoryBlock(territory);
     const auto lay = [&](float x, float y, int32_t state, const Company& company) {
         return gpdTrackDB->AddPiece(x, y, 0.0f, state, company.id, kTrackStyleSingle, 1);
     };
