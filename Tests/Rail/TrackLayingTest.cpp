@@ -141,23 +141,32 @@ TEST_F(TrackLayingTest, ADragRoundABuildingKeepsOnlyTheWaypointsItNeeds)
     EXPECT_EQ(plan.size(), 1u);
 }
 
-TEST_F(TrackLayingTest, ARunBlockedOnItsWayIsKeptOrTakenBack)
+TEST_F(TrackLayingTest, ARunBlockedOnItsWayIsKeptOrTakenBackByItsTurnRate)
 {
-    // A quarter cell beside the drag's line: the plan along the line passes it, the side of the
-    // pieces does not.
-    gptGameMap->SetSubCellBlocked(28, 30, 1, WorldMap::kLayerA, 0);
+    // Each blocked quarter cell lies beside the drag's line: the plan along the line passes it,
+    // the side of the pieces does not. A straight drag turns at the least rate and keeps what it
+    // laid; a short sharp one turns faster and is taken back, as is any blocked continuation.
     struct Case {
+        const char* name;
+        TrackPoint start, end;
+        int32_t blockedX, blockedY;
         int32_t continuation;
         bool kept;
     };
-    for (const Case c : {Case{0, true}, Case{1, false}}) {
-        SCOPED_TRACE(c.continuation);
-        const int32_t start = Build({2.6f, 7.4f}, {3.3f, 7.4f}).back();
-        Db().CommitBuildAction();
+    const Case cases[] = {
+        {"straight", {3.3f, 7.4f}, {11.0f, 7.4f}, 28, 30, 0, true},
+        {"straight continuation", {3.3f, 7.4f}, {11.0f, 7.4f}, 28, 30, 1, false},
+        {"short and sharp", {10.0f, 3.0f}, {10.3f, 3.6f}, 42, 13, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gptGameMap->SetSubCellBlocked(c.blockedX, c.blockedY, 1, WorldMap::kLayerA, 0);
+        const int32_t start = Db().AddPiece(c.start.x, c.start.y, 0.0f, kTrackCommitted, company, kTrackStyleSingle, 0);
+        ASSERT_NE(start, -1);
         const std::vector<int32_t> before = AllPieces();
         Db().laying.runBlocked = 0;
         int32_t reached = 0;
-        const int32_t last = Db().BuildRun(0, 0, start, 11.0f, 7.4f, kRunBuild, company, kTrackStyleSingle,
+        const int32_t last = Db().BuildRun(0, 0, start, c.end.x, c.end.y, kRunBuild, company, kTrackStyleSingle,
                                            c.continuation, -1.0f, -1, reached);
         EXPECT_EQ(reached, 0);
         const std::vector<int32_t> added = NewSince(before);
@@ -175,6 +184,8 @@ TEST_F(TrackLayingTest, ARunBlockedOnItsWayIsKeptOrTakenBack)
         }
         Db().PushUndo(0.0f, company);
         Db().UndoBuildAction(-1);
+        Db().RemovePiece(start, 1);
+        gptGameMap->SetSubCellBlocked(c.blockedX, c.blockedY, 0, WorldMap::kLayerA, 0);
     }
 }
 
@@ -499,6 +510,41 @@ TEST_F(TrackLayingTest, ASwitchTellsToWhichSideItsBranchTurns)
     Build({m.GetCenterX() + 3.0f, 21.0f + 1.6f}, {0.0f, 0.0f}, false, -1, middle);
     ASSERT_NE(+P(middle).branch, -1);
     EXPECT_NE(Db().IsBranchAngleNegative(middle), north);
+}
+
+// A game of its own for each lay, as every machine of a multiplayer game has.
+class FreshLayingGame : public TrackLayingWorld {
+public:
+    void TestBody() override {}
+    // The images of every piece after a drag round the building, a branch off it and a commit.
+    std::vector<uint8_t> LayAndTakeImages()
+    {
+        const std::vector<int32_t> trunk = Build({11.0f, 11.2f}, {19.0f, 10.6f});
+        const int32_t middle = trunk[trunk.size() / 2];
+        Build({P(middle).GetCenterX() + 0.5f, P(middle).GetCenterY() + 3.0f}, {0.0f, 0.0f}, false, -1, middle);
+        Db().CommitBuildAction();
+        std::vector<uint8_t> images;
+        for (int32_t id : AllPieces()) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&P(id));
+            images.insert(images.end(), bytes, bytes + sizeof(TrackPiece));
+        }
+        return images;
+    }
+};
+
+TEST(TrackLayingGamesTest, TheSameRunsInTwoGamesGiveTheSamePieces)
+{
+    std::vector<uint8_t> first, second;
+    {
+        FreshLayingGame game;
+        first = game.LayAndTakeImages();
+    }
+    {
+        FreshLayingGame game;
+        second = game.LayAndTakeImages();
+    }
+    ASSERT_GT(first.size(), 20 * sizeof(TrackPiece));
+    EXPECT_EQ(first, second);
 }
 
 } // namespace
