@@ -450,8 +450,16 @@ TEST_F(TrackLayingTest, ElectrificationIsPricedChargedAndReportedAsAShare)
     Db().ElectrifyCompanyTrack(company, false, cost, share);
     EXPECT_FLOAT_EQ(cost, estimate);
     EXPECT_DOUBLE_EQ(cash - Co().GetCash(), double(int32_t(cost)));
-    for (int32_t id : line)
+    // Masts at both ends of the line and on every piece whose id is a multiple of 6.
+    int32_t masts = 0;
+    for (int32_t id : line) {
         EXPECT_TRUE(P(id).IsElectrified()) << id;
+        const bool end = P(id).HasOpenEnd(false);
+        const bool mast = Db().GetSection(id)->GetSpecial() != nullptr;
+        EXPECT_EQ(mast, end || id % 6 == 0) << id;
+        masts += mast;
+    }
+    EXPECT_GE(masts, n / 6 + 1);
 
     Db().EstimateElectrification(company, estimate, share);
     EXPECT_EQ(estimate, 0.0f);
