@@ -212,6 +212,11 @@ public:
     int32_t Load(int32_t slot, int32_t fileVersion);
 
     int32_t GetCellsX() const { return mCellsX; }
+    // The point (cells) lies on the map: false for points outside it and for what is no number.
+    bool IsOnMap(float x, float y) const
+    {
+        return x >= 0.0f && x <= float(mCellsX) && y >= 0.0f && y <= float(mCellsY);
+    }
     int32_t GetCellsY() const { return mCellsY; }
 
     // The fields of the database.

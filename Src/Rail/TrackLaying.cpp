@@ -36,6 +36,9 @@ bool ChargesNothing()
 int32_t TrackDB::LayRun(TrackRunRequest& request)
 {
     float sx = request.startX, sy = request.startY, ex = request.endX, ey = request.endY;
+    // A damaged request's points (off the map, or no numbers) lay nothing, not even a start.
+    if (!IsOnMap(sx, sy) || !IsOnMap(ex, ey))
+        return 0;
     if (const TrackPiece* start = GetPiece(request.startPiece))
         start->GetCenter(sx, sy);
     if (const TrackPiece* end = GetPiece(request.endPiece))

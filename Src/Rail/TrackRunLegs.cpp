@@ -92,6 +92,12 @@ int32_t TrackDB::BuildRun(float startX, float startY, int32_t startPiece, float 
     reached = 0;
     laying.runStartSerial = serialCounter;
     int32_t cost = 0;
+    // Points off the map (or not numbers at all, from a damaged request) lay nothing: every leg's
+    // piece count is taken from them.
+    if (!IsOnMap(endX, endY) || (!GetPiece(startPiece) && !IsOnMap(startX, startY))) {
+        laying.runCost = 0.0f;
+        return startPiece;
+    }
     if (const Company* company = FindCompany(companyId); company && company->GetTrackAllowance() < 1) {
         laying.runCost = 0.0f;
         return startPiece;
@@ -247,8 +253,10 @@ int32_t TrackDB::LayLegs(RunState& run)
         bool locked = theta == 0.0f;
         float lastRemaining = 1e30f;
         bool shrunk = false;
+        // A leg over a structure may go past its limit, but not without end.
+        const int32_t hardLimit = limit * 4 + 64;
         for (int32_t k = 0;; ++k) {
-            if (k >= limit && !IsBridgeOrTunnel(GetPiece(last))) {
+            if ((k >= limit && !IsBridgeOrTunnel(GetPiece(last))) || k >= hardLimit) {
                 if (run.continuation)
                     return TakeBackRun(run, last);
                 laying.runBlocked = 1;

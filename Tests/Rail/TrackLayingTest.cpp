@@ -78,6 +78,15 @@ TEST_F(TrackLayingTest, ARunStopsOrLaysNothingWhereItMust)
     EXPECT_EQ(Db().laying.runCost, 0.0f);
     fixture.Session().block.flags[kFlagTrackAllowance] = 0;
 
+    // Points off the map, or no numbers at all, as a damaged request may carry them.
+    const float nan = std::nanf("");
+    const TrackPoint offMap[][2] = {{{3.0f, 3.5f}, {3.0e9f, 3.5f}}, {{nan, 3.5f}, {9.0f, 3.5f}}, {{3.0f, 3.5f}, {9.0f, -1.0e30f}}};
+    for (const auto& points : offMap) {
+        request = Request(points[0], points[1], kRunBuild);
+        EXPECT_EQ(Db().LayRun(request), 0);
+        EXPECT_EQ(Db().Count(), 0);
+    }
+
     // An end point two cells to the side of a piece that already has a neighbour.
     const std::vector<int32_t> row = Build({3.0f, 5.5f}, {6.0f, 5.5f});
     ASSERT_FALSE(row.empty());
