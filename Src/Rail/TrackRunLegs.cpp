@@ -7,11 +7,14 @@
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
 #include "Engine/Core/DebugLog.h"
+#include "Engine/Core/NumberFormat.h"
 #include "Engine/Shell/UiSounds.h"
 #include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrackPieceSection.h"
+#include "World/GameOptions.h"
 #include "World/GameSession.h"
+#include "World/LabelDB.h"
 #include "World/WorldMap.h"
 
 #include <cmath>
@@ -34,6 +37,19 @@ constexpr float kMaxSlope = 0.8f;
 constexpr float kTargetAllowance = 0.2715f;
 constexpr float kJoinTolerance = 0.15f;
 constexpr int32_t kLaySound = 46;
+constexpr int32_t kWaypointLabelOption = 44;
+
+// Map labels number a run for the developer: 1 at its start, then its waypoints in order.
+void LabelWaypoints(TrackPoint start, const std::vector<LayingWaypoint>& waypoints)
+{
+    if (!gpdLabelDB || !ReadGameOption(kWaypointLabelOption))
+        return;
+    char text[16];
+    gpdLabelDB->AddLabel(start.x, start.y, FormatNumber(text, sizeof text, 1, 1.0, kUnshortenedWidth, 0, 0), 0);
+    for (size_t n = 0; n < waypoints.size(); ++n)
+        gpdLabelDB->AddLabel(waypoints[n].x, waypoints[n].y,
+                             FormatNumber(text, sizeof text, 1, double(n + 2), kUnshortenedWidth, 0, 0), 0);
+}
 
 TrackPoint Add(TrackPoint a, float length, float angle)
 {
@@ -163,6 +179,8 @@ int32_t TrackDB::LayLegs(RunState& run)
     if (laying.waypoints.size() > 1 && Distance(centre, first) < kSidewaysReach && piece->IsConnected(true) &&
         IsSideways(*piece, first))
         return FinishRun(run, run.current);
+    if (run.Building())
+        LabelWaypoints(centre, laying.waypoints);
     run.heading = GetAngleTo(centre, first);
     const bool linked0 = piece->end0 != -1, linked1 = piece->end1 != -1;
     const uint8_t kind = linked0 && linked1   ? kStartBranch

@@ -4,12 +4,14 @@
 #include "Rail/TrackLineDB.h"
 #include "World/GameCamera.h"
 #include "World/GameSetup.h"
+#include "World/LabelDB.h"
 #include "Rail/TrackPieceSection.h"
 
 #include "TrackLayingWorld.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,8 +124,15 @@ TEST_F(TrackLayingTest, ARunStopsOrLaysNothingWhereItMust)
 
 TEST_F(TrackLayingTest, ADragRoundABuildingKeepsOnlyTheWaypointsItNeeds)
 {
+    // The developer option numbers the run's start and waypoints with map labels.
+    fixture.SetOption(44, 1);
+    const int32_t labels = gpdLabelDB->Count();
     const std::vector<int32_t> laid = Build({11.0f, 11.0f}, {19.0f, 11.0f});
+    fixture.SetOption(44, 0);
     ASSERT_FALSE(laid.empty());
+    ASSERT_GE(gpdLabelDB->Count(), labels + 3);
+    for (int32_t n = labels; n < gpdLabelDB->Count(); ++n)
+        EXPECT_EQ(std::string(gpdLabelDB->GetLabel(gpdLabelDB->IdAt(n, 0))->text), std::to_string(n - labels + 1));
     for (int32_t id : laid)
         EXPECT_FALSE(AnyCornerBlocked(id)) << id;
     EXPECT_NEAR(P(laid.back()).GetCenterX(), 19.0f, 0.5f);
