@@ -573,4 +573,44 @@ TEST(TrackLayingGamesTest, TheSameRunsInTwoGamesGiveTheSamePieces)
     EXPECT_EQ(first, second);
 }
 
+TEST_F(TrackLayingTest, TheSingleNetworkRuleRefusesAFreeStandingPieceToACompanyWithTrack)
+{
+    GameSession& session = fixture.Session();
+    struct Case {
+        const char* name;
+        int32_t rule;
+        bool ownsTrack, undoable;
+        bool added;
+    };
+    const Case cases[] = {
+        {"no rule", 0, true, true, true},
+        {"no track yet", 1, false, false, true},
+        {"owns track", 1, true, false, false},
+        {"a build to undo", 1, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.singleNetworkTrack = c.rule;
+        const int32_t owned = c.ownsTrack ? Db().AddPiece(20.0f, 5.0f, 0.0f, kTrackCommitted, company, 1, 1) : -1;
+        if (c.undoable)
+            Db().PushUndo(0.0f, company);
+        const int32_t id = Db().AddPieceChecked(10.0f, 5.0f, 0.0f, company, kTrackStyleSingle);
+        EXPECT_EQ(id != -1, c.added);
+        if (id != -1) {
+            EXPECT_EQ(+P(id).buildState, +kTrackProvisional);
+            Db().RemovePiece(id, 1);
+        }
+        if (owned != -1)
+            Db().RemovePiece(owned, 1);
+        Db().ClearUndoStack();
+    }
+    // Under the electrify option the piece comes electrified.
+    session.singleNetworkTrack = 0;
+    session.electrifyNewTrack = 1;
+    const int32_t id = Db().AddPieceChecked(10.0f, 5.0f, 0.0f, company, kTrackStyleSingle);
+    ASSERT_NE(id, -1);
+    EXPECT_TRUE(P(id).IsElectrified());
+    session.electrifyNewTrack = 0;
+}
+
 } // namespace
