@@ -4,6 +4,7 @@
 #include <cstdint>
 
 enum : int32_t {
+    kCommandSelectIndex = 102,     // list: selects the row of the index
     kCommandFrame = 108,           // image control: the frame shown
     kCommandSetHelp = 110,
     kCommandSelectionCallback = 121,
