@@ -477,6 +477,11 @@ int32_t HandleEventsPage(EditorDetailWindow& window, UIEvent& event)
             ChooseEventMode(window);
             return 0;
         }
+        // Back to single player: value 2 of the filters moves to its single-player radios.
+        if (id == kFirstModeRadio) {
+            RefreshFilters(window);
+            return 0;
+        }
         if (id == kFiltersView || id == kEffectsView) {
             StoreEvent(window);
             GetEditorDetailMemory().lastEventsView = id == kEffectsView ? kEffectsViewShown : 0;
