@@ -40,6 +40,10 @@ constexpr int32_t kLastTargetKind = kLastTargetRadio - kFirstTargetRadio;
 // Set while the targets are refreshed: selecting in 20491 comes back into the page.
 int32_t giRefreshingTargets = 0;
 
+// The dark boxes behind the two territory lists, shown with their lists.
+constexpr int32_t kTerritoryListBackdrop = 45108;
+constexpr int32_t kTargetTerritoryBackdrop = 45110;
+
 bool IsSpecialCondition(int32_t variable)
 {
     return variable == -1 || variable == -2;
@@ -246,9 +250,16 @@ void RefreshTargetTerritory(EditorDetailWindow& window)
     const uint8_t scope = event ? event->GetEffectScope(window.effectListSlot, 0) : 0;
     window.Show(kTargetTerritoryList,
                 (scope & kScopeTerritory) && window.IsChecked(kTerritoryTargetRadio) && IsEffectsViewShown(window));
+    ShowListBackdrops(window);
 }
 
 } // namespace
+
+void ShowListBackdrops(EditorDetailWindow& window)
+{
+    window.Show(kTerritoryListBackdrop, window.IsShown(kTerritoryList));
+    window.Show(kTargetTerritoryBackdrop, window.IsShown(kTargetTerritoryList));
+}
 
 void InstallEventNodeCallbacks(EditorDetailWindow& window)
 {
@@ -283,6 +294,7 @@ void ApplyEventsView(EditorDetailWindow& window)
     } else {
         RefreshFilters(window);
     }
+    ShowListBackdrops(window);
 }
 
 void RefreshSlotRadios(EditorDetailWindow& window)
@@ -336,6 +348,7 @@ void RefreshFilters(EditorDetailWindow& window)
         for (int32_t id = kFirstPlayerRadio; id <= kLastPlayerRadio; ++id)
             window.Show(id, false);
     }
+    ShowListBackdrops(window);
 }
 
 void RefreshTargets(EditorDetailWindow& window)

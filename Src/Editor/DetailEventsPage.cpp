@@ -31,6 +31,11 @@ constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
 constexpr int32_t kTextFields[] = {kMainText, kQuestionText, kFirstAnswerText, kFirstAnswerText + 1, kFirstAnswerText + 2,
                                    kFirstAnswerText + 3, kNewspaperText, kHeadlineText};
 constexpr int32_t kMainTextFields[] = {kMainText, kQuestionText, kNewspaperText};
+// The dark box behind each text field of a kind, shown with its field.
+constexpr struct {
+    int32_t field;
+    int32_t backdrop;
+} kTextBackdrops[] = {{kMainText, 45103}, {kQuestionText, 45104}, {kNewspaperText, 45105}, {kHeadlineText, 45106}};
 constexpr int32_t kNameQuestionKind = 13;
 constexpr int32_t kNameQuestionLength = 170;
 constexpr int32_t kRenameLength = 30;
@@ -105,6 +110,8 @@ void RefreshKindControls(EditorDetailWindow& window, bool storeShown)
         window.Show(id, question);
     for (int32_t id = kNewspaperLabel; id <= kHeadlineText; ++id)
         window.Show(id, newspaper);
+    for (const auto& text : kTextBackdrops)
+        window.Show(text.backdrop, window.IsShown(text.field));
     RefreshSlotRadios(window);
     // Only a question uses the effect lists 1 to 3: the first list is shown with its own fields.
     if (storeShown)
@@ -379,8 +386,10 @@ void ShowCurrentEvent(EditorDetailWindow& window)
         if (window.FindControl(id))
             window.SendControl(event ? kCommandSetState : kCommandClearState, id, kStateShown, 0, 0);
     }
-    if (!event)
+    if (!event) {
+        ShowListBackdrops(window);
         return;
+    }
     ApplyEventsView(window);
     const uint8_t kind = event->presentation > kPresentMost ? kPresentDialog : event->presentation;
     window.Check(kFirstKindRadio + kind, true);

@@ -89,6 +89,8 @@ bool IsEffectsViewShown(const EditorDetailWindow& window);
 void RefreshFilters(EditorDetailWindow& window);
 void RefreshTargets(EditorDetailWindow& window);
 void RefreshSlotRadios(EditorDetailWindow& window);
+// The boxes behind the territory lists follow their lists.
+void ShowListBackdrops(EditorDetailWindow& window);
 void RebuildConditionRows(EditorDetailWindow& window);
 void RebuildEffectRows(EditorDetailWindow& window);
 // The shown effect list's fields into the event, and effect list `slot` shown with its fields.
