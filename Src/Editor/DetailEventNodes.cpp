@@ -40,9 +40,10 @@ constexpr int32_t kLastTargetKind = kLastTargetRadio - kFirstTargetRadio;
 // Set while the targets are refreshed: selecting in 20491 comes back into the page.
 int32_t giRefreshingTargets = 0;
 
-// The dark boxes behind the two territory lists, shown with their lists.
+// The dark boxes behind the two territory lists and the count line, shown with them.
 constexpr int32_t kTerritoryListBackdrop = 45108;
 constexpr int32_t kTargetTerritoryBackdrop = 45110;
+constexpr int32_t kCountBackdrop = 45111;
 
 bool IsSpecialCondition(int32_t variable)
 {
@@ -259,6 +260,7 @@ void ShowListBackdrops(EditorDetailWindow& window)
 {
     window.Show(kTerritoryListBackdrop, window.IsShown(kTerritoryList));
     window.Show(kTargetTerritoryBackdrop, window.IsShown(kTargetTerritoryList));
+    window.Show(kCountBackdrop, window.IsShown(kCountBox));
 }
 
 void InstallEventNodeCallbacks(EditorDetailWindow& window)

@@ -89,7 +89,7 @@ bool IsEffectsViewShown(const EditorDetailWindow& window);
 void RefreshFilters(EditorDetailWindow& window);
 void RefreshTargets(EditorDetailWindow& window);
 void RefreshSlotRadios(EditorDetailWindow& window);
-// The boxes behind the territory lists follow their lists.
+// The boxes behind the territory lists and the count line follow them.
 void ShowListBackdrops(EditorDetailWindow& window);
 void RebuildConditionRows(EditorDetailWindow& window);
 void RebuildEffectRows(EditorDetailWindow& window);
