@@ -21,11 +21,6 @@
 
 namespace {
 
-enum : int32_t {
-    kCommandSetState = 101,
-    kCommandClearState = 135,
-    kCommandInsertCallback = 185,
-};
 constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
 
 constexpr int32_t kTextFields[] = {kMainText, kQuestionText, kFirstAnswerText, kFirstAnswerText + 1, kFirstAnswerText + 2,

@@ -1,9 +1,13 @@
 #include "Editor/EditorWindow.h"
 
 #include "Editor/EditorTexts.h"
+#include "Engine/Core/Language.h"
+#include "Engine/Core/Memory.h"
+#include "Engine/Core/PackSystem.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
+#include "Interface/PausingModal.h"
 
 namespace {
 
@@ -12,10 +16,12 @@ enum : int32_t {
     kCommandSelect = 105,
     kCommandSetText = 111,
     kCommandCheck = 116,
+    kCommandFont = 120,
     kCommandClearState = 135,
     kCommandAddItem = 137,
 };
 constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
+constexpr int32_t kWideFont = 18;
 
 } // namespace
 
@@ -93,4 +99,22 @@ int32_t EditorWindow::CheckedAmong(int32_t first, int32_t last) const
         if (IsChecked(id))
             return id;
     return 0;
+}
+
+void EditorWindow::LoadDialogLayout(const char* name, float x, float y, int32_t okId, int32_t cancelId)
+{
+    if (gptPackSystem && gptPackSystem->HasFile(name, 0, nullptr))
+        LoadLayout(x, y, name);
+    if (giInterfaceLanguage == kLanguageGerman || giInterfaceLanguage == kLanguageSpanish)
+        for (int32_t id : {okId, cancelId})
+            SendControl(kCommandFont, id, kWideFont, 0, 0);
+}
+
+int32_t RunEditorDialog(EditorWindow*& dialog, int32_t okId, int32_t cancelId)
+{
+    if (!dialog)
+        return cancelId;
+    const int32_t result = RunPausingModal(dialog);
+    DestroyObject(dialog);
+    return result == okId ? okId : cancelId;
 }

@@ -32,4 +32,11 @@ public:
     void SelectValue(int32_t listId, int32_t value);
     // The first checked box of the ids first..last, or 0.
     int32_t CheckedAmong(int32_t first, int32_t last) const;
+    // A dialog's layout loaded at the place on the screen when the game has it; German and
+    // Spanish give its two buttons the wider font.
+    void LoadDialogLayout(const char* name, float x, float y, int32_t okId, int32_t cancelId);
 };
+
+// Runs the built dialog modally with the game paused, then destroys it; okId when it closed with
+// okId, else cancelId.
+int32_t RunEditorDialog(EditorWindow*& dialog, int32_t okId, int32_t cancelId);

@@ -1,5 +1,6 @@
 #include "Editor/EventConditionsWindow.h"
 
+#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorTexts.h"
 #include "Editor/EventTableColumns.h"
@@ -7,14 +8,12 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/ListBox.h"
-#include "Interface/PausingModal.h"
 
 namespace {
 
 constexpr const char* kLayoutName = "EventConditions.win";
 constexpr float kLayoutX = 0.30375f;
 constexpr float kLayoutY = 0.0558333f;
-constexpr int32_t kWideFont = 18;
 constexpr int32_t kNewConditionVariable = 14;
 
 enum : int32_t {
@@ -50,13 +49,6 @@ enum : int32_t {
     kOr = 20361,
 };
 
-enum : int32_t {
-    kCommandSetGroup = 109,
-    kCommandFont = 120,
-    kCommandSelectionCallback = 121,
-    kCommandClearGroup = 134,
-    kCommandClearList = 139,
-};
 constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
 
 constexpr int32_t kAlwaysTrue = -1;
@@ -108,11 +100,7 @@ void EventConditionsWindow::Build(EventConditionFields& node, int32_t firstCondi
     mFirst = firstCondition ? 1 : 0;
     mVariable = node.variable;
     mModifier = node.operandSource ? node.value : 0;
-    if (gptPackSystem && gptPackSystem->HasFile(kLayoutName, 0, nullptr))
-        LoadLayout(kLayoutX, kLayoutY, kLayoutName);
-    if (giInterfaceLanguage == kLanguageGerman || giInterfaceLanguage == kLanguageSpanish)
-        for (int32_t id : {kOk, kCancel})
-            SendControl(kCommandFont, id, kWideFont, 0, 0);
+    LoadDialogLayout(kLayoutName, kLayoutX, kLayoutY, kOk, kCancel);
     const EventVariableDef* row = GetEventVariable(node.variable);
     Check(kBasicOnly, GetEditorDetailMemory().basicVariablesOnly && row && IsBasicVariable(*row));
     SendControl(kCommandClearGroup, kVariableGroup, kStateShown, 0, 0);
@@ -355,10 +343,8 @@ bool EventConditionsWindow::Apply()
 int32_t EditCondition(EventConditionFields& node, int32_t firstCondition)
 {
     EventConditionsWindow* window = CreateObject<EventConditionsWindow>();
-    if (!window)
-        return EventConditionsWindow::kCancel;
-    window->Build(node, firstCondition);
-    const int32_t result = RunPausingModal(window);
-    DestroyObject(window);
-    return result == EventConditionsWindow::kOk ? result : EventConditionsWindow::kCancel;
+    if (window)
+        window->Build(node, firstCondition);
+    EditorWindow* dialog = window;
+    return RunEditorDialog(dialog, EventConditionsWindow::kOk, EventConditionsWindow::kCancel);
 }

@@ -1,5 +1,6 @@
 #include "Editor/EventEffectsWindow.h"
 
+#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorTexts.h"
 #include "Editor/EventTableColumns.h"
@@ -7,7 +8,6 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/ListBox.h"
-#include "Interface/PausingModal.h"
 #include "World/WorldMap.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kLayoutName = "EventEffects.win";
 constexpr float kLayoutX = 0.269375f;
 constexpr float kLayoutY = 0.1683333f;
-constexpr int32_t kWideFont = 18;
 
 enum : int32_t {
     kEffectList = 20402,
@@ -53,11 +52,6 @@ enum : int32_t {
     kLastTimingControl = 20476,
 };
 
-enum : int32_t {
-    kCommandFont = 120,
-    kCommandSelectionCallback = 121,
-    kCommandClearList = 139,
-};
 
 constexpr int32_t kLargestArea = 100;
 constexpr int32_t kLargestAmount = 1000;
@@ -102,11 +96,7 @@ void EventEffectsWindow::Build(EventEffectFields& node)
     mNode = &node;
     mEffect = node.effect;
     const EventEffectFields saved = node;
-    if (gptPackSystem && gptPackSystem->HasFile(kLayoutName, 0, nullptr))
-        LoadLayout(kLayoutX, kLayoutY, kLayoutName);
-    if (giInterfaceLanguage == kLanguageGerman || giInterfaceLanguage == kLanguageSpanish)
-        for (int32_t id : {kOk, kCancel})
-            SendControl(kCommandFont, id, kWideFont, 0, 0);
+    LoadDialogLayout(kLayoutName, kLayoutX, kLayoutY, kOk, kCancel);
     const EventEffectDef* row = GetEventEffect(node.effect);
     Check(kBasicOnly, GetEditorDetailMemory().basicEffectsOnly && (node.effect < 0 || (row && IsBasicEffect(*row))));
     SendControl(kCommandSelectionCallback, kEffectList, reinterpret_cast<intptr_t>(&OnEffectChosen), 0, 0);
@@ -337,10 +327,8 @@ int32_t EventEffectsWindow::HandleEvent(UIEvent& event)
 int32_t EditEffect(EventEffectFields& node)
 {
     EventEffectsWindow* window = CreateObject<EventEffectsWindow>();
-    if (!window)
-        return EventEffectsWindow::kCancel;
-    window->Build(node);
-    const int32_t result = RunPausingModal(window);
-    DestroyObject(window);
-    return result == EventEffectsWindow::kOk ? result : EventEffectsWindow::kCancel;
+    if (window)
+        window->Build(node);
+    EditorWindow* dialog = window;
+    return RunEditorDialog(dialog, EventEffectsWindow::kOk, EventEffectsWindow::kCancel);
 }

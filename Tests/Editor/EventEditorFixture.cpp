@@ -1,5 +1,8 @@
 #include "EventEditorFixture.h"
 
+#include "CellLayout.h"
+#include "ListChoice.h"
+
 #include "Editor/EditorDetail.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -18,15 +21,9 @@
 
 namespace {
 
-enum Kind : uint16_t { kButton = 1, kEdit = 2, kImage = 4, kList = 8, kCheck = 32 };
-
-struct Placed {
-    Kind kind;
-    int32_t id;
-    int32_t group = 0;
-    int32_t extra = 0; // lists: rows; check boxes: radio group
-    bool token = false;
-};
+constexpr CellKind kButton = kCellButton, kEdit = kCellEdit, kImage = kCellImage, kList = kCellList,
+                   kCheck = kCellCheck;
+using Placed = CellControl;
 
 constexpr int32_t kPage = 20011;
 constexpr int32_t kVariableGroup = 20040;
@@ -103,38 +100,7 @@ std::vector<Placed> EffectControls()
 
 void WriteLayout(const TempFolder& folder, const char* name, const std::vector<Placed>& controls, float width)
 {
-    WindowLayoutFile layout;
-    layout.header.width = width;
-    layout.header.height = 1.0f;
-    layout.header.layer = 20;
-    int32_t cell = 0;
-    for (const Placed& placed : controls) {
-        const float x = float(cell % 12) * 0.05f, y = float(cell / 12) * 0.05f;
-        ++cell;
-        const float height = placed.kind == kList ? 0.001f * float(placed.extra) + 0.002f : 0.04f;
-        LayoutControl& control = layout.Add(placed.kind, uint16_t(placed.id), x, y, 0.045f, height);
-        control.record.group = uint16_t(placed.group);
-        control.record.layer = 1;
-        if (placed.kind == kEdit) {
-            control.As<SEditFields>().editable = 1;
-            control.As<SEditFields>().maxLength = 3000;
-            if (placed.token)
-                control.record.style = kStyleTokenMode;
-            control.ownText = " ";
-        } else if (placed.kind == kButton) {
-            control.ownText = "B";
-            control.record.style = kStyleHitAnywhere;
-        } else if (placed.kind == kList) {
-            SListBoxFields& fields = control.As<SListBoxFields>();
-            fields.rows = placed.extra;
-            fields.rowAreaWidth = 0.04f;
-            fields.rowHeight = 0.001f;
-        } else if (placed.kind == kCheck) {
-            control.As<SCheckBoxFields>().radioGroup = placed.extra;
-            control.ownText = " ";
-        }
-    }
-    const std::vector<uint8_t> bytes = layout.Bytes();
+    const std::vector<uint8_t> bytes = CellLayoutBytes(controls, width, 12);
     folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -253,13 +219,8 @@ void EventEditorFixture::Choose(int32_t listId, int32_t value)
 {
     ListBox* list = mWindow->GetList(listId);
     ASSERT_NE(list, nullptr) << listId;
-    for (int32_t n = 0; n < list->GetItemCount(); ++n)
-        if (list->GetItemData(n) == value) {
-            list->Select(n, 1, 0);
-            Pump();
-            return;
-        }
-    ADD_FAILURE() << "no item " << value << " in " << listId;
+    EXPECT_TRUE(ChooseListValue(*list, value)) << "no item " << value << " in " << listId;
+    Pump();
 }
 
 bool EventEditorFixture::Shown(int32_t id) const

@@ -182,8 +182,9 @@ TEST_F(EventEffectsWindowTest, ValuesFollowTheCheckedTypeAndTheRadioFitsTheEffec
         EXPECT_EQ(int32_t{node.effect}, c.effect) << c.what;
         EXPECT_EQ(int32_t{node.operation}, int32_t{c.operation}) << c.what;
         EXPECT_EQ(int32_t{node.value}, c.value) << c.what;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(mDialog->GetText(c.field), c.shown) << c.what;
+        }
     }
 
     // Choosing a set-only effect after one that adds moves the radio to set.
