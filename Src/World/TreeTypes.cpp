@@ -4,7 +4,6 @@
 #include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/MapUnits.h"
 #include "Engine/Core/MathHelpers.h"
-#include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"
 
@@ -92,7 +91,33 @@ constexpr float kChunkWidth = float(kChunkCells * MapUnits::kCellSize);
 
 uint16_t gChoice[kKinds][kStages][kSlots][kHashes];
 uint8_t gThinning[kThinningLevels][kKinds][kStages][kSlots][kHashes];
-TreePlacement* gPlacement[kCategories] = {};
+
+// The families' models the choice and thinning tables were last drawn for: the draws come from
+// fixed seeds, so the same models give the same tables and the build is not made again.
+struct FamilyModels {
+    uint8_t digitCounts[kFamilies][kDigits];
+    uint16_t typeNumbers[kFamilies][kDigits][kTypesPerDigit];
+};
+FamilyModels gTablesDrawnFor;
+bool gTablesDrawn = false;
+
+// The placement tables depend on nothing but their fixed seed: they are drawn once per process
+// and lent to each world map between its build and its free.
+TreePlacement gPlacement[kCategories][kPlacementEntries];
+bool gPlacementDrawn = false;
+int32_t gPlacementSeedAfter = 0; // the generator's seed where the draws leave it
+bool gPlacementInUse = false;
+
+FamilyModels CurrentFamilyModels()
+{
+    FamilyModels models;
+    std::memset(&models, 0, sizeof models);
+    for (int32_t f = 0; f < kFamilies; ++f) {
+        std::memcpy(models.digitCounts[f], gFamilies[f].digitCounts, sizeof models.digitCounts[f]);
+        std::memcpy(models.typeNumbers[f], gFamilies[f].typeNumbers, sizeof models.typeNumbers[f]);
+    }
+    return models;
+}
 
 // The highest digit index for which the family has a model, or -1.
 int32_t HighestDigit(const TreeFamily& family)
@@ -115,13 +140,13 @@ int32_t ChooseEntry(const TreeKind& kind)
     return 0;
 }
 
-void FillKindSlot(int32_t k, int32_t s, int32_t t)
+void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies)[kKinds][kEntriesPerKind])
 {
     const TreeKind& kind = gKinds[k];
-    const char* familyName = kind.entries[ChooseEntry(kind)].family;
-    const TreeFamily& family = gFamilies[FindFamily(familyName ? familyName : "")];
+    const TreeFamily& family = gFamilies[entryFamilies[k][ChooseEntry(kind)]];
     const float(*stages)[kDigits] = family.rock ? kRockStages : kPlantStages;
     const double q = GetSeededRandom(7 * k + s + 256 * t, 0, 10000) * 0.0001;
+    const int32_t w0 = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
     for (int32_t u = 0; u < kStages; ++u) {
         int32_t digit = -1;
         double v = q;
@@ -143,7 +168,6 @@ void FillKindSlot(int32_t k, int32_t s, int32_t t)
             const int32_t index = count > 1 ? GetSyncRandom(0, count - 1) : 0;
             gChoice[k][u][s][t] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
         }
-        const int32_t w0 = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
         for (int32_t level = 1; level <= kThinningLevels; ++level) {
             float f = kDigitFactors[digit] * family.thinningFactor;
             if (level == 4)
@@ -254,46 +278,63 @@ void ClearFamilies()
 
 void BuildTreeTypeTables()
 {
+    const FamilyModels models = CurrentFamilyModels();
+    if (gTablesDrawn && std::memcmp(&models, &gTablesDrawnFor, sizeof models) == 0)
+        return;
     const int32_t savedSeed = GetSyncRandomSeed();
     SetSyncRandomSeed(123);
     RunLoadingPump();
-    for (TreeKind& kind : gKinds) {
+    // Each entry's family, found by name once rather than for every draw.
+    int32_t entryFamilies[kKinds][kEntriesPerKind];
+    for (int32_t k = 0; k < kKinds; ++k) {
+        TreeKind& kind = gKinds[k];
         kind.totalWeight = 0.0f;
-        for (const KindEntry& entry : kind.entries)
-            kind.totalWeight += entry.weight;
+        for (int32_t e = 0; e < kEntriesPerKind; ++e) {
+            kind.totalWeight += kind.entries[e].weight;
+            const char* name = kind.entries[e].family;
+            entryFamilies[k][e] = FindFamily(name ? name : "");
+        }
     }
     for (int32_t k = 0; k < kKinds; ++k)
         for (int32_t s = 0; s < kSlots; ++s)
             for (int32_t t = 0; t < kHashes; ++t)
-                FillKindSlot(k, s, t);
+                FillKindSlot(k, s, t, entryFamilies);
     RunLoadingPump();
     SetSyncRandomSeed(savedSeed);
+    gTablesDrawnFor = models;
+    gTablesDrawn = true;
 }
 
 void BuildTreePlacementTables()
 {
-    if (gPlacement[0])
+    if (gPlacementInUse)
         return;
     PushSyncRandomSeed();
-    SetSyncRandomSeed(17);
-    RunLoadingPump();
-    for (int32_t j = 0; j < kCategories; ++j) {
-        gPlacement[j] = static_cast<TreePlacement*>(AllocateMemory(int32_t(sizeof(TreePlacement)) * kPlacementEntries));
-        std::memset(gPlacement[j], 0, sizeof(TreePlacement) * kPlacementEntries);
-        FillPlacementTable(gPlacement[j], kPatterns[j]);
+    if (!gPlacementDrawn) {
+        SetSyncRandomSeed(17);
+        RunLoadingPump();
+        for (int32_t j = 0; j < kCategories; ++j) {
+            std::memset(gPlacement[j], 0, sizeof gPlacement[j]);
+            FillPlacementTable(gPlacement[j], kPatterns[j]);
+        }
+        gPlacementSeedAfter = GetSyncRandomSeed();
+        gPlacementDrawn = true;
+    } else {
+        // Inside an outer push the draws would leave the generator here.
+        SetSyncRandomSeed(gPlacementSeedAfter);
     }
     PopSyncRandomSeed();
+    gPlacementInUse = true;
 }
 
 void FreeTreePlacementTables()
 {
-    for (TreePlacement*& table : gPlacement)
-        FreeAndNull(table);
+    gPlacementInUse = false;
 }
 
 bool HavePlacementTables()
 {
-    return gPlacement[0] != nullptr;
+    return gPlacementInUse;
 }
 
 uint16_t GetTreeChoice(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
@@ -308,8 +349,7 @@ uint8_t IsTreeThinned(int32_t level, int32_t kind, int32_t stage, int32_t slot, 
 
 const TreePlacement* GetTreePlacement(int32_t category, int32_t slot, int32_t x, int32_t y)
 {
-    const TreePlacement* table = gPlacement[category];
-    return table ? &table[(slot * kChunkCells + y) * kChunkCells + x] : nullptr;
+    return gPlacementInUse ? &gPlacement[category][(slot * kChunkCells + y) * kChunkCells + x] : nullptr;
 }
 
 } // namespace trees
