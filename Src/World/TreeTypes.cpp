@@ -140,25 +140,85 @@ int32_t ChooseEntry(const TreeKind& kind)
     return 0;
 }
 
-void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies)[kKinds][kEntriesPerKind])
+// What a slot draws from its own seeds, the same for every build: for plants and rocks, the first
+// size digit of each stage whose share passes the slot's value (kDigits for none), and the slot's
+// thinning value.
+struct SlotDraws {
+    uint8_t firstDigit[2][kStages];
+    int32_t thinningValue;
+};
+SlotDraws gSlotDraws[kKinds][kSlots][kHashes];
+bool gSlotDrawsMade = false;
+
+void MakeSlotDraws()
 {
-    const TreeKind& kind = gKinds[k];
-    const TreeFamily& family = gFamilies[entryFamilies[k][ChooseEntry(kind)]];
-    const float(*stages)[kDigits] = family.rock ? kRockStages : kPlantStages;
-    const double q = GetSeededRandom(7 * k + s + 256 * t, 0, 10000) * 0.0001;
-    const int32_t w0 = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
-    for (int32_t u = 0; u < kStages; ++u) {
-        int32_t digit = -1;
-        double v = q;
-        for (int32_t d = 0; d < kDigits; ++d) {
-            v -= stages[u][d];
-            if (v < 0.0 && family.digitCounts[d] > 0) {
-                digit = d;
+    if (gSlotDrawsMade)
+        return;
+    for (int32_t k = 0; k < kKinds; ++k)
+        for (int32_t s = 0; s < kSlots; ++s)
+            for (int32_t t = 0; t < kHashes; ++t) {
+                SlotDraws& draws = gSlotDraws[k][s][t];
+                const double q = GetSeededRandom(7 * k + s + 256 * t, 0, 10000) * 0.0001;
+                for (int32_t rock = 0; rock < 2; ++rock) {
+                    const float(*stages)[kDigits] = rock ? kRockStages : kPlantStages;
+                    for (int32_t u = 0; u < kStages; ++u) {
+                        // The shares are never negative: once past the value, every later digit is.
+                        int32_t first = kDigits;
+                        double v = q;
+                        for (int32_t d = 0; d < kDigits && first == kDigits; ++d) {
+                            v -= stages[u][d];
+                            if (v < 0.0)
+                                first = d;
+                        }
+                        draws.firstDigit[rock][u] = uint8_t(first);
+                    }
+                }
+                draws.thinningValue = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
+            }
+    gSlotDrawsMade = true;
+}
+
+// What a family's models make of the slot draws: the digit shown from each first digit on (the
+// first with a model, else the highest with one, -1 for none), and the value each thinning level
+// of a digit must pass.
+struct FamilyChoice {
+    int32_t digitFrom[kDigits + 1];
+    float thinning[kDigits][kThinningLevels];
+};
+
+FamilyChoice MakeFamilyChoice(const TreeFamily& family)
+{
+    FamilyChoice choice;
+    const int32_t highest = HighestDigit(family);
+    for (int32_t first = 0; first <= kDigits; ++first) {
+        choice.digitFrom[first] = highest;
+        for (int32_t d = first; d < kDigits; ++d)
+            if (family.digitCounts[d] > 0) {
+                choice.digitFrom[first] = d;
                 break;
             }
+    }
+    for (int32_t digit = 0; digit < kDigits; ++digit)
+        for (int32_t level = 1; level <= kThinningLevels; ++level) {
+            float f = kDigitFactors[digit] * family.thinningFactor;
+            if (level == 4)
+                f *= 1.15f;
+            choice.thinning[digit][level - 1] = float(level) * f * 15.0f;
         }
-        if (digit < 0)
-            digit = HighestDigit(family);
+    return choice;
+}
+
+void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies)[kKinds][kEntriesPerKind],
+                  const FamilyChoice (&choices)[kFamilies])
+{
+    const TreeKind& kind = gKinds[k];
+    const int32_t familyIndex = entryFamilies[k][ChooseEntry(kind)];
+    const TreeFamily& family = gFamilies[familyIndex];
+    const FamilyChoice& choice = choices[familyIndex];
+    const SlotDraws& draws = gSlotDraws[k][s][t];
+    const float w0 = float(draws.thinningValue);
+    for (int32_t u = 0; u < kStages; ++u) {
+        int32_t digit = choice.digitFrom[draws.firstDigit[family.rock ? 1 : 0][u]];
         if (digit < 0) {
             // A family without models: no tree to show. No draw is made, as for a single model.
             gChoice[k][u][s][t] = kNoModel;
@@ -168,12 +228,8 @@ void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies
             const int32_t index = count > 1 ? GetSyncRandom(0, count - 1) : 0;
             gChoice[k][u][s][t] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
         }
-        for (int32_t level = 1; level <= kThinningLevels; ++level) {
-            float f = kDigitFactors[digit] * family.thinningFactor;
-            if (level == 4)
-                f *= 1.15f;
-            gThinning[level - 1][k][u][s][t] = float(level) * f * 15.0f > float(w0) ? 1 : 0;
-        }
+        for (int32_t level = 0; level < kThinningLevels; ++level)
+            gThinning[level][k][u][s][t] = choice.thinning[digit][level] > w0 ? 1 : 0;
     }
 }
 
@@ -295,10 +351,14 @@ void BuildTreeTypeTables()
             entryFamilies[k][e] = FindFamily(name ? name : "");
         }
     }
+    FamilyChoice choices[kFamilies];
+    for (int32_t f = 0; f < kFamilies; ++f)
+        choices[f] = MakeFamilyChoice(gFamilies[f]);
+    MakeSlotDraws();
     for (int32_t k = 0; k < kKinds; ++k)
         for (int32_t s = 0; s < kSlots; ++s)
             for (int32_t t = 0; t < kHashes; ++t)
-                FillKindSlot(k, s, t, entryFamilies);
+                FillKindSlot(k, s, t, entryFamilies, choices);
     RunLoadingPump();
     SetSyncRandomSeed(savedSeed);
     gTablesDrawnFor = models;

@@ -42,6 +42,35 @@ CellKind KindOf(const GroundVertexInfo* record)
     return kind;
 }
 
+// The kinds of the cells a repaint of a cell rectangle reads, each found once: the rectangle and
+// the widest search around it (reach 4 and one cell more, from a pixel's cell, which may lie one
+// cell past either edge of the rectangle).
+class CellKindWindow {
+public:
+    static constexpr int32_t kMargin = 6;
+
+    // `kindAt(x, y)` gives the kind of a cell of the map.
+    template <typename KindAt>
+    CellKindWindow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t cellsX, int32_t cellsY, KindAt kindAt)
+        : mX0(std::max(x0 - kMargin, 0)), mY0(std::max(y0 - kMargin, 0)),
+          mWidth(std::min(x1 + kMargin, cellsX - 1) - mX0 + 1), mHeight(std::min(y1 + kMargin, cellsY - 1) - mY0 + 1)
+    {
+        mKinds.resize(size_t(mWidth) * size_t(mHeight));
+        for (int32_t j = 0; j < mHeight; ++j)
+            for (int32_t i = 0; i < mWidth; ++i)
+                mKinds[size_t(j) * size_t(mWidth) + size_t(i)] = kindAt(mX0 + i, mY0 + j);
+    }
+    // A cell of the map inside the window.
+    const CellKind& At(int32_t x, int32_t y) const
+    {
+        return mKinds[size_t(y - mY0) * size_t(mWidth) + size_t(x - mX0)];
+    }
+
+private:
+    int32_t mX0, mY0, mWidth, mHeight;
+    std::vector<CellKind> mKinds;
+};
+
 uint32_t Blend(uint32_t pixel, float t, uint32_t r, uint32_t g, uint32_t b)
 {
     const auto channel = [&](int32_t shift, uint32_t target) {
@@ -87,22 +116,29 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
         const int32_t px0 = int32_t(float(x0) * sx), px1 = std::min(int32_t(float(x1 + 1) * sx), mapWidth - 1);
         const int32_t py0 = int32_t(float(y0) * sy), py1 = std::min(int32_t(float(y1 + 1) * sy), mapHeight - 1);
 
+        const CellKindWindow kinds(x0, y0, x1, y1, mCellsX, mCellsY,
+                                   [this](int32_t x, int32_t y) { return KindOf(VertexRecord(x, y)); });
         // Cells deep inside their kind need no distance search.
-        std::vector<uint8_t> deep(size_t(mCellsX) * size_t(mCellsY), 0);
+        const int32_t rectWidth = x1 - x0 + 1;
+        std::vector<uint8_t> deep(size_t(rectWidth) * size_t(y1 - y0 + 1), 0);
+        auto isDeep = [&](int32_t x, int32_t y) {
+            return x >= x0 && x <= x1 && y >= y0 && y <= y1 &&
+                   deep[size_t(y - y0) * size_t(rectWidth) + size_t(x - x0)] != 0;
+        };
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) {
                 if (IsWaterVertex(x, y))
                     for (int32_t layer = 0; layer < 4; ++layer)
                         if (mDetail[layer])
                             mDetail[layer][VertexIndex(x, y)] = 255;
-                const CellKind kind = KindOf(VertexRecord(x, y));
+                const CellKind& kind = kinds.At(x, y);
                 const int32_t c = kind.reach;
                 bool differs = false;
                 for (int32_t j = std::max(y - c - 1, 0); j <= std::min(y + c + 1, mCellsY - 1) && !differs; ++j)
                     for (int32_t i = std::max(x - c - 1, 0); i <= std::min(x + c + 1, mCellsX - 1) && !differs; ++i)
-                        differs = KindOf(VertexRecord(i, j)).water != kind.water;
+                        differs = kinds.At(i, j).water != kind.water;
                 if (!differs)
-                    deep[size_t(y) * size_t(mCellsX) + size_t(x)] = 1;
+                    deep[size_t(y - y0) * size_t(rectWidth) + size_t(x - x0)] = 1;
             }
 
         for (int32_t py = py0; py <= py1; ++py)
@@ -112,13 +148,13 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
                     continue;
                 const float fx = float(px) / sx, fy = float(py) / sy;
                 const int32_t cx = std::min(int32_t(fx), mCellsX - 1), cy = std::min(int32_t(fy), mCellsY - 1);
-                const CellKind kind = KindOf(VertexRecord(cx, cy));
+                const CellKind& kind = kinds.At(cx, cy);
                 const int32_t b = kind.reach;
                 float m = float(b * b);
-                if (!deep[size_t(cy) * size_t(mCellsX) + size_t(cx)]) {
+                if (!isDeep(cx, cy)) {
                     for (int32_t j = std::max(cy - b - 1, 0); j <= std::min(cy + b + 1, mCellsY - 1); ++j)
                         for (int32_t i = std::max(cx - b - 1, 0); i <= std::min(cx + b + 1, mCellsX - 1); ++i) {
-                            if (!(KindOf(VertexRecord(i, j)) != kind))
+                            if (!(kinds.At(i, j) != kind))
                                 continue;
                             const float dx = std::max({float(i) - fx, 0.0f, fx - float(i + 1)});
                             const float dy = std::max({float(j) - fy, 0.0f, fy - float(j + 1)});
@@ -157,7 +193,8 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
                         SetCellAuxCode(cx + 1, cy + 1, shore);
                 }
             }
-        if (IsColorMapLocked() && buffer == GetLockedColorMap())
+        // A lock taken here is committed whole when it is released.
+        if (!lockedHere && IsColorMapLocked() && buffer == GetLockedColorMap())
             CommitColorMapRect(px0 - originX, py0 - originY, px1 + 1 - originX, py1 + 1 - originY);
     }
     if (lockedHere)

@@ -87,6 +87,8 @@ public:
     void RecomputeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // The mean of the normals of the 3 × 3 cells around vertex (i, j), normalised.
     void ComputeVertexNormal(int32_t i, int32_t j);
+    // The same for every vertex of the rectangle (inclusive), each cell's normal found once.
+    void ComputeVertexNormals(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // How much the ground bends at vertex (i, j), from the angles between its normal and its
     // neighbours'; water at a shore gets 16,382. Stored with the bias and scale applied.
     void ComputeLodError(int32_t i, int32_t j);
