@@ -89,8 +89,17 @@ constexpr PlacementPattern kPatterns[kCategories] = {
 constexpr int32_t kPlacementEntries = kChunkCells * kChunkCells * kSlots;
 constexpr float kChunkWidth = float(kChunkCells * MapUnits::kCellSize);
 
-uint16_t gChoice[kKinds][kStages][kSlots][kHashes];
-uint8_t gThinning[kThinningLevels][kKinds][kStages][kSlots][kHashes];
+// The choice of (kind, stage, slot, hash) and whether each thinning level leaves it out, laid
+// out flat: a slot's stages lie kStageStride apart, the thinning levels kLevelStride apart.
+constexpr size_t kStageStride = size_t(kSlots) * kHashes;
+constexpr size_t kLevelStride = size_t(kKinds) * kStages * kStageStride;
+uint16_t gChoice[kLevelStride];
+uint8_t gThinning[kThinningLevels * kLevelStride];
+
+size_t TableIndex(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
+{
+    return (size_t(kind) * kStages + size_t(stage)) * kStageStride + size_t(slot) * kHashes + size_t(hash);
+}
 
 // The families' models the choice and thinning tables were last drawn for: the draws come from
 // fixed seeds, so the same models give the same tables and the build is not made again.
@@ -178,12 +187,36 @@ void MakeSlotDraws()
     gSlotDrawsMade = true;
 }
 
-// What a family's models make of the slot draws: the digit shown from each first digit on (the
-// first with a model, else the highest with one, -1 for none), and the value each thinning level
-// of a digit must pass.
+// Which thinning levels leave out a tree of a family and size digit, for each slot thinning value
+// (0..100): bit level − 1. The families' thinning factors are constants, so this is made once.
+constexpr int32_t kThinningValues = 101;
+uint8_t gThinningMasks[size_t(kFamilies) * kDigits * kThinningValues]; // family, digit, value
+bool gThinningMasksMade = false;
+
+void MakeThinningMasks()
+{
+    if (gThinningMasksMade)
+        return;
+    for (int32_t f = 0; f < kFamilies; ++f)
+        for (int32_t digit = 0; digit < kDigits; ++digit)
+            for (int32_t value = 0; value < kThinningValues; ++value) {
+                uint8_t mask = 0;
+                for (int32_t level = 1; level <= kThinningLevels; ++level) {
+                    float factor = kDigitFactors[digit] * gFamilies[f].thinningFactor;
+                    if (level == 4)
+                        factor *= 1.15f;
+                    if (float(level) * factor * 15.0f > float(value))
+                        mask = uint8_t(mask | (1 << (level - 1)));
+                }
+                gThinningMasks[(size_t(f) * kDigits + size_t(digit)) * kThinningValues + size_t(value)] = mask;
+            }
+    gThinningMasksMade = true;
+}
+
+// The digit a family shows from each first digit on: the first with a model, else the highest
+// with one, -1 for none.
 struct FamilyChoice {
     int32_t digitFrom[kDigits + 1];
-    float thinning[kDigits][kThinningLevels];
 };
 
 FamilyChoice MakeFamilyChoice(const TreeFamily& family)
@@ -198,13 +231,6 @@ FamilyChoice MakeFamilyChoice(const TreeFamily& family)
                 break;
             }
     }
-    for (int32_t digit = 0; digit < kDigits; ++digit)
-        for (int32_t level = 1; level <= kThinningLevels; ++level) {
-            float f = kDigitFactors[digit] * family.thinningFactor;
-            if (level == 4)
-                f *= 1.15f;
-            choice.thinning[digit][level - 1] = float(level) * f * 15.0f;
-        }
     return choice;
 }
 
@@ -216,20 +242,23 @@ void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies
     const TreeFamily& family = gFamilies[familyIndex];
     const FamilyChoice& choice = choices[familyIndex];
     const SlotDraws& draws = gSlotDraws[k][s][t];
-    const float w0 = float(draws.thinningValue);
-    for (int32_t u = 0; u < kStages; ++u) {
-        int32_t digit = choice.digitFrom[draws.firstDigit[family.rock ? 1 : 0][u]];
+    const uint8_t* firstDigits = draws.firstDigit[family.rock ? 1 : 0];
+    const size_t masks = size_t(familyIndex) * kDigits * kThinningValues + size_t(draws.thinningValue);
+    size_t at = TableIndex(k, 0, s, t);
+    for (int32_t u = 0; u < kStages; ++u, at += kStageStride) {
+        int32_t digit = choice.digitFrom[firstDigits[u]];
         if (digit < 0) {
             // A family without models: no tree to show. No draw is made, as for a single model.
-            gChoice[k][u][s][t] = kNoModel;
+            gChoice[at] = kNoModel;
             digit = 0;
         } else {
             const int32_t count = family.digitCounts[digit];
             const int32_t index = count > 1 ? GetSyncRandom(0, count - 1) : 0;
-            gChoice[k][u][s][t] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
+            gChoice[at] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
         }
+        const uint32_t mask = gThinningMasks[masks + size_t(digit) * kThinningValues];
         for (int32_t level = 0; level < kThinningLevels; ++level)
-            gThinning[level][k][u][s][t] = choice.thinning[digit][level] > w0 ? 1 : 0;
+            gThinning[size_t(level) * kLevelStride + at] = uint8_t((mask >> level) & 1u);
     }
 }
 
@@ -355,6 +384,7 @@ void BuildTreeTypeTables()
     for (int32_t f = 0; f < kFamilies; ++f)
         choices[f] = MakeFamilyChoice(gFamilies[f]);
     MakeSlotDraws();
+    MakeThinningMasks();
     for (int32_t k = 0; k < kKinds; ++k)
         for (int32_t s = 0; s < kSlots; ++s)
             for (int32_t t = 0; t < kHashes; ++t)
@@ -399,12 +429,12 @@ bool HavePlacementTables()
 
 uint16_t GetTreeChoice(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 {
-    return gChoice[kind][stage][slot][hash];
+    return gChoice[TableIndex(kind, stage, slot, hash)];
 }
 
 uint8_t IsTreeThinned(int32_t level, int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 {
-    return gThinning[level - 1][kind][stage][slot][hash];
+    return gThinning[size_t(level - 1) * kLevelStride + TableIndex(kind, stage, slot, hash)];
 }
 
 const TreePlacement* GetTreePlacement(int32_t category, int32_t slot, int32_t x, int32_t y)

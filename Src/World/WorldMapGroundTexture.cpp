@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -70,6 +72,44 @@ private:
     int32_t mX0, mY0, mWidth, mHeight;
     std::vector<CellKind> mKinds;
 };
+
+// The cells of another kind than (cx, cy)'s within its search of `reach` cells and one more
+// that can be the nearest to some point of the cell, appended to `out` as x, y pairs. The
+// distance from a point of the cell to a cell grows with how far that cell lies from it along each
+// axis, on its side of the cell; so of two cells on the same sides, one no farther along either
+// axis is never farther from any point, and the other can be left out of the search.
+template <typename Differs>
+void AppendNearestOthers(int32_t cx, int32_t cy, int32_t reach, int32_t cellsX, int32_t cellsY, Differs differs,
+                         std::vector<int32_t>& out)
+{
+    constexpr int32_t kMaxOffset = 8; // reach 4 and one more, with room
+    constexpr int32_t kNone = kMaxOffset + 1;
+    const int32_t range = std::min(reach + 1, kMaxOffset);
+    // The smallest distance along y of a cell of another kind at each side and distance along x.
+    int32_t nearestY[3][3][kMaxOffset + 1];
+    for (auto& sides : nearestY)
+        for (auto& row : sides)
+            std::fill(std::begin(row), std::end(row), kNone);
+    for (int32_t j = std::max(cy - range, 0); j <= std::min(cy + range, cellsY - 1); ++j)
+        for (int32_t i = std::max(cx - range, 0); i <= std::min(cx + range, cellsX - 1); ++i) {
+            if (!differs(i, j))
+                continue;
+            int32_t& y = nearestY[(i > cx) - (i < cx) + 1][(j > cy) - (j < cy) + 1][std::abs(i - cx)];
+            y = std::min(y, std::abs(j - cy));
+        }
+    for (int32_t sideX = 0; sideX < 3; ++sideX)
+        for (int32_t sideY = 0; sideY < 3; ++sideY) {
+            int32_t lowest = kNone;
+            for (int32_t x = 0; x <= range; ++x) {
+                const int32_t y = nearestY[sideX][sideY][x];
+                if (y >= lowest)
+                    continue;
+                lowest = y;
+                out.push_back(cx + (sideX - 1) * x);
+                out.push_back(cy + (sideY - 1) * y);
+            }
+        }
+}
 
 uint32_t Blend(uint32_t pixel, float t, uint32_t r, uint32_t g, uint32_t b)
 {
@@ -141,25 +181,45 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
                     deep[size_t(y - y0) * size_t(rectWidth) + size_t(x - x0)] = 1;
             }
 
-        for (int32_t py = py0; py <= py1; ++py)
+        // The cells of another kind each search may find nearest, listed once for a row of cells
+        // rather than for each of its pixels: x, y pairs, and where each cell's pairs start.
+        const int32_t firstColumn = std::min(int32_t(float(px0) / sx), mCellsX - 1);
+        const int32_t lastColumn = std::min(int32_t(float(px1) / sx), mCellsX - 1);
+        std::vector<int32_t> others;
+        std::vector<size_t> othersStart(size_t(lastColumn - firstColumn + 2), 0);
+        int32_t listedRow = -1;
+        for (int32_t py = py0; py <= py1; ++py) {
+            const float fy = float(py) / sy;
+            const int32_t cy = std::min(int32_t(fy), mCellsY - 1);
+            if (cy != listedRow) {
+                listedRow = cy;
+                others.clear();
+                for (int32_t cx = firstColumn; cx <= lastColumn; ++cx) {
+                    othersStart[size_t(cx - firstColumn)] = others.size();
+                    if (isDeep(cx, cy))
+                        continue;
+                    const CellKind& kind = kinds.At(cx, cy);
+                    AppendNearestOthers(
+                        cx, cy, kind.reach, mCellsX, mCellsY,
+                        [&](int32_t i, int32_t j) { return kinds.At(i, j) != kind; }, others);
+                }
+                othersStart[size_t(lastColumn - firstColumn + 1)] = others.size();
+            }
             for (int32_t px = px0; px <= px1; ++px) {
                 const int32_t bx = px - originX, by = py - originY;
                 if (bx < 0 || by < 0 || bx >= rowWidth || by >= rowsHeld)
                     continue;
-                const float fx = float(px) / sx, fy = float(py) / sy;
-                const int32_t cx = std::min(int32_t(fx), mCellsX - 1), cy = std::min(int32_t(fy), mCellsY - 1);
+                const float fx = float(px) / sx;
+                const int32_t cx = std::min(int32_t(fx), mCellsX - 1);
                 const CellKind& kind = kinds.At(cx, cy);
                 const int32_t b = kind.reach;
                 float m = float(b * b);
-                if (!isDeep(cx, cy)) {
-                    for (int32_t j = std::max(cy - b - 1, 0); j <= std::min(cy + b + 1, mCellsY - 1); ++j)
-                        for (int32_t i = std::max(cx - b - 1, 0); i <= std::min(cx + b + 1, mCellsX - 1); ++i) {
-                            if (!(kinds.At(i, j) != kind))
-                                continue;
-                            const float dx = std::max({float(i) - fx, 0.0f, fx - float(i + 1)});
-                            const float dy = std::max({float(j) - fy, 0.0f, fy - float(j + 1)});
-                            m = std::min(m, dx * dx + dy * dy);
-                        }
+                const size_t end = othersStart[size_t(cx - firstColumn) + 1];
+                for (size_t n = othersStart[size_t(cx - firstColumn)]; n < end; n += 2) {
+                    const float i = float(others[n]), j = float(others[n + 1]);
+                    const float dx = std::max(std::max(i - fx, 0.0f), fx - (i + 1.0f));
+                    const float dy = std::max(std::max(j - fy, 0.0f), fy - (j + 1.0f));
+                    m = std::min(m, dx * dx + dy * dy);
                 }
                 const float g = std::sqrt(m) / float(b);
                 if (g > 1.0f)
@@ -193,6 +253,7 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
                         SetCellAuxCode(cx + 1, cy + 1, shore);
                 }
             }
+        }
         // A lock taken here is committed whole when it is released.
         if (!lockedHere && IsColorMapLocked() && buffer == GetLockedColorMap())
             CommitColorMapRect(px0 - originX, py0 - originY, px1 + 1 - originX, py1 + 1 - originY);
