@@ -90,11 +90,15 @@ constexpr int32_t kPlacementEntries = kChunkCells * kChunkCells * kSlots;
 constexpr float kChunkWidth = float(kChunkCells * MapUnits::kCellSize);
 
 // The choice of (kind, stage, slot, hash) and whether each thinning level leaves it out, laid
-// out flat: a slot's stages lie kStageStride apart, the thinning levels kLevelStride apart.
+// out flat: a slot's stages lie kStageStride apart; the thinning levels of one entry lie side by
+// side.
 constexpr size_t kStageStride = size_t(kSlots) * kHashes;
-constexpr size_t kLevelStride = size_t(kKinds) * kStages * kStageStride;
-uint16_t gChoice[kLevelStride];
-uint8_t gThinning[kThinningLevels * kLevelStride];
+constexpr size_t kTableEntries = size_t(kKinds) * kStages * kStageStride;
+struct ThinningLevels {
+    uint8_t thinned[kThinningLevels]; // by level − 1
+};
+uint16_t gChoice[kTableEntries];
+ThinningLevels gThinning[kTableEntries];
 
 size_t TableIndex(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 {
@@ -188,29 +192,28 @@ void MakeSlotDraws()
 }
 
 // Which thinning levels leave out a tree of a family and size digit, for each slot thinning value
-// (0..100): bit level − 1. The families' thinning factors are constants, so this is made once.
+// (0..100). The families' thinning factors are constants, so this is made once.
 constexpr int32_t kThinningValues = 101;
-uint8_t gThinningMasks[size_t(kFamilies) * kDigits * kThinningValues]; // family, digit, value
-bool gThinningMasksMade = false;
+ThinningLevels gThinningByValue[size_t(kFamilies) * kDigits * kThinningValues]; // family, digit, value
+bool gThinningByValueMade = false;
 
-void MakeThinningMasks()
+void MakeThinningByValue()
 {
-    if (gThinningMasksMade)
+    if (gThinningByValueMade)
         return;
     for (int32_t f = 0; f < kFamilies; ++f)
         for (int32_t digit = 0; digit < kDigits; ++digit)
             for (int32_t value = 0; value < kThinningValues; ++value) {
-                uint8_t mask = 0;
+                ThinningLevels& levels =
+                    gThinningByValue[(size_t(f) * kDigits + size_t(digit)) * kThinningValues + size_t(value)];
                 for (int32_t level = 1; level <= kThinningLevels; ++level) {
                     float factor = kDigitFactors[digit] * gFamilies[f].thinningFactor;
                     if (level == 4)
                         factor *= 1.15f;
-                    if (float(level) * factor * 15.0f > float(value))
-                        mask = uint8_t(mask | (1 << (level - 1)));
+                    levels.thinned[level - 1] = float(level) * factor * 15.0f > float(value) ? 1 : 0;
                 }
-                gThinningMasks[(size_t(f) * kDigits + size_t(digit)) * kThinningValues + size_t(value)] = mask;
             }
-    gThinningMasksMade = true;
+    gThinningByValueMade = true;
 }
 
 // The digit a family shows from each first digit on: the first with a model, else the highest
@@ -243,7 +246,7 @@ void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies
     const FamilyChoice& choice = choices[familyIndex];
     const SlotDraws& draws = gSlotDraws[k][s][t];
     const uint8_t* firstDigits = draws.firstDigit[family.rock ? 1 : 0];
-    const size_t masks = size_t(familyIndex) * kDigits * kThinningValues + size_t(draws.thinningValue);
+    const size_t byValue = size_t(familyIndex) * kDigits * kThinningValues + size_t(draws.thinningValue);
     size_t at = TableIndex(k, 0, s, t);
     for (int32_t u = 0; u < kStages; ++u, at += kStageStride) {
         int32_t digit = choice.digitFrom[firstDigits[u]];
@@ -256,9 +259,7 @@ void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies
             const int32_t index = count > 1 ? GetSyncRandom(0, count - 1) : 0;
             gChoice[at] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
         }
-        const uint32_t mask = gThinningMasks[masks + size_t(digit) * kThinningValues];
-        for (int32_t level = 0; level < kThinningLevels; ++level)
-            gThinning[size_t(level) * kLevelStride + at] = uint8_t((mask >> level) & 1u);
+        gThinning[at] = gThinningByValue[byValue + size_t(digit) * kThinningValues];
     }
 }
 
@@ -369,22 +370,27 @@ void BuildTreeTypeTables()
     const int32_t savedSeed = GetSyncRandomSeed();
     SetSyncRandomSeed(123);
     RunLoadingPump();
-    // Each entry's family, found by name once rather than for every draw.
-    int32_t entryFamilies[kKinds][kEntriesPerKind];
-    for (int32_t k = 0; k < kKinds; ++k) {
-        TreeKind& kind = gKinds[k];
+    // Each entry's family, found by name once for the process rather than for every draw.
+    static int32_t entryFamilies[kKinds][kEntriesPerKind];
+    static const bool familiesFound = [] {
+        for (int32_t k = 0; k < kKinds; ++k)
+            for (int32_t e = 0; e < kEntriesPerKind; ++e) {
+                const char* name = gKinds[k].entries[e].family;
+                entryFamilies[k][e] = FindFamily(name ? name : "");
+            }
+        return true;
+    }();
+    (void)familiesFound;
+    for (TreeKind& kind : gKinds) {
         kind.totalWeight = 0.0f;
-        for (int32_t e = 0; e < kEntriesPerKind; ++e) {
-            kind.totalWeight += kind.entries[e].weight;
-            const char* name = kind.entries[e].family;
-            entryFamilies[k][e] = FindFamily(name ? name : "");
-        }
+        for (const KindEntry& entry : kind.entries)
+            kind.totalWeight += entry.weight;
     }
     FamilyChoice choices[kFamilies];
     for (int32_t f = 0; f < kFamilies; ++f)
         choices[f] = MakeFamilyChoice(gFamilies[f]);
     MakeSlotDraws();
-    MakeThinningMasks();
+    MakeThinningByValue();
     for (int32_t k = 0; k < kKinds; ++k)
         for (int32_t s = 0; s < kSlots; ++s)
             for (int32_t t = 0; t < kHashes; ++t)
@@ -434,7 +440,7 @@ uint16_t GetTreeChoice(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 
 uint8_t IsTreeThinned(int32_t level, int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 {
-    return gThinning[size_t(level - 1) * kLevelStride + TableIndex(kind, stage, slot, hash)];
+    return gThinning[TableIndex(kind, stage, slot, hash)].thinned[level - 1];
 }
 
 const TreePlacement* GetTreePlacement(int32_t category, int32_t slot, int32_t x, int32_t y)
