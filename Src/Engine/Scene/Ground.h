@@ -106,8 +106,13 @@ public:
     // The water flow of the cell rectangle: shore waves run from open water toward the land around
     // it, river flow keeps its direction at length 125; then the chunks' strips are rebuilt.
     void ComputeFlow(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-    // Pulls the corners of neighbouring strips of the cell rectangle together.
-    void WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Pulls the corners of neighbouring strips of the cell rectangle together. Result: the welds
+    // made and the strips whose neighbourhood was searched for a pair.
+    struct StripWelding {
+        int32_t welds = 0;
+        int32_t searches = 0;
+    };
+    StripWelding WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     int32_t IsCreated() const { return mCreated; }
 
     // A new terrain from the height-map picture name + ".tga" (grey: level × 32, or 16-bit in
