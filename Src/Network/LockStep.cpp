@@ -223,6 +223,9 @@ void MultiplayerSession::ExecuteDueMessages()
     mFollowUps = 0;
     mTickValue = 0;
     mHostValue = 0;
+    // The tick being executed: the host's follow-ups and its tick record are stamped with it, on a
+    // day without commands too.
+    mDispatchTick = c;
 
     if (auto* entry = static_cast<TickEntry*>(mTickMap.Remove(uint32_t(c)))) {
         if (host) {
@@ -236,7 +239,6 @@ void MultiplayerSession::ExecuteDueMessages()
         NetPlayerInfo local;
         mTransport->CopyPlayer(mTransport->GetLocalPlayerId(), local);
         Upper().SuspendToolPreviews();
-        mDispatchTick = c;
         while (QueuedCopy* queued = entry->first) {
             entry->first = queued->next;
             SGameMessageHeader header;
