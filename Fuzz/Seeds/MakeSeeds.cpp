@@ -78,6 +78,7 @@ const Target kTargets[] = {
     {"LanAnnouncement", LanAnnouncementSeeds},
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
+    {"GameMessagePayload", GameMessagePayloadSeeds},
 };
 
 } // namespace

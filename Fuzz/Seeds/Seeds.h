@@ -61,6 +61,7 @@ SeedSet TrackBlockSeeds();
 SeedSet NetLayerRecordSeeds();
 SeedSet SessionMessageSeeds();
 SeedSet ChatCommandSeeds();
+SeedSet GameMessagePayloadSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
 
