@@ -39,7 +39,7 @@ bool SeatClosed(const SGameHeaderSeat& seat)
 int32_t ClosedSeats(const SGameHeader& map)
 {
     int32_t closed = 0;
-    const int32_t seats = std::clamp(map.seatsInUse, 0, kHeaderSeatCount);
+    const int32_t seats = std::clamp(+map.seatsInUse, 0, kHeaderSeatCount);
     for (int32_t seat = 0; seat < seats; ++seat)
         if (SeatClosed(map.seats[seat]))
             ++closed;
@@ -48,7 +48,7 @@ int32_t ClosedSeats(const SGameHeader& map)
 
 int32_t MostPlayers(const SGameHeader& map)
 {
-    return std::clamp(map.lobbyPlayerTotal, 0, kMostPlayers);
+    return std::clamp(+map.lobbyPlayerTotal, 0, kMostPlayers);
 }
 
 // The map of the setup's name in the local list of multiplayer maps; its title into `title`.
@@ -276,7 +276,7 @@ int32_t TakeJoinerSeat(const SGameHeader& map, bool mapChosen)
     const int32_t humans = setup.GetHumanPlayers();
     if (humans >= MostPlayers(map) || humans + ClosedSeats(map) >= map.seatsInUse)
         return kConnectAnswerFull;
-    const int32_t seats = std::clamp(map.seatsInUse, 0, int32_t(GameSetup::kSeatCount));
+    const int32_t seats = std::clamp(+map.seatsInUse, 0, int32_t(GameSetup::kSeatCount));
     for (int32_t seat = 0; seat < seats; ++seat) {
         if (setup.GetSeatValue(seat) == 0 && SeatOpenToHumans(map.seats[seat])) {
             setup.SetSeatValue(seat, 1);

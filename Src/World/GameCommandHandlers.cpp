@@ -355,7 +355,7 @@ int32_t OnBuyBackShares(MultiplayerSession&, const ReceivedMessage& message, con
     Company* company;
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
-    const int32_t count = std::min(record.value, company->GetUnownedShares());
+    const int32_t count = std::min(+record.value, company->GetUnownedShares());
     if (count > 0)
         company->BuyBackShares(count);
     return 1;
@@ -452,7 +452,7 @@ void FoundCompany(const SStartCompanyRequest& request, Player& founder)
     const int32_t price = int32_t(company->initialSharePrice);
     if (price > 0) {
         const int32_t shares =
-            std::clamp((request.investment / price + 500) / 1000 * 1000, 0, company->sharesOutstanding);
+            std::clamp((request.investment / price + 500) / 1000 * 1000, 0, +company->sharesOutstanding);
         founder.SetHolding(id, shares);
         founder.cash -= double(price) * double(shares);
     }
@@ -587,7 +587,7 @@ int32_t OnTrackCost(MultiplayerSession&, const ReceivedMessage& message, const N
     Company* company = CompanyOf(cost.companyId);
     if (!company || !company->HasHumanChairman())
         return 1;
-    const float whole = std::trunc(std::clamp(cost.cost, -2.0e9f, 2.0e9f));
+    const float whole = std::trunc(std::clamp(+cost.cost, -2.0e9f, 2.0e9f));
     company->AddToStatistic(kStatTrackValue, whole);
     company->AddToStatistic(kStatCash, -whole);
     return 1;
