@@ -109,6 +109,7 @@ int32_t MultiplayerSession::Start(int32_t mode, const char* playerName)
     mNextExpected = mNextToHand = kFirstRequestSequence;
     mHandedCount = 0;
     mHostName[0] = 0;
+    mHostTakenOver = false;
     std::memset(mDeparted, kNoDeparture, sizeof mDeparted);
     mAssignedPlayer = -1;
     mHoldSet = false;
@@ -184,7 +185,9 @@ int32_t MultiplayerSession::Host(const char* gameName, const char* playerName, c
     CopyTextBounded(mGameName, gameName ? gameName : "", int32_t(sizeof mGameName) - 1);
     CopyTextBounded(mHostName, playerName ? playerName : "", int32_t(sizeof mHostName) - 1);
     const char* word = password && password[0] ? password : "";
-    return mTransport->Host(mGameName, playerName, word, 0, 0);
+    const int32_t result = mTransport->Host(mGameName, playerName, word, 0, 0);
+    mHostTakenOver = result == 1;
+    return result;
 }
 
 int32_t MultiplayerSession::Join(const char* address, const char* playerName, const char* password)

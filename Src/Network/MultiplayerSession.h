@@ -145,7 +145,10 @@ public:
 
     // ---- State the game's handlers read and change
     NetTransport* GetTransport() const { return mTransport; }
-    bool IsHost() const { return mTransport && mTransport->IsHost(); }
+    // The transport names this machine the host and the session has taken the change in: between
+    // the two the machine still acts as a client, so that it stamps nothing its own change of host
+    // would drop, and runs no request the others' change has not reached yet.
+    bool IsHost() const { return mTransport && mTransport->IsHost() && mHostTakenOver; }
     const char* GetHostName() const { return mHostName; }
     // The local player's position in the player database, -1 until the host gives it.
     int32_t GetAssignedPlayer() const { return mAssignedPlayer; }
@@ -365,6 +368,7 @@ private:
     int32_t mSendStamp = 0;
     MessageBufferPool mPool;
     char mHostName[64] = {};
+    bool mHostTakenOver = false; // this machine hosts, or took the host's place in OnHostChanged
     bool mHoldSet = false;
     int32_t mHoldMs = 0;
     int32_t mFrameMs = 0;

@@ -47,6 +47,7 @@ void MultiplayerSession::OnHostChanged(const NetPlayer* player)
 {
     if (player)
         CopyTextBounded(mHostName, player->name, int32_t(sizeof mHostName) - 1);
+    mHostTakenOver = player && player->id == mTransport->GetLocalPlayerId();
     // Requests kept for the old host, and requests held in its order, are stale now: their
     // windows stop waiting below, and the new host hands out its own sequences.
     DropKeptRequests();

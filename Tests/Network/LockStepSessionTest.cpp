@@ -39,7 +39,7 @@ void LogsPerforms(SessionPeer& peer)
 }
 
 // Hana hosts on .1, Rex joins from .2; both run a game at 06:00 of day 10.
-class LockStepTest : public ::testing::Test {
+class LockStepSessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,7 +73,7 @@ protected:
 
 } // namespace
 
-TEST_F(LockStepTest, AnAcceptedCommandRunsAtTheNextDayOnEveryMachineAndTheClientWaitsForTheHostsRecord)
+TEST_F(LockStepSessionTest, AnAcceptedCommandRunsAtTheNextDayOnEveryMachineAndTheClientWaitsForTheHostsRecord)
 {
     const int32_t stamp = 11 * kDay;
     EXPECT_EQ(hana->session->GetStampDate(0), stamp) << "the next day at 00:00";
@@ -96,7 +96,7 @@ TEST_F(LockStepTest, AnAcceptedCommandRunsAtTheNextDayOnEveryMachineAndTheClient
     EXPECT_EQ(hana->session->GetStampDate(0), 12 * kDay) << "the stamp moves on with the day tick";
 }
 
-TEST_F(LockStepTest, TheHostsGateHoldsUntilEveryMessageStampedForTheDayCameBack)
+TEST_F(LockStepSessionTest, TheHostsGateHoldsUntilEveryMessageStampedForTheDayCameBack)
 {
     const int32_t stamp = hana->session->GetStampDate(1);
     EXPECT_FALSE(hana->session->IsTickComplete()) << "one stamp handed out, nothing back";
@@ -117,7 +117,7 @@ TEST_F(LockStepTest, TheHostsGateHoldsUntilEveryMessageStampedForTheDayCameBack)
     EXPECT_FALSE(hana->session->IsTickComplete()) << "a second stamp of the day";
 }
 
-TEST_F(LockStepTest, WhilePausedAnAcceptedCommandCarriesStampZeroAndRunsOnArrivalEverywhere)
+TEST_F(LockStepSessionTest, WhilePausedAnAcceptedCommandCarriesStampZeroAndRunsOnArrivalEverywhere)
 {
     hana->host.gameSpeed = rex->host.gameSpeed = 0;
     EXPECT_EQ(hana->session->GetStampDate(1), 0);
@@ -127,7 +127,7 @@ TEST_F(LockStepTest, WhilePausedAnAcceptedCommandCarriesStampZeroAndRunsOnArriva
     EXPECT_TRUE(hana->session->IsTickComplete());
 }
 
-TEST_F(LockStepTest, ACommandWhoseTickHasPassedIsDroppedUnrunAtTheNextDayTick)
+TEST_F(LockStepSessionTest, ACommandWhoseTickHasPassedIsDroppedUnrunAtTheNextDayTick)
 {
     Request("late");
     ASSERT_TRUE(mesh.TickUntil([&] { return hana->session->IsTickComplete(); }));
@@ -136,7 +136,7 @@ TEST_F(LockStepTest, ACommandWhoseTickHasPassedIsDroppedUnrunAtTheNextDayTick)
     EXPECT_EQ(hana->log.Count(kPerform) + rex->log.Count(kPerform), 0);
 }
 
-TEST_F(LockStepTest, OutsideAGameAStampedMessageIsReleasedUnrun)
+TEST_F(LockStepSessionTest, OutsideAGameAStampedMessageIsReleasedUnrun)
 {
     rex->host.gameRunning = false;
     Request("nobody plays");
@@ -216,7 +216,7 @@ TEST(LockStepCancelTest, ATrackBuildThatFailedOnTheHostIsMarkedCancelledOnTheCli
     EXPECT_EQ(rexRun.cancelled, (std::vector<bool>{true, true})) << "the cancellations came before the tick's record";
 }
 
-TEST_F(LockStepTest, AChangeOfHostKeepsTheAnnouncedTicksAndDropsLaterOnesAndTheNewHostStampsAfterThem)
+TEST_F(LockStepSessionTest, AChangeOfHostKeepsTheAnnouncedTicksAndDropsLaterOnesAndTheNewHostStampsAfterThem)
 {
     Request("announced");
     ASSERT_TRUE(mesh.TickUntil([&] { return rex->session->GetSendStamp() == 0 && hana->session->IsTickComplete(); }));
