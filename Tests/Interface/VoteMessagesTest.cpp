@@ -8,6 +8,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Network/CommandRecords.h"
 #include "Network/MessageIds.h"
+#include "Support/RecordBytes.h"
 #include "Support/SessionFixture.h"
 #include "Support/SessionMesh.h"
 #include "World/GameMessages.h"
@@ -19,12 +20,6 @@
 #include <string>
 
 namespace {
-
-template <typename Record>
-std::string Bytes(const Record& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
 
 void VoteHandlers(SessionPeer& peer)
 {
@@ -56,11 +51,11 @@ TEST(VoteMessagesTest, AMachinesVoteSetsOnlyTheBitsOfItsOwnPlayer)
     hana.session->OnGameStarted(game.Session().block.minutes);
 
     SMergerVote proposal = {rex.transport->GetLocalPlayerId(), uint8_t(first), uint8_t(second), 500, 0};
-    rex.Send(kMessageProposeMerger, Bytes(proposal), "Hana");
+    rex.Send(kMessageProposeMerger, RecordBytes(proposal), "Hana");
     ASSERT_TRUE(mesh.TickUntil([&] { return rex.Count(kMessageMergerAsk) == 1; }));
     SMergerVote vote = proposal;
     vote.votes = -1; // every bit: yes and voted for every player
-    rex.Send(kMessageMergerVote, Bytes(vote), "Hana");
+    rex.Send(kMessageMergerVote, RecordBytes(vote), "Hana");
     ASSERT_TRUE(mesh.TickUntil([&] { return rex.Count(kMessageMergerResult) == 1; }));
     const std::string result = rex.Last(kMessageMergerResult)->payload;
     ASSERT_EQ(result.size(), 4 + sizeof(SMergerVote)) << "stamped, for the next day";

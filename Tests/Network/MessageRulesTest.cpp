@@ -5,6 +5,7 @@
 #include "Network/MessageIds.h"
 #include "Network/MessageRules.h"
 #include "Network/SessionRecords.h"
+#include "Support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Record>
-std::string Bytes(const Record& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
 
 std::string Zeros(size_t count)
 {
@@ -29,7 +24,7 @@ std::string TrainPurchase(int32_t stops, int32_t claimed)
 {
     STrainPurchaseHead head = {};
     head.stopCount = claimed;
-    return Bytes(head) + Zeros(size_t(stops) * kStopBytes);
+    return RecordBytes(head) + Zeros(size_t(stops) * kStopBytes);
 }
 
 std::string HostTick(int32_t companies, int32_t players, int32_t extra = 0)
@@ -38,14 +33,14 @@ std::string HostTick(int32_t companies, int32_t players, int32_t extra = 0)
     head.tick = 1440;
     head.companyCount = uint8_t(companies);
     head.playerCount = uint8_t(players);
-    return Bytes(head) + Zeros(size_t(companies) * sizeof(SHostTickCompany) +
+    return RecordBytes(head) + Zeros(size_t(companies) * sizeof(SHostTickCompany) +
                                size_t(players) * sizeof(SHostTickPlayer) + size_t(extra));
 }
 
 std::string SyncChecksums(uint8_t marker, int32_t count, int32_t claimed)
 {
     SSyncChecksumsHead head = {marker, uint8_t(claimed), 10080};
-    return Bytes(head) + Zeros(size_t(count) * 4);
+    return RecordBytes(head) + Zeros(size_t(count) * 4);
 }
 
 std::string StartCompany(bool terminated, int32_t logo)
@@ -54,27 +49,27 @@ std::string StartCompany(bool terminated, int32_t logo)
     std::memset(request.name, terminated ? 0 : 'n', sizeof request.name);
     std::memcpy(request.name, "Lakeside Rail", 13);
     request.logo = logo;
-    return Bytes(request);
+    return RecordBytes(request);
 }
 
 std::string Picture(int32_t value)
 {
     SPictureRequest request = {};
     request.value = value;
-    return Bytes(request);
+    return RecordBytes(request);
 }
 
 std::string Rename(bool terminated)
 {
     SRenameRequest request = {};
     std::memset(request.name, terminated ? 0 : 'r', sizeof request.name);
-    return Bytes(request);
+    return RecordBytes(request);
 }
 
 std::string Batch(uint16_t zero, uint16_t count, int32_t items)
 {
     SBuildingBatchHead head = {zero, count};
-    return Bytes(head) + Zeros(size_t(items) * sizeof(SBuildingBatchItem));
+    return RecordBytes(head) + Zeros(size_t(items) * sizeof(SBuildingBatchItem));
 }
 
 std::string SingleGrowth()
@@ -82,7 +77,7 @@ std::string SingleGrowth()
     SBuildingBatchSingle single = {};
     single.cityId = 3;
     single.one = 1;
-    return Bytes(single);
+    return RecordBytes(single);
 }
 
 std::string Description(int32_t portrait, bool terminated)
@@ -90,17 +85,17 @@ std::string Description(int32_t portrait, bool terminated)
     SPlayerDescription description = {};
     std::memset(description.address, terminated ? 0 : 'a', sizeof description.address);
     description.portrait = portrait;
-    return Bytes(description);
+    return RecordBytes(description);
 }
 
 std::string AnswerCode(int32_t code)
 {
-    return Bytes(SAnswerCode{code});
+    return RecordBytes(SAnswerCode{code});
 }
 
 std::string Speed(uint8_t speed, uint8_t text)
 {
-    return Bytes(SGameSpeed{speed, text});
+    return RecordBytes(SGameSpeed{speed, text});
 }
 
 struct Case {
@@ -169,14 +164,14 @@ TEST(MessageRulesTest, CountedTextAndRangedRecordsAreCheckedByTheirOwnRules)
         {"tick record cut in its head", kMessageHostTick, Zeros(15), false},
         {"checksums of ten categories", kMessageSyncChecksums, SyncChecksums(255, 10, 10), true},
         {"checksums counting more than they carry", kMessageSyncChecksums, SyncChecksums(255, 9, 10), false},
-        {"one sync record", kMessageSyncChecksums, Bytes(SSyncRecord{4, 77, 1440}), true},
-        {"one sync record that starts like the list", kMessageSyncChecksums, Bytes(SSyncRecord{255, 77, 1440}),
+        {"one sync record", kMessageSyncChecksums, RecordBytes(SSyncRecord{4, 77, 1440}), true},
+        {"one sync record that starts like the list", kMessageSyncChecksums, RecordBytes(SSyncRecord{255, 77, 1440}),
          false},
-        {"sync mismatch record", kMessageSyncMismatch, Bytes(SSyncRecord{4, 77, 1440}), true},
+        {"sync mismatch record", kMessageSyncMismatch, RecordBytes(SSyncRecord{4, 77, 1440}), true},
         {"start company", kMessageStartCompany, StartCompany(true, 5), true},
         {"start company with a name without its end", kMessageStartCompany, StartCompany(false, 5), false},
         {"start company with a logo out of range", kMessageStartCompany, StartCompany(true, 36), false},
-        {"start company refused with its code", PerformOf(kMessageStartCompany), Bytes(SRefusalCode{2}), true},
+        {"start company refused with its code", PerformOf(kMessageStartCompany), RecordBytes(SRefusalCode{2}), true},
         {"start company refused", PerformOf(kMessageStartCompany), "", true},
         {"portrait 1", kMessagePlayerPortrait, Picture(1), true},
         {"portrait 40", kMessagePlayerPortrait, Picture(40), true},
@@ -212,11 +207,11 @@ TEST(MessageRulesTest, CountedTextAndRangedRecordsAreCheckedByTheirOwnRules)
         {"player description", kMessagePlayerDescription, Description(7, true), true},
         {"player description of portrait 0", kMessagePlayerDescription, Description(0, true), false},
         {"player description with an endless address", kMessagePlayerDescription, Description(7, false), false},
-        {"player index 3", kMessagePlayerIndex, Bytes(SPlayerIndex{3}), true},
-        {"player index 16", kMessagePlayerIndex, Bytes(SPlayerIndex{16}), false},
+        {"player index 3", kMessagePlayerIndex, RecordBytes(SPlayerIndex{3}), true},
+        {"player index 16", kMessagePlayerIndex, RecordBytes(SPlayerIndex{16}), false},
         {"hold with data", kMessageHoldClock, "x", false},
         {"departures", kMessageDepartures, "", true},
-        {"cancel", kMessageCancel, Bytes(SCancel{0x1234u}), true},
+        {"cancel", kMessageCancel, RecordBytes(SCancel{0x1234u}), true},
         {"cancel of three bytes", kMessageCancel, Zeros(3), false},
     };
     for (const Case& c : cases) {
@@ -242,7 +237,7 @@ TEST(MessageRulesTest, ACheckedViewGivesTheItemsItCounted)
     item.cityId = 9;
     item.x = 12.25f;
     item.heading = 1.5f;
-    const std::string batch = Bytes(SBuildingBatchHead{0, 1}) + Bytes(item);
+    const std::string batch = RecordBytes(SBuildingBatchHead{0, 1}) + RecordBytes(item);
     ASSERT_TRUE(DecodeMessage(kMessageBuildingBatch, reinterpret_cast<const uint8_t*>(batch.data()),
                               int32_t(batch.size()), view));
     const SBuildingBatchItem read = ViewItem<SBuildingBatchItem>(view, 0);

@@ -1,6 +1,7 @@
 // Who may send what, checked by the transport's sender: the host's rows come from the current host
 // only, requests are taken on the host only, the host's messages to itself from itself only, and a
 // client's setup only in answer to this machine's ask.
+#include "Support/RecordBytes.h"
 #include "Support/SessionMesh.h"
 
 #include "Network/CommandRecords.h"
@@ -24,12 +25,6 @@ void ListenToAll(SessionPeer& peer)
         for (int32_t id : kListened)
             peer.log.Listen(session, id);
     };
-}
-
-template <typename Record>
-std::string Bytes(const Record& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
 // Hana hosts on .1, Cleo joins from .2, and Rex, a bare transport, from .3.
@@ -80,8 +75,8 @@ protected:
 
 TEST_F(SessionSendersTest, EachIdIsTakenOnlyFromTheSendersItsRulesAllow)
 {
-    const std::string speed = Bytes(SGameSpeed{3, 0});
-    const std::string shares = Bytes(SPlayerCompany{2, 1});
+    const std::string speed = RecordBytes(SGameSpeed{3, 0});
+    const std::string shares = RecordBytes(SPlayerCompany{2, 1});
     EXPECT_TRUE(TakenFromHana(*cleo, kMessageGameSpeedPerform, speed)) << "the host's row from the host";
     EXPECT_FALSE(TakenFromRex(*cleo, kMessageGameSpeedPerform, speed)) << "the host's row from a client";
     EXPECT_FALSE(TakenFromRex(*hana, kMessageGameSpeedPerform, speed)) << "the host's row sent to the host";

@@ -3,6 +3,7 @@
 // an accepted request goes to everybody stamped with the next day, a refusal to the requester
 // alone, without data or with its code.
 #include "Support/BlockBytes.h"
+#include "Support/RecordBytes.h"
 #include "Support/SessionFixture.h"
 #include "Support/SessionMesh.h"
 
@@ -22,12 +23,6 @@
 #include <string>
 
 namespace {
-
-template <typename Record>
-std::string Bytes(const Record& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
 
 void WorldHandlers(SessionPeer& peer)
 {
@@ -96,14 +91,14 @@ TEST_F(GameCommandRequestsTest, ARequestNamingAnotherPlayerThanItsSenderIsRefuse
     STrainValueRequest ownTrain = {RexNetId(), 3, 1};
     STrainValueRequest otherTrain = {hana->Id(), 3, 1};
     const Case cases[] = {
-        {"shares bought for himself", kMessageBuyShares, Bytes(SPlayerCompany{rexPlayer, rexCompany}), true},
-        {"shares bought for the host's player", kMessageBuyShares, Bytes(SPlayerCompany{hanaPlayer, rexCompany}),
+        {"shares bought for himself", kMessageBuyShares, RecordBytes(SPlayerCompany{rexPlayer, rexCompany}), true},
+        {"shares bought for the host's player", kMessageBuyShares, RecordBytes(SPlayerCompany{hanaPlayer, rexCompany}),
          false},
-        {"a dividend for a player of no one", kMessageSetDividend, Bytes(SDividendRequest{99, rexCompany, 1}), false},
-        {"his own portrait", kMessagePlayerPortrait, Bytes(ownPortrait), true},
-        {"a portrait under the host's net id", kMessagePlayerPortrait, Bytes(otherPortrait), false},
-        {"his train's run mode", kMessageTrainRunMode, Bytes(ownTrain), true},
-        {"a run mode under the host's net id", kMessageTrainRunMode, Bytes(otherTrain), false},
+        {"a dividend for a player of no one", kMessageSetDividend, RecordBytes(SDividendRequest{99, rexCompany, 1}), false},
+        {"his own portrait", kMessagePlayerPortrait, RecordBytes(ownPortrait), true},
+        {"a portrait under the host's net id", kMessagePlayerPortrait, RecordBytes(otherPortrait), false},
+        {"his train's run mode", kMessageTrainRunMode, RecordBytes(ownTrain), true},
+        {"a run mode under the host's net id", kMessageTrainRunMode, RecordBytes(otherTrain), false},
     };
     for (const Case& c : cases) {
         const std::string answer = Answer(c.id, c.payload);
@@ -121,7 +116,7 @@ TEST_F(GameCommandRequestsTest, StartingACompanyIsRefusedWithItsCodeWhenTheLogoO
         start.founderId = rexPlayer;
         start.logo = logo;
         CopyTextBounded(start.name, name, kCompanyNameBytes - 1);
-        return Bytes(start);
+        return RecordBytes(start);
     };
     auto code = [](const std::string& answer) {
         SRefusalCode refusal = {};
@@ -143,7 +138,7 @@ TEST_F(GameCommandRequestsTest, TwoCompaniesTrackInOverlappingAreasOnOneDayTheSe
         request.companyId = uint8_t(company);
         request.startPieceId = -1;
         request.area = area;
-        return Bytes(request);
+        return RecordBytes(request);
     };
     hana->session->ReserveArea(SCellArea{10, 20, 10, 20}, hanaCompany); // the host's own build of the day
     EXPECT_FALSE(Accepted(kMessageLayTrack, track(rexCompany, SCellArea{20, 25, 5, 10}))) << "meets at a corner";
