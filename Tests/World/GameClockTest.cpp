@@ -396,9 +396,9 @@ protected:
                                   kGameHeaderBytes + int32_t(sizeof head), NetPlayerInfo{});
     }
     // A command stamped for the tick arrives.
-    void Arrive(int32_t tick)
+    void Arrive(int32_t tick, int32_t id = kProbeCommand)
     {
-        multiplayer->QueueForTick(tick, Copy(kProbeCommand, nullptr, 0), kGameHeaderBytes, NetPlayerInfo{});
+        multiplayer->QueueForTick(tick, Copy(id, nullptr, 0), kGameHeaderBytes, NetPlayerInfo{});
     }
     // A client began the game waiting for the host's first record; the wait ends after 250 ms.
     void EndStartWait()
@@ -413,6 +413,10 @@ protected:
         notice.kind = kNetNoticeHostMoved;
         notice.member = 1;
         NetTransport::OnNetNotice(transport, notice);
+        // The session takes the change in and, as the new host, hands out the departures for the
+        // next day; that broadcast comes back to it.
+        multiplayer->Receive(0);
+        Arrive(multiplayer->GetStampDate(0), kMessageDepartures);
     }
     int32_t Step(uint32_t ms)
     {
