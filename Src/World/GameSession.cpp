@@ -632,6 +632,11 @@ void GameSession::Trace(GameTick tick)
         mTickTrace(mTickTraceContext, tick, block.date);
 }
 
+ImageBag* GameSession::GetCompanyLogoBag() const
+{
+    return imageBags[kBagCompanyLogo];
+}
+
 bool IsMapEditorActive()
 {
     return GetGameHost().IsMapEditorOpen();

@@ -135,7 +135,7 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
         Destroy();
         Create(0, 1);
         GetGameHost().SwitchScreen(2);
-        TellGameFileRefused("Saved game", name, why);
+        TellGameFileRefused("Saved game", name, why, context.refusal);
         return 0;
     }
 

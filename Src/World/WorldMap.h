@@ -120,6 +120,8 @@ public:
     void SetCoarseMaskByte(int32_t x, int32_t y, uint8_t value);
     // Sets or clears occupancy bits (kTerritoryFlagMask) of the cell byte at a point in cells.
     void SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set);
+    // Bit 0 of the cell byte: building parts stand on the cell.
+    bool CellHasBuildingParts(int32_t x, int32_t y) const;
     int32_t GetCellAuxCode(int32_t x, int32_t y) const;
     void SetCellAuxCode(int32_t x, int32_t y, int32_t code);
     int32_t GetFlowX(int32_t x, int32_t y) const;
@@ -142,6 +144,12 @@ public:
     // Brings the terrain's derived data and what stands on the ground up to date after a change.
     void UpdateTerrainRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void SetVertexHeight(int32_t x, int32_t y, float height, int32_t update);
+    // The vertex moves halfway toward the mean of its four neighbours (vertices inside the map's
+    // border only; a building's vertex keeps its height).
+    void SmoothVertex(int32_t x, int32_t y);
+    // The mark of vertices a building's footprint levelled.
+    bool IsBuildingVertex(int32_t x, int32_t y) const { return IsVertexPinned(x, y); }
+    void SetBuildingVertex(int32_t x, int32_t y, bool on);
     // Whole heights; with keepLevelWater a brush centred on level water lowers no vertex.
     void RaiseTerrain(int32_t cx, int32_t cy, int32_t r, float amount, int32_t keepLevelWater);
     void LevelTerrain(int32_t cx, int32_t cy, int32_t r, float toCentre, float strength);

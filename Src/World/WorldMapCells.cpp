@@ -103,6 +103,12 @@ int32_t WorldMap::TerritoryByteIndex(float x, float y) const
     return cy * mCellsX + cx;
 }
 
+bool WorldMap::CellHasBuildingParts(int32_t x, int32_t y) const
+{
+    const int32_t index = TerritoryByteIndex(float(x), float(y));
+    return index >= 0 && (mTerritoryBytes[index] & 1) != 0;
+}
+
 void WorldMap::SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set)
 {
     const int32_t index = TerritoryByteIndex(x, y);

@@ -120,6 +120,22 @@ float WorldMap::NeighbourMean(int32_t x, int32_t y) const
            0.25f;
 }
 
+void WorldMap::SmoothVertex(int32_t x, int32_t y)
+{
+    if (!mHeights[0] || x < 1 || y < 1 || x > mSizeX - 2 || y > mSizeY - 2 || IsVertexPinned(x, y))
+        return;
+    float& h = mHeights[0][VertexIndex(x, y)];
+    h = h + (NeighbourMean(x, y) - h) * 0.5f;
+}
+
+void WorldMap::SetBuildingVertex(int32_t x, int32_t y, bool on)
+{
+    const int32_t index = x + y * (mSizeX + 1);
+    if (!mVertexLayer || x < 0 || y < 0 || x > mSizeX || index >= GetVertexCount())
+        return;
+    mVertexLayer[index] = uint8_t(on ? mVertexLayer[index] | kPinnedBit : mVertexLayer[index] & ~kPinnedBit);
+}
+
 bool WorldMap::IsVertexPinned(int32_t x, int32_t y) const
 {
     const int32_t index = x + y * (mSizeX + 1);
