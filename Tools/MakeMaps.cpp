@@ -6,6 +6,8 @@
 //
 //     make_maps <game folder>
 
+#include "Economy/BuildingDB.h"
+#include "Economy/BuildingTypeDB.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
@@ -19,6 +21,9 @@
 #include "World/WorldMap.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+#include <vector>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -36,6 +41,13 @@ public:
     bool IsEditorMode() override { return true; }
 };
 
+// A building of the type placed on the first spot, walking out from (x, y) in rings, where the
+// placement check lets it stand.
+struct SampleBuilding {
+    const char* typeName;
+    float x, y;
+};
+
 struct SampleMap {
     const char* fileName;
     const char* picture; // in "Data\GrayscaleMaps\", without its extension
@@ -46,13 +58,24 @@ struct SampleMap {
     int32_t fewestOpponents;
     int32_t mostOpponents;
     const char* description;
+    std::vector<SampleBuilding> buildings;
 };
 
 const SampleMap kMaps[] = {
     {"Green Hills.gmp", "SampleHills", 0.7f, 1830, 1850, 1900, 1, 3,
-     "Rolling hills around a lake. Link the valley towns before your rivals do."},
+     "Rolling hills around a lake. Link the valley towns before your rivals do.",
+     {{"GrainFarm", 60, 70},
+      {"CoalMine", 80, 52},
+      {"LoggingCamp", 44, 48},
+      {"LumberMill", 66, 88},
+      {"IronMine", 92, 72},
+      {"VictorianHouse01", 74, 64},
+      {"VictorianHouse01", 76, 66},
+      {"VictorianFlats01", 73, 68},
+      {"CommercialS01", 78, 63}}},
     {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2,
-     "Long ridges and narrow valleys: every mile of track must be won from the mountains."},
+     "Long ridges and narrow valleys: every mile of track must be won from the mountains.",
+     {}},
 };
 
 constexpr int32_t kSeats = 4;
@@ -84,6 +107,30 @@ void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
     std::strncpy(header.description, map.description, sizeof header.description - 1);
 }
 
+bool PlaceSampleBuilding(const SampleBuilding& wanted)
+{
+    int32_t type = 0;
+    for (int32_t n = 0; n < gpdBuildingTypeDB->Count() && !type; ++n) {
+        const int32_t id = gpdBuildingTypeDB->IdAt(n, 0);
+        if (strcasecmp(gpdBuildingTypeDB->GetType(id)->typeName, wanted.typeName) == 0)
+            type = id;
+    }
+    if (!type)
+        return false;
+    char message[kPlacementMessageSize];
+    for (int32_t ring = 0; ring < 24; ++ring)
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+            for (int32_t dx = -ring; dx <= ring; ++dx) {
+                if (std::abs(dx) != ring && std::abs(dy) != ring)
+                    continue;
+                const float x = wanted.x + float(dx) + 0.5f, y = wanted.y + float(dy) + 0.5f;
+                if (!gpdBuildingTypeDB->CanPlaceBuilding(type, x, y, 0.0f, 0, 0, message, 0, 0, -1, 0))
+                    continue;
+                return gpdBuildingDB->CreateBuilding(type, x, y, 0.0f, 0, 1) != 0;
+            }
+    return false;
+}
+
 bool IsCurrent(const fs::path& map, const fs::path& program)
 {
     std::error_code error;
@@ -106,6 +153,15 @@ bool MakeMap(const SampleMap& map)
         const int32_t before = gptGameMap->GetSizeX();
         gptGameMap->CreateFromImage(map.picture, map.scale, 1.0f, 1);
         ok = gptGameMap->GetSizeX() != before;
+    }
+    // The scenario opens every industry, so that the map's industries produce.
+    if (ok)
+        session->MarkIndustryClassesAvailable();
+    for (const SampleBuilding& building : map.buildings) {
+        if (ok && !PlaceSampleBuilding(building)) {
+            std::fprintf(stderr, "make_maps: no room for %s on %s\n", building.typeName, map.fileName);
+            ok = false;
+        }
     }
     if (ok) {
         FillScenarioHeader(session->scenarioArea.header, map);
