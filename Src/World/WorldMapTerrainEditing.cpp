@@ -130,16 +130,18 @@ void WorldMap::SmoothVertex(int32_t x, int32_t y)
 
 void WorldMap::SetBuildingVertex(int32_t x, int32_t y, bool on)
 {
-    const int32_t index = x + y * (mSizeX + 1);
-    if (!mVertexLayer || x < 0 || y < 0 || x > mSizeX || index >= GetVertexCount())
+    if (!mVertexLayer || x < 0 || y < 0 || x > mCellsX || y > mCellsY)
         return;
-    mVertexLayer[index] = uint8_t(on ? mVertexLayer[index] | kPinnedBit : mVertexLayer[index] & ~kPinnedBit);
+    uint8_t& vertex = mVertexLayer[y * (mCellsX + 1) + x];
+    vertex = uint8_t(on ? vertex | kPinnedBit : vertex & ~kPinnedBit);
 }
 
 bool WorldMap::IsVertexPinned(int32_t x, int32_t y) const
 {
-    const int32_t index = x + y * (mSizeX + 1);
-    return mVertexLayer && index >= 0 && index < GetVertexCount() && (mVertexLayer[index] & kPinnedBit);
+    // The layer holds (cells + 1) x (cells + 1) vertices, row by row.
+    if (!mVertexLayer || x < 0 || y < 0 || x > mCellsX || y > mCellsY)
+        return false;
+    return (mVertexLayer[y * (mCellsX + 1) + x] & kPinnedBit) != 0;
 }
 
 void WorldMap::SmoothTerrain(int32_t cx, int32_t cy, int32_t r, float strength)
