@@ -66,7 +66,7 @@ TEST_F(BuildingPlacementTest, ALargeTypeKeepsEverySubCellItCovers)
 {
     const int32_t id = Place("Huge7", 16.0f, 16.0f);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(B(id).GetFootprint()->subCellCount, 28 * 29);
+    EXPECT_EQ(+B(id).GetFootprint()->subCellCount, 28 * 29);
     EXPECT_EQ(CountBlocked(WorldMap::kLayerA), 28 * 29);
     gpdBuildingDB->RemoveBuilding(id);
     EXPECT_EQ(CountBlocked(WorldMap::kLayersAandB), 0);

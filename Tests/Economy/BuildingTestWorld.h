@@ -80,6 +80,15 @@ inline SessionOptions BuildingWorldOptions()
         mine.upgradable = 1;
         mine.recipes = {recipe("Coal", 1.0f, {})};
         klass(mine);
+        // The mines that put iron and uranium into use (no type of theirs is needed).
+        BuildingClassDef ironMine = mine;
+        ironMine.name = "Iron Mine";
+        ironMine.recipes = {recipe("Iron", 1.0f, {})};
+        klass(ironMine);
+        BuildingClassDef uraniumMine = mine;
+        uraniumMine.name = "Uranium Mine";
+        uraniumMine.recipes = {recipe("Uranium", 0.4f, {})};
+        klass(uraniumMine);
         BuildingClassDef mill;
         mill.name = "Steel Mill";
         mill.category = kBuildingCategoryIndustry;
