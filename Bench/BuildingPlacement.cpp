@@ -41,30 +41,33 @@ void BuildingCanPlace3x3(benchmark::State& state)
         seed = seed * 1664525u + 1013904223u;
         points.push_back(20.0f + float(seed >> 8 & 0xFFFF) / 65535.0f * float(kMapSize - 40));
     }
-    // The sub-cells a 3 x 3 type covers at angle 0 around its point: 24 columns, 25 rows.
+    // The 144 sub-cells of a 3 x 3 type at angle 0 around its point: 12 columns, 12 rows.
     const WorldMap& map = *gptGameMap;
     char message[kPlacementMessageSize];
-    int64_t fits = 0, blocked = 0;
+    std::vector<uint8_t> fits(size_t(kPoints), 0);
+    int64_t blocked = 0;
     double checkSeconds = 0.0, readSeconds = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         for (int32_t n = 0; n < kPoints; ++n)
-            fits += gpdBuildingTypeDB->CanPlaceBuilding(type, points[2 * n], points[2 * n + 1], 0.0f, 0, 0, message, 0,
-                                                        0, -1, 0);
+            fits[size_t(n)] = gpdBuildingTypeDB->CanPlaceBuilding(type, points[2 * n], points[2 * n + 1], 0.0f, 0, 0,
+                                                                  message, 0, 0, -1, 0);
         checkSeconds += Seconds(start);
         start = std::chrono::steady_clock::now();
         for (int32_t n = 0; n < kPoints; ++n) {
             const int32_t cx = int32_t(4.0f * points[2 * n]), cy = int32_t(4.0f * points[2 * n + 1]);
-            for (int32_t y = cy - 12; y <= cy + 12; ++y)
-                for (int32_t x = cx - 12; x < cx + 12; ++x)
+            for (int32_t y = cy - 5; y <= cy + 6; ++y)
+                for (int32_t x = cx - 6; x <= cx + 5; ++x)
                     blocked += map.IsSubCellBlocked(x, y, WorldMap::kLayersAandB);
         }
         readSeconds += Seconds(start);
     }
-    benchmark::DoNotOptimize(fits);
     benchmark::DoNotOptimize(blocked);
+    int32_t fitting = 0;
+    for (uint8_t fit : fits)
+        fitting += fit;
     state.SetItemsProcessed(state.iterations() * kPoints);
-    state.counters["fitting"] = double(fits) / double(state.iterations());
+    state.counters["points_that_fit"] = fitting;
     state.counters["ratio_to_plain_read"] = checkSeconds / readSeconds;
 }
 
