@@ -77,6 +77,8 @@ const Target kTargets[] = {
     {"NetLayerRecord", NetLayerRecordSeeds},
     {"GameMessageHeader", GameMessageHeaderSeeds},
     {"LanAnnouncement", LanAnnouncementSeeds},
+    {"SessionMessage", SessionMessageSeeds},
+    {"ChatCommand", ChatCommandSeeds},
 };
 
 } // namespace

@@ -60,6 +60,8 @@ SeedSet ParticleObjectBlockSeeds();
 SeedSet HighScoresFileSeeds();
 SeedSet TrackBlockSeeds();
 SeedSet NetLayerRecordSeeds();
+SeedSet SessionMessageSeeds();
+SeedSet ChatCommandSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
 

@@ -140,7 +140,7 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
             Step();
         return 0;
     case kEventControlPressed: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id != kControlGameView)
             return Choose(id) ? 0 : 1;
         float x, z;
@@ -151,7 +151,7 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
         return 1;
     }
     case kEventControlClicked:
-        return ControlIdOf(event) == kControlGameView ? EndStroke() : 1;
+        return SourceControlId(event) == kControlGameView ? EndStroke() : 1;
     default:
         return 1;
     }

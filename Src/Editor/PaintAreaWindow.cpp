@@ -202,7 +202,7 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
     case kEventPointerMoved:
         return TakeMove(event) ? Step() : 1;
     case kEventControlPressed: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id == kControlGameView) {
             float x, z;
             return StartStroke(event, x, z) ? Step() : 0;
@@ -222,7 +222,7 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
         return 1;
     }
     case kEventControlClicked: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id == kControlGameView)
             return EndStroke();
         if (mTable.firstDetailButton && id >= mTable.firstDetailButton &&

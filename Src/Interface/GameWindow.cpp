@@ -99,7 +99,7 @@ const LatchRow kLatches[] = {
 
 bool NetworkHeld()
 {
-    return gptMultiplayerSession && gptMultiplayerSession->IsGameHeld();
+    return gptMultiplayerSession && gptMultiplayerSession->IsNetworkPaused();
 }
 
 int32_t CurrentSpeed()
@@ -186,6 +186,16 @@ GameWindow::GameWindow() : Window("Game.win")
     Window::SendControl(122, kGraphArea, reinterpret_cast<intptr_t>(&DrawCargoFlowGraph), 0, 0);
     if (sandbox || IsDayClock())
         Window::SendControl(110, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
+    FitCameraToView();
+}
+
+void GameWindow::FitCameraToView()
+{
+    // The camera draws down to the lower edge of the 3D view the layout gives, so the view fills
+    // every row above the bottom interface.
+    const Control* view = FindControl(kViewId);
+    if (view && gptGameCamera)
+        gptGameCamera->SetViewBottom(view->ScreenY() + view->record.height);
 }
 
 GameWindow::~GameWindow()
@@ -442,7 +452,7 @@ bool GameWindow::RefusedByTutorial(int32_t id)
 
 int32_t GameWindow::OnPress(UIEvent& event)
 {
-    const int32_t id = int32_t(event.value ? event.value : event.id);
+    const int32_t id = SourceControlId(event);
     if (IsTutorialGatedPress(id) && RefusedByTutorial(id))
         return 0;
     switch (id) {
@@ -536,7 +546,7 @@ void GameWindow::OnSpeedPress(int32_t speed)
 
 int32_t GameWindow::OnClick(UIEvent& event)
 {
-    const int32_t id = int32_t(event.value ? event.value : event.id);
+    const int32_t id = SourceControlId(event);
     if (id == kBuyTrainButton && RefusedByTutorial(id))
         return 0;
     switch (id) {
@@ -562,7 +572,8 @@ int32_t GameWindow::OnClick(UIEvent& event)
     case 2045:
     case 2046:
         if (gptGameCamera)
-            gptGameCamera->ZoomStep(id == 2045 ? -1 : 1);
+            // "-" (2045) steps out along the zoom ladder (a larger distance), "+" (2046) in.
+            gptGameCamera->ZoomStep(id == 2045 ? 1 : -1);
         return 0;
     case kLightingToggle:
         SetLightingScheme(mLighting ? 0 : 1, 1);

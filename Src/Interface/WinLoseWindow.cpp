@@ -123,7 +123,7 @@ WinLoseWindow::WinLoseWindow(int32_t level) : Window("WinLose.win"), mLevel(leve
     mOpenedMs = GetTickMs();
     giPendingMovie = kNoMovie;
     if (gptPackSystem && gptPackSystem->HasFile("WinLose.win", 0, nullptr))
-        LoadLayout(0.0f, 0.0f, "WinLose.win");
+        LoadLayoutCentred("WinLose.win");
 
     char endText[301];
     TrimmedEndText(endText);
@@ -161,7 +161,7 @@ int32_t WinLoseWindow::HandleEvent(UIEvent& event)
         return 1;
     }
     case kEventControlClicked: {
-        const int32_t id = int32_t(event.value ? event.value : event.id);
+        const int32_t id = SourceControlId(event);
         if (id != kContinueWon && id != kContinueLost)
             return 1;
         // A campaign goes on at the next scenario not won yet.

@@ -21,6 +21,8 @@ const std::map<int32_t, std::string>& PlaceholdersFilledByCallers()
         // The buildings' texts.
         {173, "1"}, {175, "123"}, {176, "1"}, {177, "1"}, {179, "1"}, {180, "1"}, {182, "1"}, {183, "12"},
         {2813, "1234"}, {2898, "12"}, {2900, "1"},
+        // The multiplayer session's notices and voice jokes.
+        {2929, "1"}, {2934, "1"}, {2936, "1"}, {2937, "1"}, {2938, "1"}, {2939, "1"},
         // The rows of the scenario-event tables that the type loaders name after their types.
         {199, "1"}, {200, "1"}, {435, "1"}, {436, "1"}, {2899, "1"}, {2774, "1"}, {2775, "1"}, {2776, "1"},
         {2777, "1"}, {2778, "1"}, {2779, "1"}, {2780, "1"}, {2781, "1"}, {2782, "1"}, {2783, "1"}, {2784, "1"},
