@@ -70,6 +70,15 @@ void BuildingTypeDB::SetFarmOwner(int32_t cellX, int32_t cellY, BuildingFootprin
         mFarmOwners[size_t(cellY) * size_t(mFarmOwnersX) + size_t(cellX)] = footprint;
 }
 
+void BuildingTypeDB::EnsureFarmOwners()
+{
+    if (!mFarmOwners.empty() || !gptGameMap)
+        return;
+    mFarmOwnersX = gptGameMap->GetCellsX();
+    mFarmOwnersY = gptGameMap->GetCellsY();
+    mFarmOwners.assign(size_t(std::max(mFarmOwnersX, 0)) * size_t(std::max(mFarmOwnersY, 0)), nullptr);
+}
+
 bool BuildingTypeDB::FarmPatternFits(int32_t pattern) const
 {
     const WorldMap* map = gptGameMap;
@@ -102,11 +111,7 @@ bool BuildingTypeDB::ChooseFarmPattern(const BuildingType& type)
     const int32_t row = FindCropRow(type.cropName);
     if (row < 0)
         return false;
-    if (mFarmOwners.empty() && gptGameMap) {
-        mFarmOwnersX = gptGameMap->GetCellsX();
-        mFarmOwnersY = gptGameMap->GetCellsY();
-        mFarmOwners.assign(size_t(std::max(mFarmOwnersX, 0)) * size_t(std::max(mFarmOwnersY, 0)), nullptr);
-    }
+    EnsureFarmOwners();
     auto firstFitting = [this]() {
         for (int32_t n = 0; n < kPatterns; ++n)
             if (FarmPatternFits(n))

@@ -94,6 +94,18 @@ bool SubCellBounds(const BuildingFootprint& footprint, int32_t bounds[4])
 
 } // namespace
 
+namespace {
+
+// The colour-map pixels under a footprint's sub-cells, locked (null when the map has none to give).
+uint32_t* LockPatch(WorldMap& map, const int32_t bounds[4], int32_t& width, int32_t& height)
+{
+    const float subX = float(map.GetSubCellsX()), subY = float(map.GetSubCellsY());
+    return map.LockColorMap(float(bounds[0]) / subX, float(bounds[1]) / subY, float(bounds[2] + 1) / subX,
+                            float(bounds[3] + 1) / subY, width, height);
+}
+
+} // namespace
+
 // ---- Making.
 
 void BuildingTypeDB::SaveTrees()
@@ -193,10 +205,8 @@ void BuildingTypeDB::TintGroundPatch(BuildingFootprint& footprint)
     int32_t bounds[4];
     if (!SubCellBounds(footprint, bounds) || map->GetCellsX() <= 0 || map->GetCellsY() <= 0)
         return;
-    const float subX = float(map->GetSubCellsX()), subY = float(map->GetSubCellsY());
     int32_t width = 0, height = 0;
-    uint32_t* pixels = map->LockColorMap(float(bounds[0]) / subX, float(bounds[1]) / subY, float(bounds[2] + 1) / subX,
-                                         float(bounds[3] + 1) / subY, width, height);
+    uint32_t* pixels = LockPatch(*map, bounds, width, height);
     if (!pixels)
         return;
     const int32_t bytes = kPatchHeader + width * height * 4;
@@ -243,10 +253,8 @@ void BuildingTypeDB::RestoreGroundPatch(const BuildingFootprint& footprint)
     int32_t storedWidth = 0, storedHeight = 0;
     std::memcpy(&storedWidth, footprint.colorPatch, 4);
     std::memcpy(&storedHeight, footprint.colorPatch + 4, 4);
-    const float subX = float(map->GetSubCellsX()), subY = float(map->GetSubCellsY());
     int32_t width = 0, height = 0;
-    uint32_t* pixels = map->LockColorMap(float(bounds[0]) / subX, float(bounds[1]) / subY, float(bounds[2] + 1) / subX,
-                                         float(bounds[3] + 1) / subY, width, height);
+    uint32_t* pixels = LockPatch(*map, bounds, width, height);
     if (!pixels)
         return;
     // A patch of another size (a damaged file, or a colour map of another size) is not put back.
@@ -339,12 +347,7 @@ BuildingFootprint* BuildingTypeDB::CreateFootprint(int32_t typeId, float x, floa
         if (!blocked)
             MarkSubCells();
     } else {
-        mCurrent.Reset();
-        mCurrent.serial = mPlacementSerial;
-        mCurrent.typeId = typeId;
-        mCurrent.x = x;
-        mCurrent.y = y;
-        mCurrent.angle = angle;
+        mCurrent.Begin(mPlacementSerial, typeId, x, y, angle);
         RasterizeFootprint(*type, x, y, angle, blocked ? kRasterRecord : kRasterMark, false);
         int32_t text = 0;
         CheckAreaAndFarm(*type, text);
@@ -461,11 +464,7 @@ BuildingFootprint* BuildingTypeDB::RestoreFootprint(int32_t typeId, int32_t buil
         }
         ClearTreesUnder(codes);
         if (footprint->farmPattern >= 0) {
-            if (mFarmOwners.empty()) {
-                mFarmOwnersX = map->GetCellsX();
-                mFarmOwnersY = map->GetCellsY();
-                mFarmOwners.assign(size_t(std::max(mFarmOwnersX, 0)) * size_t(std::max(mFarmOwnersY, 0)), nullptr);
-            }
+            EnsureFarmOwners();
             PlantFarmFields(*footprint);
         }
         MarkFootprintVertices(*footprint);

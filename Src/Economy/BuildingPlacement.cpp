@@ -183,12 +183,7 @@ bool BuildingTypeDB::CanPlaceBuilding(int32_t typeId, float x, float y, float an
     }
 
     // 2 and 3. The sub-cells and the area.
-    mCurrent.Reset();
-    mCurrent.serial = mPlacementSerial;
-    mCurrent.typeId = typeId;
-    mCurrent.x = x;
-    mCurrent.y = y;
-    mCurrent.angle = angle;
+    mCurrent.Begin(mPlacementSerial, typeId, x, y, angle);
     int32_t text = 0;
     if (!RasterizeFootprint(*type, x, y, angle, kRasterTest, ignoreKind4 != 0) || !CheckAreaAndFarm(*type, text)) {
         SetMessage(message, messageKind == 1 ? kTextShortArea : text ? text : kTextBlocked);

@@ -89,6 +89,16 @@ void FootprintDraft::Reset()
     farmPattern = cropRow = -1;
 }
 
+void FootprintDraft::Begin(int32_t serialNumber, int32_t type, float atX, float atY, float heading)
+{
+    Reset();
+    serial = serialNumber;
+    typeId = type;
+    x = atX;
+    y = atY;
+    angle = heading;
+}
+
 void FootprintDraft::Include(int32_t cellX, int32_t cellY)
 {
     if (IsEmpty()) {

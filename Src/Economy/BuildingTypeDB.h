@@ -30,6 +30,8 @@ struct FootprintDraft {
     int32_t cropRow = -1;
 
     void Reset();
+    // Reset for a check (or a creation) of the type at the point and heading.
+    void Begin(int32_t serialNumber, int32_t type, float atX, float atY, float heading);
     bool IsEmpty() const { return rect[1] < rect[0]; }
     int32_t Width() const { return IsEmpty() ? 0 : rect[1] - rect[0] + 1; }
     int32_t Height() const { return IsEmpty() ? 0 : rect[3] - rect[2] + 1; }
@@ -182,6 +184,8 @@ private:
     void ClearKind4SubCell(int32_t code, const BuildingFootprint& leaving);
     bool IsTerrainChangeBlocked() const;
     void SetFarmOwner(int32_t cellX, int32_t cellY, BuildingFootprint* footprint);
+    // The farm-owner table, made (empty, one entry per cell) on the first need.
+    void EnsureFarmOwners();
     void ReleaseFootprintRecord(BuildingFootprint* footprint);
 
     FootprintDraft mCurrent;

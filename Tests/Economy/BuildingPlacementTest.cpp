@@ -244,6 +244,12 @@ protected:
         }
         return ids;
     }
+    // The heading a piece gives a station beside it, within 0..pi.
+    static float PlatformHeading(const TrackPiece& piece)
+    {
+        float h = std::fmod(piece.GetHeading(true) - 1.5707964f, 3.1415927f);
+        return h < 0.0f ? h + 3.1415927f : h;
+    }
     // The point from which a station of the heading has its attachment point at (px, py).
     void StationAt(float px, float py, float heading, float& x, float& y)
     {
@@ -260,10 +266,7 @@ TEST_F(StationSnapTest, AStationSnapsOntoTheMiddleOfAFreeRun)
     const TrackPiece& middle = *gpdTrackDB->GetPiece(row[2]);
     float cx = 0.0f, cy = 0.0f;
     middle.GetCenter(cx, cy);
-    // The heading the track gives, with the building beside it.
-    float h = std::fmod(middle.GetHeading(true) - 1.5707964f, 3.1415927f);
-    if (h < 0.0f)
-        h += 3.1415927f;
+    const float h = PlatformHeading(middle);
 
     struct SnapCase {
         const char* what;
@@ -305,9 +308,7 @@ TEST_F(StationSnapTest, APieceWithoutNeighboursOnBothSidesIsNoPlatform)
     const TrackPiece& piece = *gpdTrackDB->GetPiece(shortRow[0]);
     float cx = 0.0f, cy = 0.0f;
     piece.GetCenter(cx, cy);
-    float h = std::fmod(piece.GetHeading(true) - 1.5707964f, 3.1415927f);
-    if (h < 0.0f)
-        h += 3.1415927f;
+    const float h = PlatformHeading(piece);
     float x = 0.0f, y = 0.0f, ox = 0.0f, oy = 0.0f, oa = 0.0f;
     int32_t out = -1;
     StationAt(cx, cy, h, x, y);
