@@ -118,8 +118,7 @@ void BuildingTypeDB::SaveTrees()
             if (!map || x < 0 || y < 0 || x >= map->GetCellsX() || y >= map->GetCellsY())
                 continue;
             const size_t index = (size_t(y - f.rect[2]) * size_t(f.Width()) + size_t(x - f.rect[0])) * 2;
-            f.trees[index] = uint8_t(map->GetTreeCount(x, y) << 4 | map->GetTreeState(x, y));
-            f.trees[index + 1] = map->GetTreeType(x, y);
+            map->GetTreeBytes(x, y, f.trees[index], f.trees[index + 1]);
         }
 }
 

@@ -65,33 +65,37 @@ bool BuildingTypeDB::CheckHeights(bool force, bool farm, int32_t& text)
 {
     WorldMap* map = gptGameMap;
     FootprintDraft& f = mCurrent;
+    // The rectangle's heights and building marks, read once.
+    mVertexScratch.clear();
     double sum = 0.0;
     int32_t marked = 0;
     for (int32_t y = f.rect[2]; y <= f.rect[3]; ++y)
-        for (int32_t x = f.rect[0]; x <= f.rect[1]; ++x)
-            if (map->IsBuildingVertex(x, y)) {
-                sum += map->GetVertexHeight(x, y);
+        for (int32_t x = f.rect[0]; x <= f.rect[1]; ++x) {
+            const RectVertex vertex = {map->GetVertexHeight(x, y), map->IsBuildingVertex(x, y)};
+            mVertexScratch.push_back(vertex);
+            if (vertex.marked) {
+                sum += vertex.height;
                 ++marked;
             }
+        }
     float avg = marked ? float(sum / marked) : kNoAverage;
     const float tolerance = automaticPlacement ? 4.0f : 40.0f;
     float lowest = 0.0f, highest = 0.0f;
     bool first = true;
-    for (int32_t y = f.rect[2]; y <= f.rect[3]; ++y)
-        for (int32_t x = f.rect[0]; x <= f.rect[1]; ++x) {
-            const float h = map->GetVertexHeight(x, y);
-            if (map->IsBuildingVertex(x, y)) {
-                if (avg == kNoAverage)
-                    avg = h;
-                else if (std::fabs(h - avg) > tolerance && !force) {
-                    text = kTextUneven;
-                    return false;
-                }
+    for (const RectVertex& vertex : mVertexScratch) {
+        const float h = vertex.height;
+        if (vertex.marked) {
+            if (avg == kNoAverage)
+                avg = h;
+            else if (std::fabs(h - avg) > tolerance && !force) {
+                text = kTextUneven;
+                return false;
             }
-            lowest = first ? h : std::min(lowest, h);
-            highest = first ? h : std::max(highest, h);
-            first = false;
         }
+        lowest = first ? h : std::min(lowest, h);
+        highest = first ? h : std::max(highest, h);
+        first = false;
+    }
     if (automaticPlacement && !IsTerrainChangeBlocked() && highest - lowest > (farm ? 150.0f : 100.0f) && !force)
         return false;
     f.lowest = lowest;
@@ -182,8 +186,9 @@ bool BuildingTypeDB::CanPlaceBuilding(int32_t typeId, float x, float y, float an
         }
     }
 
-    // 2 and 3. The sub-cells and the area.
-    mCurrent.Begin(mPlacementSerial, typeId, x, y, angle);
+    // 2 and 3. The sub-cells and the area. The area step gives the footprint its serial: a check
+    // refused on the sub-cells prepares nothing a creation would take up.
+    mCurrent.Begin(0, typeId, x, y, angle);
     int32_t text = 0;
     if (!RasterizeFootprint(*type, x, y, angle, kRasterTest, ignoreKind4 != 0) || !CheckAreaAndFarm(*type, text)) {
         SetMessage(message, messageKind == 1 ? kTextShortArea : text ? text : kTextBlocked);

@@ -10,6 +10,7 @@
 #include "World/WorldMap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +74,133 @@ TargetScratch& Scratch()
     return scratch;
 }
 
+// The micro-samples (bit 0x8000 >> n for row n / 4, column n mod 4) of the columns (rows) before
+// a split, part 0, and from it on, part 1; split 0..4.
+struct MaskTables {
+    uint32_t column[5][2], row[5][2];
+};
+
+const MaskTables& Masks()
+{
+    static const MaskTables masks = [] {
+        MaskTables t{};
+        for (int32_t split = 0; split <= 4; ++split)
+            for (int32_t part = 0; part < 2; ++part)
+                for (int32_t n = 0; n < 16; ++n) {
+                    if (((n & 3) < split) == (part == 0))
+                        t.column[split][part] |= 0x8000u >> n;
+                    if (((n >> 2) < split) == (part == 0))
+                        t.row[split][part] |= 0x8000u >> n;
+                }
+        return t;
+    }();
+    return masks;
+}
+
+uint32_t SampleWord(const uint8_t* bitmap, int32_t width, int32_t tsx, int32_t tsy)
+{
+    const uint8_t* bytes =
+        bitmap + ((tsy >> 2) * width + (tsx >> 2)) * kBitmapBytesPerCell + ((tsy & 3) * 4 + (tsx & 3)) * 2;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
+}
+
+// Per target row of a type at angle 0, a bit per target column, for each kind.
+using CoverRows = uint32_t[kOccupancyKinds][4 * kBuildingMaxSide + 2];
+
+// The test of a type's targets at angle 0 when all lie inside the map: the occupancy is read a
+// row of targets at a time, the water a cell at a time. Once every target passes they are
+// recorded in the order the general walk takes (kinds 4, 1, 2, 3; rows from the lowest up).
+bool TestAlignedTargets(const CoverRows& cover, int32_t firstColumn, int32_t columns, int32_t firstRow, int32_t rows,
+                        bool ignoreKind4, bool cityBlocking, bool wetParts, FootprintDraft& draft)
+{
+    const WorldMap& map = *gptGameMap;
+    const uint32_t* kind4 = cover[kKind4];
+    const int32_t firstCell = firstColumn >> 2, lastCell = (firstColumn + columns - 1) >> 2;
+    // The water near each cell (the cell or a neighbour inside the map), cell firstCell + n in
+    // bit n + 1, per cell row from the first.
+    const int32_t firstCellRow = firstRow >> 2, cellRows = ((firstRow + rows - 1) >> 2) - firstCellRow + 1;
+    uint32_t nearWater[4 * kBuildingMaxSide + 2] = {};
+    if (!wetParts) {
+        const int32_t span = lastCell - firstCell + 3;
+        uint32_t inside = span >= 32 ? 0xFFFFFFFFu : (1u << span) - 1u;
+        if (firstCell == 0)
+            inside &= ~1u;
+        if (lastCell + 1 >= map.GetCellsX())
+            inside &= ~(1u << (span - 1));
+        uint32_t water[4 * kBuildingMaxSide + 4] = {};
+        for (int32_t k = 0; k < cellRows + 2; ++k) {
+            const int32_t y = firstCellRow - 1 + k;
+            if (y >= 0 && y < map.GetCellsY())
+                water[k] = map.GetWaterCellRowBits(firstCell - 1, y, span) & inside;
+        }
+        for (int32_t k = 0; k < cellRows; ++k) {
+            const uint32_t rows3 = water[k] | water[k + 1] | water[k + 2];
+            nearWater[k] = rows3 | rows3 << 1 | rows3 >> 1;
+        }
+    }
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t Y = firstRow + row;
+        if (!ignoreKind4 && kind4[row] && (kind4[row] & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayerA)))
+            return false;
+        // Sub-cells also covered by kind 4 are not tested again.
+        const uint32_t body = cover[0][row] & ~kind4[row], waterParts = cover[1][row] & ~kind4[row];
+        const uint32_t parts = body | waterParts | (cover[2][row] & ~kind4[row]);
+        if (!parts)
+            continue;
+        if (parts & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayersAandB))
+            return false;
+        if (body && cityBlocking && (body & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayerCityBlocking)))
+            return false;
+        if (!(body | waterParts))
+            continue;
+        for (int32_t cell = firstCell; cell <= lastCell; ++cell) {
+            const int32_t from = std::max(4 * cell - firstColumn, 0), to = std::min(4 * cell + 3 - firstColumn, columns - 1);
+            const uint32_t inCell = (to >= 31 ? 0xFFFFFFFFu : (2u << to) - 1u) & ~((1u << from) - 1u);
+            if ((body & inCell) &&
+                (wetParts ? map.IsWaterVertex(cell, Y >> 2)
+                          : (nearWater[(Y >> 2) - firstCellRow] >> (cell - firstCell + 1) & 1u) != 0))
+                return false;
+            if ((waterParts & inCell) && !map.IsWaterVertex(cell, Y >> 2))
+                return false;
+        }
+    }
+    uint32_t recorded[4 * kBuildingMaxSide + 2] = {}, all = 0;
+    int32_t count = 0, lowRow = rows, highRow = -1;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t kind = 0; kind < kOccupancyKinds; ++kind)
+            if (kind != kKind4 || !ignoreKind4)
+                recorded[row] |= cover[kind][row];
+        count += std::popcount(recorded[row]);
+        all |= recorded[row];
+        if (recorded[row]) {
+            lowRow = std::min(lowRow, row);
+            highRow = std::max(highRow, row);
+        }
+    }
+    if (!count)
+        return true;
+    size_t at = draft.subCells.size();
+    draft.subCells.resize(at + size_t(count));
+    int32_t* codes = draft.subCells.data();
+    std::fill(recorded, recorded + rows, 0u);
+    for (int32_t kind : kKindOrder) {
+        if (kind == kKind4 && ignoreKind4)
+            continue;
+        const int32_t flag = kind == kKind4 ? kFootprintKind4Bit : 0;
+        for (int32_t row = rows - 1; row >= 0; --row) {
+            uint32_t bits = cover[kind][row] & ~recorded[row];
+            recorded[row] |= bits;
+            const int32_t Y = (firstRow + row) << 16 | flag;
+            for (; bits; bits &= bits - 1)
+                codes[at++] = (firstColumn + std::countr_zero(bits)) | Y;
+        }
+    }
+    // The cells of the recorded corners hold the rectangle of them all.
+    draft.Include((firstColumn + std::countr_zero(all)) >> 2, (firstRow + lowRow) >> 2);
+    draft.Include((firstColumn + 31 - std::countl_zero(all)) >> 2, (firstRow + highRow) >> 2);
+    return true;
+}
+
 } // namespace
 
 void FootprintDraft::Reset()
@@ -123,29 +251,17 @@ bool BuildingTypeDB::RasterizeFootprint(const BuildingType& type, float x, float
     // The farthest a micro-sample lies from the pivot, in sub-cells, at any angle.
     const int32_t reach = (8 * w + std::max(8 * w, 16 * d - 8 * w)) / 4 + 2;
     TargetScratch& scratch = Scratch();
-    scratch.Begin(reach);
 
     const float cx = 4.0f * x, cy = 4.0f * y;
     const int32_t pivotX = int32_t(cx), pivotY = int32_t(cy);
-    const float c = std::cos(angle), s = std::sin(angle);
-    // The step of micro-sample n (row n / 4, column n mod 4) from its sub-cell's corner.
-    float stepX[16], stepY[16];
-    for (int32_t n = 0; n < 16; ++n) {
-        const float mx = float(n & 3), my = float(n >> 2);
-        stepX[n] = (mx * c - my * s) / 4.0f;
-        stepY[n] = -(my * c + mx * s) / 4.0f;
-    }
     const int32_t subX = map->GetSubCellsX(), subY = map->GetSubCellsY();
     const bool wetParts = type.present[1] || type.present[2];
     const bool cityBlocking = automaticPlacement || (gpdCityDB && gpdCityDB->placementCounter > 0);
-    // The water test of each cell once: a grid of the cells around the pivot, 0 unknown, 1 dry,
-    // 2 wet.
-    // The "near water" test of a cell asks its eight neighbours too: each cell's own water is
-    // looked up once, 0 unknown, 1 dry, 2 wet.
+    // The water test of each cell once, on a grid of the cells around the pivot: 0 unknown, 1 dry,
+    // 2 wet. The "near water" test of a cell asks its eight neighbours too, each cell's own water
+    // looked up once. The grids are cleared when the general walk begins.
     const int32_t cellReach = reach / 4 + 3, cellSide = 2 * cellReach + 1;
     static std::vector<uint8_t> wetness, waterCells;
-    wetness.assign(size_t(cellSide) * size_t(cellSide), 0);
-    waterCells.assign(size_t(cellSide) * size_t(cellSide), 0);
     const int32_t pivotCellX = pivotX >> 2, pivotCellY = pivotY >> 2;
     const auto slotOf = [&](int32_t cellTx, int32_t cellTy) -> int64_t {
         const int32_t gx = cellTx - pivotCellX + cellReach, gy = cellTy - pivotCellY + cellReach;
@@ -249,59 +365,76 @@ bool BuildingTypeDB::RasterizeFootprint(const BuildingType& type, float x, float
                     rowSplit[t] = m;
         }
     }
-    // The micro-samples of columns (rows) before the split, and from it on.
-    const auto columnMask = [](int32_t split, int32_t part) {
-        uint32_t mask = 0;
-        for (int32_t n = 0; n < 16; ++n)
-            if (((n & 3) < split) == (part == 0))
-                mask |= 0x8000u >> n;
-        return mask;
-    };
-    const auto rowMask = [](int32_t split, int32_t part) {
-        uint32_t mask = 0;
-        for (int32_t n = 0; n < 16; ++n)
-            if (((n >> 2) < split) == (part == 0))
-                mask |= 0x8000u >> n;
-        return mask;
-    };
-    static const struct MaskTables {
-        uint32_t column[5][2], row[5][2];
-    } masks = [&] {
-        MaskTables t{};
-        for (int32_t split = 0; split <= 4; ++split)
-            for (int32_t part = 0; part < 2; ++part) {
-                t.column[split][part] = columnMask(split, part);
-                t.row[split][part] = rowMask(split, part);
-            }
-        return t;
-    }();
 
-    // At angle 0 each target is asked once: its columns and rows come from at most two type
-    // sub-columns and sub-rows each, whose parts' micro-samples it takes.
-    struct Source {
-        int32_t sub, part;
-    };
-    Source columnSources[4 * kBuildingMaxSide + 2][2], rowSources[4 * kBuildingMaxSide + 2][2];
-    int32_t columnCount[4 * kBuildingMaxSide + 2] = {}, rowCount[4 * kBuildingMaxSide + 2] = {};
+    // At angle 0 the targets each kind covers, per target row a bit per target column: each type
+    // sub-cell's micro-samples fall on the targets of its column and row parts.
     int32_t firstColumn = 0, columns = 0, firstRow = 0, rows = 0;
+    CoverRows cover = {};
     if (aligned) {
+        static_assert(4 * kBuildingMaxSide + 2 <= 32, "a target row fits in a word");
         firstColumn = columnTarget[0][0];
         columns = columnTarget[4 * w - 1][columnSplit[4 * w - 1] < 4 ? 1 : 0] - firstColumn + 1;
-        for (int32_t t = 0; t < 4 * w; ++t)
-            for (int32_t part = 0; part < (columnSplit[t] < 4 ? 2 : 1); ++part) {
-                const int32_t at = columnTarget[t][part] - firstColumn;
-                if (at >= 0 && at < columns && columnCount[at] < 2)
-                    columnSources[at][columnCount[at]++] = {t, part};
-            }
         // Rows run the other way: the first type sub-row lands lowest.
         firstRow = rowTarget[4 * d - 1][rowSplit[4 * d - 1] < 4 ? 1 : 0];
         rows = rowTarget[0][0] - firstRow + 1;
-        for (int32_t t = 0; t < 4 * d; ++t)
-            for (int32_t part = 0; part < (rowSplit[t] < 4 ? 2 : 1); ++part) {
-                const int32_t at = rowTarget[t][part] - firstRow;
-                if (at >= 0 && at < rows && rowCount[at] < 2)
-                    rowSources[at][rowCount[at]++] = {t, part};
+        // Where every type sub-column (sub-row) lands one target further with the same split,
+        // the type's own target columns per sub-row serve, shifted to the point.
+        bool uniform = true;
+        for (int32_t t = 0; t < 4 * w && uniform; ++t)
+            uniform = columnSplit[t] == columnSplit[0] && columnTarget[t][0] == firstColumn + t &&
+                      (columnSplit[t] == 4 || columnTarget[t][1] == firstColumn + t + 1);
+        const int32_t topRow = rowTarget[0][0];
+        for (int32_t t = 0; t < 4 * d && uniform; ++t)
+            uniform = rowSplit[t] == rowSplit[0] && rowTarget[t][0] == topRow - t &&
+                      (rowSplit[t] == 4 || rowTarget[t][1] == topRow - t - 1);
+        const MaskTables& masks = Masks();
+        const uint32_t* made = uniform ? AlignedCoverRows(type, rowSplit[0], columnSplit[0]) : nullptr;
+        for (int32_t kind : kKindOrder) {
+            const uint8_t* bitmap = type.bitmaps[kind];
+            if (!bitmap)
+                continue;
+            if (made) {
+                for (int32_t tsy = 0; tsy < 4 * d; ++tsy)
+                    for (int32_t rp = 0; rp < 2; ++rp) {
+                        const int32_t row = topRow - tsy - rp - firstRow;
+                        if (row >= 0 && row < rows)
+                            cover[kind][row] |= made[(kind * 4 * d + tsy) * 2 + rp];
+                    }
+                continue;
             }
+            for (int32_t tsy = 0; tsy < 4 * d; ++tsy)
+                for (int32_t tsx = 0; tsx < 4 * w; ++tsx) {
+                    const uint32_t word = SampleWord(bitmap, w, tsx, tsy);
+                    if (!word)
+                        continue;
+                    for (int32_t rp = 0; rp < (rowSplit[tsy] < 4 ? 2 : 1); ++rp) {
+                        const uint32_t inRow = word & masks.row[rowSplit[tsy]][rp];
+                        const int32_t row = rowTarget[tsy][rp] - firstRow;
+                        for (int32_t cp = 0; inRow && cp < (columnSplit[tsx] < 4 ? 2 : 1); ++cp) {
+                            const int32_t column = columnTarget[tsx][cp] - firstColumn;
+                            if ((inRow & masks.column[columnSplit[tsx]][cp]) && row >= 0 && row < rows &&
+                                column >= 0 && column < columns)
+                                cover[kind][row] |= 1u << column;
+                        }
+                    }
+                }
+        }
+    }
+    if (aligned && test && firstColumn >= 0 && firstRow >= 0 && firstColumn + columns <= subX &&
+        firstRow + rows <= subY)
+        return TestAlignedTargets(cover, firstColumn, columns, firstRow, rows, ignoreKind4, cityBlocking, wetParts,
+                                  mCurrent);
+
+    scratch.Begin(reach);
+    wetness.assign(size_t(cellSide) * size_t(cellSide), 0);
+    waterCells.assign(size_t(cellSide) * size_t(cellSide), 0);
+    const float c = std::cos(angle), s = std::sin(angle);
+    // The step of micro-sample n (row n / 4, column n mod 4) from its sub-cell's corner.
+    float stepX[16], stepY[16];
+    for (int32_t n = 0; n < 16; ++n) {
+        const float mx = float(n & 3), my = float(n >> 2);
+        stepX[n] = (mx * c - my * s) / 4.0f;
+        stepY[n] = -(my * c + mx * s) / 4.0f;
     }
 
     for (int32_t kind : kKindOrder) {
@@ -309,25 +442,11 @@ bool BuildingTypeDB::RasterizeFootprint(const BuildingType& type, float x, float
         if (!bitmap)
             continue;
         if (aligned) {
-            const auto word = [&](int32_t tsx, int32_t tsy) {
-                const uint8_t* bytes = bitmap + ((tsy >> 2) * w + (tsx >> 2)) * kBitmapBytesPerCell +
-                                       ((tsy & 3) * 4 + (tsx & 3)) * 2;
-                return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
-            };
             // Rows from the last type sub-row (the lowest target) up, as the samples come.
             for (int32_t row = rows - 1; row >= 0; --row)
-                for (int32_t column = 0; column < columns; ++column) {
-                    bool covered = false;
-                    for (int32_t r = 0; r < rowCount[row] && !covered; ++r)
-                        for (int32_t c2 = 0; c2 < columnCount[column] && !covered; ++c2) {
-                            const Source& sr = rowSources[row][r];
-                            const Source& sc = columnSources[column][c2];
-                            covered = (word(sc.sub, sr.sub) & masks.column[columnSplit[sc.sub]][sc.part] &
-                                       masks.row[rowSplit[sr.sub]][sr.part]) != 0;
-                        }
-                    if (covered && visit(kind, firstColumn + column, firstRow + row) < 0)
+                for (int32_t column = 0; column < columns; ++column)
+                    if ((cover[kind][row] >> column & 1u) && visit(kind, firstColumn + column, firstRow + row) < 0)
                         return false;
-                }
             continue;
         }
         for (int32_t cellY = 0; cellY < d; ++cellY)
@@ -358,4 +477,39 @@ bool BuildingTypeDB::RasterizeFootprint(const BuildingType& type, float x, float
                 }
     }
     return true;
+}
+
+const uint32_t* BuildingTypeDB::AlignedCoverRows(const BuildingType& type, int32_t rowSplit, int32_t columnSplit)
+{
+    AlignedCover& cache = mAlignedCover;
+    const int32_t subColumns = 4 * type.width, subRows = 4 * type.depth;
+    const size_t pairSize = size_t(kOccupancyKinds) * size_t(subRows) * 2;
+    if (cache.type != &type || !std::equal(cache.bitmaps, cache.bitmaps + kOccupancyKinds, type.bitmaps)) {
+        cache.type = &type;
+        std::copy(type.bitmaps, type.bitmaps + kOccupancyKinds, cache.bitmaps);
+        cache.made = 0;
+        cache.rows.resize(25 * pairSize);
+    }
+    const int32_t pair = rowSplit * 5 + columnSplit;
+    uint32_t* rows = cache.rows.data() + size_t(pair) * pairSize;
+    if (cache.made >> pair & 1u)
+        return rows;
+    cache.made |= 1u << pair;
+    const MaskTables& masks = Masks();
+    for (int32_t kind = 0; kind < kOccupancyKinds; ++kind)
+        for (int32_t tsy = 0; tsy < subRows; ++tsy)
+            for (int32_t rp = 0; rp < 2; ++rp) {
+                uint32_t columns = 0;
+                // Part 1 of a row (column) exists only below the split 4.
+                if (type.bitmaps[kind] && (rp == 0 || rowSplit < 4))
+                    for (int32_t tsx = 0; tsx < subColumns; ++tsx) {
+                        const uint32_t inRow = SampleWord(type.bitmaps[kind], type.width, tsx, tsy) & masks.row[rowSplit][rp];
+                        if (inRow & masks.column[columnSplit][0])
+                            columns |= 1u << tsx;
+                        if (columnSplit < 4 && (inRow & masks.column[columnSplit][1]))
+                            columns |= 2u << tsx;
+                    }
+                rows[(kind * subRows + tsy) * 2 + rp] = columns;
+            }
+    return rows;
 }

@@ -188,7 +188,23 @@ private:
     void EnsureFarmOwners();
     void ReleaseFootprintRecord(BuildingFootprint* footprint);
 
+    // The target columns of the type last rasterized at angle 0, per type sub-row, made for each
+    // pair of row and column splits of its point as they come (BuildingRaster.cpp).
+    struct AlignedCover {
+        const BuildingType* type = nullptr; // forgotten when a type goes
+        const uint8_t* bitmaps[kOccupancyKinds] = {};
+        uint32_t made = 0;           // a bit per split pair: row split x 5 + column split
+        std::vector<uint32_t> rows;  // [split pair][kind][type sub-row][row part]
+    };
+    const uint32_t* AlignedCoverRows(const BuildingType& type, int32_t rowSplit, int32_t columnSplit);
+
     FootprintDraft mCurrent;
+    AlignedCover mAlignedCover;
+    struct RectVertex {
+        float height;
+        bool marked;
+    };
+    std::vector<RectVertex> mVertexScratch; // the height check's reads, kept for the next check
     int32_t mPlacementSerial = 0;
     std::unordered_map<uint32_t, std::vector<BuildingFootprint*>> mCellHash; // y << 16 | x, newest first
     std::vector<BuildingFootprint*> mFarmOwners; // per map cell, made on the first planting

@@ -103,6 +103,8 @@ public:
     float GetVertexHeight(int32_t x, int32_t y) const;
     // 1 for a sub-cell outside the grid; else the layer's bit (layers 0..3, any other layer 0).
     int32_t IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const;
+    // IsSubCellBlocked of up to 32 sub-cells along a row from (sx, sy), sub-cell sx + n in bit n.
+    uint32_t GetSubCellRowBits(int32_t sx, int32_t sy, int32_t count, int32_t kind) const;
     void SetSubCellBlocked(int32_t sx, int32_t sy, int32_t set, int32_t kind, int32_t refresh);
     // The four quadrant bits of the cell's tree state: set where bitmap A or B occupies the
     // quadrant or the sub-cells around it.
@@ -209,6 +211,8 @@ public:
 
     // ---- Water (WorldMapWater.cpp).
     int32_t IsWaterCell(int32_t x, int32_t y) const;
+    // IsWaterCell of up to 32 cells along a row from (x, y), cell x + n in bit n.
+    uint32_t GetWaterCellRowBits(int32_t x, int32_t y, int32_t count) const;
     int32_t IsWaterOrShore(int32_t x, int32_t y) const;
     int32_t IsWaterNear(int32_t x, int32_t y) const;
     int32_t IsWaterWithin(int32_t x, int32_t y, int32_t n) const;

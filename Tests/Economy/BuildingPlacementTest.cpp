@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -72,31 +73,75 @@ TEST_F(BuildingPlacementTest, ALargeTypeKeepsEverySubCellItCovers)
     EXPECT_EQ(CountBlocked(WorldMap::kLayersAandB), 0);
 }
 
+// The check's record of a type at angle 0 is what a building made there without a check marks,
+// sub-cell by sub-cell and in the same order, over the same rectangle.
+TEST_F(BuildingPlacementTest, TheCheckRecordsWhatAnUncheckedCreationMarks)
+{
+    struct Case {
+        const char* type;
+        float x, y;
+    } cases[] = {{"House1", 10.5f, 10.5f}, {"Mine2", 10.13f, 10.62f}, {"Mine2", 10.37f, 10.88f},
+                 {"Tall1x3", 10.3f, 10.7f}, {"Yard2", 12.2f, 12.6f},  {"Huge7", 16.1f, 16.9f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " at " << c.x << ", " << c.y);
+        ASSERT_TRUE(Check(c.type, c.x, c.y));
+        const FootprintDraft checked = gpdBuildingTypeDB->GetCurrentFootprint();
+        // A later check elsewhere: the creation rasterizes the type itself.
+        ASSERT_TRUE(Check("House1", 3.5f, 3.5f));
+        const int32_t id = gpdBuildingDB->CreateBuilding(TypeId(c.type), c.x, c.y, 0.0f, 0, 1);
+        ASSERT_NE(id, 0);
+        const BuildingFootprint* footprint = B(id).GetFootprint();
+        ASSERT_NE(footprint, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(footprint->subCells, footprint->subCells + footprint->subCellCount),
+                  checked.subCells);
+        EXPECT_TRUE(std::equal(checked.rect, checked.rect + 4, footprint->cellRect));
+        gpdBuildingDB->RemoveBuilding(id);
+    }
+}
+
+// A check refused on a covered sub-cell prepares nothing: a building made there anyway (as the
+// editor or a saved game makes one) covers its whole raster.
+TEST_F(BuildingPlacementTest, ACheckRefusedOnItsSubCellsLeavesNothingForTheCreation)
+{
+    Map().SetSubCellBlocked(40, 40, 1, WorldMap::kLayerB, 0);
+    ASSERT_FALSE(Check("Mine2", 10.0f, 10.0f));
+    Map().SetSubCellBlocked(40, 40, 0, WorldMap::kLayerB, 0);
+    const int32_t id = gpdBuildingDB->CreateBuilding(TypeId("Mine2"), 10.0f, 10.0f, 0.0f, 0, 1);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(B(id).GetFootprint()->subCellCount, 8 * 9);
+    EXPECT_EQ(CountBlocked(WorldMap::kLayerA), 8 * 9);
+}
+
 struct OccupancyCase {
     const char* what;
     int32_t layer;   // blocked under the point before the check; -1 none
-    bool water;      // the cell under the point is water
+    int32_t waterX, waterY; // a water cell, -1 none
     bool fits;
 };
 
+// A house on cell (10, 10); its body keeps off water in its cell and the eight around it.
 TEST_F(BuildingPlacementTest, BodiesNeedFreeDryGroundAndYardsOnlyKeepOffBodies)
 {
     const OccupancyCase cases[] = {
-        {"free ground", -1, false, true},
-        {"another building's body", WorldMap::kLayerA, false, false},
-        {"track or a yard", WorldMap::kLayerB, false, false},
-        {"water", -1, true, false},
+        {"free ground", -1, -1, -1, true},
+        {"another building's body", WorldMap::kLayerA, -1, -1, false},
+        {"track or a yard", WorldMap::kLayerB, -1, -1, false},
+        {"water", -1, 10, 10, false},
+        {"water beside", -1, 9, 10, false},
+        {"water at a corner", -1, 11, 11, false},
+        {"water two cells away", -1, 12, 10, true},
+        {"water two rows away", -1, 10, 8, true},
     };
     for (const OccupancyCase& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.layer >= 0)
             Map().SetSubCellBlocked(40, 40, 1, c.layer, 0);
-        if (c.water)
-            Map().SetCellWater(10, 10);
+        if (c.waterX >= 0)
+            Map().SetCellWater(c.waterX, c.waterY);
         EXPECT_EQ(Check("House1", 10.5f, 10.5f), c.fits);
         Map().SetSubCellBlocked(40, 40, 0, WorldMap::kLayersAandB, 0);
-        if (c.water)
-            Map().ClearCellWater(10, 10);
+        if (c.waterX >= 0)
+            Map().ClearCellWater(c.waterX, c.waterY);
     }
     // A yard may lie over track and other yards, but not over a building's body.
     Map().SetSubCellBlocked(41, 37, 1, WorldMap::kLayerB, 0);

@@ -5,6 +5,10 @@
 #include "Economy/MicroLoadDB.h"
 #include "Engine/Core/Random.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 class BuildingProductionTest : public BuildingTestWorld {
@@ -110,6 +114,67 @@ TEST_F(BuildingProductionTest, AStarvedProcessorStillAsksForItsInputs)
         EXPECT_EQ(B(id).GetUpkeepHistory(0) > 0.0f, c.upkeep);
         gpdBuildingDB->RemoveBuilding(id);
     }
+}
+
+// A consuming recipe takes less where its cargo is dear (S, the zone's value against the base
+// price 40,000, gives the divisor e) and books only what it took and the demand.
+TEST_F(BuildingProductionTest, AConsumingStepTakesLessWhereItsCargoIsDear)
+{
+    struct Case {
+        float value;
+        float e;
+    } cases[] = {
+        {20000, 0.75f},                     // S = 0.5: (S + 1) x 0.5
+        {40000, 1.3f * 0.7692308f},         // S = 1: (S + 0.3) x 0.7692308
+        {120000, 3.3f * 0.7692308f * 2.0f}, // S = 3: then x (S - 1)
+    };
+    const int32_t id = Place("Store1", 8.5f, 8.5f);
+    ASSERT_NE(id, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        SetValue(id, "Grain", c.value);
+        Stock(id, "Grain") = 50.0f;
+        const uint16_t demand = Demand(id, "Grain");
+        B(id).history[kFigureConsumed][0] = 0.0f;
+        B(id).Produce(0);
+        const float taken = 1.0f / 12.0f / c.e;
+        EXPECT_NEAR(B(id).GetConsumedHistory(0), taken, taken * 1e-3f);
+        EXPECT_NEAR(Stock(id, "Grain"), 50.0f - taken, taken * 1e-3f);
+        EXPECT_NEAR(Demand(id, "Grain") - demand, taken * 1024.0f, 1.0f);
+        EXPECT_FLOAT_EQ(B(id).GetProducedHistory(0), 0.0f);
+        EXPECT_FLOAT_EQ(B(id).GetRevenueHistory(0), 0.0f);
+    }
+}
+
+// A port's recipes come from the scenario's port table as they stand: a processing entry making
+// 0 units has the margin 0, and the step makes nothing of it without running into a division.
+TEST_F(BuildingProductionTest, APortRecipeMakingNothingHasNoMargin)
+{
+    // The entries are recipes as held: steel made of iron, 0 units of it per cycle.
+    BuildingRecipe recipe = {};
+    std::snprintf(recipe.outputName, sizeof recipe.outputName, "Steel");
+    recipe.outputId = Cargo("Steel");
+    recipe.firstYear = 1800;
+    recipe.lastYear = 9999;
+    recipe.inputCount = 1;
+    std::snprintf(recipe.inputs[0].cargoName, sizeof recipe.inputs[0].cargoName, "Iron");
+    recipe.inputs[0].cargoId = Cargo("Iron");
+    recipe.inputs[0].amount = 1.0f;
+    SPortRecord& port = fixture.Session().block.ports[0];
+    port.entriesInUse = 1;
+    std::memcpy(&port.conversions[0], &recipe, sizeof recipe);
+    gptBuildingClassDB->MakePortClones();
+    const int32_t id = gpdBuildingDB->CreateBuilding(TypeId("Port00"), 20.5f, 20.5f, 0.0f, 0, 1);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(B(id).GetBuildingClass()->recipeCount, 1);
+    SetValue(id, "Iron", 35000);
+    SetValue(id, "Steel", 125000);
+    Stock(id, "Iron") = 50.0f;
+    EXPECT_EQ(B(id).GetRecipeMargin(0), 0.0f);
+    B(id).Produce(0);
+    EXPECT_FLOAT_EQ(B(id).GetProducedHistory(0), 0.0f);
+    EXPECT_TRUE(std::isfinite(B(id).GetConsumedHistory(0)));
+    EXPECT_TRUE(std::isfinite(B(id).GetUpkeepHistory(0)));
 }
 
 struct PlantCase {

@@ -97,6 +97,11 @@ SessionOptions BuildingWorldOptions()
         farm.baseCost = 80000;
         farm.recipes = {recipe("Grain", 1.0f, {})};
         klass(farm);
+        BuildingClassDef store;
+        store.name = "Grain Store";
+        store.baseCost = 40000;
+        store.recipes = {recipe(nullptr, 0.0f, {{"Grain", 1.0f}})};
+        klass(store);
         BuildingClassDef station;
         station.name = "Small Station";
         station.category = kBuildingCategoryStation;
@@ -145,6 +150,7 @@ SessionOptions BuildingWorldOptions()
         BuildingTypeDef towerType = type("Tower1", "Service Tower", 1, 1);
         towerType.attachX = towerType.attachY = 24;
         write(towerType);
+        write(type("Store1", "Grain Store", 1, 1));
         write(type("Harbour1", "Port", 1, 1));
         write(type("Depot1", "Warehouse", 1, 1));
         write(type("Plant2", "Electric Plant", 2, 2));
