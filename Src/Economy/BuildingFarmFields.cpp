@@ -70,6 +70,19 @@ void BuildingTypeDB::SetFarmOwner(int32_t cellX, int32_t cellY, BuildingFootprin
         mFarmOwners[size_t(cellY) * size_t(mFarmOwnersX) + size_t(cellX)] = footprint;
 }
 
+void BuildingTypeDB::ReleaseFarmFields(const BuildingFootprint& footprint)
+{
+    // The fields were planted in the pattern's square from the rectangle's low corner.
+    if (footprint.farmPattern < 0)
+        return;
+    for (int32_t row = 0; row < kPatternSide; ++row)
+        for (int32_t col = 0; col < kPatternSide; ++col) {
+            const int32_t x = footprint.cellRect[0] + col, y = footprint.cellRect[2] + row;
+            if (GetFarmOwner(x, y) == &footprint)
+                SetFarmOwner(x, y, nullptr);
+        }
+}
+
 void BuildingTypeDB::EnsureFarmOwners()
 {
     if (!mFarmOwners.empty() || !gptGameMap)

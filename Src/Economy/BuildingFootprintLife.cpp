@@ -536,10 +536,8 @@ void BuildingTypeDB::RemoveFromCellHash(BuildingFootprint* footprint)
                 footprint->trees[index * 2] = footprint->trees[index * 2 + 1] = kNoTrees;
             list.erase(at);
         }
-    // A field outside the rectangle cannot be owned, but a damaged footprint is not trusted.
-    for (BuildingFootprint*& owner : mFarmOwners)
-        if (owner == footprint)
-            owner = nullptr;
+    // Fields the rectangle does not hold (a damaged footprint's) are let go as well.
+    ReleaseFarmFields(*footprint);
 }
 
 void BuildingTypeDB::RemoveFootprint(BuildingFootprint* footprint)

@@ -184,6 +184,8 @@ private:
     void ClearKind4SubCell(int32_t code, const BuildingFootprint& leaving);
     bool IsTerrainChangeBlocked() const;
     void SetFarmOwner(int32_t cellX, int32_t cellY, BuildingFootprint* footprint);
+    // Every field cell the farm owns given back to no owner.
+    void ReleaseFarmFields(const BuildingFootprint& footprint);
     // The farm-owner table, made (empty, one entry per cell) on the first need.
     void EnsureFarmOwners();
     void ReleaseFootprintRecord(BuildingFootprint* footprint);

@@ -284,8 +284,9 @@ protected:
         std::vector<int32_t> ids;
         for (int32_t n = 0; n < count; ++n) {
             ids.push_back(gpdTrackDB->AddPiece(x + 0.362f * float(n), 10.0f, 0.0f, kTrackCommitted, 0, kTrackStyleSingle, 1));
-            if (n > 0)
+            if (n > 0) {
                 EXPECT_TRUE(gpdTrackDB->ConnectPieces(ids[size_t(n) - 1], ids[size_t(n)], true, true));
+            }
         }
         return ids;
     }
