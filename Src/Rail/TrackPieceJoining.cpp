@@ -29,9 +29,12 @@ bool Coincide(const float* a, const float* b)
 // One of this piece's corners `first`, `first + 1` coincides with a corner of the other.
 bool EndMeets(const TrackPiece& piece, int32_t first, const TrackPiece& other)
 {
+    float own[4][3], others[4][3];
+    piece.section.CopyCorners(own);
+    other.section.CopyCorners(others);
     for (int32_t i = first; i < first + 2; ++i)
-        for (const float* corner : other.section.corners)
-            if (Coincide(piece.section.corners[i], corner))
+        for (const float* corner : others)
+            if (Coincide(own[i], corner))
                 return true;
     return false;
 }
@@ -47,6 +50,14 @@ void TryMerge(int32_t lineId)
 {
     if (gpdTrackLineDB && (!gpdTrackDB || gpdTrackDB->linesFrozen == 0))
         gpdTrackLineDB->TryMergeEnds(lineId);
+}
+
+// A join or a parting changes which lines are connected: the network labels are made anew at
+// the next query.
+void LinksChanged()
+{
+    if (gpdTrackLineDB)
+        gpdTrackLineDB->MarkNetworksDirty();
 }
 
 void ClearCountdowns()
@@ -102,19 +113,22 @@ bool TrackPiece::Connect(int32_t otherId)
             const bool otherOpen = (end == 0 ? end1 : end0) == -1;
             if (otherOpen)
                 AddTrackCap(end != 0);
+            LinksChanged();
             return true;
         }
         if (branch != -1)
             return false;
         branch = otherId;
         flags = uint8_t(end == 0 ? flags | kFlagBranchAtEnd0 : flags & ~kFlagBranchAtEnd0);
-        float c[4][3];
-        std::memcpy(c, other->section.corners, sizeof c);
+        float c[4][3], own[4][3];
+        other->section.CopyCorners(c);
+        section.CopyCorners(own);
         for (float* corner : c)
             for (int32_t i = end * 2; i < end * 2 + 2; ++i)
-                if (Coincide(section.corners[i], corner))
-                    corner[1] = section.corners[i][1];
+                if (Coincide(own[i], corner))
+                    corner[1] = own[i][1];
         other->SetCorners(c, true, false, false);
+        LinksChanged();
         return true;
     }
     return false;
@@ -133,6 +147,7 @@ bool TrackPiece::Disconnect(int32_t otherId)
     if (otherId == -1)
         return false;
     if (otherId == end0 || otherId == end1) {
+        LinksChanged();
         const bool atEnd0 = otherId == end0;
         const int32_t moved = branch != -1 && IsBranchAtEnd0() == atEnd0 ? branch : -1;
         if (atEnd0)
@@ -150,6 +165,7 @@ bool TrackPiece::Disconnect(int32_t otherId)
         return true;
     }
     if (otherId == branch) {
+        LinksChanged();
         branch = -1;
         TryMerge(line);
         return true;
