@@ -65,26 +65,27 @@ bool BuildingTypeDB::CheckHeights(bool force, bool farm, int32_t& text)
 {
     WorldMap* map = gptGameMap;
     FootprintDraft& f = mCurrent;
-    // The rectangle's heights and building marks, read once.
-    mVertexScratch.clear();
+    // The rectangle's heights and building marks, read once, a row at a time.
+    const int32_t width = f.Width(), height = f.Height();
+    mHeightScratch.resize(size_t(width) * size_t(height));
+    mMarkScratch.resize(mHeightScratch.size());
+    for (int32_t row = 0; row < height; ++row)
+        map->ReadVertexRow(f.rect[0], f.rect[2] + row, width, &mHeightScratch[size_t(row) * size_t(width)],
+                           &mMarkScratch[size_t(row) * size_t(width)]);
     double sum = 0.0;
     int32_t marked = 0;
-    for (int32_t y = f.rect[2]; y <= f.rect[3]; ++y)
-        for (int32_t x = f.rect[0]; x <= f.rect[1]; ++x) {
-            const RectVertex vertex = {map->GetVertexHeight(x, y), map->IsBuildingVertex(x, y)};
-            mVertexScratch.push_back(vertex);
-            if (vertex.marked) {
-                sum += vertex.height;
-                ++marked;
-            }
+    for (size_t n = 0; n < mHeightScratch.size(); ++n)
+        if (mMarkScratch[n]) {
+            sum += mHeightScratch[n];
+            ++marked;
         }
     float avg = marked ? float(sum / marked) : kNoAverage;
     const float tolerance = automaticPlacement ? 4.0f : 40.0f;
     float lowest = 0.0f, highest = 0.0f;
     bool first = true;
-    for (const RectVertex& vertex : mVertexScratch) {
-        const float h = vertex.height;
-        if (vertex.marked) {
+    for (size_t n = 0; n < mHeightScratch.size(); ++n) {
+        const float h = mHeightScratch[n];
+        if (mMarkScratch[n]) {
             if (avg == kNoAverage)
                 avg = h;
             else if (std::fabs(h - avg) > tolerance && !force) {

@@ -115,12 +115,30 @@ bool TestAlignedTargets(const CoverRows& cover, int32_t firstColumn, int32_t col
 {
     const WorldMap& map = *gptGameMap;
     const uint32_t* kind4 = cover[kKind4];
-    const int32_t firstCell = firstColumn >> 2, lastCell = (firstColumn + columns - 1) >> 2;
+    // The occupancy first, row by row: most refusals come from it, before any water is read.
+    // Sub-cells also covered by kind 4 are not tested again.
+    uint32_t body[4 * kBuildingMaxSide + 2], waterParts[4 * kBuildingMaxSide + 2];
+    uint32_t anyBody = 0;
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t Y = firstRow + row;
+        if (!ignoreKind4 && kind4[row] && (kind4[row] & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayerA)))
+            return false;
+        body[row] = cover[0][row] & ~kind4[row];
+        waterParts[row] = cover[1][row] & ~kind4[row];
+        anyBody |= body[row];
+        const uint32_t parts = body[row] | waterParts[row] | (cover[2][row] & ~kind4[row]);
+        if (parts && (parts & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayersAandB)))
+            return false;
+        if (body[row] && cityBlocking &&
+            (body[row] & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayerCityBlocking)))
+            return false;
+    }
     // The water near each cell (the cell or a neighbour inside the map), cell firstCell + n in
     // bit n + 1, per cell row from the first.
+    const int32_t firstCell = firstColumn >> 2, lastCell = (firstColumn + columns - 1) >> 2;
     const int32_t firstCellRow = firstRow >> 2, cellRows = ((firstRow + rows - 1) >> 2) - firstCellRow + 1;
     uint32_t nearWater[4 * kBuildingMaxSide + 2] = {};
-    if (!wetParts) {
+    if (!wetParts && anyBody) {
         const int32_t span = lastCell - firstCell + 3;
         uint32_t inside = span >= 32 ? 0xFFFFFFFFu : (1u << span) - 1u;
         if (firstCell == 0)
@@ -139,28 +157,17 @@ bool TestAlignedTargets(const CoverRows& cover, int32_t firstColumn, int32_t col
         }
     }
     for (int32_t row = 0; row < rows; ++row) {
-        const int32_t Y = firstRow + row;
-        if (!ignoreKind4 && kind4[row] && (kind4[row] & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayerA)))
-            return false;
-        // Sub-cells also covered by kind 4 are not tested again.
-        const uint32_t body = cover[0][row] & ~kind4[row], waterParts = cover[1][row] & ~kind4[row];
-        const uint32_t parts = body | waterParts | (cover[2][row] & ~kind4[row]);
-        if (!parts)
+        if (!(body[row] | waterParts[row]))
             continue;
-        if (parts & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayersAandB))
-            return false;
-        if (body && cityBlocking && (body & map.GetSubCellRowBits(firstColumn, Y, columns, WorldMap::kLayerCityBlocking)))
-            return false;
-        if (!(body | waterParts))
-            continue;
+        const int32_t cellY = (firstRow + row) >> 2;
         for (int32_t cell = firstCell; cell <= lastCell; ++cell) {
             const int32_t from = std::max(4 * cell - firstColumn, 0), to = std::min(4 * cell + 3 - firstColumn, columns - 1);
             const uint32_t inCell = (to >= 31 ? 0xFFFFFFFFu : (2u << to) - 1u) & ~((1u << from) - 1u);
-            if ((body & inCell) &&
-                (wetParts ? map.IsWaterVertex(cell, Y >> 2)
-                          : (nearWater[(Y >> 2) - firstCellRow] >> (cell - firstCell + 1) & 1u) != 0))
+            if ((body[row] & inCell) &&
+                (wetParts ? map.IsWaterVertex(cell, cellY)
+                          : (nearWater[cellY - firstCellRow] >> (cell - firstCell + 1) & 1u) != 0))
                 return false;
-            if ((waterParts & inCell) && !map.IsWaterVertex(cell, Y >> 2))
+            if ((waterParts[row] & inCell) && !map.IsWaterVertex(cell, cellY))
                 return false;
         }
     }

@@ -202,11 +202,9 @@ private:
 
     FootprintDraft mCurrent;
     AlignedCover mAlignedCover;
-    struct RectVertex {
-        float height;
-        bool marked;
-    };
-    std::vector<RectVertex> mVertexScratch; // the height check's reads, kept for the next check
+    // The height check's reads of the rectangle's vertices, kept for the next check.
+    std::vector<float> mHeightScratch;
+    std::vector<uint8_t> mMarkScratch;
     int32_t mPlacementSerial = 0;
     std::unordered_map<uint32_t, std::vector<BuildingFootprint*>> mCellHash; // y << 16 | x, newest first
     std::vector<BuildingFootprint*> mFarmOwners; // per map cell, made on the first planting

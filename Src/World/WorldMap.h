@@ -101,6 +101,8 @@ public:
     // The ground height at a point given in cells: GetHeightAt(x × 92, y × 92).
     float GetHeightAtCell(float x, float y) const;
     float GetVertexHeight(int32_t x, int32_t y) const;
+    // GetVertexHeight and IsBuildingVertex of `count` vertices along a row from (x, y).
+    void ReadVertexRow(int32_t x, int32_t y, int32_t count, float* heights, uint8_t* marked) const;
     // 1 for a sub-cell outside the grid; else the layer's bit (layers 0..3, any other layer 0).
     int32_t IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const;
     // IsSubCellBlocked of up to 32 sub-cells along a row from (sx, sy), sub-cell sx + n in bit n.

@@ -147,6 +147,10 @@ TEST_F(WorldMapTest, RowsOfSubCellsAndWaterCellsReadAsTheirSingleCells)
     }
     for (int32_t x : {0, 7, 8, 30, 31})
         map.SetCellWater(x, 2);
+    for (int32_t x = 0; x <= 32; ++x) {
+        map.SetVertexHeight(x, 2, float(3 * x), 0);
+        map.SetBuildingVertex(x, 2, x % 3 == 0);
+    }
     struct Case {
         int32_t x, y, count;
     } cases[] = {{0, 5, 32}, {7, 5, 13}, {9, 5, 32}, {100, 5, 28}, {110, 5, 20}, {-3, 5, 10}, {5, 4, 1}, {0, 128, 4}, {3, 5, 0}};
@@ -163,6 +167,15 @@ TEST_F(WorldMapTest, RowsOfSubCellsAndWaterCellsReadAsTheirSingleCells)
         for (int32_t n = 0; n < std::min(c.count, 32); ++n)
             water |= uint32_t(map.IsWaterCell(cellX + n, cellY) != 0) << n;
         EXPECT_EQ(map.GetWaterCellRowBits(cellX, cellY, c.count), water);
+        // The vertices of the row: heights and building marks.
+        float heights[40];
+        uint8_t marks[40];
+        const int32_t vertices = std::min(c.count, 40);
+        map.ReadVertexRow(cellX, cellY, vertices, heights, marks);
+        for (int32_t n = 0; n < vertices; ++n) {
+            EXPECT_EQ(heights[n], map.GetVertexHeight(cellX + n, cellY)) << n;
+            EXPECT_EQ(marks[n] != 0, map.IsBuildingVertex(cellX + n, cellY)) << n;
+        }
     }
 }
 
