@@ -78,6 +78,7 @@ const Target kTargets[] = {
     {"NetLayerRecord", NetLayerRecordSeeds},
     {"GameMessageHeader", GameMessageHeaderSeeds},
     {"LanAnnouncement", LanAnnouncementSeeds},
+    {"HotkeysFile", HotkeysFileSeeds},
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
 };
