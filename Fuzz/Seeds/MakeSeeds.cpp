@@ -47,6 +47,7 @@ const Target kTargets[] = {
     {"LocomotiveTypeFile", LocomotiveTypeFileSeeds},
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
+    {"BuildingBlock", BuildingBlockSeeds},
     {"GameCameraLoad", GameCameraLoadSeeds},
     {"AnimationFile", AnimationFileSeeds},
     {"GameObjectLoad", GameObjectLoadSeeds},

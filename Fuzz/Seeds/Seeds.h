@@ -33,6 +33,7 @@ SeedSet EngineTypeFileSeeds();
 SeedSet LocomotiveTypeFileSeeds();
 SeedSet CargoTypeBlockSeeds();
 SeedSet FootprintBlockSeeds();
+SeedSet BuildingBlockSeeds();
 SeedSet GameCameraLoadSeeds();
 SeedSet AnimationFileSeeds();
 SeedSet GameObjectLoadSeeds();

@@ -134,6 +134,8 @@ public:
     void ValidateDatabases();
     float GetSpeedScalePercent() const;
     Font* GetSmallFont() const { return fonts[3]; }
+    // The session's "CompanyLogo.imb", or null.
+    ImageBag* GetCompanyLogoBag() const;
     // Event 1000 opens a panel of the game window; every other event passes (1).
     int32_t HandleEvent(UIEvent& event);
     int32_t AssignNetworkPlayerName(int32_t playerIndex, int32_t networkIndex);
@@ -295,6 +297,17 @@ public:
     int32_t singleNetworkTrack = 0;
     int32_t preStart = 0;
     int32_t growthInProgress = 0;
+    // The economy's session values, kept for the running game only: the colour the map views
+    // highlight buildings and station coverage with, the served-station view, the power the
+    // plants made, and the production modes of a scenario (stock mode: buildings produce their
+    // stock byte during the years before the start only; no production at all), and the rule
+    // that a company owning track may not place a free-standing station.
+    uint32_t highlightColour = 0x00FFFF00;
+    int32_t servedStationView = 0;
+    float powerTotal = 0.0f;
+    int32_t stockMode = 0;
+    int32_t noProduction = 0;
+    int32_t singleNetwork = 0;
     // Set by the end of a campaign until its closing screen has run.
     int32_t endOfCampaignPending = 0;
 

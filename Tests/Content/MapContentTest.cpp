@@ -89,7 +89,16 @@ TEST(MapSandboxStartTest, EverySampleMapStartedAsASandboxGameGivesThePlayerAComp
     ASSERT_FALSE(maps.empty());
     for (const SavedGameListEntry& map : maps) {
         SCOPED_TRACE(map.fileName);
-        SessionFixture fixture{{{575, "Player Lines"}, {576, "Rival A"}, {577, "Rival B"}}};
+        // The map's buildings need their cargo and building types.
+        SessionOptions options;
+        options.texts = {{575, "Player Lines"}, {576, "Rival A"}, {577, "Rival B"}};
+        options.content = [](const TempFolder& folder) {
+            for (const char* sub : {"Data/CargoTypes", "Data/BuildingTypes"}) {
+                fs::create_directories(folder.File(sub));
+                fs::copy(fs::path(VELMORA_GAME_DIR) / sub, folder.File(sub), fs::copy_options::recursive);
+            }
+        };
+        SessionFixture fixture{options};
         fs::create_directories(fixture.Folder().File("maps"));
         fs::copy_file(fs::path(VELMORA_GAME_DIR) / "maps" / map.fileName, fixture.Folder().File("maps/" + map.fileName));
         fixture.Host().SetFileKind(1);

@@ -260,6 +260,8 @@ public:
     void SetTreeType(int32_t x, int32_t y, uint8_t treeType);
     int32_t GetTreeState(int32_t x, int32_t y);
     void SetTreeState(int32_t x, int32_t y, int32_t state);
+    // The cell's count and state as one byte (count << 4 | state) and its type, in one look-up.
+    void GetTreeBytes(int32_t x, int32_t y, uint8_t& countAndState, uint8_t& treeType);
     // Requantises every tree of the chunks that overlap the cell rectangle.
     void RefreshTreeHeights(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
