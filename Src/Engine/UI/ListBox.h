@@ -132,19 +132,38 @@ public:
     SListBoxFields fields = {};
 
 private:
-    bool IsHidden(int32_t index) const;
-    int32_t Depth(int32_t index) const;
-    int32_t ItemAtVisible(int32_t position) const;
-    int32_t VisibleOf(int32_t index) const;
-    void Recount();
+    // The shared core (ListBox.cpp).
     float RowPitch() const;
     // The row under the pointer (-1 outside the rows shown).
     int32_t RowAt(float x, float y) const;
     void MakeScrollBar();
     void RemoveLaidOutRows();
     int32_t HandlePress(UIEvent& event);
+
+    // The rows of a list (ListBoxRows.cpp).
+    void PressRow(const UIEvent& event);
+    void DragSelect(const UIEvent& event);
     int32_t HandleRelease(UIEvent& event);
     int32_t HandleKey(UIEvent& event);
+    void DrawRows();
+
+    // The tree (ListBoxTree.cpp): visible positions skip the items of collapsed parents.
+    bool IsHidden(int32_t index) const;
+    int32_t Depth(int32_t index) const;
+    int32_t ItemAtVisible(int32_t position) const;
+    int32_t VisibleOf(int32_t index) const;
+    void Recount();
+    // A press left of the item's indentation toggles a parent; true when it did.
+    bool ToggleExpandAt(int32_t item, float relX);
+    // Draws the row's expand box and moves the row's text past its indentation.
+    void IndentTreeRow(int32_t index, float& x, float y, float& width) const;
+
+    // The combo and its drop-down (ListBoxDropDown.cpp).
+    void ToggleDropDown();
+    void CloseOnPressElsewhere(const UIEvent& event);
+    // The drop-down list's choice becomes the combo's: true when the event was its choice.
+    bool TakeDropDownChoice(UIEvent& event);
+    void DrawCombo();
 
     std::vector<ListItem> mItems;
     std::vector<int32_t> mLaidOutValues;
