@@ -273,7 +273,7 @@ void ListBox::RemoveItem(int32_t index)
                 next = ItemAtVisible(mVisibleCount - 1);
             Select(next < 0 ? 0 : next, 1, 0);
         } else {
-            SendToSelf(102, record.id, -1, 0, 0);
+            SendToSelf(kListSelect, record.id, -1, 0, 0);
         }
     }
     LayoutRows();
@@ -381,18 +381,18 @@ int32_t ListBox::HandlePress(UIEvent& event)
 {
     if (!HitTest(event.pointerX, event.pointerY, 1)) {
         CloseDropDown();
-        return 1;
+        return kEventPassOn;
     }
     if (fields.dropDown) {
         ToggleDropDown();
-        return 0;
+        return kEventConsumed;
     }
     if (mPressCallback) {
         mPressCallback(record.id, event.pointerX - ScreenX(), event.pointerY - ScreenY());
-        return 0;
+        return kEventConsumed;
     }
     PressRow(event);
-    return 0;
+    return kEventConsumed;
 }
 
 void ListBox::OnMouseEnter(float x, float y, int32_t callMove, int32_t callHover)
@@ -439,31 +439,31 @@ int32_t ListBox::HandleEvent(UIEvent& event)
     case kEventLeftUp:
         if (!AcceptsInput())
             break;
-        if (HandleRelease(event) == 0)
-            return 0;
+        if (HandleRelease(event) == kEventConsumed)
+            return kEventConsumed;
         if (event.code == kEventControlPressed)
-            return 1;
+            return kEventPassOn;
         break;
     case kEventKeyDown:
         if (!AcceptsInput())
             break;
-        if (HandleKey(event) == 0)
-            return 0;
+        if (HandleKey(event) == kEventConsumed)
+            return kEventConsumed;
         if (event.code == kEventControlPressed)
-            return 1;
+            return kEventPassOn;
         break;
-    case 102:
-    case 103:
+    case kListSelect:
+    case kListSelectInRange:
         if (!byId)
             break;
-        if (event.code == 103 && event.value >= int32_t(mItems.size()))
-            return 0;
+        if (event.code == kListSelectInRange && event.value >= int32_t(mItems.size()))
+            return kEventConsumed;
         ++giUiSoundSuppress;
         Select(int32_t(event.value), 0, 0);
         --giUiSoundSuppress;
-        return 0;
-    case 104:
-    case 105:
+        return kEventConsumed;
+    case kListSelectValue:
+    case kListSelectValue2:
         if (!byId)
             break;
         for (int32_t i = 0; i < int32_t(mItems.size()); ++i) {
@@ -474,38 +474,38 @@ int32_t ListBox::HandleEvent(UIEvent& event)
                 break;
             }
         }
-        return 0;
-    case 106:
+        return kEventConsumed;
+    case kListSelectAndNotify:
         if (!byId)
             break;
         Select(int32_t(event.value), 0, 1);
-        return 0;
-    case 107:
+        return kEventConsumed;
+    case kListScrollTo:
         if (!byId)
             break;
         ScrollTo(int32_t(event.value), 1);
-        return 0;
-    case 121:
+        return kEventConsumed;
+    case kListSetSelectionCallback:
         if (byId)
             mSelectionCallback = reinterpret_cast<ListSelectionCallback>(event.value);
         break;
-    case 122:
+    case kListSetRowDrawCallback:
         if (byId)
             mRowDrawCallback = reinterpret_cast<ListRowDrawCallback>(event.value);
         break;
-    case 126:
+    case kListSetRowCreateCallback:
         if (byId)
             mRowCreateCallback = reinterpret_cast<ListRowCreateCallback>(event.value);
         break;
-    case 127:
+    case kListSetRowRemoveCallback:
         if (byId)
             mRowRemoveCallback = reinterpret_cast<ListRowRemoveCallback>(event.value);
         break;
-    case 131:
+    case kListSetScrollCallback:
         if (byId)
             mScrollCallback = reinterpret_cast<ListScrollCallback>(event.value);
         break;
-    case 136:
+    case kListAddText:
         if (byId) {
             ListItem item;
             item.text = reinterpret_cast<char*>(event.value);
@@ -514,51 +514,51 @@ int32_t ListBox::HandleEvent(UIEvent& event)
             AddItem(item);
         }
         break;
-    case 137:
+    case kListAddItem:
         if (byId && event.value)
             AddItem(*reinterpret_cast<const ListItem*>(event.value));
         break;
-    case 138:
+    case kListRemoveItem:
         if (byId)
             RemoveItem(int32_t(event.value));
         break;
-    case 139:
+    case kListRemoveAll:
         if (byId)
             RemoveAll();
         break;
-    case 142:
+    case kListScrollToSelection:
         if (byId && mSelected >= 0) {
             const int32_t visible = VisibleOf(mSelected);
             if (visible >= 0)
                 ScrollTo(std::min(visible, mMaxTop));
         }
         break;
-    case 149:
+    case kListLayOutRows:
         if (byId) {
             LayoutRows();
             UpdateScrollBar();
         }
         break;
-    case 170:
+    case kListSetSelectedIndexOut:
         if (byId)
             mSelectedIndexOut = reinterpret_cast<int32_t*>(event.value);
         break;
-    case 171:
+    case kListSetSelectedValueOut:
         if (byId)
             mSelectedValueOut = reinterpret_cast<int32_t*>(event.value);
         break;
-    case 175:
+    case kListSetItemColour:
         if (byId && event.value >= 0 && event.value < int32_t(mItems.size()))
             mItems[size_t(event.value)].colour = uint32_t(event.value2);
         break;
-    case 177:
+    case kListSetHoverRowCallback:
         if (byId)
             mHoverRowCallback = reinterpret_cast<ListHoverRowCallback>(event.value);
         break;
-    case 190:
+    case kListEndDragSelect:
         mDragSelecting = 0;
-        return 1;
-    case 176:
+        return kEventPassOn;
+    case kListCloseDropDown:
         if (byId)
             CloseDropDown();
         break;
@@ -567,7 +567,7 @@ int32_t ListBox::HandleEvent(UIEvent& event)
         break;
     case kEventControlPressed:
         if (TakeDropDownChoice(event))
-            return 1;
+            return kEventPassOn;
         break;
     default:
         break;

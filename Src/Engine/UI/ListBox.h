@@ -2,9 +2,9 @@
 // A list of items (text, help text, value, optional colour) in a fixed number of rows with a
 // vertical scroll bar of its own (a slider), one selected item, scrolling, a tree of expandable
 // items, and rows that windows build or draw themselves through row callbacks. A selection change
-// is announced with 206 (queued), an activation (double click, Enter) with 202. As a drop-down
-// (combo) box it shows its selected item and opens a second list below itself, built of image
-// pieces and a list box that are its children.
+// is announced with kEventListSelectionChanged (queued), an activation (double click, Enter) with
+// kEventControlPressed. As a drop-down (combo) box it shows its selected item and opens a second
+// list below itself, built of image pieces and a list box that are its children.
 
 #include "Engine/UI/Control.h"
 

@@ -71,10 +71,10 @@ void ListBox::OpenDropDown()
             mWindow->AddControl(list);
             for (int32_t i = 0; i < count; ++i) {
                 const ListItem& item = mItems[size_t(i)];
-                mWindow->SendControl(136, listId, reinterpret_cast<intptr_t>(item.text), item.value,
+                mWindow->SendControl(kListAddText, listId, reinterpret_cast<intptr_t>(item.text), item.value,
                                      reinterpret_cast<intptr_t>(item.helpText));
                 if (item.colour != 0)
-                    mWindow->SendControl(175, listId, i, int32_t(item.colour), 0);
+                    mWindow->SendControl(kListSetItemColour, listId, i, int32_t(item.colour), 0);
             }
             list->Select(mSelected, 0, 0);
             const int32_t visible = list->VisibleOf(mSelected);

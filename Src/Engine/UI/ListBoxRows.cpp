@@ -60,12 +60,12 @@ int32_t ListBox::HandleRelease(UIEvent& event)
 {
     mReleasedOnce = 1;
     if (!mDragSelecting)
-        return 1;
+        return kEventPassOn;
     mDragSelecting = 0;
     const bool hit = (mIsDropDownList && HitTest(event.pointerX, event.pointerY, 1)) ||
                      (record.style & kStyleClickActivates) != 0;
     const int32_t now = GetTickMs();
-    int32_t result = 1;
+    int32_t result = kEventPassOn;
     if (mSelected == mLastClicked || hit) {
         const int32_t value = GetItemData(mSelected);
         const bool quick = mLastClickMs != 0 && now - mLastClickMs < kDoubleClickMs;
@@ -78,7 +78,7 @@ int32_t ListBox::HandleRelease(UIEvent& event)
             event.flags = kActivateFlags;
         } else {
             Select(mSelected, 0, 1);
-            result = 0;
+            result = kEventConsumed;
         }
     } else {
         mLastClicked = mSelected;
@@ -90,7 +90,7 @@ int32_t ListBox::HandleRelease(UIEvent& event)
 int32_t ListBox::HandleKey(UIEvent& event)
 {
     if (!fields.keyboard || mItems.empty())
-        return 1;
+        return kEventPassOn;
     const int32_t key = int32_t(event.value);
     const int32_t current = mSelected < 0 ? 0 : mSelected;
     if (key == kKeyEnter && (record.style & kStyleEnterActivates) && mSelected > 0) {
@@ -100,7 +100,7 @@ int32_t ListBox::HandleKey(UIEvent& event)
         event.value2 = GetItemData(mSelected);
         event.control = this;
         event.flags = kActivateFlags;
-        return 1;
+        return kEventPassOn;
     }
     int32_t position = VisibleOf(current);
     switch (key) {
@@ -108,13 +108,13 @@ int32_t ListBox::HandleKey(UIEvent& event)
     case kKeyHome: position = 0; break;
     case kKeyUp: position -= 1; break;
     case kKeyDown: position += 1; break;
-    default: return 1;
+    default: return kEventPassOn;
     }
     position = std::clamp(position, 0, std::max(0, mVisibleCount - 1));
     const int32_t item = ItemAtVisible(position);
     if (item >= 0)
         Select(item, 1, 0);
-    return 0;
+    return kEventConsumed;
 }
 
 void ListBox::DrawRows()

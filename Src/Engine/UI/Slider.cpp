@@ -225,9 +225,9 @@ int32_t Slider::HandleMouse(UIEvent& event)
         const float start = fields.horizontal ? fields.trackFrameX : fields.trackFrameY;
         const float end = fields.horizontal ? fields.arrow2X : fields.arrow2Y;
         if (along < start || (!(record.style & kStyleNoArrows) && along > end))
-            return 1;
+            return kEventPassOn;
         if (fields.count < 2)
-            return 0;
+            return kEventConsumed;
         float thumbX, thumbY;
         GetThumbPosition(thumbX, thumbY);
         const bool onThumb = event.pointerX >= thumbX && event.pointerX <= thumbX + mThumbWidth &&
@@ -245,20 +245,20 @@ int32_t Slider::HandleMouse(UIEvent& event)
                 before = !before;
             SetPosition(mPosition + (before ? -fields.pageStep : fields.pageStep), 1, 0);
         }
-        return 0;
+        return kEventConsumed;
     }
     case kEventPointerMoved:
         if (!mDragging)
-            return 1;
+            return kEventPassOn;
         PositionFromPointer(event);
-        return 0;
+        return kEventConsumed;
     case kEventLeftUp:
         if (!mDragging)
-            return 1;
+            return kEventPassOn;
         mDragging = 0;
-        return 0;
+        return kEventConsumed;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 
@@ -270,8 +270,8 @@ int32_t Slider::HandleEvent(UIEvent& event)
             return HandleMouse(event);
         break;
     case kEventLeftUp:
-        if (AcceptsInput() && HandleMouse(event) == 0)
-            return 0;
+        if (AcceptsInput() && HandleMouse(event) == kEventConsumed)
+            return kEventConsumed;
         break;
     case kEventPointerMoved:
         if (mDragging)
@@ -281,26 +281,26 @@ int32_t Slider::HandleEvent(UIEvent& event)
         if (event.control && (event.control == mArrow1 || event.control == mArrow2)) {
             if (fields.count > 0)
                 SetPosition(mPosition + (event.control == mArrow1 ? -1 : 1), 1, 0);
-            return 0;
+            return kEventConsumed;
         }
         break;
-    case 102:
+    case kSliderSetPosition:
         if (Addressed(event))
             SetPosition(int32_t(event.value), 0, 0);
         break;
-    case 103:
+    case kSliderSetPositionInRange:
         if (Addressed(event) && event.value < fields.count)
             SetPosition(int32_t(event.value), 0, 0);
         break;
-    case 106:
+    case kSliderSetPositionAndNotify:
         if (Addressed(event))
             SetPosition(int32_t(event.value), 0, 1);
         break;
-    case 115:
+    case kSliderSetCount:
         if (Addressed(event))
             SetCount(int32_t(event.value));
         break;
-    case 132:
+    case kSliderSetChangeCallback:
         if (Addressed(event))
             mChangeCallback = reinterpret_cast<SliderCallback>(event.value);
         break;

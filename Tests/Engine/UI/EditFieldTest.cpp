@@ -192,7 +192,7 @@ TEST_F(EditFieldTest, TokensAreInsertedByTheCallbackAndDeletedWhole)
     const int32_t language = giInterfaceLanguage;
     giInterfaceLanguage = kLanguageEnglish;
     EditField& field = Make({.maxLength = 40, .style = kStyleTokenMode});
-    field.SendToSelf(185, kFieldId, reinterpret_cast<intptr_t>(&TokenCallbackForTests), 0, 0);
+    field.SendToSelf(kEditSetInsertCallback, kFieldId, reinterpret_cast<intptr_t>(&TokenCallbackForTests), 0, 0);
     Key(219, '[');
     Type("z");
     Key(37);    // over z
@@ -283,15 +283,15 @@ TEST_F(EditFieldTest, TheLobbyLaunchEndsTheEditKeepingTheEditedText)
 TEST_F(EditFieldTest, CommandsSetTheTextEditabilityAndMaximumLength)
 {
     EditField& field = Make();
-    EXPECT_EQ(field.SendToSelf(111, kFieldId, reinterpret_cast<intptr_t>("new"), 0, 0), 0);
+    EXPECT_EQ(field.SendToSelf(kEditSetText, kFieldId, reinterpret_cast<intptr_t>("new"), 0, 0), kEventConsumed);
     EXPECT_STREQ(field.GetText(), "new");
-    EXPECT_EQ(field.SendToSelf(189, kFieldId, 4, 0, 0), 1);
+    EXPECT_EQ(field.SendToSelf(kEditSetMaxLength, kFieldId, 4, 0, 0), kEventPassOn);
     Type("xyz");
     Enter();
     field.Focus(kCaretAtEnd);
     EXPECT_STREQ(field.GetText(), "newx");
     Drain();
-    field.SendToSelf(164, kFieldId, 0, 0, 0);
+    field.SendToSelf(kEditSetEditable, kFieldId, 0, 0, 0);
     Type("q");
     EXPECT_EQ(field.Focus(kCaretAtEnd), 0);
     EXPECT_STREQ(field.GetText(), "newx") << "not editable: no edit loop";

@@ -152,7 +152,7 @@ TEST_F(MessageDialogTest, ALongTextGrowsToFourRowsAndAGivenYIsKeptOnScreen)
         pages = dialog->GetPageCount();
         dialog->Draw();
         UIEvent next = UIEvent::Make(kEventControlPressed, 1018, 0, 0, 0);
-        EXPECT_EQ(dialog->HandleEvent(next), 0);
+        EXPECT_EQ(dialog->HandleEvent(next), kEventConsumed);
         pageAfter = dialog->GetPage();
     });
     EXPECT_EQ(ShowMessageDialog(request), 1012) << "the close request answers as the negative button";
@@ -255,7 +255,7 @@ TEST_F(MessageDialogTest, RadioButtonsGiveTheIndexOfTheOneCheckedAtTheEnd)
         EXPECT_EQ(dialog->FindControl(1033), nullptr);
         firstChecked = first->IsChecked();
         group = first->fields.radioGroup;
-        dialog->SendControl(116, 1032, 1, 0, 0);
+        dialog->SendControl(kCheckBoxSetChecked, 1032, 1, 0, 0);
     });
     ShowMessageDialog(request);
     EXPECT_TRUE(firstChecked);
@@ -276,8 +276,8 @@ TEST_F(MessageDialogTest, CheckBoxesWriteBothStatesBack)
     request.eventHook = &CallHook;
     OnFirstIdle([&](MessageDialog* dialog) {
         EXPECT_TRUE(static_cast<CheckBox*>(dialog->FindControl(1031))->IsChecked());
-        dialog->SendControl(116, 1030, 0, 0, 0);
-        dialog->SendControl(116, 1032, 1, 0, 0);
+        dialog->SendControl(kCheckBoxSetChecked, 1030, 0, 0, 0);
+        dialog->SendControl(kCheckBoxSetChecked, 1032, 1, 0, 0);
     });
     ShowMessageDialog(request);
     EXPECT_EQ(states[0], 0) << "unticked in the dialog: written back unticked";
