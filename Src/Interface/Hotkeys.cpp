@@ -48,7 +48,7 @@ void Init(int32_t) {}
 int32_t Dispatch(const UIEvent& event, bool developerKeys)
 {
     if (event.code != kEventKeyDown)
-        return 1;
+        return kEventPassOn;
     const int32_t modifiers = ModifiersOf(event.flags);
     for (const ActionTable& table : gActionTables) {
         for (int32_t i = 0; i < table.count; ++i) {
@@ -57,10 +57,10 @@ int32_t Dispatch(const UIEvent& event, bool developerKeys)
                 (action.developer && !developerKeys))
                 continue;
             action.handler();
-            return 0;
+            return kEventConsumed;
         }
     }
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t GetKey(const char*)

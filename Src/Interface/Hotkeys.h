@@ -23,8 +23,8 @@ void AddActions(const HotkeyAction* actions, int32_t count);
 void ClearActions();
 // Re-creates the tables with every action's default key; with 1 also reads the bindings file.
 void Init(int32_t readFile);
-// Runs the action bound to a key event, developer actions only while `developerKeys` is on; 0 when
-// an action ran, 1 otherwise.
+// Runs the action bound to a key event, developer actions only while `developerKeys` is on:
+// kEventConsumed when an action ran, kEventPassOn otherwise.
 int32_t Dispatch(const UIEvent& event, bool developerKeys);
 // The virtual key bound to the named action, 0 when the action is unknown.
 int32_t GetKey(const char* actionName);

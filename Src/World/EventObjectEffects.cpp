@@ -8,6 +8,7 @@
 #include "Economy/BuildingDB.h"
 #include "Economy/Company.h"
 #include "Economy/Player.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
@@ -45,7 +46,7 @@ bool BuildingKindMatches(const Building& building, int32_t row, int32_t both, in
 void SendWindowRefresh(int32_t value, int32_t value2)
 {
     if (gptWindowManager)
-        gptWindowManager->PostEvent(186, 0, value, value2, 0);
+        gptWindowManager->PostEvent(kOverviewRedraw, 0, value, value2, 0);
 }
 
 void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)

@@ -338,7 +338,7 @@ TEST_F(SetupWindowTest, TheScenarioListShowsTheValidMapsAndChoosesTheFirst)
 
     // Choosing the second row reads its header.
     UIEvent changed = UIEvent::Make(kEventListSelectionChanged, 3403, 1, 1, 0);
-    EXPECT_EQ(setup->DispatchEvent(changed), 0);
+    EXPECT_EQ(setup->DispatchEvent(changed), kEventConsumed);
     EXPECT_EQ(setup->GetFileName(), "Valley.gmp");
     EXPECT_EQ(setup->GetTitle(), "Valley");
     EXPECT_EQ(setup->GetStartYear(), 1850);
@@ -830,7 +830,7 @@ TEST_F(SetupLayoutTest, TheSandboxOptionsShowTheSettingsAndKeepWhatIsChosen)
     for (const auto& [box, option] : {std::pair{3720, 471}, {3721, 475}, {3722, 467}}) {
         const int32_t before = host.options[option];
         UIEvent pressed = UIEvent::Make(kEventControlPressed, box, 1, 0, 0);
-        EXPECT_EQ(setup->DispatchEvent(pressed), 0) << box;
+        EXPECT_EQ(setup->DispatchEvent(pressed), kEventConsumed) << box;
         EXPECT_EQ(host.options[option], before ? 0 : 1) << box;
     }
     EXPECT_EQ(host.savedSettings.size(), 3u);
@@ -865,8 +865,8 @@ TEST_F(SetupLayoutTest, TheMapSizeDialogRunsWithItsSlidersAndLabelsAndGivesTheir
     for (const Case& c : {Case{0, 15, 64, 1024}, Case{15, 3, 1024, 256}, Case{-1, -1, 320, 320}}) {
         SCOPED_TRACE(c.width);
         if (c.widthPosition >= 0) {
-            gptInputManager->PushEvent(UIEvent::Make(102, 49201, c.widthPosition, 0, 0));
-            gptInputManager->PushEvent(UIEvent::Make(102, 49203, c.heightPosition, 0, 0));
+            gptInputManager->PushEvent(UIEvent::Make(kListSelect, 49201, c.widthPosition, 0, 0));
+            gptInputManager->PushEvent(UIEvent::Make(kListSelect, 49203, c.heightPosition, 0, 0));
         }
         gptInputManager->PushEvent(UIEvent::Make(kEventKeyDown, 0, 13, 0, 0));
         gptInputManager->PushEvent(UIEvent::Make(kEventKeyUp, 0, 13, 0, 0));
