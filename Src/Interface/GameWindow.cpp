@@ -42,8 +42,6 @@ constexpr int32_t kModeCount = 27;
 constexpr uint32_t kCashColour = 0xFF2CBA24;
 constexpr uint32_t kDebtColour = 0xFFFF6565;
 constexpr double kDebtLimit = -500.0;
-constexpr int32_t kCashStatistic = 13;
-constexpr int32_t kCurrentPeriod = 9001;
 constexpr int32_t kQuestionKind = 3;
 constexpr int32_t kStartYearText = 528;
 constexpr int32_t kTutorialRefusalText = 3587;
@@ -333,7 +331,7 @@ void GameWindow::RefreshStatusField()
     } else if (company && !gptGameSession->GetScenarioFlag(kFlagFreeBuild)) {
         // The flag is read, not asked through the company-list guard, which would show its
         // refusal every frame.
-        const double cash = company->GetStatistic(kCashStatistic, kCurrentPeriod);
+        const double cash = company->GetStatistic(kStatCash, kYearCurrent);
         FormatNumber(text, sizeof text, 11, cash, 9, 0, 0);
         if (cash < kDebtLimit)
             colour = kDebtColour;

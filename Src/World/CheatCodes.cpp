@@ -113,7 +113,7 @@ int32_t GameSession::ApplyCheatCode(const char* typed)
         SetOutcome(match->parameter + 1);
         break;
     case 2:
-        company->AddToStatisticAndCash(4, float(match->parameter), 1);
+        company->AddToStatisticAndCash(kStatOtherIncome, float(match->parameter), 1);
         break;
     case 3:
         player->AddCash(match->parameter);
