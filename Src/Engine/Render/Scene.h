@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class Ground;
+class LabelCanvas;
 class ModelInstance;
 class PatchLod;
 class OrbitCamera;
@@ -492,6 +493,11 @@ public:
     static void ReleaseWeatherTextures();
 
     // ---- Picking and the brush marker (ScenePicking.cpp)
+    // Where the labels of world objects are projected and drawn: the scene's own canvas unless
+    // another is set in its place (null puts the scene's own back).
+    LabelCanvas* GetLabelCanvas();
+    void SetLabelCanvas(LabelCanvas* canvas) { mLabelCanvas = canvas; }
+
     // Marches the pointer's ray over the terrain: pickedPoint and pickState.
     void PickTerrain(OrbitCamera* camera, Ground* ground);
     void ShowMarker();
@@ -526,6 +532,7 @@ private:
     int32_t mBatchNeed = 0;  // the most the rest of the list can take
     uint8_t mBlendOn = 1;
     uint8_t mDepthOn = 1;
+    LabelCanvas* mLabelCanvas = nullptr;
     int32_t mListPositions[1024] = {};
 
     void SetSkyScales(int32_t channel, float scale, float second);
@@ -536,10 +543,5 @@ private:
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
 
-// The engine main object's scene: the engine fills the slot while it exists; null while there is
-// no scene.
-extern Scene* (*gpfnWorldScene)();
-inline Scene* GetWorldScene()
-{
-    return gpfnWorldScene ? gpfnWorldScene() : nullptr;
-}
+// The engine main object's scene; null while there is no engine main object or no scene.
+Scene* GetWorldScene();

@@ -176,6 +176,13 @@ public:
     int32_t IsAntialiasingOn() const { return mSettings.antialiasing && introCounter == 0; }
     int32_t GetDefaultRefreshFlag() const { return mSettings.defaultRefresh; }
     Font* GetFont(int32_t slot) const { return slot >= 0 && slot < 3 ? mFonts[slot] : nullptr; }
+    // Puts a font in one of the three places that start-up fills from the packs (shut-down
+    // releases whatever they hold).
+    void SetFont(int32_t slot, Font* font)
+    {
+        if (slot >= 0 && slot < 3)
+            mFonts[slot] = font;
+    }
 
     int32_t particleFrameCounter = 0; // read and advanced by the particle code
     int32_t gameTimeCounter = 0;      // the game clock in half minutes, set with the clock
