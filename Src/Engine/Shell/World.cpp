@@ -119,7 +119,6 @@ void World::Reset()
     hasShaders = 0;
     convertTo16Bit = 1;
     ditherTextures = 1;
-    rendererCounter = 0;
     renderTargetSupport = 1;
     renderTargetUse = 1;
     deviceFacts = {};
