@@ -6,6 +6,7 @@
 #include "Engine/Core/TickClock.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/EditField.h"
+#include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"
 #include "Support/HeadlessDrivers.h"
 #include "UiFixture.h"
@@ -174,16 +175,29 @@ TEST_F(EditFieldTest, APressOnTheFieldMovesTheCaretAndAQuitEndsTheEdit)
 
 TEST_F(EditFieldTest, WithTheTimeOutStyleTheEditEndsByItself)
 {
+    // The program's clock moves on 50 ms with every main-loop iteration the edit loop runs.
+    static uint32_t sNow;
+    static int32_t sFrames;
+    sNow = OsTickCount();
+    sFrames = 0;
+    OsSetTickSource([] { return sNow; });
     EditField& field = Make({.style = kStyleEditTimeOut});
-    int32_t frames = 0;
-    static int32_t* sFrames;
-    sFrames = &frames;
-    gpfnAppFrame = [] { ++*sFrames; return int32_t(1); };
+    gpfnAppFrame = [] {
+        ++sFrames;
+        sNow += 50;
+        // An edit that never times out is ended after 10 s, so that the test fails rather than hangs.
+        if (sFrames == 200)
+            gptInputManager->PushEvent(UIEvent::Make(kEventQuit, 0, 0, 0, 0));
+        return int32_t(1);
+    };
     const int32_t start = GetTickMs();
     field.Focus(kCaretAtEnd);
+    const int32_t elapsed = GetTickMs() - start;
     gpfnAppFrame = nullptr;
-    EXPECT_GE(GetTickMs() - start, 4000);
-    EXPECT_GT(frames, 0) << "the main loop ran while editing";
+    OsSetTickSource(nullptr);
+    EXPECT_GT(elapsed, 4000);
+    EXPECT_LE(elapsed, 4100) << "the edit ends at its first look after the 4 s";
+    EXPECT_GT(sFrames, 0) << "the main loop ran while editing";
     EXPECT_STREQ(field.GetText(), "abc");
 }
 
