@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,15 +28,6 @@ namespace {
 const double kTrackHz[3] = {200.0, 300.0, 450.0};
 constexpr double kInterfaceHz = 1500.0;
 constexpr double kEmitterHz = 800.0;
-
-// The output file the parent's wave driver writes, named to the child in its environment.
-constexpr char kOutputVariable[] = "VELMORA_WAVE_OUTPUT";
-
-std::string OutputFile()
-{
-    const char* output = std::getenv(kOutputVariable);
-    return output ? output : "";
-}
 
 // Frames of the game until the output holds that many more milliseconds of sound and at least one
 // frame ran for every 20 of them, so that what the frames start or stop is heard for that long
@@ -55,7 +45,7 @@ void RunFrames(int32_t milliseconds, Scene& scene, Ground& ground, int32_t colum
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
-    ASSERT_TRUE(WaitForWaveOutput(OutputFile(), milliseconds, frame));
+    ASSERT_TRUE(WaitForWaveOutput(ChildWaveOutput(), milliseconds, frame));
     while (frames < milliseconds / 20)
         frame();
 }
@@ -108,7 +98,7 @@ void PlayMusicInterfaceSoundAndEmitter()
     player->startPlaying = 0;
     while (IsMusicStreamPlaying() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(WaitForWaveOutput(OutputFile(), 150.0));
+    ASSERT_TRUE(WaitForWaveOutput(ChildWaveOutput(), 150.0));
 
     ASSERT_NE(PlayUiSound(62, 0.5f), nullptr);
     RunFrames(450, scene, ground, 56, 56, 16);
@@ -139,11 +129,7 @@ TEST(SoundOutputTest, MusicInterfaceSoundAndEmitterReachTheOutput)
 {
     TempFolder folder(false);
     const std::string output = folder.File("out.wav");
-    const std::string config =
-        folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
-    ASSERT_EQ(RunTestInChild("SoundOutputChild.PlayMusicInterfaceSoundAndEmitter",
-                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config,
-                              std::string(kOutputVariable) + "=" + output}),
+    ASSERT_EQ(RunTestInChild("SoundOutputChild.PlayMusicInterfaceSoundAndEmitter", WaveDriverEnvironment(folder, output)),
               0);
     const CapturedWave wave = ReadCapturedWave(output);
     ASSERT_TRUE(wave.ok);

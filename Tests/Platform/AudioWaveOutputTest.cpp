@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -32,15 +31,12 @@ void PlayAndWait(int32_t sample, const std::string& image)
     ASSERT_EQ(gEnds.load(), 1);
 }
 
-// The output file the parent's wave driver writes, named to the child in its environment.
-constexpr char kOutputVariable[] = "VELMORA_WAVE_OUTPUT";
-
 // The child: 150 ms of silence, a tone panned hard left, silence, a 3D tone to the right, each
 // silence measured on the output's own clock.
 void PlayLeftThenRight()
 {
-    const char* output = std::getenv(kOutputVariable);
-    ASSERT_NE(output, nullptr);
+    const std::string output = ChildWaveOutput();
+    ASSERT_FALSE(output.empty());
     ASSERT_EQ(AudioStartup("data\\miles\\"), 1);
     const int32_t driver = AudioOpenDigitalDriver(22050, 16, 2);
     ASSERT_NE(driver, 0) << AudioLastError();
@@ -70,12 +66,7 @@ TEST(AudioWaveOutputTest, OutputIs22050HzStereoWithPanAndPositionOnTheRightSide)
 {
     TempFolder folder(false);
     const std::string output = folder.File("out.wav");
-    const std::string config = folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n"
-                                                           "[wave]\nfile = " + output + "\n");
-    ASSERT_EQ(RunTestInChild("AudioWaveChild.PlayLeftThenRight",
-                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config,
-                              std::string(kOutputVariable) + "=" + output}),
-              0);
+    ASSERT_EQ(RunTestInChild("AudioWaveChild.PlayLeftThenRight", WaveDriverEnvironment(folder, output)), 0);
 
     const CapturedWave wave = ReadCapturedWave(output);
     ASSERT_TRUE(wave.ok);

@@ -1,5 +1,7 @@
 #include "Support/SoundFixtures.h"
 
+#include "Support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 #include <spawn.h>
@@ -348,6 +350,26 @@ bool WaitForWaveOutput(const std::string& hostPath, double milliseconds, const s
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+namespace {
+
+// Names the wave driver's output file to a child test.
+constexpr char kWaveOutputVariable[] = "VELMORA_WAVE_OUTPUT";
+
+} // namespace
+
+std::vector<std::string> WaveDriverEnvironment(const TempFolder& folder, const std::string& output)
+{
+    const std::string config =
+        folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
+    return {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config, std::string(kWaveOutputVariable) + "=" + output};
+}
+
+std::string ChildWaveOutput()
+{
+    const char* output = std::getenv(kWaveOutputVariable);
+    return output ? output : "";
 }
 
 int32_t RunTestInChild(const std::string& testName, const std::vector<std::string>& environment)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TempFolder;
+
 // Interleaved 16-bit frames of a sine tone; channel c gets amplitude × gains[c] (1 for missing).
 std::vector<int16_t> SineFrames(int32_t frames, int32_t channels, double hz, int32_t rate, double amplitude,
                                 std::vector<double> gains = {});
@@ -59,6 +61,13 @@ double CapturedWaveMilliseconds(const std::string& hostPath);
 // pass first.
 bool WaitForWaveOutput(const std::string& hostPath, double milliseconds, const std::function<void()>& step = {},
                        int32_t timeoutMs = 30000);
+
+// Writes the configuration of OpenAL Soft's wave driver (16-bit stereo into the output file) into
+// the folder and gives the environment of a child that plays into it; the child finds the output
+// file with ChildWaveOutput.
+std::vector<std::string> WaveDriverEnvironment(const TempFolder& folder, const std::string& output);
+// In such a child: the output file ("" elsewhere).
+std::string ChildWaveOutput();
 
 // Runs this test program again in a child process with only the named test ("Suite.Name") and the
 // extra environment ("NAME=value"); returns the child's exit status (-1 when it could not run).
