@@ -2,7 +2,7 @@
 // guards that keep the mode, a repeated mode keeping its panel and refreshing it only for a new
 // argument, the order in which the panels change, Esc, the speed boxes, the camera buttons, the
 // cash and date displays in their modes, the lighting toggle and its setting, control group 2041 and
-// the tutorial's refusals.
+// the tutorial's refusals, and the presses on the 3D view.
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
 #include "Engine/Core/GameDate.h"
@@ -21,6 +21,7 @@
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
+#include "World/GameObject3D.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -262,6 +263,37 @@ TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
     }
     window->SetMode(0, -1);
     EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";
+}
+
+// A game object that counts the clicks it gets.
+class ClickedHouse final : public GameObject3D {
+public:
+    void OnClick() override { ++clicks; }
+    int32_t clicks = 0;
+};
+
+TEST_F(GameWindowTest, APressOnTheViewClicksTheObjectUnderItUnlessAToolIsOpen)
+{
+    ASSERT_NE(gptWorld, nullptr);
+    Scene scene;
+    auto* house = CreateObject<ClickedHouse>();
+    scene.AddPickCandidate(house, 100.0f);
+    struct Case {
+        int32_t mode;
+        bool tool;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {9, false}, {6, true},  {12, true}, {13, true},
+                          {14, true}, {20, true}, {21, true}, {22, true}, {26, true}};
+    for (const Case& c : cases) {
+        window->SetMode(c.mode, -1);
+        const int32_t before = house->clicks;
+        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), c.tool ? kEventPassOn : kEventConsumed) << c.mode;
+        EXPECT_EQ(house->clicks - before, c.tool ? 0 : 1) << c.mode;
+    }
+    window->SetMode(0, -1);
+    scene.pickCandidateCount = 0;
+    DestroyObject(house);
+    gptWorld->SetScene(nullptr);
 }
 
 TEST_F(GameWindowTest, CashBelowMinus500IsShownRed)
