@@ -51,6 +51,7 @@ const LibraryHeaderRow kLibraryHeaders[] = {
     {"SDL", "Src/Platform/"},         {"GL/", "Src/Platform/"},          {"AL/", "Src/Platform/"},
     {"mpg123", "Src/Platform/"},      {"libavformat/", "Src/Platform/"}, {"libavcodec/", "Src/Platform/"},
     {"libavutil/", "Src/Platform/"},  {"libswscale/", "Src/Platform/"},  {"libswresample/", "Src/Platform/"},
+    {"enet/", "Src/Platform/Net/"},      {"sodium", "Src/Platform/Net/"},
     {"jpeglib", "Src/Engine/Render/"},
 };
 

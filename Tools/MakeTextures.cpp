@@ -3,8 +3,8 @@
 // validation and the fill-rate test bind, and "Data\2D\TextureForTestsWhite_A.tga", plain opaque
 // white, which untextured 2D drawing binds where a stage must sample a texture. Beside them the
 // pictures of the image bags in Content/Data/2D that have no generator of their own: the bags a
-// game session takes (four frames of 32 pixels each), the setup screen's seat marks and check boxes
-// and two interface pictures, a TGA panel and a JPEG emblem whose alpha plane rides in the
+// game session takes (four frames of 32 pixels each), the setup screen's seat marks and check boxes,
+// the map editor's buttons and two interface pictures, a TGA panel and a JPEG emblem whose alpha plane rides in the
 // program's alpha trailer. And the named textures of the
 // 3D scene: the cut-earth walls, the territory marker, the track, the lens flare's atlas of 4 x 2
 // cells, the lightning bolt, and the soft spots of particles, lights and cloud glow.
@@ -101,6 +101,33 @@ std::vector<uint32_t> DialogPicture()
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x : {0, 1, 525, 526})
             pixels[size_t(y * kWidth + x)] = 0xFF90A8C0u;
+    }
+    return pixels;
+}
+
+// The map editor's buttons, 256 x 64 pixels: an up and a down face (slate blue, and amber while
+// latched) in four sizes, each with a two-pixel rim, as "EditorTools.imb" cuts them: 40 x 30 at
+// (0, 0) and (40, 0), 64 x 20 at (80, 0) and (144, 0), 32 x 20 at (0, 32) and (32, 32), 16 x 14 at
+// (64, 32) and (80, 32).
+std::vector<uint32_t> EditorToolsPicture()
+{
+    constexpr int32_t kWidth = 256, kHeight = 64;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
+    const struct {
+        int32_t x, y, width, height;
+    } faces[] = {{0, 0, 40, 30}, {80, 0, 64, 20}, {0, 32, 32, 20}, {64, 32, 16, 14}};
+    for (const auto& face : faces) {
+        for (int32_t down = 0; down < 2; ++down) {
+            const int32_t left = face.x + down * face.width;
+            for (int32_t y = 0; y < face.height; ++y) {
+                for (int32_t x = 0; x < face.width; ++x) {
+                    const bool rim = x < 2 || y < 2 || x >= face.width - 2 || y >= face.height - 2;
+                    const uint32_t fill = down ? 0xF0A07828u : 0xE0304A66u;
+                    const uint32_t edge = down ? 0xFFFFD890u : 0xFF9AB4D0u;
+                    pixels[size_t((face.y + y) * kWidth + left + x)] = rim ? edge : fill;
+                }
+            }
+        }
     }
     return pixels;
 }
@@ -255,6 +282,7 @@ int main(int argc, char** argv)
               WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64) &&
               WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) &&
               WriteTga("Data\\2D\\Setup_New_Game_Buttons_A.tga", SetupMarksPicture(), 64, 16) &&
+              WriteTga("Data\\2D\\EditorTools_A.tga", EditorToolsPicture(), 256, 64) &&
               WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);

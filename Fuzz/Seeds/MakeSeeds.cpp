@@ -58,6 +58,7 @@ const Target kTargets[] = {
     {"AirplaneTypesFile", AirplaneTypesFileSeeds},
     {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
+    {"TrackBlock", TrackBlockSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},
@@ -72,6 +73,9 @@ const Target kTargets[] = {
     {"EditorMapFile", EditorMapFileSeeds},
     {"ScenarioTextFile", ScenarioTextFileSeeds},
     {"HighScoresFile", HighScoresFileSeeds},
+    {"NetLayerRecord", NetLayerRecordSeeds},
+    {"GameMessageHeader", GameMessageHeaderSeeds},
+    {"LanAnnouncement", LanAnnouncementSeeds},
 };
 
 } // namespace

@@ -57,6 +57,10 @@ SeedSet GroundBlockLoadSeeds();
 SeedSet ParticleDefinitionFilesSeeds();
 SeedSet ParticleObjectBlockSeeds();
 SeedSet HighScoresFileSeeds();
+SeedSet TrackBlockSeeds();
+SeedSet NetLayerRecordSeeds();
+SeedSet GameMessageHeaderSeeds();
+SeedSet LanAnnouncementSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

@@ -4,7 +4,8 @@
 #include "App/Daylight.h"
 #include "App/MusicPlayer.h"
 #include "App/Version.h"
-#include "Editor/MapEditor.h"
+#include "Editor/ChangeHeightWindow.h"
+#include "Editor/EditorPanel.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/GameWindow.h"
@@ -264,7 +265,12 @@ void AppGameHost::CloseTutorialWindow()
 
 bool AppGameHost::IsMapEditorOpen()
 {
-    return MapEditor::IsOpen();
+    return IsEditorPanelOpen();
+}
+
+bool AppGameHost::GetEditorBrush(float& x, float& z, float& radius)
+{
+    return ChangeHeightWindow::GetOpenBrush(x, z, radius);
 }
 
 bool AppGameHost::IsEditorMode()

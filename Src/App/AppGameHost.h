@@ -57,6 +57,7 @@ public:
     int32_t GetLastLoadPicture() override;
     void StoreLastLoadPicture(int32_t picture) override;
     bool IsMapEditorOpen() override;
+    bool GetEditorBrush(float& x, float& z, float& radius) override;
     bool IsEditorMode() override;
     void SetEditorMode(int32_t on) override;
     void SetWeatherOverride(int32_t on, int32_t level) override;

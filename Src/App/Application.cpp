@@ -24,6 +24,7 @@
 #include "Interface/DevMenu.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
+#include "Network/LanDiscovery.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"

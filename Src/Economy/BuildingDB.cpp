@@ -107,3 +107,7 @@ int32_t BuildingDB::CountOfClassWeighted(int32_t classId)
 void BuildingDB::WeekTick() {}
 
 void BuildingDB::Validate() {}
+
+// Stand-in: a building keeps its position in cells in place of its world object, so nothing of it
+// stands on the terrain to be set down again after a height change.
+void ReseatBuildingsInSquare(int32_t, int32_t, int32_t) {}

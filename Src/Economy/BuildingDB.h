@@ -92,3 +92,7 @@ public:
 };
 
 extern BuildingDB* gpdBuildingDB;
+
+// Sets every building of the cells in the square of the radius around the vertex on the ground
+// again (after a height change under them).
+void ReseatBuildingsInSquare(int32_t x, int32_t z, int32_t radius);

@@ -59,6 +59,8 @@ public:
     int32_t GetPendingCount() const { return mPendingCount; }
     void FreePendingFootprints();
     void SetNextFarmPattern(int32_t pattern) { nextFarmPattern = pattern; }
+    // The building whose farm field covers the cell, 0 when none.
+    int32_t GetFarmOwner(int32_t cellX, int32_t cellY);
 
     // A copy of the footprint joins the live ones with the next creation serial; the copy.
     BuildingFootprint* AddFootprint(const BuildingFootprint& footprint);

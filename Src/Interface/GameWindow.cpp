@@ -4,6 +4,7 @@
 
 #include "Economy/Company.h"
 #include "Economy/Player.h"
+#include "Editor/EditorPanel.h"
 #include "Engine/Core/GameDate.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -218,6 +219,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
     if (mode == previous) {
         // The same mode again: its panel stays and is told of a changed argument.
         UpdateModeButtons();
+        RefreshEditorPanel();
         if (effective != previousArgument && mPanel)
             mPanel->SendControl(kEventRefreshPanel, 0, effective, 0, 0);
         return;
@@ -246,6 +248,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
         DestroyObject(oldPanel);
     }
     UpdateModeButtons();
+    RefreshEditorPanel();
     // The track-colouring setting may tint track only while the track tool is current.
     if ((previous == 12 || mode == 12) && gpdTrackDB)
         gpdTrackDB->UpdateAllTints();

@@ -53,5 +53,3 @@ void MultiplayerSession::ExecuteDueMessages()
 void MultiplayerSession::SendSyncChecksums() {}
 
 void MultiplayerSession::SendCityGrowth() {}
-
-void StopLanListener() {}

@@ -66,6 +66,3 @@ public:
 };
 
 extern MultiplayerSession* gptMultiplayerSession;
-
-// Stops and deletes the LAN listener thread and ends the sockets library.
-void StopLanListener();

@@ -1,92 +1,230 @@
-// Stand-in: the collection, the piece's centre, its change of owner, its links, selection and
-// removal are final; pieces have no geometry, usage or cell index until the track is built.
+// The track database: its pieces with their live sections, adding and removing, the tallies of
+// committed pieces, snapshots on fresh serials, joins, selection, tints and the monthly traffic
+// decay.
 #include "Rail/TrackDB.h"
 
 #include "Economy/Company.h"
-#include "World/WorldMap.h"
+#include "Economy/CompanyDB.h"
+#include "Engine/Core/Memory.h"
+#include "Rail/TrackPieceSection.h"
+#include "World/TerritoryDB.h"
+
+#include <algorithm>
 
 TrackDB* gpdTrackDB = nullptr;
 
 namespace {
 
-constexpr float kCellSize = 92.0f;
 constexpr int32_t kRunLimit = 1000;
+constexpr float kTrafficDecay = 0.97f;
 
 bool IsRunStructure(int32_t kind)
 {
     return kind == 1 || kind == 2 || kind == 3 || kind == 12 || kind == 13;
 }
 
+int32_t AllowanceOf(int32_t style)
+{
+    return style == kTrackStyleDouble ? 2 : 1;
+}
+
 } // namespace
 
-float TrackPiece::GetCenterX() const
+TrackDB::TrackDB(int32_t cellsX, int32_t cellsY)
+    : flexarray(0, kRecordSize, 1000, 500, 0, 0, 0), mCellsX(std::max(cellsX, 0)), mCellsY(std::max(cellsY, 0))
 {
-    return (corners[0][0] + corners[2][0]) * 0.5f / kCellSize;
+    mColumns.resize(size_t(mCellsX));
 }
 
-float TrackPiece::GetCenterY() const
+TrackDB::~TrackDB()
 {
-    return (corners[0][2] + corners[2][2]) * 0.5f / kCellSize;
+    ++linesFrozen;
+    ClearAll();
+    FreeCellIndex();
+    --linesFrozen;
 }
 
-int32_t TrackPiece::GetCellCode() const
+void TrackDB::ClearAll()
 {
-    return gptGameMap ? gptGameMap->GetTerritoryIdAt(int32_t(GetCenterX()), int32_t(GetCenterY())) : 0;
+    flexarray::ClearAll();
+    for (TrackPieceSection*& section : mSections)
+        DestroyObject(section);
+    mSections.clear();
 }
-
-void TrackPiece::SetOwner(int32_t companyId)
-{
-    if (companyId == owner)
-        return;
-    if (buildState == kTrackCommitted) {
-        if (Company* old = FindCompany(owner))
-            old->TallyTrackPiece(*this, 0);
-        if (Company* company = FindCompany(companyId))
-            company->TallyTrackPiece(*this, 1);
-    }
-    owner = uint16_t(companyId);
-}
-
-void TrackPiece::SetSelected(int32_t on)
-{
-    flags = uint8_t(on ? flags | kSelectedBit : flags & ~kSelectedBit);
-}
-
-bool TrackPiece::IsWithinLinks(int32_t otherId, int32_t depth, int32_t cameFrom) const
-{
-    const int32_t links[3] = {end0, end1, branch};
-    for (int32_t link : links)
-        if (link > 0 && link == otherId)
-            return true;
-    if (depth <= 1 || !gpdTrackDB)
-        return false;
-    for (int32_t link : links) {
-        if (link <= 0 || link == cameFrom || link == id)
-            continue;
-        const TrackPiece* next = gpdTrackDB->GetPiece(link);
-        if (next && next->IsWithinLinks(otherId, depth - 1, id))
-            return true;
-    }
-    return false;
-}
-
-void TrackPiece::UpdateTint() {}
-
-void TrackPiece::ClearObjectTints(int32_t, int32_t, int32_t) {}
-
-TrackDB::TrackDB(int32_t, int32_t) : flexarray(0, kRecordSize, 1000, 500, 0, 0, 0) {}
 
 TrackPiece* TrackDB::GetPiece(int32_t id) const
 {
     return GetLength(id) >= kRecordSize ? static_cast<TrackPiece*>(GetById(id)) : nullptr;
 }
 
-void TrackDB::UpdateAllTints()
+TrackPieceSection* TrackDB::GetSection(int32_t id) const
 {
-    for (int32_t n = 0; n < Count(); ++n)
-        if (TrackPiece* piece = GetPiece(IdAt(n, 0)))
-            piece->UpdateTint();
+    return id > 0 && size_t(id) < mSections.size() ? mSections[size_t(id)] : nullptr;
 }
+
+void TrackDB::MakeSection(int32_t id, bool keep)
+{
+    TrackPiece* piece = GetPiece(id);
+    if (!piece)
+        return;
+    if (size_t(id) >= mSections.size())
+        mSections.resize(size_t(id) + 1, nullptr);
+    DestroyObject(mSections[size_t(id)]);
+    mSections[size_t(id)] = CreateObject<TrackPieceSection>(*piece, keep);
+}
+
+void TrackDB::DestroySection(int32_t id)
+{
+    if (id > 0 && size_t(id) < mSections.size())
+        DestroyObject(mSections[size_t(id)]);
+}
+
+void TrackDB::DropAllQuietly()
+{
+    mQuiet = true;
+    ClearAll();
+    mQuiet = false;
+    FreeCellIndex();
+    mColumns.resize(size_t(mCellsX));
+}
+
+// ---- Adding and removing.
+
+int32_t TrackDB::NewRecord(int32_t companyId, int32_t style, int32_t free)
+{
+    Company* company = companyId ? FindCompany(companyId) : nullptr;
+    if (!free && company && company->GetTrackAllowance() == 0)
+        return -1;
+    const int32_t id = AddRecord(nullptr, kRecordSize, 0, 0);
+    if (id <= 0)
+        return -1;
+    MakeSection(id, false);
+    if (company)
+        company->AddTrackAllowance(-AllowanceOf(style));
+    return id;
+}
+
+int32_t TrackDB::FinishAdd(int32_t id)
+{
+    TrackPiece* piece = GetPiece(id);
+    if (!piece)
+        return -1;
+    if (ShouldIndex(*piece))
+        IndexPiece(*piece);
+    if (firstActionSerial == -1)
+        firstActionSerial = piece->buildSerial;
+    return id;
+}
+
+int32_t TrackDB::AddPiece(float x, float y, float angle, int32_t state, int32_t companyId, int32_t style,
+                          int32_t free)
+{
+    const float r = TrackGeometry::kHalfSide;
+    if (!(x >= r && x + r < float(mCellsX) && y >= r && y + r < float(mCellsY)))
+        return -1;
+    const int32_t id = NewRecord(companyId, style, free);
+    if (id == -1)
+        return -1;
+    GetPiece(id)->InitAtPoint(id, NextSerial(), x, y, angle, state, companyId, style);
+    return FinishAdd(id);
+}
+
+int32_t TrackDB::AddPieceCorners(const float cornersInCells[4][2], int32_t state, int32_t companyId, int32_t style)
+{
+    for (int32_t i = 0; i < 4; ++i) {
+        const float x = cornersInCells[i][0], y = cornersInCells[i][1];
+        if (!(x >= 0.0f && x <= float(mCellsX) && y >= 0.0f && y <= float(mCellsY)))
+            return -1;
+    }
+    const int32_t id = NewRecord(companyId, style, 0);
+    if (id == -1)
+        return -1;
+    GetPiece(id)->Init(id, NextSerial(), cornersInCells, state, companyId, style);
+    return FinishAdd(id);
+}
+
+void TrackDB::RemovePiece(int32_t id, int32_t updateCompany)
+{
+    TrackPiece* piece = GetPiece(id);
+    if (mQuiet || !piece) {
+        DestroySection(id);
+        flexarray::RemoveRecord(id);
+        return;
+    }
+    if (updateCompany && piece->owner && gpdCompanyDB)
+        if (Company* company = FindCompany(piece->owner))
+            company->AddTrackAllowance(AllowanceOf(piece->style));
+    UnindexPiece(*piece);
+    piece->RemoveFromWorld();
+    DestroySection(id);
+    flexarray::RemoveRecord(id);
+}
+
+// ---- Tallies, serials, joins.
+
+void TrackDB::TallyPiece(const TrackPiece& piece, bool add)
+{
+    CountCommitted(piece, add ? 1 : -1);
+    if (Company* company = FindCompany(piece.owner))
+        company->TallyTrackPiece(piece, add ? 1 : 0);
+    if (gpdTerritoryDB)
+        if (Territory* territory = gpdTerritoryDB->GetTerritory(piece.GetCellCode()))
+            territory->CountTrackPiece(piece.style, piece.structureKind, add ? 1 : 0);
+}
+
+void TrackDB::CountCommitted(const TrackPiece& piece, int32_t delta)
+{
+    if (piece.style == kTrackStyleSingle)
+        countSingle += delta;
+    else if (piece.style == kTrackStyleDouble)
+        countDouble += delta;
+    else if (piece.style == kTrackStyleTransition)
+        countTransition += delta;
+    if (piece.structureKind == kTrackOverpass)
+        countOverpass += delta;
+    else if (piece.structureKind == kTrackBridge)
+        countBridge += delta;
+    else if (piece.structureKind == kTrackTunnel)
+        countTunnel += delta;
+    if (piece.IsElectrified())
+        countElectrified += delta;
+}
+
+void TrackDB::PushPieceSnapshot(int32_t id, int32_t newStyle)
+{
+    TrackPiece* piece = GetPiece(id);
+    if (!piece)
+        return;
+    const int32_t serial = NextSerial();
+    piece->PushSnapshot(serial, newStyle);
+    if (firstActionSerial == -1)
+        firstActionSerial = serial;
+}
+
+bool TrackDB::ConnectPieces(int32_t a, int32_t b, bool resolveA, bool resolveB)
+{
+    TrackPiece* first = GetPiece(a);
+    TrackPiece* second = GetPiece(b);
+    if (!first || !second || !first->Connect(b))
+        return false;
+    if (!second->Connect(a)) {
+        // The other piece takes no more at that end: the first join goes again, so no link is
+        // left one-sided.
+        first->Disconnect(b);
+        return false;
+    }
+    first->ResolveTransition(resolveA);
+    second->ResolveTransition(resolveB);
+    return true;
+}
+
+void TrackDB::SetPieceCorners(int32_t id, const float corners[4][3])
+{
+    if (TrackPiece* piece = GetPiece(id))
+        piece->SetCornersIfOpen(corners, true, true);
+}
+
+// ---- Views and monthly steps.
 
 void TrackDB::ClearSelection()
 {
@@ -119,20 +257,34 @@ void TrackDB::SelectPiece(int32_t id, int32_t on, int32_t wholeRun)
     }
 }
 
-void TrackDB::RemovePiece(int32_t id, int32_t updateCompany)
+void TrackDB::UpdateAllTints()
 {
-    TrackPiece* piece = GetPiece(id);
-    if (!piece)
-        return;
-    if (Company* owner = FindCompany(piece->owner)) {
-        if (piece->buildState == kTrackCommitted)
-            owner->TallyTrackPiece(*piece, 0);
-        if (updateCompany)
-            owner->AddTrackAllowance(piece->style == kTrackStyleDouble ? 2 : 1);
-    }
-    RemoveRecord(id);
+    for (int32_t n = 0; n < Count(); ++n)
+        if (TrackPiece* piece = GetPiece(IdAt(n, 0)))
+            piece->UpdateTint();
 }
 
-void TrackDB::DecayUsage() {}
+void TrackDB::DecayUsage()
+{
+    for (int32_t n = 0; n < Count(); ++n)
+        if (TrackPiece* piece = GetPiece(IdAt(n, 0)))
+            piece->traffic *= kTrafficDecay;
+}
 
-void TrackDB::VerifyCellIndex() {}
+int32_t TrackDB::CountTravelledPieces()
+{
+    int32_t count = 0;
+    for (int32_t n = 0; n < Count(); ++n)
+        if (const TrackPiece* piece = GetPiece(IdAt(n, 0)))
+            count += (piece->flags & TrackPiece::kFlagTravelled) ? 1 : 0;
+    return count;
+}
+
+float TrackDB::GetBusiestTraffic()
+{
+    float busiest = 0.0f;
+    for (int32_t n = 0; n < Count(); ++n)
+        if (const TrackPiece* piece = GetPiece(IdAt(n, 0)))
+            busiest = std::max(busiest, float(piece->traffic));
+    return busiest;
+}

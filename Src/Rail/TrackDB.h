@@ -1,97 +1,163 @@
 #pragma once
-// The track pieces (gpdTrackDB): variable records, each a 599-byte piece, initial capacity 1000,
-// growth 500; no sorted order. Owned by the world map.
+// The track pieces (gpdTrackDB): variable records, each a 599-byte piece image, initial capacity
+// 1000, growth 500, no sorted order; the live section of every piece beside its record, the
+// per-cell index, the serial counter that orders pieces by age, the tallies of committed pieces,
+// the deferred re-fitting after terrain changes and the saved block. Owned by the world map.
+// Main thread only.
 
 #include "Engine/Core/FlexArray.h"
+#include "Rail/TrackPiece.h"
 
-#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// `TrackStyle` and `TrackBuildState`.
-constexpr uint8_t kTrackStyleSingle = 1;
-constexpr uint8_t kTrackStyleTransition = 2;
-constexpr uint8_t kTrackStyleDouble = 4;
-constexpr uint8_t kTrackCommitted = 2;
-
-#pragma pack(push, 1)
-struct TrackPiece {
-    uint8_t sectionPart[20];
-    float corners[4][3]; // x, height, z in world units; corners 0 and 1 at end 0
-    uint8_t sectionRest[445];
-    uint8_t flags;
-    int32_t id;
-    int32_t end0;
-    int32_t end1;
-    int32_t branch;
-    int32_t line;
-    uint8_t buildState; // TrackBuildState
-    uint8_t styleBefore;
-    uint8_t style; // TrackStyle
-    int8_t bridgeType;
-    int32_t occupants[2];
-    int32_t station;
-    int32_t structureKind; // TrackStructureKind
-    float traffic;
-    uint16_t owner; // company id, 0 none
-    uint8_t rest[39];
-
-    // The centre of the piece in map cells (the midpoint of corners 0 and 2).
-    float GetCenterX() const;
-    float GetCenterY() const;
-    // The territory id of the cell under the centre, 0 none.
-    int32_t GetCellCode() const;
-    // A committed piece leaves the old owner's tallies and enters the new one's.
-    void SetOwner(int32_t companyId);
-
-    // Bit 5 of the flag byte; selecting tints the piece red (the pieces draw no tint yet).
-    bool IsSelected() const { return (flags & kSelectedBit) != 0; }
-    void SetSelected(int32_t on);
-    // The other piece is a neighbour or the branch of this piece or, with depth above 1, of a
-    // linked piece other than the one the search came from.
-    bool IsWithinLinks(int32_t otherId, int32_t depth, int32_t cameFrom) const;
-
-    static constexpr uint8_t kSelectedBit = 0x20;
-
-    // Recolours the piece by the display mode.
-    void UpdateTint();
-    // The neutral tint for every object attached to the piece.
-    void ClearObjectTints(int32_t red, int32_t green, int32_t blue);
-};
-#pragma pack(pop)
-static_assert(sizeof(TrackPiece) == 599);
-static_assert(offsetof(TrackPiece, corners) == 20);
-static_assert(offsetof(TrackPiece, flags) == 513);
-static_assert(offsetof(TrackPiece, buildState) == 534);
-static_assert(offsetof(TrackPiece, style) == 536);
-static_assert(offsetof(TrackPiece, structureKind) == 550);
-static_assert(offsetof(TrackPiece, owner) == 558);
+class TrackPieceSection;
 
 class TrackDB : public flexarray {
 public:
     static constexpr int32_t kRecordSize = 599;
+    static constexpr int32_t kTagStart = 14501, kTagExtras = 14502, kTagEnd = 14503;
+    // Attached objects a piece keeps when it is read back; the rest are read and dropped.
+    static constexpr int32_t kMaxLoadedObjects = 6;
+    // Saves after this version carry the special object's index.
+    static constexpr int32_t kLastVersionWithoutSpecialIndex = 9524;
+    // Line ids the chain-height pass of RebuildArea takes.
+    static constexpr int32_t kChainLineLimit = 2000;
 
-    // Empty, with a per-cell index for a map of that many cells.
+    // One cell of the index: its row and the ids indexed there, newest last.
+    struct CellEntry {
+        uint16_t row;
+        std::vector<int32_t> ids;
+    };
+
+    // Empty, with a per-cell index for a map that many cells wide (the height is not used).
     TrackDB(int32_t cellsX, int32_t cellsY);
+    ~TrackDB() override;
 
-    // The piece of that id, or null (also for a record too short to be one).
+    void ClearAll() override;
+    // TrackDB::RemovePiece with the company updated.
+    void RemoveRecord(int32_t id) override { RemovePiece(id, 1); }
+
+    // The piece of that id, or null (also for a record that is no whole piece).
     TrackPiece* GetPiece(int32_t id) const;
+    TrackPieceSection* GetSection(int32_t id) const;
 
-    // Unselects every piece, from the last to the first.
-    void ClearSelection();
-    // Selects or unselects the piece; selecting with the whole run also selects the pieces of a
-    // bridge, tunnel or other structure run beyond it, walked out through either end up to 1000
-    // pieces each way.
-    void SelectPiece(int32_t id, int32_t on, int32_t wholeRun);
-    // Removes the piece: a committed piece leaves its owner's tallies, and with `updateCompany`
-    // the owner gets its track allowance back (2 for double track, 1 otherwise).
+    // ---- Adding and removing.
+    // A new piece at a point in cells, or -1 when the point lies within 0.181 cells of the map's
+    // edge or (unless `free`) the company has no allowance left.
+    int32_t AddPiece(float x, float y, float angle, int32_t state, int32_t companyId, int32_t style, int32_t free);
+    // A new piece of four corners in cells, or -1 when a corner lies outside the map or the
+    // company has no allowance left.
+    int32_t AddPieceCorners(const float cornersInCells[4][2], int32_t state, int32_t companyId, int32_t style);
+    // Gives the allowance back (with `updateCompany`), leaves the index and the world.
     void RemovePiece(int32_t id, int32_t updateCompany);
 
-    // Every piece recoloured by the display mode (TrackPiece::UpdateTint).
-    void UpdateAllTints();
-    // Every piece's usage value times 0.97 (monthly).
-    void DecayUsage();
-    // The debug check of the per-cell index while its option is on.
+    // ---- Cell index (TrackCellIndex.cpp).
+    void IndexPiece(TrackPiece& piece);
+    void UnindexPiece(TrackPiece& piece);
+    void FreeCellIndex();
+    // Indexed are laid and committed pieces, and provisional ones while the flag is set.
+    bool ShouldIndex(const TrackPiece& piece) const;
+    int32_t FindPieceNear(float x, float y, int32_t excluded, float radius, int32_t unused, int32_t preferOpenEnds,
+                          int32_t skipNearExcluded);
+    int32_t FindPieceAtQuarterCell(int32_t qx, int32_t qy, int32_t excludedA, int32_t excludedB, bool plainOnly);
+    CellEntry* FindCellEntry(int32_t x, int32_t y);
+    bool GetCellTrackInfo(int32_t x, int32_t y, int32_t& owner, int32_t& electrified);
+    bool IsAreaFreeOfStructures(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool allowRamps);
+    void RemarkCells(int32_t qx, int32_t qy);
+    // The debug check of the per-cell index, while its option is on.
     void VerifyCellIndex();
+
+    // ---- Tallies, serials, joins.
+    void TallyPiece(const TrackPiece& piece, bool add);
+    // The database's own counts of one more committed piece (no company or territory).
+    void CountCommitted(const TrackPiece& piece, int32_t delta = 1);
+    void PushPieceSnapshot(int32_t id, int32_t newStyle);
+    bool ConnectPieces(int32_t a, int32_t b, bool resolveA, bool resolveB);
+    void SetPieceCorners(int32_t id, const float corners[4][3]);
+    int32_t NextSerial() { return serialCounter += 2; }
+
+    // ---- Terrain changes (TrackRebuild.cpp); cells.
+    void RebuildArea(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    bool CheckRamp(int32_t pieceId, int32_t sideNeighbour, float& step);
+    void BuildRamp(int32_t pieceId, int32_t sideNeighbour, float step, int32_t mode);
+    void RebuildAllGeometry();
+    // Structures: the whole bridge, tunnel or overpass run of a piece takes its style and
+    // electrification; a structure piece back on single track takes the single-track models.
+    void SetStructureRunDouble(int32_t pieceId);
+    void SetStructureSingle(int32_t pieceId);
+    // The heights along a line's chain smoothed from a piece (to an end piece, -1 none).
+    void SmoothChainHeights(int32_t pieceId, int32_t endPieceId);
+    void SetDeferRebuild(bool on);
+
+    // ---- Views and monthly steps.
+    void ClearSelection();
+    // Selects or unselects the piece; selecting with the whole run also selects the pieces of its
+    // structure run beyond it, up to 1000 pieces each way.
+    void SelectPiece(int32_t id, int32_t on, int32_t wholeRun);
+    void UpdateAllTints();
+    // Every piece's traffic times 0.97 (monthly).
+    void DecayUsage();
+    int32_t CountTravelledPieces();
+    float GetBusiestTraffic();
+
+    // ---- Saved block (TrackBlock.cpp). Save: the pieces written; Load: the bytes read, or -1 for
+    // a damaged block (the database is then empty).
+    int32_t Save(int32_t slot);
+    int32_t Load(int32_t slot, int32_t fileVersion);
+
+    int32_t GetCellsX() const { return mCellsX; }
+    int32_t GetCellsY() const { return mCellsY; }
+
+    // The fields of the database.
+    int32_t firstActionSerial = -1;
+    int32_t serialCounter = 0;
+    int32_t serialAtCommit = 0;
+    int32_t closeViewRequests[4] = {};
+    int32_t closeViewNear[2] = {};
+    float closeViewDistance = 0.0f;
+    int32_t countSingle = 0, countDouble = 0, countTransition = 0, countElectrified = 0;
+    int32_t countOverpass = 0, countBridge = 0, countTunnel = 0;
+    int32_t indexProvisional = 0;
+    int32_t suspendModels = 0;
+    int32_t linesFrozen = 0;
+    uint8_t deferRebuild = 0;
+    uint16_t deferredRect[4] = {9999, 9999, 0, 0}; // first x, first y, last x, last y
+    int32_t actionSerialThreshold = 0;
+    int32_t rampPassCounter = 0;
+
+private:
+    void MakeSection(int32_t id, bool keep);
+    void DestroySection(int32_t id);
+    // Drops the live sections and the records without touching companies, lines or the world.
+    void DropAllQuietly();
+    // A new record with its live section, the company's allowance taken; -1 when the company
+    // has none left (unless `free`) or no record could be added.
+    int32_t NewRecord(int32_t companyId, int32_t style, int32_t free);
+    int32_t FinishAdd(int32_t id);
+    float FindNearestInCell(int32_t cx, int32_t cy, float x, float y, int32_t excluded, bool preferOpenEnds,
+                            bool skipNearExcluded, float& best, float& radius, int32_t& bestId);
+    std::vector<CellEntry>* Column(int32_t x);
+    void RebuildPass(int32_t pass, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    bool ValidateLoadedPieces() const;
+
+    int32_t mCellsX = 0;
+    int32_t mCellsY = 0;
+    std::vector<std::vector<CellEntry>> mColumns;
+    std::vector<TrackPieceSection*> mSections; // by id
+    bool mQuiet = false;
 };
 
 extern TrackDB* gpdTrackDB;
+
+// The piece of that id in the game's track database, or null.
+inline TrackPiece* FindTrackPiece(int32_t id)
+{
+    return gpdTrackDB ? gpdTrackDB->GetPiece(id) : nullptr;
+}
+
+// While set, no model, cap, mast, world-map mark or height propagation of any piece changes.
+inline bool TrackModelsSuspended()
+{
+    return gpdTrackDB && gpdTrackDB->suspendModels;
+}

@@ -32,6 +32,19 @@ public:
     TrackLineDB();
 
     TrackLine* GetLine(int32_t id) const { return static_cast<TrackLine*>(GetById(id)); }
+
+    // What the track pieces ask of their lines.
+    // Builds the line the piece belongs to; its id, or -1 when none could be built.
+    int32_t BuildLineFrom(int32_t pieceId);
+    // Both lines lie on one connected network.
+    bool AreLinesConnected(int32_t lineA, int32_t lineB);
+    // The line's end pieces try to merge it with the lines beyond them.
+    void TryMergeEnds(int32_t lineId);
+    // A removed piece leaves its line: split, counts, ends, the line removed when empty.
+    void RemovePieceFromLine(int32_t pieceId, int32_t lineId);
+    // The line's electrified flag anew from its end pieces; ClearElectrified sets it to 0.
+    void RederiveElectrified(int32_t lineId);
+    void ClearElectrified(int32_t lineId);
 };
 
 extern TrackLineDB* gpdTrackLineDB;

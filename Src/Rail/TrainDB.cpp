@@ -35,3 +35,8 @@ void TrainDB::RemoveTrain(int32_t id)
 }
 
 void TrainDB::Validate() {}
+
+// Stand-in: trains keep no route countdowns or waypoints until their schedules are built.
+void TrainDB::ClearRouteCountdowns() {}
+
+void TrainDB::RemoveWaypointFromSchedules(int32_t) {}

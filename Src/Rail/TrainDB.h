@@ -54,6 +54,10 @@ public:
     // Advances every train by the game minutes.
     void UpdateAll(float minutes);
     void Validate();
+    // Every train's no-route countdown cleared: the track changed.
+    void ClearRouteCountdowns();
+    // A removed track piece leaves every schedule's waypoints.
+    void RemoveWaypointFromSchedules(int32_t pieceId);
 };
 
 extern TrainDB* gpdTrainDB;

@@ -1,46 +1,31 @@
-// Stand-in for the questions the condition variables ask of the track, the stations and the
-// cities while those do not know their rail network: the piece counters and the flagged pieces
-// come from the track database's pieces, the stations count as served by no train, and no route
-// joins two places or two cities.
+// The questions the condition variables ask of the track, the stations and the cities. The piece
+// counters and the travelled pieces come from the track database. Stand-in for the rest while the
+// stations and cities do not know their rail network: the stations count as served by no train,
+// and no route joins two places or two cities.
 #include "World/EventWorldQueries.h"
 
 #include "Economy/StationDB.h"
 #include "Rail/TrackDB.h"
 
-namespace {
-
-constexpr uint8_t kFlaggedPieceBit = 0x40;
-
-} // namespace
-
 TrackPieceCounts CountTrackPieces()
 {
     TrackPieceCounts counts;
-    for (int32_t n = 0; gpdTrackDB && n < gpdTrackDB->Count(); ++n) {
-        const TrackPiece* piece = gpdTrackDB->GetPiece(gpdTrackDB->IdAt(n, 0));
-        if (!piece || piece->buildState != kTrackCommitted)
-            continue;
-        if (piece->style == kTrackStyleSingle)
-            ++counts.single;
-        else if (piece->style == kTrackStyleTransition)
-            ++counts.transition;
-        else
-            ++counts.doubled;
-        counts.kind3 += piece->structureKind == 3 ? 1 : 0;
-        counts.kind1 += piece->structureKind == 1 ? 1 : 0;
-        counts.kind2 += piece->structureKind == 2 ? 1 : 0;
-    }
+    if (!gpdTrackDB)
+        return counts;
+    const TrackDB& db = *gpdTrackDB;
+    counts.single = db.countSingle;
+    counts.doubled = db.countDouble;
+    counts.transition = db.countTransition;
+    counts.electrified = db.countElectrified;
+    counts.kind3 = db.countOverpass;
+    counts.kind1 = db.countBridge;
+    counts.kind2 = db.countTunnel;
     return counts;
 }
 
 int32_t CountFlaggedTrackPieces()
 {
-    int32_t count = 0;
-    for (int32_t n = 0; gpdTrackDB && n < gpdTrackDB->Count(); ++n) {
-        const TrackPiece* piece = gpdTrackDB->GetPiece(gpdTrackDB->IdAt(n, 0));
-        count += piece && (piece->flags & kFlaggedPieceBit) ? 1 : 0;
-    }
-    return count;
+    return gpdTrackDB ? gpdTrackDB->CountTravelledPieces() : 0;
 }
 
 int32_t CountTrainStations(int32_t servedOnly)

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-// The track database's piece counters: pieces by style, electrified, and by structure kind.
+// The track database's counts of committed pieces: by style, electrified, and by structure kind.
 struct TrackPieceCounts {
     int32_t single = 0;     // style 1
-    int32_t doubled = 0;    // every other style
+    int32_t doubled = 0;    // style 4
     int32_t transition = 0; // style 2
     int32_t electrified = 0;
     int32_t kind3 = 0;
@@ -14,7 +14,7 @@ struct TrackPieceCounts {
     int32_t kind2 = 0;
 };
 TrackPieceCounts CountTrackPieces();
-// Track pieces with flag bit 0x40.
+// Track pieces a rail car has travelled.
 int32_t CountFlaggedTrackPieces();
 // Train stations; with `servedOnly` those a train serves.
 int32_t CountTrainStations(int32_t servedOnly);

@@ -189,7 +189,7 @@ bool GameSession::AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLi
 
     NetTransport* transport = multiplayer.GetTransport();
     const NetPlayer* first = transport ? transport->GetFirstPlayer() : nullptr;
-    releaseLimit = first ? first->releaseLimit : 0;
+    releaseLimit = first ? first->highestAnnouncedTick : 0;
     if (mWaiting) {
         if (now - mWaitStart > kClientWaitMs)
             mWaiting = 0;

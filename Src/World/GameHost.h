@@ -119,6 +119,8 @@ public:
     virtual void CloseTutorialWindow() {}
     // The map and scenario editor is open.
     virtual bool IsMapEditorOpen() { return false; }
+    // The editor's height brush: its centre (cells) and radius; false while no height tool is open.
+    virtual bool GetEditorBrush(float&, float&, float&) { return false; }
     // The river start cell the map editor holds (x -1 when none), handed over and reset to -1;
     // false without the editor.
     virtual bool TakeRiverStartCell(int32_t&, int32_t&) { return false; }

@@ -585,12 +585,14 @@ int32_t GameSession::AssignNetworkPlayerName(int32_t playerIndex, int32_t networ
         return 0;
     char name[64] = {};
     int32_t count = 0;
-    const NetPlayer* players = transport->LockPlayers(count);
-    const bool found = networkIndex >= 0 && networkIndex < count;
+    const NetPlayer* player = transport->LockPlayers(count);
+    for (int32_t i = 0; player && i < networkIndex; ++i)
+        player = player->next;
+    const bool found = networkIndex >= 0 && networkIndex < count && player;
     if (found) {
-        CopyTextBounded(name, players[networkIndex].name, int32_t(sizeof name) - 1);
-        if (Player* player = gpdPlayerDB ? gpdPlayerDB->GetPlayer(playerIndex + 1) : nullptr)
-            CopyTextBounded(player->name, name, int32_t(sizeof player->name) - 1);
+        CopyTextBounded(name, player->name, int32_t(sizeof name) - 1);
+        if (Player* record = gpdPlayerDB ? gpdPlayerDB->GetPlayer(playerIndex + 1) : nullptr)
+            CopyTextBounded(record->name, name, int32_t(sizeof record->name) - 1);
     }
     transport->UnlockPlayers();
     if (!found)

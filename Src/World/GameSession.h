@@ -114,6 +114,10 @@ public:
     // territory's entries (each at least -99, the result at least 0.01), and their plain sum. An id
     // of 0 leaves that table out; a company without a player brings its chairman's table.
     float GetModifierFactor(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const;
+    // The factors of `count` modifiers from `first` on, each as GetModifierFactor gives it, with
+    // the company, player and territory looked up once.
+    void GetModifierFactors(int32_t first, int32_t count, int32_t companyId, int32_t playerId, int32_t territoryId,
+                            float* factors) const;
     int32_t GetModifierSum(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const;
     void SetModifier(int32_t index, int32_t value, int32_t stamp, int32_t add);
     float GetCargoProductionFactor(int32_t cargoSlot) const;
@@ -273,6 +277,10 @@ public:
     ImageBag* imageBags[5] = {};
     Font* fonts[4] = {};
     int32_t fileVersion = 0;
+    // The track price level 0..4 (price factors 0.8 to 1.2) and the switch that highlights the
+    // track trains have travelled; kept for the running game only.
+    int32_t trackPriceLevel = 2;
+    int32_t highlightTravelledTrack = 0;
     int32_t preStart = 0;
     int32_t growthInProgress = 0;
     // Set by the end of a campaign until its closing screen has run.

@@ -57,30 +57,54 @@ void EconomyTexts(int32_t newState, bool lower, const char*& headline, const cha
 // The session's, company's, player's and territory's tables at a modifier index.
 constexpr int32_t kModifierTables = 4;
 
+// The records whose tables take part in a modifier besides the session's: the company, the player
+// (the company's chairman when no player is given) and the territory, those that exist.
+struct ModifierHolders {
+    const Company* company = nullptr;
+    const Player* player = nullptr;
+    const Territory* territory = nullptr;
+};
+
+ModifierHolders FindModifierHolders(int32_t companyId, int32_t playerId, int32_t territoryId)
+{
+    ModifierHolders h;
+    if (companyId != 0 && gpdCompanyDB) {
+        h.company = gpdCompanyDB->GetCompany(companyId);
+        if (h.company && playerId == 0)
+            playerId = h.company->chairman;
+    }
+    if (playerId != 0 && gpdPlayerDB)
+        h.player = gpdPlayerDB->GetPlayer(playerId);
+    if (territoryId != 0 && gpdTerritoryDB)
+        h.territory = gpdTerritoryDB->GetTerritory(territoryId);
+    return h;
+}
+
 // The entries that take part in a modifier, in table order: the session's, then those of the
-// company, the player (the company's chairman when no player is given) and the territory that
-// exist. Their count.
-int32_t CollectModifierEntries(int32_t sessionEntry, int32_t index, int32_t companyId, int32_t playerId,
-                               int32_t territoryId, int32_t (&entries)[kModifierTables])
+// holders that exist. Their count.
+int32_t CollectModifierEntries(int32_t sessionEntry, int32_t index, const ModifierHolders& h,
+                               int32_t (&entries)[kModifierTables])
 {
     int32_t count = 0;
     entries[count++] = sessionEntry;
-    if (companyId != 0 && gpdCompanyDB) {
-        if (const Company* company = gpdCompanyDB->GetCompany(companyId)) {
-            entries[count++] = company->modifiers[index];
-            if (playerId == 0)
-                playerId = company->chairman;
-        }
-    }
-    if (playerId != 0 && gpdPlayerDB) {
-        if (const Player* player = gpdPlayerDB->GetPlayer(playerId))
-            entries[count++] = player->modifiers[index];
-    }
-    if (territoryId != 0 && gpdTerritoryDB) {
-        if (const Territory* territory = gpdTerritoryDB->GetTerritory(territoryId))
-            entries[count++] = territory->modifiers[index];
-    }
+    if (h.company)
+        entries[count++] = h.company->modifiers[index];
+    if (h.player)
+        entries[count++] = h.player->modifiers[index];
+    if (h.territory)
+        entries[count++] = h.territory->modifiers[index];
     return count;
+}
+
+// The factor of a valid modifier index: each entry taken as a percentage (at least -99).
+float ModifierFactorOf(int32_t sessionEntry, int32_t index, const ModifierHolders& h)
+{
+    int32_t entries[kModifierTables];
+    const int32_t count = CollectModifierEntries(sessionEntry, index, h, entries);
+    float factor = 1.0f;
+    for (int32_t n = 0; n < count; ++n)
+        factor *= 1.0f + float(entries[n] < -99 ? -99 : entries[n]) * 0.01f;
+    return factor < 0.01f ? 0.01f : factor;
 }
 
 } // namespace
@@ -89,13 +113,17 @@ float GameSession::GetModifierFactor(int32_t index, int32_t companyId, int32_t p
 {
     if (!ValidModifier(index))
         return 1.0f;
-    int32_t entries[kModifierTables];
-    const int32_t count =
-        CollectModifierEntries(block.modifiers[index], index, companyId, playerId, territoryId, entries);
-    float factor = 1.0f;
-    for (int32_t n = 0; n < count; ++n)
-        factor *= 1.0f + float(entries[n] < -99 ? -99 : entries[n]) * 0.01f;
-    return factor < 0.01f ? 0.01f : factor;
+    return ModifierFactorOf(block.modifiers[index], index, FindModifierHolders(companyId, playerId, territoryId));
+}
+
+void GameSession::GetModifierFactors(int32_t first, int32_t count, int32_t companyId, int32_t playerId,
+                                     int32_t territoryId, float* factors) const
+{
+    const ModifierHolders holders = FindModifierHolders(companyId, playerId, territoryId);
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t index = first + n;
+        factors[n] = ValidModifier(index) ? ModifierFactorOf(block.modifiers[index], index, holders) : 1.0f;
+    }
 }
 
 int32_t GameSession::GetModifierSum(int32_t index, int32_t companyId, int32_t playerId, int32_t territoryId) const
@@ -103,8 +131,8 @@ int32_t GameSession::GetModifierSum(int32_t index, int32_t companyId, int32_t pl
     if (!ValidModifier(index))
         return 0;
     int32_t entries[kModifierTables];
-    const int32_t count =
-        CollectModifierEntries(block.modifiers[index], index, companyId, playerId, territoryId, entries);
+    const int32_t count = CollectModifierEntries(block.modifiers[index], index,
+                                                 FindModifierHolders(companyId, playerId, territoryId), entries);
     int32_t sum = 0;
     for (int32_t n = 0; n < count; ++n)
         sum += entries[n];

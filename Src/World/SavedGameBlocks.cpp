@@ -302,8 +302,14 @@ bool SaveCars(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdCarDB)
 bool LoadCars(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdCarDB); }
 bool SaveTrains(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdTrainDB); }
 bool LoadTrains(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdTrainDB); }
-bool SaveTrack(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdTrackDB); }
-bool LoadTrack(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdTrackDB); }
+bool SaveTrack(int32_t slot, Ctx&) { return gpdTrackDB && gpdTrackDB->Save(slot) >= 0; }
+bool LoadTrack(int32_t slot, Ctx& c)
+{
+    if (!gpdTrackDB || gpdTrackDB->Load(slot, c.version) < 0)
+        return false;
+    gpdTrackDB->RebuildAllGeometry();
+    return true;
+}
 bool SaveTrackLines(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdTrackLineDB); }
 bool LoadTrackLines(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdTrackLineDB); }
 bool SaveParticleObjects(int32_t slot, Ctx&) { return gpdParticleObjectDB && gpdParticleObjectDB->Save(slot) >= 0; }

@@ -118,6 +118,8 @@ public:
     int32_t ClampCellRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
     int32_t ClampVertexRect(int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
     void SetCoarseMaskByte(int32_t x, int32_t y, uint8_t value);
+    // Sets or clears occupancy bits (kTerritoryFlagMask) of the cell byte at a point in cells.
+    void SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set);
     int32_t GetCellAuxCode(int32_t x, int32_t y) const;
     void SetCellAuxCode(int32_t x, int32_t y, int32_t code);
     int32_t GetFlowX(int32_t x, int32_t y) const;
@@ -267,6 +269,9 @@ public:
     // The cargo the overlay shows (0 every cargo).
     int32_t GetOverlayCargo() const { return mOverlayCargo; }
     int32_t GetGridDisplayKind() const { return mGridDisplayKind; }
+    // The label of the every-cell grid at a vertex under the editor's height brush: 'X' at full
+    // weight, 'o' where the brush still reaches, '.' elsewhere; 0 without a brush.
+    char GetBrushGridMark(int32_t x, int32_t y) const;
     int32_t IsGridShown() const { return mGridShown; }
     void GetOverlayScale(float& minimum, float& range) const { minimum = mOverlayScaleMin; range = mOverlayScaleRange; }
     // The colour of texel (j, i) in the current mode, as DrawOverlay writes it.

@@ -103,6 +103,15 @@ int32_t WorldMap::TerritoryByteIndex(float x, float y) const
     return cy * mCellsX + cx;
 }
 
+void WorldMap::SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set)
+{
+    const int32_t index = TerritoryByteIndex(x, y);
+    if (index < 0)
+        return;
+    bits &= kTerritoryFlagMask;
+    mTerritoryBytes[index] = uint8_t(set ? mTerritoryBytes[index] | bits : mTerritoryBytes[index] & ~bits);
+}
+
 int32_t WorldMap::GetTerritoryIdAt(float x, float y) const
 {
     const int32_t index = TerritoryByteIndex(x, y);

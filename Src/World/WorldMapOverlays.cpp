@@ -9,6 +9,7 @@
 #include "Economy/CargoTypeDB.h"
 #include "Economy/EconomySession.h"
 #include "Engine/Core/ColorRamps.h"
+#include "Engine/Core/MathHelpers.h"
 #include "Engine/Scene/GroundVertexInfo.h"
 #include "Engine/Shell/World.h"
 #include "World/GameCamera.h"
@@ -17,6 +18,7 @@
 #include "World/OverlayDrawCounts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 OverlayDrawCountListener* gpOverlayDrawCountListener = nullptr;
@@ -572,6 +574,22 @@ void WorldMap::ClearGridDisplay()
 }
 
 void WorldMap::GetOverlayText(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+char WorldMap::GetBrushGridMark(int32_t x, int32_t y) const
+{
+    float bx = 0.0f, by = 0.0f, r = 0.0f;
+    if (!GetGameHost().GetEditorBrush(bx, by, r))
+        return 0;
+    // The brush works on the vertex nearest its centre, as the height tool applies it.
+    const int32_t cx = int32_t(bx + 0.5f), cy = int32_t(by + 0.5f);
+    const int32_t radius = int32_t(r);
+    if (x == cx && y == cy)
+        return 'X';
+    if (radius <= 0 || std::abs(x - cx) > radius || std::abs(y - cy) > radius)
+        return '.';
+    const float weight = float(radius - GetGridDistance(x, y, cx, cy)) / float(radius);
+    return weight >= 0.999f ? 'X' : weight > 0.0f ? 'o' : '.';
+}
 
 void WorldMap::UpdateCameraFarFlag()
 {

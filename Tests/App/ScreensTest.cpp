@@ -360,12 +360,16 @@ TEST_F(ScreensTest, TheEditorModeOpensAndClosesItsPanel)
 {
     app.SetScreen(1, 0);
     gptGameWindow->SetMode(15, -1);
+    EXPECT_FALSE(IsMapEditorActive());
     app.SetEditorMode(1);
     EXPECT_TRUE(IsEditorPanelOpen());
+    EXPECT_TRUE(IsMapEditorActive()) << "while the palette is up";
     EXPECT_EQ(app.pendingDetailChannels[13], 1) << "tree thinning waits for a world map";
     app.SetEditorMode(0);
     EXPECT_FALSE(IsEditorPanelOpen());
+    EXPECT_FALSE(IsMapEditorActive());
     EXPECT_EQ(gptGameWindow->GetMode(), 0) << "the editor tool mode is left";
+    EXPECT_EQ(gptGameWindow->GetPanel(), nullptr) << "and its panel closed";
     gptGameWindow->SetMode(12, -1);
     app.SetEditorMode(0);
     EXPECT_EQ(gptGameWindow->GetMode(), 12) << "no change, nothing done";

@@ -257,9 +257,12 @@ TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
 
 TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
 {
+    // The game window itself passes the press on (the editor's panels consume one that hits no
+    // terrain).
     for (int32_t mode : {6, 12, 13, 14, 19, 20, 21, 22, 23, 26}) {
         window->SetMode(mode, -1);
-        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << mode;
+        UIEvent press = UIEvent::Make(kEventControlPressed, 0, GameWindow::kViewId, 0, 0);
+        EXPECT_EQ(window->DispatchEvent(press), 1) << mode;
     }
     window->SetMode(0, -1);
     EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";

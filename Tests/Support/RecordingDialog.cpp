@@ -25,6 +25,16 @@ int32_t RecordingDialog::Show(const char* text, int32_t kind, char* input, int32
     return answer;
 }
 
+int32_t RecordingDialog::ShowRequest(const MessageDialogRequest& request)
+{
+    lastItems.clear();
+    for (int32_t n = 0; request.items && n < request.itemCount; ++n)
+        lastItems.emplace_back(request.items[n] ? request.items[n] : "");
+    if (request.resultIndex && request.itemCount > 0)
+        *request.resultIndex = listChoice;
+    return Show(request.text, request.kind, request.input, request.inputLength);
+}
+
 void RecordingDialog::RequestClose()
 {
     ++closeRequests;
@@ -40,4 +50,6 @@ void RecordingDialog::Reset()
     inputAnswer = "";
     openDepth = 0;
     closeRequests = 0;
+    lastItems.clear();
+    listChoice = 0;
 }

@@ -5,6 +5,8 @@
 #include "Engine/UI/MessageDialog.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class RecordingDialog : public MessageDialogPresenter {
 public:
@@ -14,6 +16,8 @@ public:
     RecordingDialog& operator=(const RecordingDialog&) = delete;
 
     int32_t Show(const char* text, int32_t kind, char* input, int32_t inputMax) override;
+    // Records a list's items and answers its result index with `listChoice`.
+    int32_t ShowRequest(const MessageDialogRequest& request) override;
     bool IsOpen() override { return openDepth > 0; }
     void RequestClose() override;
 
@@ -30,4 +34,7 @@ public:
     // Above 0 the dialog counts as open (a dialog the test pretends is running).
     int32_t openDepth = 0;
     int32_t closeRequests = 0;
+    // The items of the last list asked, and the index a list's answer chooses.
+    std::vector<std::string> lastItems;
+    int32_t listChoice = 0;
 };

@@ -70,6 +70,13 @@ public:
     bool IsTutorialRunning() override { return tutorialRunning; }
     void CloseTutorialWindow() override { ++tutorialCloses; }
     bool IsMapEditorOpen() override { return mapEditorOpen; }
+    bool GetEditorBrush(float& x, float& z, float& radius) override
+    {
+        x = brushX;
+        z = brushZ;
+        radius = brushRadius;
+        return brushShown;
+    }
     bool TakeRiverStartCell(int32_t& x, int32_t& y) override
     {
         if (!mapEditorOpen)
@@ -142,6 +149,9 @@ public:
     bool tutorialRunning = false;
     int32_t tutorialCloses = 0;
     bool mapEditorOpen = false;
+    // The height tool's brush the host answers with while shown.
+    bool brushShown = false;
+    float brushX = 0.0f, brushZ = 0.0f, brushRadius = 0.0f;
     // The editor's river start cell (-1 none), handed over once.
     int32_t riverStartX = -1, riverStartY = -1;
     bool editorMode = false;

@@ -192,8 +192,8 @@ int32_t SessionFixture::AddTrain(int32_t ownerCompany)
 
 int32_t SessionFixture::AddTrackPiece()
 {
-    std::vector<uint8_t> bytes(TrackDB::kRecordSize, 0);
-    return gpdTrackDB->AddRecord(bytes.data(), TrackDB::kRecordSize, 0, 0);
+    // A provisional piece of no company in the first cell: the tests set its fields.
+    return gpdTrackDB->AddPiece(0.5f, 0.5f, 0.0f, kTrackProvisional, 0, kTrackStyleSingle, 1);
 }
 
 int32_t SessionFixture::AddBuilding(int32_t classId, int32_t owner)

@@ -51,10 +51,10 @@ public:
         const int32_t id = session.AddTrackPiece();
         TrackPiece* piece = gpdTrackDB->GetPiece(id);
         piece->id = id;
-        piece->corners[0][0] = cx * 92.0f - 46.0f;
-        piece->corners[0][2] = cy * 92.0f - 46.0f;
-        piece->corners[2][0] = cx * 92.0f + 46.0f;
-        piece->corners[2][2] = cy * 92.0f + 46.0f;
+        piece->section.corners[0][0] = cx * 92.0f - 46.0f;
+        piece->section.corners[0][2] = cy * 92.0f - 46.0f;
+        piece->section.corners[2][0] = cx * 92.0f + 46.0f;
+        piece->section.corners[2][2] = cy * 92.0f + 46.0f;
         piece->buildState = kTrackCommitted;
         piece->style = kTrackStyleSingle;
         piece->structureKind = structureKind;

@@ -344,8 +344,9 @@ protected:
         multiplayer = CreateObject<MultiplayerSession>();
         transport = CreateObject<NetTransport>();
         multiplayer->transport = transport;
-        transport->playerCount = 1;
-        transport->players[0].releaseLimit = INT32_MAX;
+        transport->Init();
+        local = transport->AddPlayer(1, "Local", "127.0.0.1", 1, 0, 0);
+        local->highestAnnouncedTick = INT32_MAX;
         gptMultiplayerSession = multiplayer;
         session.multiplayerStarted = 1;
         SetClockTo(1880, 2, 3, 0, 0);
@@ -367,6 +368,7 @@ protected:
 
     MultiplayerSession* multiplayer = nullptr;
     NetTransport* transport = nullptr;
+    NetPlayer* local = nullptr; // the transport's first record
 };
 
 TEST_F(LockStepTest, TheHostRunsWholeChunksAndKeepsTheRest)
@@ -394,10 +396,10 @@ TEST_F(LockStepTest, TheHostWaitsWhileHeldAndAtADayItsCommandsDoNotCover)
 
 TEST_F(LockStepTest, AClientStopsAtTheReleasedLimitAndWaitsAQuarterSecond)
 {
-    transport->players[0].releaseLimit = session.GetMinutes() + 120;
+    local->highestAnnouncedTick = session.GetMinutes() + 120;
     EXPECT_EQ(Step(500), 120); // two chunks, then the limit
     EXPECT_EQ(+session.block.pendingLockStepMinutes, 0);
-    transport->players[0].releaseLimit = session.GetMinutes() + 100000;
+    local->highestAnnouncedTick = session.GetMinutes() + 100000;
     EXPECT_EQ(Step(200), 0); // still waiting
     EXPECT_EQ(Step(100), 0); // the wait ends, this frame does not advance
     EXPECT_GT(Step(100), 0);
@@ -405,7 +407,7 @@ TEST_F(LockStepTest, AClientStopsAtTheReleasedLimitAndWaitsAQuarterSecond)
 
 TEST_F(LockStepTest, AClientFarBehindGainsADayAtMostEveryTenthOfASecond)
 {
-    transport->players[0].releaseLimit = session.GetMinutes() + 100000;
+    local->highestAnnouncedTick = session.GetMinutes() + 100000;
     session.SetGameSpeed(1, 0, 0);
     fixture.AdvanceMs(200);
     int32_t moved = Step(50); // 250 ms since the last frame: 80 minutes of speed, 1440 caught up

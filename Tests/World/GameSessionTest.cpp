@@ -569,8 +569,9 @@ TEST_F(GameSessionTest, ANetworkPlayersNameGoesToItsPlayerAndItIsToldItsIndex)
     MultiplayerSession* multiplayer = CreateObject<MultiplayerSession>();
     NetTransport* transport = CreateObject<NetTransport>();
     multiplayer->transport = transport;
-    transport->playerCount = 2;
-    std::strcpy(transport->players[1].name, "Remote");
+    transport->Init();
+    transport->AddPlayer(11, "Local", "127.0.0.1", 1, 1, 0);
+    transport->AddPlayer(12, "Remote", "127.0.0.2", 0, 0, 0);
     gptMultiplayerSession = multiplayer;
     fixture.AddPlayer(0, 1);
     fixture.AddPlayer(0, 1);

@@ -248,3 +248,41 @@ TEST_F(MapOverlayTest, ThePriceScaleWidensToItsWindowWithoutLandZones)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapOverlayTest, TheEveryCellGridMarksTheVerticesUnderTheEditorsHeightBrush)
+{
+    RecordingGameHost& host = session.Host();
+    host.brushShown = false;
+    EXPECT_EQ(Map().GetBrushGridMark(10, 10), 0) << "no height tool open";
+    struct Case {
+        float x, z, radius;
+        int32_t vx, vy;
+        char mark;
+    };
+    const Case cases[] = {
+        // The brush works on the vertex nearest its centre: full weight there only.
+        {10.4f, 10.6f, 3.0f, 10, 11, 'X'},
+        {10.4f, 10.6f, 3.0f, 10, 10, 'o'},
+        {10.4f, 10.6f, 3.0f, 12, 13, 'o'},
+        {10.4f, 10.6f, 3.0f, 13, 11, '.'},
+        {10.4f, 10.6f, 3.0f, 12, 14, '.'},
+        {10.4f, 10.6f, 3.0f, 20, 20, '.'},
+        // A brush of radius 0 marks its vertex alone.
+        {4.5f, 4.5f, 0.0f, 5, 5, 'X'},
+        {4.5f, 4.5f, 0.0f, 4, 4, '.'},
+        {4.5f, 4.5f, 0.0f, 5, 6, '.'},
+    };
+    host.brushShown = true;
+    for (const Case& c : cases) {
+        host.brushX = c.x;
+        host.brushZ = c.z;
+        host.brushRadius = c.radius;
+        EXPECT_EQ(Map().GetBrushGridMark(c.vx, c.vy), c.mark) << c.x << "," << c.z << " r " << c.radius << " at "
+                                                               << c.vx << "," << c.vy;
+    }
+    host.brushShown = false;
+}
+
+} // namespace

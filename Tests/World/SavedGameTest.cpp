@@ -8,6 +8,7 @@
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Shell/World.h"
+#include "Rail/TrackDB.h"
 #include "World/GameCamera.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -283,6 +284,40 @@ TEST_F(SavedGameTest, DamageInsideABlockEndsAtTheSetupScreenWithAMessage)
     EXPECT_EQ(fixture.Host().lastScreen, 2);
     ASSERT_NE(gptGameMap, nullptr);
     EXPECT_EQ(gpdCompanyDB->Count(), 0);
+}
+
+// The track comes back from a saved game; a track block with a link to a missing piece is
+// refused like any damage inside a block.
+TEST_F(SavedGameTest, TheTrackComesBackAndADamagedTrackBlockIsRefused)
+{
+    UseSettings({1, 0});
+    const int32_t a = gpdTrackDB->AddPiece(6.0f, 6.0f, 0.0f, kTrackCommitted, company, kTrackStyleSingle, 1);
+    const int32_t b = gpdTrackDB->AddPiece(6.362f, 6.0f, 0.0f, kTrackCommitted, company, kTrackStyleSingle, 1);
+    ASSERT_TRUE(gpdTrackDB->ConnectPieces(a, b, true, true));
+    float corners[4][3];
+    std::memcpy(corners, gpdTrackDB->GetPiece(a)->section.corners, sizeof corners);
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    std::string bytes = QuickSave();
+
+    ASSERT_EQ(QuickLoad(), 1);
+    ASSERT_EQ(gpdTrackDB->Count(), 2);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(a)->end1, b);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(b)->owner, company);
+    EXPECT_EQ(gpdTrackDB->countSingle, 2);
+
+    // Piece a's image, found by its corners; its open end 0 now names a piece that is not there.
+    const std::string key(reinterpret_cast<const char*>(corners), sizeof corners);
+    const size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const size_t image = at - offsetof(TrackSectionRecord, corners);
+    const int32_t missing = 77;
+    std::memcpy(bytes.data() + image + offsetof(TrackPiece, end0), &missing, 4);
+    WriteQuickSave(bytes);
+    EXPECT_EQ(QuickLoad(), 0);
+    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
+    EXPECT_EQ(fixture.Host().lastScreen, 2);
+    ASSERT_NE(gpdTrackDB, nullptr);
+    EXPECT_EQ(gpdTrackDB->Count(), 0);
 }
 
 TEST_F(SavedGameTest, TheHeaderReaderTakesOnlyTheCurrentVersion)

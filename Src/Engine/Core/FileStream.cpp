@@ -465,6 +465,14 @@ int32_t GetStreamDataLength(int32_t slot)
     return s ? s->dataLength : 0;
 }
 
+int32_t GetStreamBytesLeft(int32_t slot)
+{
+    FileSlot* s = OpenSlot(slot);
+    if (!s || s->mode != kStreamReadMemory)
+        return -1;
+    return s->dataLength > s->position ? s->dataLength - s->position : 0;
+}
+
 int32_t OpenMemoryStream(const char* name, const void* data, int32_t length)
 {
     InitFileSlots();

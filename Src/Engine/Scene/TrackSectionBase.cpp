@@ -76,8 +76,15 @@ void Place(LitVertex& v, const Point& p, float lift = 0.0f)
 
 } // namespace
 
-TrackSectionBase::TrackSectionBase()
+TrackSectionBase::TrackSectionBase() : TrackSectionBase(*AllocateFilled<TrackSectionRecord>(1), false)
 {
+    mOwnRecord = &mRecord;
+}
+
+TrackSectionBase::TrackSectionBase(TrackSectionRecord& storage, bool keep) : mRecord(storage)
+{
+    if (keep)
+        return;
     std::memset(&mRecord, 0, sizeof mRecord);
     mRecord.textureVariant = 255;
     mRecord.color = kNeutralColor;
@@ -101,6 +108,7 @@ TrackSectionBase::TrackSectionBase()
 TrackSectionBase::~TrackSectionBase()
 {
     Release(1);
+    FreeAndNull(mOwnRecord);
 }
 
 void TrackSectionBase::DeleteChildren()

@@ -90,6 +90,10 @@ public:
     static constexpr int32_t kMaxEmittedVertices = 18 + 12 + 12;
 
     TrackSectionBase();
+    // A section whose record lives in storage its owner keeps (a track piece's image). With
+    // `keep` the bytes stay as they are (an image read back from a file, bound before Rebind);
+    // otherwise they are set up as a new section's.
+    TrackSectionBase(TrackSectionRecord& storage, bool keep);
     virtual ~TrackSectionBase();
     TrackSectionBase(const TrackSectionBase&) = delete;
     TrackSectionBase& operator=(const TrackSectionBase&) = delete;
@@ -186,7 +190,8 @@ protected:
     void SyncWords();
     float GroundHeight(float x, float z) const;
 
-    TrackSectionRecord mRecord;
+    TrackSectionRecord* mOwnRecord = nullptr; // the record of a section that keeps its own
+    TrackSectionRecord& mRecord;
     Ground* mGround = nullptr;
     PtrList* mAttached = nullptr;
     PtrList::Node* mChunkNode = nullptr;

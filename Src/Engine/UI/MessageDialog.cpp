@@ -451,7 +451,7 @@ int32_t MessageDialog::HandleEvent(UIEvent& event)
 int32_t ShowMessageDialog(const MessageDialogRequest& request)
 {
     if (gpPresenter)
-        return gpPresenter->Show(request.text, request.kind, request.input, request.inputLength);
+        return gpPresenter->ShowRequest(request);
     gpDialogBuffer = request.input;
     giDialogBufferLength = request.inputLength;
     int32_t cursorKind = gptMouseCursor ? gptMouseCursor->GetKind() : 0;

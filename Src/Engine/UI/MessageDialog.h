@@ -112,6 +112,11 @@ class MessageDialogPresenter {
 public:
     virtual ~MessageDialogPresenter() = default;
     virtual int32_t Show(const char* text, int32_t kind, char* input, int32_t inputMax) = 0;
+    // The whole request (a list's items and its result index with it); by default the short form.
+    virtual int32_t ShowRequest(const MessageDialogRequest& request)
+    {
+        return Show(request.text, request.kind, request.input, request.inputLength);
+    }
     virtual bool IsOpen() = 0;
     virtual void RequestClose() = 0;
 };

@@ -1,0 +1,75 @@
+#include "Editor/EditorToolPanel.h"
+
+#include "Engine/Core/PackSystem.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/InputManager.h"
+#include "Engine/UI/Control.h"
+#include "World/WorldMap.h"
+
+void LoadEditorLayout(Window& window, float x, float y, const char* layoutName, int32_t layer)
+{
+    if (gptPackSystem && gptPackSystem->HasFile(layoutName, 0, nullptr))
+        window.LoadLayout(x, y, layoutName);
+    // The layer is the editor's, whatever the file says: the panels lie above the game window.
+    window.header.layer = layer;
+}
+
+EditorToolPanel::EditorToolPanel(const char* layoutName) : Window(layoutName)
+{
+    LoadEditorLayout(*this, kPanelX, kPanelY, layoutName, kPanelLayer);
+    if (Scene* scene = GetWorldScene())
+        scene->ShowMarker();
+}
+
+EditorToolPanel::~EditorToolPanel()
+{
+    if (Scene* scene = GetWorldScene())
+        scene->HideMarker();
+}
+
+void EditorToolPanel::SetMarkerRadius(float radius)
+{
+    if (Scene* scene = GetWorldScene())
+        scene->SetMarkerSize(radius + 0.5f);
+}
+
+void EditorToolPanel::MarkChoice(int32_t firstId, int32_t count, int32_t chosenId)
+{
+    for (int32_t id = firstId; id < firstId + count; ++id)
+        SendControl(id == chosenId ? 101 : 135, id, kStateVisible, 0, 0);
+}
+
+int32_t EditorToolPanel::ControlIdOf(const UIEvent& event)
+{
+    return int32_t(event.value ? event.value : event.id);
+}
+
+bool EditorToolPanel::StartStroke(const UIEvent& event, float& x, float& z)
+{
+    if (!PickTerrainPoint(x, z) || (event.flags & kFlagRightButton))
+        return false;
+    mDragging = 1;
+    return true;
+}
+
+int32_t EditorToolPanel::EndStroke()
+{
+    if (!mDragging)
+        return 1;
+    mDragging = 0;
+    return 0;
+}
+
+bool EditorToolPanel::IsShiftHeld()
+{
+    return gptInputManager && (gptInputManager->GetFlags() & (kFlagLeftShift | kFlagRightShift)) != 0;
+}
+
+bool EditorToolPanel::TakeMove(const UIEvent& event)
+{
+    if (event.pointerX == mMoveX && event.pointerY == mMoveY)
+        return false;
+    mMoveX = event.pointerX;
+    mMoveY = event.pointerY;
+    return true;
+}
