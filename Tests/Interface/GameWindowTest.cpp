@@ -262,10 +262,10 @@ TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
     for (int32_t mode : {6, 12, 13, 14, 19, 20, 21, 22, 23, 26}) {
         window->SetMode(mode, -1);
         UIEvent press = UIEvent::Make(kEventControlPressed, 0, GameWindow::kViewId, 0, 0);
-        EXPECT_EQ(window->DispatchEvent(press), 1) << mode;
+        EXPECT_EQ(window->DispatchEvent(press), kEventPassOn) << mode;
     }
     window->SetMode(0, -1);
-    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), kEventPassOn) << "nothing under the pointer: passed on";
 }
 
 // A game object that counts the clicks it gets.
@@ -287,10 +287,12 @@ TEST_F(GameWindowTest, APressOnTheViewClicksTheObjectUnderItUnlessAToolIsOpen)
     };
     const Case cases[] = {{0, false}, {1, false}, {9, false}, {6, true},  {12, true}, {13, true},
                           {14, true}, {20, true}, {21, true}, {22, true}, {26, true}};
+    // The game window's own answer (an editor's panel may take the press itself).
     for (const Case& c : cases) {
         window->SetMode(c.mode, -1);
         const int32_t before = house->clicks;
-        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), c.tool ? kEventPassOn : kEventConsumed) << c.mode;
+        UIEvent press = UIEvent::Make(kEventControlPressed, 0, GameWindow::kViewId, 0, 0);
+        EXPECT_EQ(window->DispatchEvent(press), c.tool ? kEventPassOn : kEventConsumed) << c.mode;
         EXPECT_EQ(house->clicks - before, c.tool ? 0 : 1) << c.mode;
     }
     window->SetMode(0, -1);
