@@ -19,7 +19,8 @@
 //   image keys:   frame n | panel kind [colour] | bevel n | hotkeys k1 [k2 k3 k4]
 //   edit keys:    editable n | keeptext n | maxlength n | filename n
 //   list keys:    rows n | selectionbox n | rowarea x y width rowheight [rowgap]
-//   check keys:   boxframes unchecked checked | box x y | label x y width height
+//   check keys:   boxframes unchecked checked | box x y | label x y width height | radio group |
+//                 checkedcolour AARRGGBB
 //   other types:  text "text" (the edit field's text or the check box's label)
 //   "end" closes the layout.
 
@@ -256,6 +257,10 @@ struct Compiler {
             f.boxX = F(w, 1), f.boxY = F(w, 2);
         } else if (key == "label" && Need(w, 5)) {
             f.labelX = F(w, 1), f.labelY = F(w, 2), f.labelWidth = F(w, 3), f.labelHeight = F(w, 4);
+        } else if (key == "radio" && Need(w, 2)) {
+            f.radioGroup = int32_t(N(w, 1));
+        } else if (key == "checkedcolour" && Need(w, 2)) {
+            f.checkedLabelColour = Colour(w, 1);
         } else {
             return false;
         }

@@ -6,6 +6,7 @@
 #include "App/Version.h"
 #include "Editor/ChangeHeightWindow.h"
 #include "Editor/EditorPanel.h"
+#include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/GameWindow.h"
@@ -56,8 +57,10 @@ void AppGameHost::ShowLoadingText(const char* text)
 
 void AppGameHost::SwitchScreen(int32_t screen)
 {
-    if (gptApplication)
-        gptApplication->SetScreen(screen, 0);
+    // Carried out by the main loop, never inside the session that asks (switching may destroy it);
+    // the world goes with the switch, as a session that asks to leave holds nothing to keep.
+    if (gptInputManager)
+        gptInputManager->PostEvent(kEventSwitchScreen, 0, screen, 0, 0);
 }
 
 int32_t AppGameHost::ExpectedLoadingSteps(int32_t gameKind, int32_t editorMode)

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int32_t kScreenNone = 0;
 constexpr int32_t kScreenGame = 1;
+constexpr int32_t kScreenSetup = 2;
 constexpr int32_t kScreenLoading = 4;
 
 constexpr float kFrontEndUiShare = 0.95f;
@@ -141,6 +142,14 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
             // Whatever window the build left as the screen window goes, by the screen of this moment.
             CloseScreenWindow(screenWindow, kScreenLoading);
             currentScreen = kScreenLoading;
+            if (gptGameSession && gptGameSession->StartFileRefused()) {
+                // The player was told why; back to the setup screen, never into an empty world.
+                gptGameSession->Destroy();
+                DestroyObject(gptGameSession);
+                screen = kScreenSetup;
+                screenWindow = CreateScreenWindow(screen);
+                ShowWindow(screenWindow);
+            }
         }
         if (gptGameSession && currentScreen != kScreenGame) {
             const bool keepMusic = gptGameSession->IsCampaignScenario() && CampaignWindow::startedFlag;

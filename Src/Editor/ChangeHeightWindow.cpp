@@ -157,7 +157,7 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
     case kEventPointerMoved:
         return TakeMove(event) ? Step(event, false) : kEventPassOn;
     case kEventControlPressed: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id == kControlGameView) {
             float x, z;
             if (!StartStroke(event, x, z))
@@ -182,7 +182,7 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
         return kEventPassOn;
     }
     case kEventControlClicked: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id == kControlGameView)
             return EndStroke();
         if (id == kScaleButton) {

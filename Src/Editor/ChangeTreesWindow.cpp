@@ -141,7 +141,7 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
             Step();
         return kEventConsumed;
     case kEventControlPressed: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id != kControlGameView)
             return Choose(id) ? kEventConsumed : kEventPassOn;
         float x, z;
@@ -152,7 +152,7 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
         return kEventPassOn;
     }
     case kEventControlClicked:
-        return ControlIdOf(event) == kControlGameView ? EndStroke() : kEventPassOn;
+        return SourceControlId(event) == kControlGameView ? EndStroke() : kEventPassOn;
     default:
         return kEventPassOn;
     }

@@ -63,7 +63,7 @@ int32_t EditorPanelWindow::HandleEvent(UIEvent& event)
 {
     if (event.code != kEventControlClicked)
         return kEventPassOn;
-    const int32_t id = int32_t(event.value ? event.value : event.id);
+    const int32_t id = SourceControlId(event);
     if (id == kNotAvailableButton) {
         ShowMessageDialog(GetText(260), kDialogOk);
         SetGameMode(0);

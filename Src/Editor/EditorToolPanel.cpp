@@ -40,11 +40,6 @@ void EditorToolPanel::MarkChoice(int32_t firstId, int32_t count, int32_t chosenI
         SendControl(id == chosenId ? kCommandSetState : kCommandClearState, id, kStateVisible, 0, 0);
 }
 
-int32_t EditorToolPanel::ControlIdOf(const UIEvent& event)
-{
-    return int32_t(event.value ? event.value : event.id);
-}
-
 bool EditorToolPanel::StartStroke(const UIEvent& event, float& x, float& z)
 {
     if (!PickTerrainPoint(x, z) || (event.flags & kFlagRightButton))

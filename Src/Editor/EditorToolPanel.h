@@ -30,8 +30,6 @@ protected:
     // Shows the control of the chosen id among firstId .. firstId + count - 1 and hides the others
     // (the first control of an id from the top: the choice mark above the button).
     void MarkChoice(int32_t firstId, int32_t count, int32_t chosenId);
-    // The control a press (202) or click (203) names.
-    static int32_t ControlIdOf(const UIEvent& event);
     // A press on the 3D view starts a stroke when it is no right-button press and the pointer is
     // over the terrain: the point in cells.
     bool StartStroke(const UIEvent& event, float& x, float& z);

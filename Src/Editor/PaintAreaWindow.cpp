@@ -200,7 +200,7 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
     case kEventPointerMoved:
         return TakeMove(event) ? Step() : kEventPassOn;
     case kEventControlPressed: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id == kControlGameView) {
             float x, z;
             return StartStroke(event, x, z) ? Step() : kEventConsumed;
@@ -220,7 +220,7 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
         return kEventPassOn;
     }
     case kEventControlClicked: {
-        const int32_t id = ControlIdOf(event);
+        const int32_t id = SourceControlId(event);
         if (id == kControlGameView)
             return EndStroke();
         if (mTable.firstDetailButton && id >= mTable.firstDetailButton &&

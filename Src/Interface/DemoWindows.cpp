@@ -36,11 +36,6 @@ bool PacksHold(const char* layout, const char* bag)
     return gptPackSystem && gptPackSystem->HasFile(layout, 0, nullptr) && gptPackSystem->HasFile(bag, 0, nullptr);
 }
 
-int32_t ControlId(const UIEvent& event)
-{
-    return int32_t(event.value ? event.value : event.id);
-}
-
 // A hovered link shows its frame of the bag over it; the last one lies turned by three quarters.
 void DrawExitLink(int32_t id, int32_t, float x, float y, float, float, int32_t)
 {
@@ -71,7 +66,7 @@ void DrawExitLink(int32_t id, int32_t, float x, float y, float, float, int32_t)
 DemoStartWindow::DemoStartWindow() : Window("DemoStart.win")
 {
     if (gptPackSystem && gptPackSystem->HasFile("DemoStart.win", 0, nullptr))
-        LoadLayout(0.0f, 0.0f, "DemoStart.win");
+        LoadLayoutCentred("DemoStart.win");
     mOpenedMs = GetTickMs();
     if (!IsEnglish() || !gptPackSystem || !gptPackSystem->HasFile("ESRB.imb", 0, nullptr) || gbRatingPictureShown)
         gbRatingPictureFlag = 0;
@@ -96,7 +91,7 @@ int32_t DemoStartWindow::HandleEvent(UIEvent& event)
         break;
     case kEventControlPressed:
         for (int32_t id : kStartLinks)
-            if (ControlId(event) == id)
+            if (SourceControlId(event) == id)
                 mActed = 1;
         break;
     default:
@@ -109,7 +104,7 @@ DemoExitWindow::DemoExitWindow() : Window("DemoExit.win")
 {
     gpDemoExitWindow = this;
     if (gptPackSystem && gptPackSystem->HasFile("DemoExit.win", 0, nullptr))
-        LoadLayout(0.0f, 0.0f, "DemoExit.win");
+        LoadLayoutCentred("DemoExit.win");
     if (gptPackSystem)
         mBag = gptPackSystem->GetImageBag("DemoExit.imb");
     for (int32_t id = kFirstLink; id <= kLastLink; ++id)
@@ -151,14 +146,16 @@ int32_t DemoExitWindow::HandleEvent(UIEvent& event)
         event.code = kEventCloseModal;
         event.id = 0;
         return kEventPassOn;
-    case kEventControlPressed: {
-        const int32_t id = ControlId(event);
+    case kEventControlPressed:
+    case kEventControlClicked: {
+        // A plain button reports only its click (kEventControlClicked) once its press loop ends; the links press.
+        const int32_t id = SourceControlId(event);
         if (id == kCloseButton) {
             event.code = kEventCloseModal;
             event.id = id;
             return kEventPassOn;
         }
-        if (id < kFirstLink || id > kLastLink)
+        if (id < kFirstLink || id > kLastLink || event.code != kEventControlPressed)
             return kEventPassOn;
         OpenWebPage(GetText(kFirstAddressText + id - kFirstLink));
         return kEventConsumed;

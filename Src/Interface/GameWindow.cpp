@@ -442,7 +442,7 @@ bool GameWindow::RefusedByTutorial(int32_t id)
 
 int32_t GameWindow::OnPress(UIEvent& event)
 {
-    const int32_t id = int32_t(event.value ? event.value : event.id);
+    const int32_t id = SourceControlId(event);
     if (IsTutorialGatedPress(id) && RefusedByTutorial(id))
         return kEventConsumed;
     switch (id) {
@@ -536,7 +536,7 @@ void GameWindow::OnSpeedPress(int32_t speed)
 
 int32_t GameWindow::OnClick(UIEvent& event)
 {
-    const int32_t id = int32_t(event.value ? event.value : event.id);
+    const int32_t id = SourceControlId(event);
     if (id == kBuyTrainButton && RefusedByTutorial(id))
         return kEventConsumed;
     switch (id) {
@@ -562,7 +562,8 @@ int32_t GameWindow::OnClick(UIEvent& event)
     case 2045:
     case 2046:
         if (gptGameCamera)
-            gptGameCamera->ZoomStep(id == 2045 ? -1 : 1);
+            // "-" (2045) steps out along the zoom ladder (a larger distance), "+" (2046) in.
+            gptGameCamera->ZoomStep(id == 2045 ? 1 : -1);
         return kEventConsumed;
     case kLightingToggle:
         SetLightingScheme(mLighting ? 0 : 1, 1);

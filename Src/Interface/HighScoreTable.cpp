@@ -47,8 +47,8 @@ HighScoreFileState ReadHighScoreFile(const char* fileName, SHighScoreTable& tabl
         LogDamaged("the file is shorter than its table");
         return HighScoreFileState::Damaged;
     }
-    for (int32_t count : read.counts)
-        if (count < 0 || count > kHighScoreRows) {
+    for (size_t n = 0; n < sizeof read.counts / sizeof read.counts[0]; ++n)
+        if (read.counts[n] < 0 || read.counts[n] > kHighScoreRows) {
             LogDamaged("a list's count is outside 0..10");
             return HighScoreFileState::Damaged;
         }

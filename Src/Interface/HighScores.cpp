@@ -223,7 +223,7 @@ HighScoresWindow::HighScoresWindow() : Window("HighScores.win")
 {
     gpHighScoresWindow = this;
     if (gptPackSystem && gptPackSystem->HasFile("HighScores.win", 0, nullptr))
-        LoadLayout(0.0f, 0.0f, "HighScores.win");
+        LoadLayoutCentred("HighScores.win");
     if (gptPackSystem)
         for (int32_t n = 0; n < 3; ++n)
             mFonts[n] = gptPackSystem->GetFont(kFontNumbers[n]);
@@ -253,7 +253,7 @@ int32_t HighScoresWindow::HandleEvent(UIEvent& event)
         mNarration.Tick(GetTickMs());
         return kEventConsumed;
     case kEventControlClicked: {
-        const int32_t id = int32_t(event.value ? event.value : event.id);
+        const int32_t id = SourceControlId(event);
         if (id != kCloseButton)
             return kEventPassOn;
         event.code = kEventCloseModal;

@@ -21,6 +21,7 @@ class SetupWindow : public Window {
 public:
     SetupWindow();
     ~SetupWindow() override;
+    int32_t PreviewEvent(UIEvent& event) override;
     int32_t HandleEvent(UIEvent& event) override;
 
     // Shows the page's groups and hides the others; the page's entry actions.
@@ -53,6 +54,7 @@ public:
     static SetupWindow* GetOpen() { return openWindow; }
 
 private:
+    void RunPendingDemoStart();
     static SetupWindow* openWindow;
     void RefreshSandboxOptions();
     void SetLanguageFonts();
@@ -88,6 +90,8 @@ private:
     int32_t mRefreshing = 0;
     ImageBag* mSeatBag = nullptr;
     Font* mSeatFont = nullptr;
+    // The demo start window waits for the first idle tick, when this screen is up behind it.
+    int32_t mDemoStartPending = 0;
 };
 
 // The intro video screen (screen 3): plays the pending movie on its movie control 49302 and hands

@@ -198,7 +198,8 @@ SetupWindow* SetupWindow::openWindow = nullptr;
 SetupWindow::SetupWindow() : Window("Setup.win")
 {
     openWindow = this;
-    if (gptPackSystem && gptPackSystem->HasFile("Setup.win", 0, nullptr))
+    // The program cannot go on without its setup screen: a missing layout ends it naming the file.
+    if (gptPackSystem)
         LoadLayout(0.0f, 0.0f, "Setup.win");
     SetSyncRandomSeed(GetFreeRandom(100, 500000) + int32_t(GetTickMs()));
     if (gptPackSystem) {
@@ -231,7 +232,14 @@ SetupWindow::SetupWindow() : Window("Setup.win")
     }
     if (!IsEnglish())
         SetLanguageFonts();
-    // The demo start window shows over the first setup screen of a run, without the busy cursor.
+    // The demo start window shows over the first setup screen of a run, once the screen is shown.
+    mDemoStartPending = 1;
+}
+
+void SetupWindow::RunPendingDemoStart()
+{
+    mDemoStartPending = 0;
+    // Without the busy cursor.
     const bool busy = gptMouseCursor && gptMouseCursor->GetBusyDepth() > 0;
     if (busy)
         gptMouseCursor->PopBusy();
@@ -631,6 +639,14 @@ void SetupWindow::StartFromGrayscaleMap()
     PostScreen(1);
 }
 
+int32_t SetupWindow::PreviewEvent(UIEvent& event)
+{
+    // Idle ticks reach the windows only through their preview.
+    if (event.code == kEventIdle && mDemoStartPending)
+        RunPendingDemoStart();
+    return kEventPassOn;
+}
+
 int32_t SetupWindow::HandleEvent(UIEvent& event)
 {
     if (event.code == kEventListSelectionChanged) {
@@ -650,7 +666,7 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
         default: break;
         }
     }
-    const int32_t id = int32_t(event.value ? event.value : event.id);
+    const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed) {
         switch (id) {
         case 3560: case 3570: // a press on a row of the editor maps or the saved games

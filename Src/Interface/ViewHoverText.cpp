@@ -139,7 +139,7 @@ std::string ComposeEditorCellInfo(WorldMap& map, float x, float y)
             // A damaged tree byte may name no kind: the line then ends with the cell.
             const int32_t kind = map.GetTreeKind(tx, ty);
             if (kind >= 0 && kind < trees::kKinds)
-                result += "\n" + std::string(GetText(trees::Kinds()[kind].nameText));
+                result.append(1, '\n').append(GetText(trees::Kinds()[kind].nameText));
             return result;
         }
     }

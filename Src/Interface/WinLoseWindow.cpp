@@ -124,7 +124,7 @@ WinLoseWindow::WinLoseWindow(int32_t level) : Window("WinLose.win"), mLevel(leve
     mOpenedMs = GetTickMs();
     giPendingMovie = kNoMovie;
     if (gptPackSystem && gptPackSystem->HasFile("WinLose.win", 0, nullptr))
-        LoadLayout(0.0f, 0.0f, "WinLose.win");
+        LoadLayoutCentred("WinLose.win");
 
     char endText[301];
     TrimmedEndText(endText);
@@ -163,7 +163,7 @@ int32_t WinLoseWindow::HandleEvent(UIEvent& event)
         return kEventPassOn;
     }
     case kEventControlClicked: {
-        const int32_t id = int32_t(event.value ? event.value : event.id);
+        const int32_t id = SourceControlId(event);
         if (id != kContinueWon && id != kContinueLost)
             return kEventPassOn;
         // A campaign goes on at the next scenario not won yet.

@@ -226,8 +226,8 @@ int32_t GameSession::ReadEditorMap(const char* name)
     if (!map || map->GetCellsX() != image.width || map->GetCellsY() != image.height) {
         Destroy();
         Create(0, 1);
-        GetGameHost().SwitchScreen(2);
         TellGameFileRefused("Editor map", name, "no world map of the size could be made");
+        GetGameHost().SwitchScreen(2);
         return 0;
     }
     ReadTerrain(*map, image);
@@ -320,8 +320,8 @@ int32_t GameSession::ReadEditorMap(const char* name)
         // Too late to keep the old game: an empty one stands in until the setup screen runs.
         Destroy();
         Create(0, 1);
-        GetGameHost().SwitchScreen(2);
         TellGameFileRefused("Editor map", name, "the scenario events are damaged");
+        GetGameHost().SwitchScreen(2);
         return 0;
     }
     if (image.hasSettings) {

@@ -48,7 +48,8 @@ public:
     virtual void SetFileKind(int32_t) {}
     // The folder of the current file kind: "saved games", "maps" or "data\tutorial".
     virtual const char* GetFileFolder() { return "saved games"; }
-    // The loading screen's line of text while a game is read; a screen switch (2 the setup screen).
+    // The loading screen's line of text while a game is read; a screen switch (2 the setup screen),
+    // carried out later by the main loop, which takes the session with it.
     virtual void ShowLoadingText(const char*) {}
     virtual void SwitchScreen(int32_t) {}
     // The loading steps a new game of the kind counts, for the loading bar.

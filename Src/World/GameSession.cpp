@@ -230,6 +230,7 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
 
     int32_t freshMap = 0;
     int32_t loadResult = 0;
+    mStartFileRefused = 0;
     if (loadStartFile && gptGameSetup) {
         char name[51];
         gptGameSetup->CopyFileName(name);
@@ -252,16 +253,17 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
         }
         case 6:
             GetGameHost().SetFileKind(1);
-            LoadGameFile(name, 4, &loadResult);
+            mStartFileRefused = !LoadGameFile(name, 4, &loadResult);
             break;
         case 3:
         case 5:
-            LoadGameFile(name, 4, &loadResult);
+            mStartFileRefused = !LoadGameFile(name, 4, &loadResult);
             break;
         case 1:
         case 7:
             GetGameHost().SetFileKind(2);
-            LoadGameFile(gptGameSetup->GetGameKind() == 1 ? "Tutorial_1.gmp" : "Tutorial_2.gmp", 4, &loadResult);
+            mStartFileRefused =
+                !LoadGameFile(gptGameSetup->GetGameKind() == 1 ? "Tutorial_1.gmp" : "Tutorial_2.gmp", 4, &loadResult);
             GetGameHost().SetFileKind(0);
             break;
         default:

@@ -79,6 +79,8 @@ public:
     // start), the era speeds, the weather, the economy check and the availability refreshes.
     void SetStartDate(int32_t startYear);
     int32_t IsReady() const { return ready; }
+    // The saved game, map or tutorial a new game was to start from was refused (the player was told).
+    int32_t StartFileRefused() const { return mStartFileRefused; }
 
     // Current company and player.
     int32_t GetCurrentCompanyId() const { return block.currentCompany; }
@@ -263,6 +265,7 @@ public:
 
     // 0 while the game is being built; 1 once Create has finished.
     int32_t ready = 0;
+    int32_t mStartFileRefused = 0;
     // The day of the year the day-clock mode's count starts from.
     int32_t dayClockStartDay = 0;
     SGameSessionBlock block;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -309,7 +310,8 @@ void GameSession::PrepareScenarioStart()
         if (FoundsStartingCompanies())
             CreateStartingCompanies();
         if (IsSandbox()) {
-            std::fill(std::begin(block.flags), std::end(block.flags), 0);
+            // The packed block's flags are written through their bytes, never through a reference.
+            std::memset(block.flags, 0, sizeof block.flags);
             if (Company* company = GetCurrentCompany())
                 for (int32_t territory = 0; territory <= WorldMap::kMaxTerritoryId; ++territory)
                     company->SetTerritoryAccess(territory, 1);

@@ -133,7 +133,7 @@ void ComposeSavedGame(SGameHeader& header, const std::vector<uint8_t>& body, con
         out.insert(out.end(), picture.begin(), picture.end());
 }
 
-bool ReadSavedGameHeader(const char* path, SGameHeader& header, uint32_t* thumbnail)
+bool ReadSavedGameHeader(const char* path, SGameHeader& header, void* thumbnail)
 {
     std::memset(&header, 0, sizeof header);
     constexpr size_t kThumbnailBytes = size_t(kThumbnailSide) * kThumbnailSide * sizeof(uint32_t);

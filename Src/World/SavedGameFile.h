@@ -62,8 +62,9 @@ std::string SavedGamePath(const char* name);
 bool ReadSavedGameFileBytes(const char* path, std::vector<uint8_t>& bytes);
 // The header of the saved game at the path and, when `thumbnail` is given, its 256 x 256 picture
 // (cleared when the file has none or a damaged one). False, with the header zeroed, when the file
-// is not a whole saved game of this version.
-bool ReadSavedGameHeader(const char* path, SGameHeader& header, uint32_t* thumbnail);
+// is not a whole saved game of this version. The picture's 0xAARRGGBB words are written as bytes, so
+// `thumbnail` may be a packed record's field at any alignment.
+bool ReadSavedGameHeader(const char* path, SGameHeader& header, void* thumbnail);
 // Logs why a game file of the kind ("Saved game", "Editor map") was refused and tells the player
 // (text 3867).
 void TellGameFileRefused(const char* kind, const char* name, const char* why);

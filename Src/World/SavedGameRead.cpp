@@ -20,6 +20,7 @@
 #include "World/SavedGameFile.h"
 #include "World/WorldMap.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -134,8 +135,8 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
         // Too late to keep the old game: an empty one stands in until the setup screen runs.
         Destroy();
         Create(0, 1);
-        GetGameHost().SwitchScreen(2);
         TellGameFileRefused("Saved game", name, why);
+        GetGameHost().SwitchScreen(2);
         return 0;
     }
 
@@ -201,7 +202,7 @@ int32_t GameSession::ReadGameFileHeader(const char* name, SGameHeader* header)
 {
     if (!header)
         return 0;
-    // The scenario area's own header takes its thumbnail with it.
-    return ReadSavedGameHeader(SavedGamePath(name).c_str(), *header,
-                               header == &scenarioArea.header ? scenarioArea.thumbnail : nullptr);
+    // The scenario area's own header takes its thumbnail with it, into the packed field's bytes.
+    uint8_t* thumbnail = reinterpret_cast<uint8_t*>(&scenarioArea) + offsetof(SScenarioArea, thumbnail);
+    return ReadSavedGameHeader(SavedGamePath(name).c_str(), *header, header == &scenarioArea.header ? thumbnail : nullptr);
 }

@@ -3,34 +3,34 @@
 // picture, the demo start window over the first setup screen is closed with a key, the setup screen
 // is clicked through to the first sample scenario, the game window shows its terrain, and the
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
-// step; each must show something, and each camera step must change the view.
+// step; each must show something, and each camera step must change the view. Then the speed box
+// "5" is clicked and the clock and the date display must run, and the "+" button must zoom in.
 #include "App/Application.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Render/ImageFiles.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
-#include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
 #include "Support/FileBytes.h"
-#include "Support/HeadlessDrivers.h"
+#include "Support/ProgramDriver.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
+#include "World/GameCamera.h"
 #include "World/GameSession.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kKeyEscape = 0x1B, kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
 constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
@@ -40,8 +40,15 @@ struct Driver {
     int32_t step = 0;
     int32_t frames = 0;
     int32_t totalFrames = 0;
+    bool demoStartSeen = false;
     std::string folder;
     FILE* log = nullptr;
+    // The speed step: when the box was clicked, the clock and the date display then.
+    int32_t speedClickMs = 0;
+    int32_t minutesAtClick = 0;
+    std::string dateAtClick;
+    // The zoom button step: the camera's distance before "+".
+    float distanceBefore = 0.0f;
 };
 Driver gDriver;
 
@@ -62,33 +69,63 @@ void Shot(const char* name)
     Note(name);
 }
 
-// A left click in the middle of the control, in the pixels of the frame.
-bool ClickControl(int32_t id)
-{
-    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
-    Control* control = window ? window->FindControl(id) : nullptr;
-    if (!control)
-        return false;
-    const float x = control->ScreenX() + control->record.width * 0.5f;
-    const float y = control->ScreenY() + control->record.height * 0.5f;
-    const int32_t px = int32_t(x * float(GfxFrameWidth())), py = int32_t(y * float(GfxFrameHeight()));
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
-int32_t SetupPage()
-{
-    const SetupWindow* setup =
-        dynamic_cast<const SetupWindow*>(gptApplication ? gptApplication->screenWindow : nullptr);
-    return setup ? setup->GetPage() : 0;
-}
-
 void Next()
 {
     ++gDriver.step;
     gDriver.frames = 0;
+}
+
+std::string DateDisplay()
+{
+    Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
+    const auto* date = dynamic_cast<const Button*>(window ? window->FindControl(2052) : nullptr);
+    return date && date->GetCaption() ? date->GetCaption() : "";
+}
+
+// Speed 5 by a click on its box: the clock must run at once and the date display change within
+// the few seconds a game month takes at that speed. True when the step is over.
+bool DriveSpeedStep(Driver& d)
+{
+    if (d.frames == 1) {
+        d.dateAtClick = DateDisplay();
+        d.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
+        d.speedClickMs = GetTickMs();
+        ClickControl(2065);
+        return false;
+    }
+    const int32_t waited = GetTickMs() - d.speedClickMs;
+    const std::string date = DateDisplay();
+    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != d.minutesAtClick &&
+        !date.empty() && date != d.dateAtClick) {
+        Note(("date moved from " + d.dateAtClick + " to " + date).c_str());
+        return true;
+    }
+    if (waited > 30000) {
+        Note(("the date stayed at " + d.dateAtClick).c_str());
+        return true;
+    }
+    return false;
+}
+
+// The "+" button steps the camera in: a shorter distance and a changed view.
+bool DriveZoomButtonStep(Driver& d)
+{
+    if (d.frames == 1) {
+        if (gptGameSession)
+            gptGameSession->SetGameSpeed(0, 0, 0); // a still world: only the camera moves the view
+        d.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
+        Shot("before zoom in");
+        ClickControl(2046);
+        return false;
+    }
+    if (d.frames < 30)
+        return false;
+    Shot("zoom in");
+    if (gptGameCamera && gptGameCamera->GetDistance() < d.distanceBefore)
+        Note("zoomed in");
+    else
+        Note("+ did not zoom in");
+    return true;
 }
 
 // One step of the script a frame, by what the program shows.
@@ -113,11 +150,12 @@ void DriveFrame()
     case 1: // the demo start window over the first setup screen closes at a key
         if (IsDemoStartScreenOpen() && d.frames >= 5) {
             Note("demo start");
+            d.demoStartSeen = true;
             PlatformQueueKey(true, kKeyEscape, 0);
             PlatformQueueKey(false, kKeyEscape, 0);
             d.frames = 0;
         }
-        if (screen == kScreenSetup && d.frames >= 10) {
+        if (screen == kScreenSetup && d.frames >= 10 && d.demoStartSeen && !IsDemoStartScreenOpen()) {
             Shot("setup");
             ClickControl(3101); // play
             Next();
@@ -190,6 +228,14 @@ void DriveFrame()
         }
         break;
     case 9:
+        if (DriveSpeedStep(d))
+            Next();
+        break;
+    case 10:
+        if (DriveZoomButtonStep(d))
+            Next();
+        break;
+    case 11:
         Note("done");
         PlatformQueueWindowEvent(PlatformEventKind::Quit);
         Next();
@@ -201,17 +247,9 @@ void DriveFrame()
 
 [[noreturn]] void RunChild(const std::string& folder)
 {
-    if (chdir(folder.c_str()) != 0)
-        _exit(3);
-    alarm(400); // a program that never gets there ends the child
-    UseHeadlessDrivers();
     gDriver.folder = folder;
     gDriver.log = std::fopen((folder + "/path.txt").c_str(), "w");
-    gpfnFrameObserver = DriveFrame;
-    ProgramEntry("", 1);
-    if (gDriver.log)
-        std::fclose(gDriver.log);
-    _exit(0);
+    RunProgramInChild(folder, 400, DriveFrame); // 400 s: a program that never gets there ends the child
 }
 
 // Pictures of the run by name; empty when the shot is missing.
@@ -242,16 +280,8 @@ double ChangedShare(const TgaPicture& a, const TgaPicture& b)
 TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
-    fs::copy(VELMORA_GAME_DIR, copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove_all(copy.File("data/log"));
-    fs::remove_all(copy.File("data/configuration"));
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        RunChild(copy.Path());
-    int32_t status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    CopyGameFolder(copy);
+    const int32_t status = RunChildToItsEnd([&] { RunChild(copy.Path()); });
     const std::string log = copy.Read("path.txt");
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
     EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
@@ -267,6 +297,10 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
     for (size_t n = 3; n < shots.size(); ++n)
         EXPECT_GT(ChangedShare(shots[n - 1], shots[n]), 0.02) << names[n] << " did not move the view";
+
+    EXPECT_NE(log.find("date moved"), std::string::npos) << "speed 5 did not run the clock:\n" << log;
+    EXPECT_NE(log.find("zoomed in"), std::string::npos) << "\"+\" did not zoom in:\n" << log;
+    EXPECT_GT(ChangedShare(ReadShot(copy, "before zoom in"), ReadShot(copy, "zoom in")), 0.02) << "\"+\" left the view";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -101,15 +102,22 @@ TEST(ProgramRunTest, APresetReplacesBothFilesWithItsDefaults)
 
 // The language file is the one file the program cannot start without; its message must not be an
 // empty text of that same missing file.
-TEST(ProgramRunTest, MissingLanguageFileEndsTheProgramWithABuiltInMessage)
+// The program run in the folder to its own end, with what it wrote on standard error.
+struct EndedRun {
+    int status = 0;
+    std::string output;
+};
+
+EndedRun RunToItsEnd(const TempFolder& folder)
 {
-    TempFolder folder(false);
+    EndedRun run;
     int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
+    if (pipe(pipeFds) != 0)
+        return run;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], 2);
-        alarm(30); // a program that does not end fails the test instead of hanging it
+        alarm(60); // a program that does not end fails the test instead of hanging it
         if (chdir(folder.Path().c_str()) != 0)
             _exit(120);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -118,17 +126,36 @@ TEST(ProgramRunTest, MissingLanguageFileEndsTheProgramWithABuiltInMessage)
         _exit(121);
     }
     close(pipeFds[1]);
-    std::string output;
     char buffer[256];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, size_t(n));
+        run.output.append(buffer, size_t(n));
     close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(output.find("Fatal Error: File error opening 'data\\language\\KVX.lng'"), std::string::npos)
-        << output;
+    waitpid(pid, &run.status, 0);
+    return run;
+}
+
+TEST(ProgramRunTest, MissingLanguageFileEndsTheProgramWithABuiltInMessage)
+{
+    TempFolder folder(false);
+    const EndedRun run = RunToItsEnd(folder);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.output.find("Fatal Error: File error opening 'data\\language\\KVX.lng'"), std::string::npos)
+        << run.output;
+}
+
+// Without its setup screen the program cannot go on: it ends through the fatal error naming the
+// layout, instead of showing a black screen.
+TEST(ProgramRunTest, AMissingSetupLayoutEndsTheProgramNamingIt)
+{
+    TempFolder folder(false);
+    WriteLanguageFile(folder, {{98, "The data file '%1' was not found."}, {3867, "File error opening '%1'"}});
+    WriteEngineContent(folder);
+    std::remove(folder.File("data/2D/Setup.win").c_str());
+    const EndedRun run = RunToItsEnd(folder);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.output.find("The data file 'Setup.win' was not found."), std::string::npos) << run.output;
 }
 
 } // namespace

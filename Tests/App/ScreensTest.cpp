@@ -222,6 +222,56 @@ TEST_F(ScreensTest, SwitchEventsAreCarriedOutByTheApplication)
     EXPECT_EQ(gptGameSession, nullptr) << "a requested switch destroys the world";
 }
 
+// A saved game chosen on the setup screen that is refused: the player is told and is back on the
+// setup screen, with no game left behind (never in an empty world).
+TEST_F(ScreensTest, ARefusedSavedGameReturnsToTheSetupScreenWithTheRefusal)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } const cases[] = {
+        {"not a saved game at all", "damaged"},
+        {"empty", ""},
+        {"a header cut short", std::string(40, '\x01')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("saved games/Broken.gms", c.bytes);
+        dialog.shownCount = 0;
+        app.SetScreen(2, 0); // the setup screen resets the setup; then the player chooses the file
+        gptGameSetup->SetGameKind(5);
+        gptGameSetup->SetFileName("Broken.gms");
+        app.SetScreen(1, 1);
+        EXPECT_EQ(app.currentScreen, 2);
+        EXPECT_EQ(Layout(), "Setup.win");
+        EXPECT_EQ(gptGameSession, nullptr);
+        EXPECT_EQ(gptGameWindow, nullptr);
+        EXPECT_EQ(gptWindowManager->WindowCount(), 1) << "the setup screen alone";
+        EXPECT_EQ(gptMouseCursor->GetBusyDepth(), 0);
+        EXPECT_EQ(dialog.shownCount, 1);
+        EXPECT_NE(std::string(dialog.lastText).find("Broken.gms"), std::string::npos) << dialog.lastText;
+        // A switch asked for meanwhile finds the setup screen already there.
+        app.Frame();
+        EXPECT_EQ(app.currentScreen, 2);
+    }
+}
+
+// A session that gives up on a game asks the host to switch screens: the switch waits for the main
+// loop, so that the session is never destroyed from inside itself, and takes the world with it.
+TEST_F(ScreensTest, TheHostsSwitchIsCarriedOutByTheMainLoopAndTakesTheWorld)
+{
+    app.SetScreen(4, 0);
+    gptGameSession = CreateObject<GameSession>();
+    app.SetScreen(1, 0);
+    host.SwitchScreen(2);
+    EXPECT_EQ(app.currentScreen, 1) << "nothing switches inside the asking session";
+    EXPECT_NE(gptGameSession, nullptr);
+    app.Frame();
+    EXPECT_EQ(app.currentScreen, 2);
+    EXPECT_EQ(gptGameSession, nullptr);
+    EXPECT_EQ(gptGameWindow, nullptr);
+}
+
 TEST(LoadingStepsTest, ExpectedStepsByGameKind)
 {
     EXPECT_EQ(ExpectedLoadingSteps(3, 1), 98.0f);

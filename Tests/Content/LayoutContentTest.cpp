@@ -1,13 +1,18 @@
 // The compiled window layouts of the game folder, read with the game's own layout reader: the
-// screens' controls are there and every image bag they name is in the game folder.
+// screens' controls are there and every image bag they name is in the game folder; the game
+// window's lower bar can be used as laid out.
 #include "Engine/UI/Button.h"
+#include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/Window.h"
+#include "Engine/Render/ImageFrame.h"
 #include "Support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +20,15 @@
 namespace {
 
 const std::string kPictures = VELMORA_GAME_DIR "/Data/2D/";
+
+struct Box {
+    float x, y, width, height;
+};
+
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 } // namespace
 
@@ -53,5 +67,62 @@ TEST(LayoutContentTest, TheScreensLayoutsReadWithTheirControlsAndBags)
         if (auto* button = dynamic_cast<Button*>(window.FindControl(layout.ids[0]))) {
             EXPECT_NE(button->GetCaption(), nullptr) << layout.file;
         }
+    }
+}
+
+// Game.win's bar as a player meets it: no two controls that take a click lie over each other (as
+// drawn: a button's frame of its bag may be larger than its rectangle), the speed boxes are one
+// radio group, the mode buttons toggle (only a toggle's press reaches the window; a plain button
+// reports its click), and a help display shows the help text of the control under the pointer.
+TEST(LayoutContentTest, TheGameBarsControlsLieApartAndTellWhatTheyDo)
+{
+    const std::string bytes = ReadFileBytes(kPictures + "Game.win");
+    ASSERT_FALSE(bytes.empty());
+    Window window;
+    ASSERT_TRUE(window.ReadLayout(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), 0, 0,
+                                  "Game.win"));
+    struct Clickable {
+        int32_t id;
+        Box box;
+    };
+    std::vector<Clickable> clickables;
+    bool helpDisplay = false;
+    for (const Control* control = window.GetBottomControl(); control; control = control->above) {
+        const ControlRecord& r = control->record;
+        if (dynamic_cast<const EditField*>(control) && (r.style & kStyleHelpDisplay))
+            helpDisplay = true;
+        if (!dynamic_cast<const Button*>(control) && !dynamic_cast<const CheckBox*>(control))
+            continue;
+        Box box{r.x, r.y, r.width, r.height};
+        if (const char* name = control->GetImageBagName()) {
+            const std::string text = ReadFileBytes(kPictures + name);
+            ImageBag bag;
+            bag.ReadText(text.data(), int32_t(text.size()), name);
+            if (const ImageFrame* frame = bag.GetFrame(0)) {
+                box.width = std::max(box.width, frame->GetWidth());
+                box.height = std::max(box.height, frame->GetHeight());
+            }
+        }
+        clickables.push_back({r.id, box});
+    }
+    EXPECT_TRUE(helpDisplay) << "no help display in the game window";
+    for (size_t a = 0; a < clickables.size(); ++a)
+        for (size_t b = a + 1; b < clickables.size(); ++b)
+            EXPECT_FALSE(Overlap(clickables[a].box, clickables[b].box))
+                << clickables[a].id << " lies over " << clickables[b].id;
+
+    int32_t group = 0;
+    for (int32_t id = 2060; id <= 2065; ++id) {
+        const auto* box = dynamic_cast<const CheckBox*>(window.FindControl(id));
+        ASSERT_NE(box, nullptr) << id;
+        if (id == 2060)
+            group = box->fields.radioGroup;
+        EXPECT_NE(+box->fields.radioGroup, 0) << id;
+        EXPECT_EQ(+box->fields.radioGroup, group) << id;
+    }
+    for (int32_t id : {2011, 2012, 2014, 2016, 2017, 2018, 2019, 2031, 2032, 2033, 2034, 2035}) {
+        const auto* button = dynamic_cast<const Button*>(window.FindControl(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_NE(+button->GetFields().toggle, 0) << id << " is a plain button: its press never reaches the window";
     }
 }

@@ -441,6 +441,52 @@ TEST_F(DemoWindowsTest, TheExitWindowClosesOnItsButtonOrAKeyAndOpensTheLinksPage
     DestroyObject(window);
 }
 
+TEST_F(DemoWindowsTest, BothDemoWindowsStandInTheMiddleOfTheScreen)
+{
+    WriteLayout("DemoStart.win", {51099, 51100});
+    WriteExitWindow(64);
+    OpenPacks();
+    // Both layouts are 0.6 x 0.6 of the screen.
+    DemoStartWindow* start = CreateObject<DemoStartWindow>();
+    EXPECT_FLOAT_EQ(start->header.x, 0.2f);
+    EXPECT_FLOAT_EQ(start->header.y, 0.2f);
+    DestroyObject(start);
+    DemoExitWindow* exit = CreateObject<DemoExitWindow>();
+    EXPECT_FLOAT_EQ(exit->header.x, 0.2f);
+    EXPECT_FLOAT_EQ(exit->header.y, 0.2f);
+    DestroyObject(exit);
+}
+
+// The exit window run as the program runs it, its Close button clicked with the mouse: a plain
+// button reports the click once its press loop ends, and the window closes on it.
+TEST_F(DemoWindowsTest, AClickOnCloseEndsTheExitWindow)
+{
+    WindowLayoutFile layout;
+    layout.header.width = layout.header.height = 0.6f;
+    layout.Add(kControlButton, 51000, 0.1f, 0.4f, 0.2f, 0.05f).ownText = "Close";
+    layout.Add(kControlImage, 51001, 0.1f, 0.1f, 0.1f, 0.05f);
+    const std::vector<uint8_t> bytes = layout.Bytes();
+    folder.Write("data/2D/DemoExit.win", std::string(bytes.begin(), bytes.end()));
+    folder.Write("data/2D/DemoExit.imb", BagText({{128, 64}, {64, 32}}));
+    OpenPacks();
+    DemoExitWindow* window = CreateObject<DemoExitWindow>();
+    // The button's middle on the screen: the centred window at 0.2, 0.2.
+    const float x = 0.2f + 0.1f + 0.1f, y = 0.2f + 0.4f + 0.025f;
+    auto pointer = [](int32_t code, float px, float py) {
+        UIEvent event = UIEvent::Make(code, 0, 0, 0, 0);
+        event.pointerX = px;
+        event.pointerY = py;
+        return event;
+    };
+    gptInputManager->PushEvent(pointer(kEventPointerMoved, x, y));
+    gptInputManager->PushEvent(pointer(kEventLeftDown, x, y));
+    gptInputManager->PushEvent(pointer(kEventLeftUp, x, y));
+    EXPECT_EQ(gptWindowManager->RunModal(window, 1, 0, 20, 0), DemoExitWindow::kCloseButton)
+        << "the loop ended on its own, not by the Close button";
+    gptWindowManager->RemoveWindow(window);
+    DestroyObject(window);
+}
+
 TEST_F(DemoWindowsTest, TheExitWindowsLinksMoveForTheLanguageAndANarrowFirstFrame)
 {
     struct Case {

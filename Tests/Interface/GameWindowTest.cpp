@@ -255,6 +255,19 @@ TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
     }
 }
 
+// A box pressed with the mouse: its press carries the box's id in the id and its new state in the
+// value, and the window goes by the id.
+TEST_F(GameWindowTest, ASpeedBoxPressedWithTheMouseSetsItsSpeed)
+{
+    for (int32_t speed : {3, 5, 1}) {
+        UIEvent press = UIEvent::Make(kEventLeftDown, 0, 0, 0, 0);
+        press.pointerX = 0.1f * float(speed) + 0.015f;
+        press.pointerY = 0.865f;
+        gptWindowManager->SendEvent(press);
+        EXPECT_EQ(session->Session().GetSpeed(), speed);
+    }
+}
+
 TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
 {
     // The game window itself passes the press on (the editor's panels consume one that hits no

@@ -4,6 +4,7 @@
 #include "Engine/Render/ImageFiles.h"
 #include "Support/ImageBagWriter.h"
 #include "Support/TempFolder.h"
+#include "Support/WindowLayoutWriter.h"
 #include "Writers/SampleModels.h"
 #include "Writers/SampleTrees.h"
 
@@ -104,4 +105,9 @@ void WriteEngineContent(const TempFolder& folder)
         white.Frame(0, 0, 16, 16);
         folder.Write(std::string("data/2D/") + name + ".imb", white.Text());
     }
+    // The setup screen's layout, which the program cannot run without: a full-screen window.
+    WindowLayoutFile setup;
+    setup.header.width = setup.header.height = 1.0f;
+    const std::vector<uint8_t> layout = setup.Bytes();
+    folder.Write("data/2D/Setup.win", std::string(layout.begin(), layout.end()));
 }

@@ -1,5 +1,6 @@
 // Bringing a new game to its start: the opponents chosen for a scenario's seats, the players of
-// the seats, the starting shares, a new map's preparation and a scenario started from its file.
+// the seats, the starting shares, a new map's preparation, a sandbox start and a scenario started
+// from its file.
 #include "Support/SessionFixture.h"
 
 #include "Economy/Company.h"
@@ -146,6 +147,26 @@ TEST_F(GameStartTest, ANewMapGetsItsPlayerAndCompaniesAndIsNoLongerANewGame)
     EXPECT_STREQ(company->name, "Player Lines");
     EXPECT_EQ(+company->chairman, +player->id);
     EXPECT_GT(player->GetHolding(company->id), 0);
+}
+
+// The sandbox start clears every scenario flag of the packed session block (in the sanitizer build a
+// reference bound to those misaligned fields would end the run) and opens every territory.
+TEST_F(GameStartTest, ASandboxStartClearsTheScenarioFlagsAndOpensEveryTerritoryToThePlayersCompany)
+{
+    setup.SetSandbox(1);
+    header.seatsInUse = 1;
+    header.seats[0] = {4, 0, 1, 0, 400000, 0};
+    fixture.CreatePlayer(1);
+    setup.SetSeatValue(0, 1);
+    for (int32_t flag : {0, kFlagNoTrackLaying, kFlagNoTrainBuying, kScenarioFlagCount - 1})
+        session.block.flags[flag] = 1;
+    session.PrepareScenarioStart();
+    for (int32_t flag = 0; flag < kScenarioFlagCount; ++flag)
+        EXPECT_EQ(+session.block.flags[flag], 0) << "flag " << flag;
+    const Company* company = session.GetCurrentCompany();
+    ASSERT_NE(company, nullptr) << "a sandbox game founds the player's company";
+    for (int32_t territory = 0; territory < kCompanyTerritoryBlocks; ++territory)
+        EXPECT_TRUE(company->CanBuildInTerritory(territory)) << "territory " << territory;
 }
 
 TEST_F(GameStartTest, AScenarioStartsFromItsFileOnceAndItsQuickSaveLoadsAsAGoingGame)

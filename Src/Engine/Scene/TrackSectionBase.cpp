@@ -237,13 +237,16 @@ void TrackSectionBase::GetCorners(float* corner0, float* corner1, float* corner2
 
 void TrackSectionBase::DrapeOnGround(float lift)
 {
-    float(&c)[4][3] = mRecord.corners;
+    // The packed record's corners are worked on in an aligned copy.
+    float c[4][3];
+    std::memcpy(c, mRecord.corners, sizeof c);
     for (float* corner : c)
         corner[1] = GroundHeight(corner[0], corner[2]) + lift;
     const float start = c[0][1] > c[1][1] ? c[0][1] : c[1][1];
     const float end = c[2][1] > c[3][1] ? c[2][1] : c[3][1];
     c[0][1] = c[1][1] = start;
     c[2][1] = c[3][1] = end;
+    std::memcpy(mRecord.corners, c, sizeof c);
     mRecord.startHeight = start;
     mRecord.endHeight = end;
     BuildGeometry();
@@ -251,8 +254,8 @@ void TrackSectionBase::DrapeOnGround(float lift)
 
 void TrackSectionBase::SetFlatHeight(float height)
 {
-    for (float* corner : mRecord.corners)
-        corner[1] = height;
+    for (int32_t i = 0; i < 4; ++i)
+        mRecord.corners[i][1] = height;
     mRecord.startHeight = mRecord.endHeight = height;
     BuildGeometry();
 }
@@ -355,8 +358,9 @@ void TrackSectionBase::AttachObject(ModelInstance* object, float lift)
     if (!mAttached || !mAttached->Append(object))
         return;
     SyncWords();
-    const float(&c)[4][3] = mRecord.corners;
-    const float height = (c[0][1] + c[1][1] + c[2][1] + c[3][1]) / 4.0f - 1.0f + lift;
+    const float height =
+        (mRecord.corners[0][1] + mRecord.corners[1][1] + mRecord.corners[2][1] + mRecord.corners[3][1]) / 4.0f - 1.0f +
+        lift;
     object->SetPosition(mRecord.centerX, height, mRecord.centerZ);
 }
 
@@ -404,7 +408,8 @@ void TrackSectionBase::SetAttachedHeight(float height)
 
 void TrackSectionBase::BuildGeometry()
 {
-    const float(&c)[4][3] = mRecord.corners;
+    float c[4][3];
+    std::memcpy(c, mRecord.corners, sizeof c);
     LitVertex* v = mRecord.vertices;
     const float wA = mRecord.widthA, wB = mRecord.widthB, k = mRecord.railSpread;
     const Point hA = Half(c[0], c[1]), mA = Mid(c[0], c[1]);

@@ -201,9 +201,11 @@ int32_t EditField::Alignment(int32_t& vertical)
 
 void EditField::RebuildDisplay()
 {
-    std::string display = mEdited;
     const char* mark = mBlink == 0 ? "|" : (mFont ? "\x0F" : " ");
-    display.insert(size_t(mCaret), mark);
+    const size_t caret = CaretOffset();
+    std::string display;
+    display.reserve(mEdited.size() + 1);
+    display.append(mEdited, 0, caret).append(mark).append(mEdited, caret, std::string::npos);
     AssignText(&mText, display.c_str());
 }
 
@@ -282,8 +284,13 @@ void EditField::DeleteAt()
 
 void EditField::Insert(const std::string& part)
 {
-    mEdited.insert(size_t(mCaret), part);
-    mCaret += int32_t(part.size());
+    // Built by appends: an insert in the middle trips a false g++ overlap warning.
+    const size_t caret = CaretOffset();
+    std::string edited;
+    edited.reserve(mEdited.size() + part.size());
+    edited.append(mEdited, 0, caret).append(part).append(mEdited, caret, std::string::npos);
+    mEdited = std::move(edited);
+    mCaret = int32_t(caret + part.size());
 }
 
 void EditField::InsertToken()

@@ -7,6 +7,7 @@
 
 #include "Engine/UI/Control.h"
 
+#include <algorithm>
 #include <string>
 
 enum : uint32_t {
@@ -83,6 +84,8 @@ public:
 private:
     void ApplyLanguageLayout();
     void RebuildDisplay();
+    // The caret as an offset into the edited text, held inside it.
+    size_t CaretOffset() const { return size_t(std::clamp<int32_t>(mCaret, 0, int32_t(mEdited.size()))); }
     void QueuePressed();
     int32_t CaretUnderPointer(float x, float y);
     void MoveLeft();

@@ -50,7 +50,8 @@ int32_t TextLink::HandleEvent(UIEvent& event)
     case kEventKeyDown:
         if (!AcceptsInput() || (event.flags & kFlagCtrl) || event.value == 0)
             break;
-        for (int16_t key : fields.hotKeys) {
+        for (size_t n = 0; n < sizeof fields.hotKeys / sizeof fields.hotKeys[0]; ++n) {
+            const int16_t key = fields.hotKeys[n];
             if (key != 0 && key == event.value) {
                 PlaySound(record.pressSound);
                 event.code = kEventControlPressed;

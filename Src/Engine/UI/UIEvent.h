@@ -37,6 +37,13 @@ struct UIEvent {
     }
 };
 
+// The control a press (202) or click (203) came from: the id the control claimed it with, else (an
+// event posted by code) the id in the value. A check box's press carries its new state in the value.
+inline int32_t SourceControlId(const UIEvent& event)
+{
+    return event.id ? event.id : int32_t(event.value);
+}
+
 // Modifier and button flags.
 enum : uint32_t {
     kFlagRightShift = 0x1,

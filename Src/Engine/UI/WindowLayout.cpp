@@ -205,6 +205,13 @@ void Window::LoadLayout(float x, float y, const char* fileName)
     ReadLayout(bytes.data(), int32_t(bytes.size()), x, y, fileName);
 }
 
+void Window::LoadLayoutCentred(const char* fileName)
+{
+    LoadLayout(0.0f, 0.0f, fileName);
+    header.x = (1.0f - designWidth) * 0.5f;
+    header.y = (1.0f - designHeight) * 0.5f;
+}
+
 bool Window::ReadLayout(const uint8_t* bytes, int32_t size, float x, float y, const char* fileName)
 {
     RemoveAllControls();

@@ -181,7 +181,9 @@ void GlPresentFrame(const GfxGammaRamp& ramp)
     gGl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.shownBuffer);
     gGl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gGl.BlitFramebuffer(0, 0, w, h, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    if (window)
+    if (window) {
         SDL_GL_SwapWindow(window);
+        GlPaceFrame();
+    }
     gGl.BindFramebuffer(GL_FRAMEBUFFER, frame.drawBuffer);
 }

@@ -68,4 +68,5 @@ void GlSetSwapInterval(int32_t interval)
 {
     if (gContext)
         SDL_GL_SetSwapInterval(interval);
+    GlSetFramePacing(interval != 0);
 }

@@ -21,6 +21,10 @@ bool GlHasContext();
 int32_t GlMaxSamples();
 // Waits for the display's refresh when presenting (1) or not (0).
 void GlSetSwapInterval(int32_t interval);
+// After a present: waits out the rest of one refresh period since the previous present, so that a
+// display without vertical sync gets no more frames than its refresh rate; off with interval 0.
+void GlPaceFrame();
+void GlSetFramePacing(bool on);
 
 // Code outside the device that changes OpenGL state (the frame's fills and the present pass)
 // counts it here, so the device knows to set its own state again.

@@ -17,14 +17,21 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
+// A chunk tag byte by byte (an initializer-list insert trips a false g++ overflow warning).
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (; *tag; ++tag)
+        out.push_back(uint8_t(*tag));
+}
+
 std::vector<uint8_t> WavImage(const std::vector<int16_t>& samples, int32_t rate, int32_t channels)
 {
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::vector<uint8_t> image;
     image.reserve(44 + dataBytes);
-    image.insert(image.end(), {'R', 'I', 'F', 'F'});
+    PutTag(image, "RIFF");
     PutLe(image, 36 + dataBytes, 4);
-    image.insert(image.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(image, "WAVEfmt ");
     PutLe(image, 16, 4);
     PutLe(image, 1, 2);
     PutLe(image, uint32_t(channels), 2);
@@ -32,7 +39,7 @@ std::vector<uint8_t> WavImage(const std::vector<int16_t>& samples, int32_t rate,
     PutLe(image, uint32_t(rate * channels * 2), 4);
     PutLe(image, uint32_t(channels * 2), 2);
     PutLe(image, 16, 2);
-    image.insert(image.end(), {'d', 'a', 't', 'a'});
+    PutTag(image, "data");
     PutLe(image, dataBytes, 4);
     const size_t at = image.size();
     image.resize(at + dataBytes);

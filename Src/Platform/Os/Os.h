@@ -156,7 +156,7 @@ using OsLocalTimeSource = void (*)(OsDateTime& time);
 void OsSetLocalTimeSource(OsLocalTimeSource source);
 
 // ---- DebugOutput
-// The debugger output channel: on Linux, standard error.
+// The debugger output channel: on Linux, standard error while a debugger is attached, else nothing.
 
 // Writes the text as it is.
 void OsDebugOutput(const char* text);
