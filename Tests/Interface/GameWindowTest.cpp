@@ -165,7 +165,7 @@ TEST_F(GameWindowTest, ModeButtonsToggleTheirPanelsAndLatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
+        EXPECT_EQ(Send(kEventControlPressed, c.button), kEventConsumed);
         EXPECT_EQ(window->GetMode(), c.mode);
         EXPECT_EQ(PanelLayout(), c.layout);
         EXPECT_TRUE(gptWindowManager->HasWindow(window->GetPanel())) << "the panel is shown above the window";
@@ -173,7 +173,7 @@ TEST_F(GameWindowTest, ModeButtonsToggleTheirPanelsAndLatch)
         if (c.cursor >= 0) {
             EXPECT_EQ(gptMouseCursor->GetKind(), c.cursor);
         }
-        EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
+        EXPECT_EQ(Send(kEventControlPressed, c.button), kEventConsumed);
         EXPECT_EQ(window->GetMode(), 0) << "the second press goes back";
         EXPECT_EQ(window->GetPanel(), nullptr);
         EXPECT_FALSE(Latched(c.button));
@@ -205,7 +205,7 @@ TEST_F(GameWindowTest, RefusedToolsKeepTheModeAndShowTheGuardsText)
     window->SetMode(9, -1);
     for (int32_t button : {2011, 2012}) {
         session->Dialog().Reset();
-        EXPECT_EQ(Send(kEventControlPressed, button), 0);
+        EXPECT_EQ(Send(kEventControlPressed, button), kEventConsumed);
         EXPECT_EQ(window->GetMode(), 9);
         EXPECT_EQ(PanelLayout(), "Overview.win") << "the panel stays";
         EXPECT_EQ(session->Dialog().shownCount, 1);
@@ -235,10 +235,10 @@ TEST_F(GameWindowTest, TheSameModeKeepsItsPanelAndRefreshesItOnlyForANewArgument
 TEST_F(GameWindowTest, EscLeavesAModeAndPassesOnInModeZero)
 {
     window->SetMode(13, -1);
-    EXPECT_EQ(Key(27), 0);
+    EXPECT_EQ(Key(27), kEventConsumed);
     EXPECT_EQ(window->GetMode(), 0);
-    EXPECT_EQ(Key(27), 0) << "in mode 0 with no modal loop it opens the file menu";
-    EXPECT_EQ(Key('A'), 1) << "other keys pass on";
+    EXPECT_EQ(Key(27), kEventConsumed) << "in mode 0 with no modal loop it opens the file menu";
+    EXPECT_EQ(Key('A'), kEventPassOn) << "other keys pass on";
 }
 
 TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
@@ -249,7 +249,7 @@ TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
     };
     EXPECT_TRUE(checked(session->Session().GetSpeed())) << "the box of the speed at construction";
     for (int32_t speed : {2, 5, 0}) {
-        EXPECT_EQ(Send(kEventControlPressed, 2060 + speed), 0);
+        EXPECT_EQ(Send(kEventControlPressed, 2060 + speed), kEventConsumed);
         EXPECT_EQ(session->Session().GetSpeed(), speed);
         EXPECT_TRUE(checked(speed)) << speed;
     }
@@ -367,7 +367,7 @@ TEST_F(GameWindowTest, TheLightingFlagFollowsTheSettingAndTheToggleStoresItsFlip
     EXPECT_TRUE(GroupShown(GameWindow::kLightingImage));
     EXPECT_EQ(session->Host().lightingStores, 0) << "reading it stores nothing";
 
-    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kLightingToggle), 1) << "the click passes on";
+    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kLightingToggle), kEventPassOn) << "the click passes on";
     EXPECT_EQ(window->GetLightingFlag(), 0);
     EXPECT_FALSE(GroupShown(GameWindow::kLightingImage));
     EXPECT_EQ(session->Host().lightingStores, 1);
@@ -524,7 +524,7 @@ TEST_F(GameWindowTest, WhileTheTutorialRunsTheBarsButtonsAreRefused)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.id);
         session->Dialog().Reset();
-        EXPECT_EQ(Send(c.code, c.id), 0);
+        EXPECT_EQ(Send(c.code, c.id), kEventConsumed);
         EXPECT_EQ(window->GetMode(), 9);
         EXPECT_EQ(PanelLayout(), "Overview.win");
         EXPECT_EQ(session->Session().GetSpeed(), speed);

@@ -117,7 +117,7 @@ TEST_F(SetupWindowTest, OpeningTheScreenStartsFromAFreshSetupOfTheMiddleDifficul
 TEST_F(SetupWindowTest, TheHighScoreButtonAndTheEndOfACampaignShowTheTable)
 {
     gptInputManager->PostEvent(kEventControlClicked, 0, HighScoresWindow::kCloseButton, 0, 0);
-    EXPECT_EQ(Click(3104), 0);
+    EXPECT_EQ(Click(3104), kEventConsumed);
     EXPECT_EQ(gptInputManager->Count(), 0) << "the table ran until its close button";
 
     DestroyObject(setup);
@@ -145,15 +145,15 @@ TEST_F(SetupWindowTest, ControlsLeadToTheirPages)
     };
     for (const Case& c : {Case{3101, 2}, Case{3202, 3}, Case{3300, 3}, Case{3203, 6}, Case{3205, 12}, Case{3011, 16},
                           Case{3100, 17}, Case{3016, 15}, Case{3012, 1}, Case{3552, 7}}) {
-        EXPECT_EQ(Click(c.control), 0) << c.control;
+        EXPECT_EQ(Click(c.control), kEventConsumed) << c.control;
         EXPECT_EQ(setup->GetPage(), c.page) << c.control;
     }
-    EXPECT_EQ(Click(3530), 0);
+    EXPECT_EQ(Click(3530), kEventConsumed);
     EXPECT_EQ(setup->GetPage(), 8);
     EXPECT_EQ(gptGameSetup->GetGameKind(), 4);
-    EXPECT_EQ(Click(3531), 0);
+    EXPECT_EQ(Click(3531), kEventConsumed);
     EXPECT_EQ(gptGameSetup->GetGameKind(), 3);
-    EXPECT_EQ(Click(4242), 1) << "other controls pass on";
+    EXPECT_EQ(Click(4242), kEventPassOn) << "other controls pass on";
     EXPECT_EQ(dialog.shownCount, 0);
 }
 
@@ -166,7 +166,7 @@ TEST_F(SetupWindowTest, RefusalsShowTheirTextAndChangeNothing)
     for (const Case& c : {Case{3102, false}, Case{3302, false}, Case{3303, false}, Case{3318, false}, Case{3560, true}}) {
         dialog.Reset();
         const int32_t page = setup->GetPage();
-        EXPECT_EQ(c.press ? Press(c.control) : Click(c.control), 0) << c.control;
+        EXPECT_EQ(c.press ? Press(c.control) : Click(c.control), kEventConsumed) << c.control;
         EXPECT_EQ(dialog.shownCount, 1) << c.control;
         EXPECT_EQ(dialog.lastKind, 1);
         EXPECT_EQ(setup->GetPage(), page);
@@ -834,7 +834,7 @@ TEST_F(SetupLayoutTest, TheSandboxOptionsShowTheSettingsAndKeepWhatIsChosen)
         EXPECT_EQ(host.options[option], before ? 0 : 1) << box;
     }
     EXPECT_EQ(host.savedSettings.size(), 3u);
-    EXPECT_EQ(Click(3714), 0);
+    EXPECT_EQ(Click(3714), kEventConsumed);
     EXPECT_STREQ(Text(3716), "1935") << "the year moved on the sandbox page";
 }
 
