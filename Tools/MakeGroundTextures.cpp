@@ -10,6 +10,7 @@
 
 #include "Engine/Render/ImageFiles.h"
 #include "Platform/Os/Os.h"
+#include "Writers/SampleNoise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,42 +30,23 @@ constexpr int32_t kHeightMapSide = 257;
 
 using Picture = std::vector<uint32_t>;
 
-// A repeatable value 0..1 of a lattice point.
-double Lattice(int32_t x, int32_t y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return double((h ^ (h >> 16)) & 0xFFFFu) / 65535.0;
-}
-
-// Smooth value noise that tiles over `period` lattice cells.
-double Noise(double x, double y, int32_t period, uint32_t seed)
-{
-    const int32_t x0 = int32_t(std::floor(x)), y0 = int32_t(std::floor(y));
-    const double fx = x - x0, fy = y - y0;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto at = [&](int32_t i, int32_t j) {
-        return Lattice(((i % period) + period) % period, ((j % period) + period) % period, seed);
-    };
-    const double a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return a + (b - a) * sy;
-}
-
 uint32_t Argb(double a, double r, double g, double b)
 {
     auto byte = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
     return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
-// A ground texture: a base colour broken by two octaves of tiling noise.
-Picture GroundPicture(double r, double g, double b, uint32_t seed)
+// A ground texture: a colour broken by two octaves of tiling noise. The terrain lays its ground
+// textures over the colour map twice over (and the detail layers likewise), so mid grey leaves
+// the map's colour as it is: the colours given are the texture's mean, near mid grey, and the
+// noise moves them by at most `contrast` either way.
+Picture GroundPicture(double r, double g, double b, double contrast, uint32_t seed)
 {
     Picture p(size_t(kGroundSide) * kGroundSide);
     for (int32_t y = 0; y < kGroundSide; ++y) {
         for (int32_t x = 0; x < kGroundSide; ++x) {
-            const double n = 0.65 * Noise(x / 16.0, y / 16.0, 8, seed) + 0.35 * Noise(x / 4.0, y / 4.0, 32, seed + 1);
-            const double shade = 0.75 + 0.5 * (n - 0.5);
+            const double n = 0.65 * SampleNoise(x / 16.0, y / 16.0, 8, seed) + 0.35 * SampleNoise(x / 4.0, y / 4.0, 32, seed + 1);
+            const double shade = 1.0 + 2.0 * contrast * (n - 0.5);
             p[size_t(y) * kGroundSide + size_t(x)] = Argb(1.0, r * shade, g * shade, b * shade);
         }
     }
@@ -86,15 +68,16 @@ Picture OceanFrame(int32_t n)
     return p;
 }
 
-// Foam or flow: a band of white whose alpha falls off across the texture, broken by noise.
-Picture BandPicture(uint32_t seed, double r, double g, double b)
+// Foam or flow: a band whose alpha, at most `opacity`, falls off across the texture, broken by
+// noise.
+Picture BandPicture(uint32_t seed, double r, double g, double b, double opacity)
 {
     Picture p(size_t(kWaterSide) * kWaterSide);
     for (int32_t y = 0; y < kWaterSide; ++y) {
         for (int32_t x = 0; x < kWaterSide; ++x) {
             const double across = 1.0 - double(y) / (kWaterSide - 1);
-            const double n = Noise(x / 8.0, y / 8.0, 8, seed);
-            p[size_t(y) * kWaterSide + size_t(x)] = Argb(across * (0.5 + 0.5 * n), r, g, b);
+            const double n = SampleNoise(x / 8.0, y / 8.0, 8, seed);
+            p[size_t(y) * kWaterSide + size_t(x)] = Argb(opacity * across * across * (0.4 + 0.6 * n), r, g, b);
         }
     }
     return p;
@@ -105,8 +88,8 @@ Picture RaindropFrame(int32_t n)
 {
     Picture p(size_t(kWaterSide) * kWaterSide, 0x00FFFFFFu);
     for (int32_t drop = 0; drop < 24; ++drop) {
-        const int32_t x = int32_t(Lattice(drop, 0, 7) * kWaterSide);
-        const int32_t y0 = int32_t(Lattice(drop, 1, 7) * kWaterSide) + n * 2;
+        const int32_t x = int32_t(SampleLattice(drop, 0, 7) * kWaterSide);
+        const int32_t y0 = int32_t(SampleLattice(drop, 1, 7) * kWaterSide) + n * 2;
         for (int32_t k = 0; k < 6; ++k) {
             const int32_t y = (y0 + k) % kWaterSide;
             p[size_t(y) * kWaterSide + size_t(x)] = Argb(0.25 + 0.1 * k, 0.8, 0.85, 0.9);
@@ -125,7 +108,7 @@ Picture HeightMap()
     Picture p(size_t(kHeightMapSide) * kHeightMapSide);
     for (int32_t y = 0; y < kHeightMapSide; ++y) {
         for (int32_t x = 0; x < kHeightMapSide; ++x) {
-            const double n = 0.6 * Noise(x / 48.0, y / 48.0, 64, 11) + 0.4 * Noise(x / 16.0, y / 16.0, 64, 12);
+            const double n = 0.6 * SampleNoise(x / 48.0, y / 48.0, 64, 11) + 0.4 * SampleNoise(x / 16.0, y / 16.0, 64, 12);
             const double dx = x - kLakeX, dy = y - kLakeY;
             const double d = std::sqrt(dx * dx + dy * dy);
             // The ground falls toward the shore, so the lake lies in its hollow.
@@ -144,7 +127,7 @@ Picture GreyHeightMap()
     Picture p(size_t(kHeightMapSide) * kHeightMapSide);
     for (int32_t y = 0; y < kHeightMapSide; ++y) {
         for (int32_t x = 0; x < kHeightMapSide; ++x) {
-            const double n = 0.5 * Noise(x / 40.0, y / 40.0, 64, 21) + 0.5 * std::sin(x / 20.0) * std::sin(x / 20.0);
+            const double n = 0.5 * SampleNoise(x / 40.0, y / 40.0, 64, 21) + 0.5 * std::sin(x / 20.0) * std::sin(x / 20.0);
             const double edge = std::min(std::min(x, kHeightMapSide - 1 - x) / 24.0, 1.0);
             const uint32_t level = uint32_t(std::clamp(n * edge, 0.0, 1.0) * 120.0);
             p[size_t(y) * kHeightMapSide + size_t(x)] = 0xFF000000u | level << 16 | level << 8 | level;
@@ -153,15 +136,18 @@ Picture GreyHeightMap()
     return p;
 }
 
-// The colour image of the height map: green low land, brown hills, blue water.
+// The colour image of the height map: green meadows in the valleys, paler grass on the hill
+// tops, mottled by broad patches, and blue water.
 Picture ColorImage(const Picture& heights)
 {
     Picture p(heights.size());
     for (size_t i = 0; i < heights.size(); ++i) {
+        const int32_t x = int32_t(i % size_t(kHeightMapSide)), y = int32_t(i / size_t(kHeightMapSide));
         const double level = double(heights[i] & 0xFFFFu) / kHighestHill;
+        const double patch = 0.92 + 0.16 * SampleNoise(x / 12.0, y / 12.0, 64, 41);
         p[i] = (heights[i] >> 16 & 0xFFu) == 255u
                    ? Argb(0.6, 0.1, 0.25, 0.55)
-                   : Argb(0.6, 0.25 + 0.4 * level, 0.45 - 0.1 * level, 0.15 + 0.1 * level);
+                   : Argb(0.6, (0.4 + 0.22 * level) * patch, (0.72 - 0.04 * level) * patch, (0.24 + 0.12 * level) * patch);
     }
     return p;
 }
@@ -188,11 +174,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_ground_textures: cannot enter %s\n", argv[1]);
         return 1;
     }
-    bool ok = Write("Data\\2D\\GroundDetail_A.tga", GroundPicture(0.55, 0.55, 0.55, 1), kGroundSide);
-    const double tiles[4][3] = {{0.35, 0.55, 0.2}, {0.5, 0.4, 0.25}, {0.5, 0.5, 0.48}, {0.8, 0.72, 0.5}};
+    // The bed under the water, then ground types 1 to 4 (which are the detail layers too): grass,
+    // the plain ground most land takes, rock and sand.
+    bool ok = Write("Data\\2D\\GroundDetail_A.tga", GroundPicture(0.5, 0.5, 0.48, 0.12, 1), kGroundSide);
+    const double tiles[4][4] = {
+        {0.46, 0.54, 0.42, 0.18}, {0.5, 0.52, 0.47, 0.12}, {0.5, 0.49, 0.48, 0.2}, {0.56, 0.52, 0.44, 0.1}};
     for (int32_t t = 0; t < 4; ++t)
         ok = Write("Data\\2D\\GroundTile" + std::to_string(t + 1) + "_A.tga",
-                   GroundPicture(tiles[t][0], tiles[t][1], tiles[t][2], uint32_t(2 + t)), kGroundSide) &&
+                   GroundPicture(tiles[t][0], tiles[t][1], tiles[t][2], tiles[t][3], uint32_t(2 + t)), kGroundSide) &&
              ok;
     ok = Write("Data\\2D\\Water_A.tga", OceanFrame(0), kWaterSide) && ok;
     char name[64];
@@ -202,8 +191,8 @@ int main(int argc, char** argv)
         std::snprintf(name, sizeof name, "Data\\2D\\raindropLOOP%02d_A.tga", 1 + n);
         ok = Write(name, RaindropFrame(n), kWaterSide) && ok;
     }
-    ok = Write("Data\\2D\\Shoreline_A.tga", BandPicture(21, 1.0, 1.0, 1.0), kWaterSide) && ok;
-    ok = Write("Data\\2D\\RiverFlow_A.tga", BandPicture(22, 0.7, 0.8, 0.95), kWaterSide) && ok;
+    ok = Write("Data\\2D\\Shoreline_A.tga", BandPicture(21, 0.9, 0.93, 0.95, 0.3), kWaterSide) && ok;
+    ok = Write("Data\\2D\\RiverFlow_A.tga", BandPicture(22, 0.7, 0.8, 0.95, 0.8), kWaterSide) && ok;
     const Picture heights = HeightMap();
     ok = Write("Data\\GrayscaleMaps\\SampleHills.tga", heights, kHeightMapSide) && ok;
     ok = Write("Data\\GrayscaleMaps\\C_SampleHills.tga", ColorImage(heights), kHeightMapSide) && ok;

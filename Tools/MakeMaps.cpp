@@ -1,8 +1,10 @@
 // Makes the sample scenario maps of the game folder, "maps\<name>.gmp", the way the map editor
 // does: a game session on the game folder's content, its terrain imported from a height-map
-// picture of "Data\GrayscaleMaps\" by the world map's own import, the scenario header (seats,
-// computer-player bounds, start years, description) filled in, and the map saved by the saved-game
-// writer in editor mode. Runs in the assembled game folder; a map newer than this program is kept.
+// picture of "Data\GrayscaleMaps\" by the world map's own import, its forests painted with the
+// world map's tree brush, the camera placed where a new game opens, the scenario header (seats,
+// computer-player bounds, start years, description) and the thumbnail filled in, and the map
+// saved by the saved-game writer in editor mode. Runs in the assembled game folder; a map newer
+// than this program is kept.
 //
 //     make_maps <game folder>
 
@@ -13,17 +15,22 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Shell/World.h"
+#include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameSession.h"
 #include "World/OpponentTable.h"
 #include "World/WorldMap.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,17 +52,116 @@ struct SampleMap {
     int32_t lastYear;
     int32_t fewestOpponents;
     int32_t mostOpponents;
+    int32_t forests;     // stands of trees painted over the map
+    float coniferHeight; // above this ground height the stands are conifers
     const char* description;
 };
 
 const SampleMap kMaps[] = {
-    {"Green Hills.gmp", "SampleHills", 0.7f, 1830, 1850, 1900, 1, 3,
+    {"Green Hills.gmp", "SampleHills", 0.4f, 1830, 1850, 1900, 1, 3, 350, 1400.0f,
      "Rolling hills around a lake. Link the valley towns before your rivals do."},
-    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2,
+    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f,
      "Long ridges and narrow valleys: every mile of track must be won from the mountains."},
 };
 
 constexpr int32_t kSeats = 4;
+
+// The tree kinds of the stands: mixed broad-leaved forest and conifers.
+constexpr int32_t kBroadLeaved = 0, kConifers = 1;
+// Brush strokes per stand: each adds at most one tree to a cell of the stand; the woods before a
+// new game's camera are thicker.
+constexpr int32_t kStrokesPerStand = 14;
+constexpr int32_t kStrokesPerNearStand = 30;
+// The camera of a new game: this far from the point it looks at.
+constexpr float kStartDistance = 450.0f;
+// It looks north (toward +z) over the lake.
+constexpr float kStartHeading = 3.1415927f;
+
+// One stand of trees as the map editor's tree brush paints it: strokes over a circle of cells,
+// broad-leaved or conifers by the ground's height at its centre, grown trees (stages 4 to 6).
+void PaintStand(WorldMap& map, float x, float y, float radius, float coniferHeight,
+                int32_t strokes = kStrokesPerStand)
+{
+    const int32_t cx = std::clamp(int32_t(x), 0, map.GetCellsX() - 1);
+    const int32_t cy = std::clamp(int32_t(y), 0, map.GetCellsY() - 1);
+    const int32_t kind = map.GetVertexHeight(cx, cy) > coniferHeight ? kConifers : kBroadLeaved;
+    const int32_t stage = GetSyncRandom(4, 6);
+    for (int32_t stroke = 0; stroke < strokes; ++stroke)
+        map.PaintTrees(x, y, radius, 0, kind, stage, 1.0f, 0);
+}
+
+// The map's forests: stands at places of a fixed sequence (the same map every build), drawn from
+// a generator of this program: the game's synchronised generator, which the brush draws from,
+// comes back to the same draws after a few hundred.
+void PaintForests(WorldMap& map, const SampleMap& sample)
+{
+    const int32_t cellsX = map.GetCellsX(), cellsY = map.GetCellsY();
+    if (cellsX <= 0 || cellsY <= 0)
+        return;
+    uint32_t state = 2463534242u;
+    const auto across = [&state](int32_t cells) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return float(state >> 8) / 16777216.0f * float(cells);
+    };
+    for (int32_t n = 0; n < sample.forests; ++n) {
+        const float x = across(cellsX), y = across(cellsY);
+        PaintStand(map, x, y, 3.0f + across(6), sample.coniferHeight);
+    }
+}
+
+// Where a new game opens: the camera looks over the lake (the middle of the map without one) from
+// its near shore, with woods before it.
+void PlaceCamera(WorldMap& map, const SampleMap& sample)
+{
+    const int32_t cellsX = map.GetCellsX(), cellsY = map.GetCellsY();
+    double sumX = 0.0, sumY = 0.0;
+    int32_t water = 0;
+    for (int32_t y = 0; y < cellsY; ++y)
+        for (int32_t x = 0; x < cellsX; ++x)
+            if (map.IsWaterCell(x, y)) {
+                sumX += x;
+                sumY += y;
+                ++water;
+            }
+    const float lakeX = water ? float(sumX / water) : float(cellsX) * 0.5f;
+    const float lakeY = water ? float(sumY / water) : float(cellsY) * 0.5f;
+    const float lakeRadius = float(std::sqrt(double(water) / 3.14159265));
+    const float x = std::clamp(lakeX + 4.0f, 24.0f, float(cellsX) - 24.0f);
+    const float y = std::clamp(lakeY - lakeRadius - 3.0f, 24.0f, float(cellsY) - 24.0f);
+    PaintStand(map, x - 6.0f, y - 5.0f, 6.0f, sample.coniferHeight, kStrokesPerNearStand);
+    PaintStand(map, x + 6.0f, y - 3.0f, 5.0f, sample.coniferHeight, kStrokesPerNearStand);
+    PaintStand(map, x + 1.0f, y - 10.0f, 4.0f, sample.coniferHeight, kStrokesPerNearStand);
+    if (gptGameCamera) {
+        // Near enough to see the far shore and the sky over the hills beyond it.
+        gptGameCamera->SetView(kStartHeading, 0.0f, kStartDistance);
+        gptGameCamera->MoveToCell(x, y);
+    }
+}
+
+// The map's picture on the setup screen's pages: its colour map seen from above, the colour
+// picture's top row at the top (the colour map keeps the picture's bottom row first), opaque.
+void FillThumbnail(WorldMap& map, SScenarioArea& area)
+{
+    int32_t width = 0, height = 0;
+    const uint32_t* colours = map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
+    if (!colours)
+        return;
+    std::vector<uint32_t> pixels(size_t(kThumbnailSide) * kThumbnailSide, 0xFF000000u);
+    if (width > 0 && height > 0) {
+        for (int32_t y = 0; y < kThumbnailSide; ++y) {
+            const int32_t row = height - 1 - y * height / kThumbnailSide;
+            for (int32_t x = 0; x < kThumbnailSide; ++x)
+                pixels[size_t(y) * kThumbnailSide + size_t(x)] =
+                    0xFF000000u | colours[size_t(row) * size_t(width) + size_t(x * width / kThumbnailSide)];
+        }
+    }
+    map.UnlockColorMap(1);
+    // The area is a packed record: its pixels are copied in, never addressed in place.
+    std::memcpy(reinterpret_cast<uint8_t*>(&area) + offsetof(SScenarioArea, thumbnail), pixels.data(),
+                pixels.size() * sizeof(uint32_t));
+}
 
 // The header of the map: seat 0 the player's, seats 1..3 optional computer seats.
 void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
@@ -108,7 +214,12 @@ bool MakeMap(const SampleMap& map)
         ok = gptGameMap->GetSizeX() != before;
     }
     if (ok) {
+        PaintForests(*gptGameMap, map);
+        PlaceCamera(*gptGameMap, map);
+    }
+    if (ok) {
         FillScenarioHeader(session->scenarioArea.header, map);
+        FillThumbnail(*gptGameMap, session->scenarioArea);
         ok = session->SaveGameFile(map.fileName, 0) == 1;
     }
     session->Destroy();

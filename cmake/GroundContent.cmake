@@ -4,6 +4,7 @@
 
 add_executable(make_ground_textures "${CMAKE_SOURCE_DIR}/Tools/MakeGroundTextures.cpp")
 target_link_libraries(make_ground_textures PRIVATE velmora_all velmora_sanitizer_defaults)
+target_include_directories(make_ground_textures PRIVATE "${CMAKE_SOURCE_DIR}/Tools")
 
 set(ground_texture_stamp "${CMAKE_BINARY_DIR}/ground_texture_content.stamp")
 add_custom_command(OUTPUT "${ground_texture_stamp}"

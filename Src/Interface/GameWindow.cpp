@@ -186,6 +186,16 @@ GameWindow::GameWindow() : Window("Game.win")
     Window::SendControl(kImageSetDrawCallback, kGraphArea, reinterpret_cast<intptr_t>(&DrawCargoFlowGraph), 0, 0);
     if (sandbox || IsDayClock())
         Window::SendControl(kCommandSetHelpText, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
+    FitCameraToView();
+}
+
+void GameWindow::FitCameraToView()
+{
+    // The camera draws down to the lower edge of the 3D view the layout gives, so the view fills
+    // every row above the bottom interface.
+    const Control* view = FindControl(kViewId);
+    if (view && gptGameCamera)
+        gptGameCamera->SetViewBottom(view->ScreenY() + view->record.height);
 }
 
 GameWindow::~GameWindow()

@@ -69,6 +69,8 @@ public:
     void RefreshDateField();
     // The 3D view control exists and is visible.
     bool IsViewVisible() const;
+    // The game camera's view ends at the lower edge of the 3D view control.
+    void FitCameraToView();
     // Sets the lighting flag, shows or hides the lighting group and sets the alpha of its
     // picture; with `store` the flag also goes into the settings, which are saved, and the
     // day-light table is built again.

@@ -96,7 +96,7 @@ void GameCamera::Init(Ground* ground, float x, float y, float z, float distance)
     OrbitCamera::Init(ground, x, y, z, distance);
     ApplyPitchForDistance();
     SetView(kPi, 0.2f, 2048.0f);
-    SetScreenRect(0.0f, 0.0f, 1.0f, kViewBottom);
+    SetScreenRect(0.0f, 0.0f, 1.0f, mViewBottom);
     Constrain();
 }
 
@@ -139,7 +139,7 @@ int32_t GameCamera::LoadBlock(int32_t slot, int32_t version)
         if (read == tail && kBlockLayout.Read(version, image, stored, &block))
             std::memcpy(mBookmarks, block.bookmarks, sizeof mBookmarks);
     }
-    SetScreenRect(0.0f, 0.0f, 1.0f, kViewBottom);
+    SetScreenRect(0.0f, 0.0f, 1.0f, mViewBottom);
     Constrain();
     NormalizeHeading();
     return bytes;
@@ -329,11 +329,25 @@ void GameCamera::FocusOnObject(ModelInstance* object, float minDistance, float m
 
 void GameCamera::SetScreenLayout(int32_t full)
 {
-    SetScreenRect(0.0f, 0.0f, 1.0f, full ? 1.0f : kViewBottom);
+    SetScreenRect(0.0f, 0.0f, 1.0f, full ? 1.0f : mViewBottom);
     if (gptWorld)
         gptWorld->drawInterface = 1 - (full ? 1 : 0);
     Invalidate();
     mViewChangedB = 1;
+}
+
+void GameCamera::SetViewBottom(float bottom)
+{
+    // A layout's edge outside the screen (or none at all) keeps the view it had.
+    if (!(bottom > 0.0f && bottom <= 1.0f))
+        return;
+    const bool full = mScreenRect[3] >= 1.0f && mViewBottom < 1.0f;
+    mViewBottom = bottom;
+    if (!full) {
+        SetScreenRect(0.0f, 0.0f, 1.0f, bottom);
+        Invalidate();
+        mViewChangedB = 1;
+    }
 }
 
 void GameCamera::RequestRefresh()

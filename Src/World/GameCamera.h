@@ -6,6 +6,7 @@
 // databases and destroys it with itself; it is saved right after the world map. Main thread only.
 
 #include "Engine/Scene/OrbitCamera.h"
+#include "World/GameCameraConstants.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,10 @@ public:
     // Full: the view covers the screen and the interface is not drawn; else the view stands above
     // the bottom interface.
     void SetScreenLayout(int32_t full);
+    // Where the view above the bottom interface ends (fraction of the screen height): the game
+    // window gives the lower edge of its 3D view; a view that does not cover the whole screen
+    // takes it at once. Kept through resets and loaded blocks.
+    void SetViewBottom(float bottom);
     // After a change of the time of day: the scene's second pass redraws.
     void RequestRefresh();
     // After a change of the camera mode: the next update integrates.
@@ -261,6 +266,7 @@ private:
         float lastVolume;
     } mShake;
     int32_t mViewMode;
+    float mViewBottom = GameCameraConstants::kViewBottom;
 };
 
 extern GameCamera* gptGameCamera;

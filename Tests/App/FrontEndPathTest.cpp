@@ -5,13 +5,19 @@
 // camera pans, zooms and turns with the keys and the mouse. The child writes a screenshot at each
 // step; each must show something, and each camera step must change the view. Then the speed box
 // "5" is clicked and the clock and the date display must run, and the "+" button must zoom in.
+// Every shot of the game fills its 3D view with drawing (no band of one colour), and back at its
+// first view, with the clock held, Green Hills shows its trees.
 #include "App/Application.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ImageFiles.h"
+#include "Engine/Render/Scene.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
 #include "Interface/DemoWindows.h"
+#include "Interface/GameWindow.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"
 #include "Support/FileBytes.h"
 #include "Support/ProgramDriver.h"
@@ -24,6 +30,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -51,6 +58,14 @@ struct Driver {
     float distanceBefore = 0.0f;
 };
 Driver gDriver;
+
+// Where the game's camera first looked, to come back to it for the trees.
+struct CameraView {
+    float x = 0, y = 0, z = 0, heading = 0, pitch = 0, distance = 0;
+};
+CameraView gStartView;
+// The clock held still while the trees are shot, so that nothing but the tree pass changes.
+uint32_t gHeldTick = 0;
 
 void Note(const char* text)
 {
@@ -128,6 +143,62 @@ bool DriveZoomButtonStep(Driver& d)
     return true;
 }
 
+// The rows of the frame the game window's 3D view covers, noted for the parent.
+void NoteViewRows()
+{
+    const Control* view = gptGameWindow ? gptGameWindow->FindControl(GameWindow::kViewId) : nullptr;
+    if (!view)
+        return;
+    const float height = float(GfxFrameHeight());
+    char line[64];
+    std::snprintf(line, sizeof line, "view rows %d %d", int32_t(view->ScreenY() * height),
+                  int32_t((view->ScreenY() + view->record.height) * height));
+    Note(line);
+}
+
+void RememberStartView()
+{
+    if (!gptGameCamera)
+        return;
+    CameraView& v = gStartView;
+    gptGameCamera->GetTarget(v.x, v.y, v.z);
+    gptGameCamera->GetAngles(v.heading, v.pitch);
+    v.distance = gptGameCamera->GetDistance();
+}
+
+// The trees, after the camera steps: back at the first view, paused; then, with the clock held
+// (the water's frames and the clouds follow it), one shot with the tree pass and one without.
+// True when done.
+bool DriveTreeShots(Driver& d)
+{
+    if (d.frames == 1 && gptGameCamera && gptGameSession) {
+        gptGameSession->SetGameSpeed(0, 0, 0);
+        const CameraView& v = gStartView;
+        gptGameCamera->SetView(v.heading, v.pitch, v.distance);
+        gptGameCamera->MoveTargetTo(v.x, v.y, v.z);
+    }
+    if (d.frames == 40) {
+        gHeldTick = OsTickCount();
+        OsSetTickSource([] { return gHeldTick; });
+    }
+    if (d.frames == 43 && gptWorld) {
+        Shot("trees");
+        if (const Scene* scene = GetWorldScene()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "trees drawn %d", scene->treesDrawn);
+            Note(line);
+        }
+        gptWorld->Settings().drawTrees = 0;
+    }
+    if (d.frames == 46 && gptWorld) {
+        Shot("no trees");
+        gptWorld->Settings().drawTrees = 1;
+        OsSetTickSource(nullptr);
+        return true;
+    }
+    return false;
+}
+
 // One step of the script a frame, by what the program shows.
 void DriveFrame()
 {
@@ -180,6 +251,8 @@ void DriveFrame()
                 Note("in game");
             if (d.frames >= 40) {
                 Shot("game");
+                NoteViewRows();
+                RememberStartView();
                 PlatformQueuePointerMotion(cx, cy, 0, 0);
                 PlatformQueueKey(true, kKeyRight, 0);
                 Next();
@@ -235,7 +308,11 @@ void DriveFrame()
         if (DriveZoomButtonStep(d))
             Next();
         break;
-    case 11:
+    case 11: // the trees of the first view
+        if (DriveTreeShots(d))
+            Next();
+        break;
+    case 12:
         Note("done");
         PlatformQueueWindowEvent(PlatformEventKind::Quit);
         Next();
@@ -277,6 +354,58 @@ double ChangedShare(const TgaPicture& a, const TgaPicture& b)
     return double(changed) / double(a.argb.size());
 }
 
+// The longest run of rows between `top` and `bottom` that are all of one colour, the same one.
+int32_t LongestOneColourBand(const TgaPicture& picture, int32_t top, int32_t bottom)
+{
+    int32_t longest = 0, run = 0;
+    uint32_t runColour = 0;
+    for (int32_t y = std::max(0, top); y < std::min(bottom, picture.height); ++y) {
+        const uint32_t* row = picture.argb.data() + size_t(y) * size_t(picture.width);
+        const uint32_t colour = row[0] & 0xFFFFFFu;
+        bool plain = true;
+        for (int32_t x = 1; x < picture.width && plain; ++x)
+            plain = (row[x] & 0xFFFFFFu) == colour;
+        run = !plain ? 0 : run > 0 && colour == runColour ? run + 1 : 1;
+        runColour = colour;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Two numbers noted after `label` in the child's log; false when it has no such line.
+bool NotedNumbers(const std::string& log, const std::string& label, int32_t& a, int32_t& b)
+{
+    const size_t at = log.find(label + " ");
+    return at != std::string::npos && std::sscanf(log.c_str() + at + label.size(), "%d %d", &a, &b) >= 1;
+}
+
+// The 3D view's rows above the bar are drawn in every shot of the game.
+void ExpectTheViewFilled(const TempFolder& copy, const std::string& log)
+{
+    int32_t top = 0, bottom = 0;
+    ASSERT_TRUE(NotedNumbers(log, "view rows", top, bottom)) << log;
+    ASSERT_GT(bottom - top, 100) << "the 3D view's rows";
+    for (const char* name : {"game", "pan", "zoom", "turn", "drag", "before zoom in", "zoom in", "trees", "no trees"}) {
+        const TgaPicture shot = ReadShot(copy, name);
+        ASSERT_GT(shot.width, 0) << name << " was not taken\n" << log;
+        EXPECT_LT(LongestOneColourBand(shot, top, bottom), (bottom - top) / 10)
+            << name << ": a band of one colour in the 3D view (rows " << top << " to " << bottom << ")";
+    }
+}
+
+// The first view of Green Hills with its trees and without: the tree pass draws what differs.
+void ExpectTreesOnGreenHills(const TempFolder& copy, const std::string& log)
+{
+    const TgaPicture trees = ReadShot(copy, "trees");
+    const TgaPicture bare = ReadShot(copy, "no trees");
+    ASSERT_GT(trees.width, 0) << log;
+    ASSERT_GT(bare.width, 0) << log;
+    int32_t drawn = 0, unused = 0;
+    NotedNumbers(log, "trees drawn", drawn, unused);
+    EXPECT_GT(ChangedShare(trees, bare), 0.02) << "no trees to be seen on Green Hills (the tree pass counted " << drawn
+                                               << ")";
+}
+
 TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
@@ -301,6 +430,9 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     EXPECT_NE(log.find("date moved"), std::string::npos) << "speed 5 did not run the clock:\n" << log;
     EXPECT_NE(log.find("zoomed in"), std::string::npos) << "\"+\" did not zoom in:\n" << log;
     EXPECT_GT(ChangedShare(ReadShot(copy, "before zoom in"), ReadShot(copy, "zoom in")), 0.02) << "\"+\" left the view";
+
+    ExpectTheViewFilled(copy, log);
+    ExpectTreesOnGreenHills(copy, log);
 }
 
 } // namespace

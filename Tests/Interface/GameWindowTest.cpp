@@ -21,6 +21,7 @@
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
+#include "World/GameCamera.h"
 #include "World/GameObject3D.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -253,6 +254,19 @@ TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
         EXPECT_EQ(session->Session().GetSpeed(), speed);
         EXPECT_TRUE(checked(speed)) << speed;
     }
+}
+
+TEST_F(GameWindowTest, TheCamerasViewReachesTheLowerEdgeOfThe3DView)
+{
+    ASSERT_NE(gptGameCamera, nullptr);
+    float left, top, right, bottom;
+    gptGameCamera->GetScreenRect(left, top, right, bottom);
+    EXPECT_FLOAT_EQ(bottom, 0.8f) << "the layout's view ends at 0.8";
+    EXPECT_FLOAT_EQ(top, 0.0f);
+    gptGameCamera->SetScreenLayout(1);
+    gptGameCamera->SetScreenLayout(0);
+    gptGameCamera->GetScreenRect(left, top, right, bottom);
+    EXPECT_FLOAT_EQ(bottom, 0.8f) << "the interface shown again gives the view back its edge";
 }
 
 // A box pressed with the mouse: its press carries the box's id in the id and its new state in the

@@ -550,6 +550,37 @@ TEST_F(GameCameraBlockTest, ALoadedHeadingComesIntoOneTurn)
     EXPECT_FLOAT_EQ(bottom, 0.7f);
 }
 
+TEST_F(GameCameraBlockTest, TheViewEndsWhereTheWindowsViewEndsThroughLayoutsAndLoads)
+{
+    const auto bottom = [&] {
+        float left, top, right, lower;
+        camera().GetScreenRect(left, top, right, lower);
+        return lower;
+    };
+    camera().SetViewChanged(0);
+    camera().SetViewBottom(0.9f);
+    EXPECT_FLOAT_EQ(bottom(), 0.9f) << "a view above the interface takes the new edge at once";
+    EXPECT_EQ(camera().GetViewChanged(), 1);
+    // Edges off the screen keep the one there is.
+    for (const float wrong : {0.0f, -0.2f, 1.5f}) {
+        camera().SetViewBottom(wrong);
+        EXPECT_FLOAT_EQ(bottom(), 0.9f) << wrong;
+    }
+    camera().SetScreenLayout(1);
+    camera().SetViewBottom(0.8f);
+    EXPECT_FLOAT_EQ(bottom(), 1.0f) << "a view over the whole screen stays so";
+    camera().SetScreenLayout(0);
+    EXPECT_FLOAT_EQ(bottom(), 0.8f);
+    // A camera placed again, or read from a saved block, keeps the window's edge.
+    camera().Reset();
+    camera().Init(&f.Map(), GameCameraFixture::kStartX, 0.0f, GameCameraFixture::kStartZ, 768.0f);
+    EXPECT_FLOAT_EQ(bottom(), 0.8f);
+    const std::string block = SaveCamera(camera());
+    bool tagFollows = false;
+    LoadCamera(camera(), block, 31000, tagFollows);
+    EXPECT_FLOAT_EQ(bottom(), 0.8f);
+}
+
 TEST_F(GameCameraBlockTest, TheSavedGamesVersionChoosesTheLayout)
 {
     const std::string old = bytes.substr(0, 440) + bytes.substr(536);

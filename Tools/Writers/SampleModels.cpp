@@ -6,11 +6,13 @@
 #include "Writers/AnimationFileWriter.h"
 #include "Writers/GameFileWriter.h"
 #include "Writers/ModelFileWriter.h"
+#include "Writers/SampleNoise.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -118,16 +120,20 @@ std::string WindmillAnimation()
     return WriteAnimationFile({binding}, {turn});
 }
 
-// A dome of `rings` rings of `segments` quads over a circle of radius r, its top `height` up,
-// seen from inside; its texture runs once around and from the rim to the top.
-FileMesh DomeMesh(float r, float height, int32_t segments, int32_t rings, float base)
+// The sky's sphere around the eye, seen from inside: `segments` quads around, `rings` from the
+// nadir to the zenith, `radius` wide, `height` up to the zenith and `depth` down to the nadir. Its
+// texture runs once around, and from the zenith (v 0) through the horizon (v 0.5) to the nadir
+// (v 1), so the sky shows beyond the map's edge too.
+FileMesh DomeMesh(float radius, float height, float depth, int32_t segments, int32_t rings)
 {
+    constexpr float kHalfPi = 1.5707963f;
     FileMesh mesh;
     for (int32_t ring = 0; ring <= rings; ++ring) {
-        const float a = float(ring) / float(rings) * 1.5707963f;
+        const float a = kHalfPi - float(ring) / float(rings) * 2.0f * kHalfPi;
+        const float up = a >= 0.0f ? height * std::sin(a) : depth * std::sin(a);
         for (int32_t s = 0; s <= segments; ++s) {
             const float b = float(s) / float(segments) * 6.2831853f;
-            mesh.points.push_back(At(r * std::cos(a) * std::cos(b), base + height * std::sin(a), r * std::cos(a) * std::sin(b)));
+            mesh.points.push_back(At(radius * std::cos(a) * std::cos(b), up, radius * std::cos(a) * std::sin(b)));
         }
     }
     const uint32_t row = uint32_t(segments + 1);
@@ -147,6 +153,80 @@ FileMesh DomeMesh(float r, float height, int32_t segments, int32_t rings, float 
         }
     }
     return mesh;
+}
+
+uint32_t Argb(float a, float r, float g, float b)
+{
+    const auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+std::string TgaBytes(const std::vector<uint32_t>& argb, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> bytes;
+    EncodeTga(argb.data(), width, height, true, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The dome's picture, from the zenith (top row) to the nadir: the scene lays it over the fog
+// colour of the hour twice over, so mid grey is the fog colour itself. Deep blue overhead, paling
+// quickly toward a thin band of the fog's own colour at the horizon, where the fogged terrain
+// meets it, and below it a haze deepening to blue again, which shows beyond the map's edge.
+std::string DomePicture()
+{
+    struct Stop {
+        float v, r, g, b;
+    };
+    static constexpr Stop kStops[] = {{0.0f, 0.14f, 0.27f, 0.56f}, {0.3f, 0.2f, 0.33f, 0.56f},
+                                      {0.46f, 0.3f, 0.4f, 0.55f},  {0.5f, 0.5f, 0.5f, 0.5f},
+                                      {0.56f, 0.44f, 0.46f, 0.5f}, {1.0f, 0.3f, 0.37f, 0.5f}};
+    constexpr int32_t kWidth = 4, kHeight = 128;
+    std::vector<uint32_t> picture(size_t(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const float v = float(y) / float(kHeight - 1);
+        size_t k = 1;
+        while (k + 1 < std::size(kStops) && kStops[k].v < v)
+            ++k;
+        const Stop& p = kStops[k - 1];
+        const Stop& q = kStops[k];
+        const float f = std::clamp((v - p.v) / (q.v - p.v), 0.0f, 1.0f);
+        const uint32_t colour = Argb(1.0f, p.r + (q.r - p.r) * f, p.g + (q.g - p.g) * f, p.b + (q.b - p.b) * f);
+        for (int32_t x = 0; x < kWidth; ++x)
+            picture[size_t(y) * kWidth + size_t(x)] = colour;
+    }
+    return TgaBytes(picture, kWidth, kHeight);
+}
+
+// The clouds' picture, which the cloud sheet repeats: white heaps with clear sky between them
+// (the scene doubles the grey and takes the alpha as the weather's cover).
+std::string CloudPicture()
+{
+    constexpr int32_t kSide = 128;
+    std::vector<uint32_t> picture(size_t(kSide) * kSide);
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            const float n = float(0.6 * SampleNoise(x / 16.0, y / 16.0, 8, 31) + 0.4 * SampleNoise(x / 6.4, y / 6.4, 20, 32));
+            const float cover = std::clamp((n - 0.45f) * 3.0f, 0.0f, 1.0f);
+            const float grey = 0.44f + 0.06f * n;
+            picture[size_t(y) * kSide + size_t(x)] = Argb(cover, grey, grey, grey + 0.01f);
+        }
+    }
+    return TgaBytes(picture, kSide, kSide);
+}
+
+// A round disc in its square (the sun, the moon): the colour inside, clear outside.
+std::string DiscPicture(float r, float g, float b)
+{
+    constexpr int32_t kSide = 32;
+    std::vector<uint32_t> picture(size_t(kSide) * kSide);
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            const float dx = (float(x) + 0.5f) / kSide - 0.5f, dy = (float(y) + 0.5f) / kSide - 0.5f;
+            const bool inside = dx * dx + dy * dy <= 0.2f;
+            picture[size_t(y) * kSide + size_t(x)] = inside ? Argb(1.0f, r, g, b) : 0u;
+        }
+    }
+    return TgaBytes(picture, kSide, kSide);
 }
 
 // A flat square of side s facing the centre of the sky from `distance` away along the height axis
@@ -229,7 +309,7 @@ std::string LightModel(const std::vector<FilePoint>& points, const float colour[
 
 std::vector<SampleModelFile> SkyModelFiles()
 {
-    FileMesh dome = DomeMesh(8000.0f, 5000.0f, 16, 6, 0.0f);
+    FileMesh dome = DomeMesh(8000.0f, 5000.0f, 3000.0f, 32, 16);
     return {
         {"Clouds_body.3dv", CloudSheet()},
         {"Dome_body.3dv", OneMeshModel(dome)},
@@ -237,6 +317,10 @@ std::vector<SampleModelFile> SkyModelFiles()
         {"Moon_body.3dv", SkyDisc(200.0f, -7000.0f)},
         {"Stars_Body.3dv", StarPoints()},
         {"Selection_body.3dv", SelectionRing()},
+        {std::string(kDomeTexture) + "_A.tga", DomePicture()},
+        {std::string(kCloudsTexture) + "_A.tga", CloudPicture()},
+        {std::string(kSunTexture) + "_A.tga", DiscPicture(0.5f, 0.49f, 0.42f)},
+        {std::string(kMoonTexture) + "_A.tga", DiscPicture(0.44f, 0.45f, 0.48f)},
     };
 }
 

@@ -6,6 +6,8 @@
 // with the textures they name ("<name>_A.tga"). Apart from them, the scene's sky and selection
 // marker ("Data\3D\").
 
+#include "Engine/Render/SkyTextures.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,14 +33,15 @@ inline constexpr const char* kSampleGlowModel = "Light_Glow.3dv";
 inline constexpr const char* kSampleBeamModel = "Light_Beam.3dv";
 
 std::vector<SampleModelFile> SampleModelFiles();
-// The sky the scene loads (clouds, dome, sun, moon, stars) and its selection marker; within the
-// sky's 6,000 vertices together.
+// The sky the scene loads (clouds, dome, sun, moon, stars) and its selection marker, within the
+// sky's 6,000 vertices together, with the pictures of the dome, the clouds, the sun and the moon
+// ("<name>_A.tga" of the names the scene gives them).
 std::vector<SampleModelFile> SkyModelFiles();
 
 // Writes the models and their textures into "data\3D\" of the working directory (the game folder),
 // through the program's own file layer; false when a file cannot be written.
 bool WriteSampleModels();
-// Writes the sky models into "Data\3D\" of the working directory, beside the other 3D content of
+// Writes the sky models and their pictures into "Data\3D\" of the working directory, beside the other 3D content of
 // the game folder; false when a file cannot be written.
 bool WriteSkyModels();
 // A small plain texture "data\3D\<name>_A.tga" in the colour (ARGB); false when it cannot be

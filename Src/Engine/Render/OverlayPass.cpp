@@ -56,11 +56,12 @@ void Scene::CreateStageSets()
     // so that the brightness of both sets agrees; the alpha is the vertex's own.
     renderer->SetAlphaStage(0, kGfxArgDiffuse, kGfxOpSelectArg1, kGfxArgCurrent, 0);
     stageSetUntextured = renderer->CopyStageStates();
-    // The terrain: the colour map lit, times the ground layer of the second stage.
+    // The terrain: the colour map lit, times the ground layer of the second stage; both are
+    // textured stages, so both take their operation.
     renderer->SetColorStage(0, kGfxArgTexture, op, kGfxArgDiffuse, 0);
     renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpSelectArg1, kGfxArgDiffuse, 0);
     if (renderer->GetStageCount() > 1) {
-        renderer->SetColorStage(1, kGfxArgTexture, kGfxOpModulate, kGfxArgCurrent, 0);
+        renderer->SetColorStage(1, kGfxArgTexture, op, kGfxArgCurrent, 0);
         renderer->SetAlphaStage(1, kGfxArgTexture, kGfxOpSelectArg2, kGfxArgCurrent, 0);
     }
     stageSetTerrain = renderer->CopyStageStates();

@@ -1,15 +1,20 @@
-// The sky of the scene: its models (clouds, dome, sun, moon, stars) with the selection marker,
+// The sky of the scene: its models (clouds, dome, sun, moon, stars, the first four with their
+// textures) with the selection marker,
 // and the sky's vertices in the renderer's static buffer, each part checked against what is left
 // before it is written.
 #include "Engine/Render/Scene.h"
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/SkyTextures.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/MeshVertex.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/ModelInstance.h"
 
 namespace {
+
+constexpr uint8_t kSkyDetailClass = 32;
 
 // The vertices a sky part takes: its points for the stars, three per triangle for the others.
 int32_t SkyPartVertices(ModelInstance* model, bool points)
@@ -24,12 +29,16 @@ int32_t SkyPartVertices(ModelInstance* model, bool points)
 
 void Scene::LoadSkyModels()
 {
-    // A model the game folder does not hold ends the program in the pack system.
-    skyModels[kSkyClouds] = CreateObject<ModelInstance>(nullptr, "Clouds_body.3dv", nullptr);
-    skyModels[kSkyDome] = CreateObject<ModelInstance>(nullptr, "Dome_body.3dv", nullptr);
-    skyModels[kSkySun] = CreateObject<ModelInstance>(nullptr, "Sun_body.3dv", nullptr);
-    skyModels[kSkyMoon] = CreateObject<ModelInstance>(nullptr, "Moon_body.3dv", nullptr);
+    // A model or texture the game folder does not hold ends the program in the pack system.
+    skyModels[kSkyClouds] = CreateObject<ModelInstance>(nullptr, "Clouds_body.3dv", kCloudsTexture);
+    skyModels[kSkyDome] = CreateObject<ModelInstance>(nullptr, "Dome_body.3dv", kDomeTexture);
+    skyModels[kSkySun] = CreateObject<ModelInstance>(nullptr, "Sun_body.3dv", kSunTexture);
+    skyModels[kSkyMoon] = CreateObject<ModelInstance>(nullptr, "Moon_body.3dv", kMoonTexture);
     skyModels[kSkyStars] = CreateObject<ModelInstance>(nullptr, "Stars_Body.3dv", nullptr);
+    // The clouds and the dome cover the whole view: their textures keep a fixed detail.
+    for (const int32_t part : {kSkyClouds, kSkyDome})
+        if (Texture* texture = skyModels[part] ? skyModels[part]->GetTexture() : nullptr)
+            texture->detailClass = kSkyDetailClass;
     if (skyModels[kSkyDome])
         skyModels[kSkyDome]->SetPosition(0.0f, -18.0f, 0.0f);
     if (skyModels[kSkySun])

@@ -45,8 +45,9 @@ void Scene::CreateSkyStageSets()
     r.SetColorStage(0, kGfxArgFactor | kGfxArgAlphaReplicate, kGfxOpSelectArg1, kGfxArgCurrent, 0);
     r.SetAlphaStage(0, kGfxArgFactor, kGfxOpSelectArg1, kGfxArgCurrent, 0);
     stageSetStars = r.CopyStageStates();
-    // The dome: its texture in the fog colour of the texture factor, times its second texture.
-    r.SetColorStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgFactor, 0);
+    // The dome: its texture in the fog colour of the texture factor (through the textured
+    // stages' operation), times its second texture.
+    r.SetColorStage(0, kGfxArgTexture, op, kGfxArgFactor, 0);
     r.SetAlphaStage(0, kGfxArgTexture, kGfxOpSelectArg1, kGfxArgCurrent, 0);
     if (r.GetStageCount() > 1) {
         r.SetColorStage(1, kGfxArgTexture, kGfxOpModulate, kGfxArgCurrent, 0);
@@ -101,6 +102,8 @@ void Scene::DrawSky(Ground* ground)
     if (twoStageSky) {
         r.PushStageStates(stageSetDome);
         r.SetTextureFactorAlpha(0);
+        // The sample dome has no second texture: its stage takes none rather than an earlier pass's.
+        r.SetTexture(1, nullptr);
         const float tilt = (1.0f - float(effectiveWeather) / 255.0f) * std::sin(-sunAngle) * 0.1f;
         drawPart(kSkyDome, SkyOrientation(0.0f, 0.0f, tilt, skyModels[kSkyDome]), false);
         r.PopStageStates(1);

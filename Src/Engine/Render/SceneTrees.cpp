@@ -5,6 +5,7 @@
 
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/SceneTables.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LitVertex.h"
 #include "Engine/Scene/Model.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int32_t kTreeFlushAt = 62952;
 constexpr int32_t kTreeReserve = 8192;
 constexpr int32_t kColouredVertexCount = 65000;
+// The tree texture is kept at this detail while trees are drawn.
+constexpr uint8_t kTreeDetailClass = 191;
 
 // The level-of-detail meshes of a tree model (group 0); 0 without any.
 int32_t MeshCount(ModelInstance* model)
@@ -63,9 +66,13 @@ void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
     const int32_t modelDistance = ground->GetNearDrawRange();
     const float fadeStart = float(range / 2);
     const float fadeRange = std::max(1.0f, float(range - range / 2) / 2.0f);
+    // Every tree takes the terrain's tree texture in use ("Trees", or "Stumps" beside it); slot 0
+    // is the water's, so a terrain without tree types gives none.
+    Texture* treeTexture = ground->treeTextureInUse > 0 ? ground->GetTextureSlot(ground->treeTextureInUse) : nullptr;
+    if (treeTexture)
+        treeTexture->detailClass = kTreeDetailClass;
 
     LitVertex* out = nullptr;
-    Texture* bound = nullptr;
     bool begun = false;
     auto flush = [&]() {
         if (out) {
@@ -98,8 +105,7 @@ void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
             renderer->SetAddressClamp(0);
             renderer->SetColorStage(0, kGfxArgTexture, renderer->GetTextureColourOp(), kGfxArgDiffuse, 1);
             renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgDiffuse, 1);
-            // The stage may still hold the texture of an earlier pass; `bound` starts as none.
-            renderer->SetTexture(0, nullptr);
+            renderer->SetTexture(0, treeTexture);
         }
         for (int32_t b = 0; b < TreeChunk::kBlocks; ++b) {
             TreeBlock* block = chunk->GetBlock(b);
@@ -131,16 +137,19 @@ void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
                 if (count == 0 || state == 0x0F)
                     continue;
                 treesDrawn += count;
-                // CellIndex is (x % 4) * 4 + y % 4.
-                const int32_t cellX = blockX + c / 4;
-                const int32_t cellZ = blockZ + c % 4;
+                // CellIndex is (x % 4) * 4 + y % 4; the lookup takes the cell within its chunk
+                // and gives the tree's place from the chunk's origin.
+                const int32_t cellX = blockX - chunk->cellX + c / 4;
+                const int32_t cellZ = blockZ - chunk->cellY + c % 4;
                 for (int32_t j = 0; j < count; ++j) {
                     float x = 0.0f, z = 0.0f;
                     ModelInstance* model = nullptr;
                     uint8_t slot = 0;
-                    ground->GetTreeInstance(cellX, cellZ, j, cell[1], &x, &z, &model, &slot);
-                    if (!model || (slot < 4 && (state >> slot) & 1))
+                    if (!ground->GetTreeInstance(cellX, cellZ, j, cell[1], &x, &z, &model, &slot) || !model ||
+                        (slot < 4 && (state >> slot) & 1))
                         continue;
+                    x += chunk->worldX;
+                    z += chunk->worldZ;
                     int32_t level = 0;
                     if (far && camera && MeshCount(model) > 1) {
                         model->BuildFacingCopy(*camera, frameStamp, 1);
@@ -149,19 +158,14 @@ void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
                     const int32_t n = MeshVertices(model, level);
                     if (n <= 0 || n > kTreeReserve)
                         continue;
-                    Texture* texture = model->GetTexture();
                     // Room is checked before the tree is written: a full buffer is drawn first.
-                    if (out && (texture != bound || colouredWrite + n > kTreeFlushAt))
+                    if (out && colouredWrite + n > kTreeFlushAt)
                         flush();
                     if (!out) {
                         if (colouredWrite < 0 || colouredWrite > kColouredVertexCount - kTreeReserve)
                             colouredWrite = -1;
                         if (!reserve(kTreeReserve))
                             return;
-                    }
-                    if (texture != bound) {
-                        renderer->SetTexture(0, texture);
-                        bound = texture;
                     }
                     const float y = block->midHeight + float(int8_t(cell[2 + j])) * block->heightStep;
                     int32_t written = 0;

@@ -172,10 +172,16 @@ std::string PlateModel(float s, int32_t triangles)
 Ground* MakeLakeTerrain(int32_t cells, int32_t shore)
 {
     auto* ground = CreateObject<Ground>();
-    ground->Create(cells, cells, "ColorMap");
+    ShapeLakeTerrain(*ground, cells, shore);
+    return ground;
+}
+
+void ShapeLakeTerrain(Ground& ground, int32_t cells, int32_t shore)
+{
+    ground.Create(cells, cells, "ColorMap");
     const int32_t stride = cells + 1;
-    float* heights = ground->GetHeightField()[0];
-    uint8_t* types = ground->GetGroundTypeMap();
+    float* heights = ground.GetHeightField()[0];
+    uint8_t* types = ground.GetGroundTypeMap();
     for (int32_t j = 0; j <= cells; ++j) {
         for (int32_t i = 0; i <= cells; ++i) {
             const bool lake = i < shore;
@@ -183,8 +189,7 @@ Ground* MakeLakeTerrain(int32_t cells, int32_t shore)
             types[i + j * stride] = lake ? 0 : 2;
         }
     }
-    ground->RecomputeRect(0, 0, cells, cells);
-    return ground;
+    ground.RecomputeRect(0, 0, cells, cells);
 }
 
 uint32_t GlWorld::PresentAndRead(int32_t x, int32_t y)

@@ -80,6 +80,8 @@ class Ground;
 // A terrain of cells x cells: land at height 40 from vertex column `shore` on, a lake at height 0
 // left of it.
 Ground* MakeLakeTerrain(int32_t cells, int32_t shore);
+// The same land and lake given to a terrain made by the caller (of a class of its own).
+void ShapeLakeTerrain(Ground& ground, int32_t cells, int32_t shore);
 
 // A model file of one square plate of side s lying flat, its front facing up; its two triangles
 // repeated to make `triangles` in all.

@@ -112,10 +112,12 @@ TEST_F(SceneFrameTest, LandLakeAndSkyStandWhereTheCamerasSeeThem)
     EXPECT_GT(Blue(lakeColour) - Red(lakeColour), Blue(landColour) - Red(landColour) + 20)
         << ColourText(lakeColour) << " " << ColourText(landColour);
     // Low over the land, looking along it toward the horizon: sky above, ground below. Without
-    // the clouds the dome is the fog colour the frame was cleared with.
+    // the clouds the dome lays its blue over the fog colour the frame was cleared with.
     gl.world().Settings().drawClouds = 0;
     const auto along = Frame(land, middle + 1500.0f, land, 300.0f, 5.0f * 92.0f);
-    EXPECT_EQ(Pixel(along, 0.5f, 0.02f), Sky());
+    const uint32_t sky = Pixel(along, 0.5f, 0.02f);
+    EXPECT_GT(Blue(sky) - Red(sky), Blue(Sky()) - Red(Sky()) + 20) << ColourText(sky);
+    EXPECT_NE(Pixel(along, 0.5f, 0.98f), sky);
     EXPECT_NE(Pixel(along, 0.5f, 0.98f), Sky());
 }
 
@@ -205,6 +207,103 @@ TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
     ASSERT_EQ(scene().fullRedraw, 0);
     ground->SetTreeType(44, 32, 2);
     EXPECT_EQ(scene().fullRedraw, 1);
+    ground->DestroyTreeModels();
+}
+
+// A terrain whose tree lookup is the world map's: it knows the cells of one chunk only (0..15)
+// and places every tree in the middle of its cell, measured from the chunk's corner.
+class ChunkTreeGround : public Ground {
+public:
+    int32_t GetTreeInstance(int32_t cellX, int32_t cellY, int32_t, int32_t, float* x, float* z, ModelInstance** model,
+                            uint8_t* flag) override
+    {
+        if (cellX < 0 || cellY < 0 || cellX >= 16 || cellY >= 16)
+            return 0;
+        if (x)
+            *x = float(cellX) * 92.0f + 46.0f;
+        if (z)
+            *z = float(cellY) * 92.0f + 46.0f;
+        if (model) {
+            *model = GetTreeModel(0);
+            if (flag)
+                *flag = 0;
+        }
+        return 1;
+    }
+};
+
+// Trees of any chunk stand on their own cells: the lookup is asked for the cell within the chunk
+// and its place is measured from the chunk's corner.
+TEST_F(SceneFrameTest, TreesOfEveryChunkStandOnTheirCells)
+{
+    gl.started.folder.Write("Data/3D/Tree.3dv", TreeModel());
+    gptPackSystem->RescanLooseFiles();
+    auto* chunked = CreateObject<ChunkTreeGround>();
+    ShapeLakeTerrain(*chunked, kCells, kShoreColumn);
+    chunked->AddTreeModel(CreateObject<ModelInstance>(nullptr, "Tree.3dv", nullptr), 'A', 1.0f);
+    Ground* lake = ground;
+    ground = chunked;
+    struct Case {
+        const char* name;
+        int32_t x, z; // a 4 x 4 wood from this cell on
+    };
+    scene().SetTimeOfDay(8, 0, 0);
+    for (const Case c : {Case{"chunk (0, 1)", 26, 18}, Case{"chunk (2, 1)", 42, 30}, Case{"chunk (3, 3)", 50, 50}}) {
+        const float tx = float(c.x + 2) * 92.0f, tz = float(c.z + 2) * 92.0f;
+        const auto bare = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+        for (int32_t x = c.x; x < c.x + 4; ++x)
+            for (int32_t z = c.z; z < c.z + 4; ++z)
+                chunked->AddTrees(x, z, 1, 1);
+        const auto wooded = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+        EXPECT_EQ(scene().treesDrawn, 16) << c.name;
+        EXPECT_NE(Pixel(wooded, 0.5f, 0.5f), Pixel(bare, 0.5f, 0.5f)) << c.name << " " << ColourText(Pixel(wooded, 0.5f, 0.5f));
+        for (int32_t x = c.x; x < c.x + 4; ++x)
+            for (int32_t z = c.z; z < c.z + 4; ++z)
+                chunked->RemoveTrees(x, z, 6);
+    }
+    ground = lake;
+    chunked->DestroyTreeModels();
+    DestroyObject(chunked);
+}
+
+// A picture loaded into the terrain's next free texture slot, as the tree types load "Trees".
+struct TextureSlotLoader : Ground {
+    static int32_t Load(Ground& ground, const char* name)
+    {
+        return (ground.*(&TextureSlotLoader::LoadTextureSlot))(name);
+    }
+};
+
+// Tree models name no texture of their own: every tree shows the terrain's tree texture in use,
+// which the game switches between "Trees" and "Stumps".
+TEST_F(SceneFrameTest, TreesShowTheTerrainsTreeTextureInUse)
+{
+    gl.started.folder.Write("Data/3D/Tree.3dv", TreeModel());
+    gl.started.folder.Write("Data/2D/LeafRed_A.tga", TgaFile(Plain(4, 4, 0xFFFF2020u), 4, 4));
+    gl.started.folder.Write("Data/2D/LeafBlue_A.tga", TgaFile(Plain(4, 4, 0xFF2020FFu), 4, 4));
+    gptPackSystem->RescanLooseFiles();
+    for (int32_t i = 0; i < 6; ++i)
+        ground->AddTreeModel(CreateObject<ModelInstance>(nullptr, "Tree.3dv", nullptr), 'A', 1.0f);
+    const int32_t red = TextureSlotLoader::Load(*ground, "LeafRed");
+    const int32_t blue = TextureSlotLoader::Load(*ground, "LeafBlue");
+    ASSERT_GT(red, 0);
+    ASSERT_GT(blue, 0);
+    for (int32_t x = 42; x < 46; ++x)
+        for (int32_t z = 30; z < 34; ++z)
+            ground->AddTrees(x, z, 1, 1);
+    const float tx = 44.0f * 92.0f + 40.0f, tz = 32.0f * 92.0f + 40.0f;
+    struct Case {
+        int32_t slot;
+        bool redder;
+    };
+    for (const Case c : {Case{red, true}, Case{blue, false}}) {
+        ground->treeTextureInUse = c.slot;
+        const auto frame = Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+        ASSERT_EQ(scene().treesDrawn, 16);
+        const uint32_t tree = Pixel(frame, 0.5f, 0.5f);
+        EXPECT_EQ(Red(tree) > Blue(tree) + 60, c.redder) << ColourText(tree);
+        EXPECT_EQ(Blue(tree) > Red(tree) + 60, !c.redder) << ColourText(tree);
+    }
     ground->DestroyTreeModels();
 }
 

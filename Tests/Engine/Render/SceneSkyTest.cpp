@@ -88,7 +88,13 @@ protected:
     OrbitCamera camera;
 };
 
-TEST_F(SceneSkyTest, TheSunShinesWhereItStandsInTheSkyAndTheDomeAroundItIsTheFogColour)
+// The dome's blue over the fog colour: bluer than the clear colour (the fog's) by a margin.
+bool BluerThan(uint32_t colour, uint32_t reference)
+{
+    return Channel(colour, 0) - Channel(colour, 16) > Channel(reference, 0) - Channel(reference, 16) + 20;
+}
+
+TEST_F(SceneSkyTest, TheSunShinesWhereItStandsInTheSkyAndTheDomeAroundItIsBlue)
 {
     gl.world().Settings().drawClouds = 0;
     scene().SetTimeOfDay(9, 0, 0);
@@ -98,7 +104,8 @@ TEST_F(SceneSkyTest, TheSunShinesWhereItStandsInTheSkyAndTheDomeAroundItIsTheFog
     const auto toward = Frame(eye, sun);
     const uint32_t centre = Pixel(toward, 0.5f, 0.5f);
     EXPECT_GT(Channel(centre, 16) + Channel(centre, 8) + Channel(centre, 0), 3 * 240) << ColourText(centre);
-    EXPECT_EQ(Pixel(toward, 0.5f, 0.1f), Sky()) << "the dome beside the sun";
+    const uint32_t beside = Pixel(toward, 0.5f, 0.1f);
+    EXPECT_TRUE(BluerThan(beside, Sky())) << "the dome beside the sun: " << ColourText(beside);
     EXPECT_TRUE(scene().skyPartsDrawn & (1 << Scene::kSkySun));
     // Looking at it, the flare sees the sun at the centre and nothing hiding it but the minimum.
     float sx, sy;
@@ -108,7 +115,9 @@ TEST_F(SceneSkyTest, TheSunShinesWhereItStandsInTheSkyAndTheDomeAroundItIsTheFog
     // Turned away from it, the same sky holds no sun.
     const float away[3] = {-sun[0], sun[1], -sun[2]};
     const auto behind = Frame(eye, away);
-    EXPECT_EQ(Pixel(behind, 0.4f, 0.4f), Sky());
+    const uint32_t dome = Pixel(behind, 0.4f, 0.4f);
+    EXPECT_TRUE(BluerThan(dome, Sky())) << ColourText(dome);
+    EXPECT_LT(Channel(dome, 16) + Channel(dome, 8) + Channel(dome, 0), 3 * 240) << ColourText(dome);
     EXPECT_EQ(scene().sunFlare.GetSun(sx, sy), 255) << "behind the eye";
 }
 
@@ -117,12 +126,17 @@ TEST_F(SceneSkyTest, CloudsVeilTheSkyAndTheSkySwitchLeavesTheClearColour)
     scene().SetTimeOfDay(12, 0, 0);
     const float eye[3] = {32.0f * kCell, 300.0f, 32.0f * kCell};
     const float up[3] = {0.3f, 0.9f, 0.0f};
-    // Off the centre, where the pointer's cursor may stand.
-    const uint32_t clouded = Pixel(Frame(eye, up), 0.4f, 0.4f);
+    // The clouds are heaps with clear sky between: a share of the sky changes under them.
+    const auto clouded = Frame(eye, up);
     EXPECT_GT(scene().cloudAlpha, 0.0f);
-    EXPECT_NE(clouded, Sky()) << ColourText(clouded);
     gl.world().Settings().drawClouds = 0;
-    EXPECT_EQ(Pixel(Frame(eye, up), 0.4f, 0.4f), Sky()) << "the dome alone";
+    const auto dome = Frame(eye, up);
+    size_t veiled = 0;
+    for (size_t n = 0; n < dome.size(); ++n)
+        veiled += (clouded[n] & 0xFFFFFFu) != (dome[n] & 0xFFFFFFu);
+    EXPECT_GT(double(veiled) / double(dome.size()), 0.05);
+    // Off the centre, where the pointer's cursor may stand.
+    EXPECT_TRUE(BluerThan(Pixel(dome, 0.4f, 0.4f), Sky())) << "the dome alone";
     gl.world().Settings().drawClouds = 1;
     gl.world().Settings().drawSky = 0;
     EXPECT_EQ(Pixel(Frame(eye, up), 0.4f, 0.4f), Sky());
@@ -148,7 +162,10 @@ TEST_F(SceneSkyTest, AnOpaqueObjectGlowsByNightWhereItsTextureIsClear)
     scene().SetTimeOfDay(12, 0, 0);
     const uint32_t day = Pixel(Frame(eye, down), 0.5f, 0.5f);
     EXPECT_FALSE(gl.renderer().IsGlowStageOn());
-    EXPECT_FALSE(ColourNear(day, Renderer::kGlowColour, 40)) << ColourText(day);
+    // By day its clear texture shows what lies under it, as the same frame without it.
+    plate->Hide();
+    const uint32_t under = Pixel(Frame(eye, down), 0.5f, 0.5f);
+    EXPECT_EQ(day, under) << ColourText(day) << " " << ColourText(under);
     plate->Release();
     DestroyObject(plate);
 }
