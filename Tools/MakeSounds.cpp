@@ -358,6 +358,13 @@ int main(int argc, char** argv)
             const std::string mp3 = Mp3(voice, voice);
             ok = !mp3.empty() && WriteFile(game / "data" / "voice" / (name + ".mp3"), mp3) && ok;
         }
+    // The voice jokes of the multiplayer chat.
+    for (const char* name : {"070 Snore_a", "070 Snore_b", "080 Sneeze_a", "080 Sneeze_b", "030 Getgoing_a",
+                             "030 Getgoing_b", "030 Getgoing_c"}) {
+        const Samples voice = VoiceClip(name);
+        const std::string mp3 = Mp3(voice, voice);
+        ok = !mp3.empty() && WriteFile(game / "data" / "voice" / (std::string(name) + ".mp3"), mp3) && ok;
+    }
     if (!ok)
         std::fprintf(stderr, "make_sounds: could not write every file below %s\n", game.string().c_str());
     return ok ? 0 : 1;

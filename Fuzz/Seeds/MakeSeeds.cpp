@@ -76,6 +76,8 @@ const Target kTargets[] = {
     {"NetLayerRecord", NetLayerRecordSeeds},
     {"GameMessageHeader", GameMessageHeaderSeeds},
     {"LanAnnouncement", LanAnnouncementSeeds},
+    {"SessionMessage", SessionMessageSeeds},
+    {"ChatCommand", ChatCommandSeeds},
 };
 
 } // namespace

@@ -59,6 +59,8 @@ SeedSet ParticleObjectBlockSeeds();
 SeedSet HighScoresFileSeeds();
 SeedSet TrackBlockSeeds();
 SeedSet NetLayerRecordSeeds();
+SeedSet SessionMessageSeeds();
+SeedSet ChatCommandSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
 

@@ -1,8 +1,10 @@
 #include "App/Application.h"
 
 #include "App/AppGameHost.h"
+#include "App/AppSessionHost.h"
 #include "App/CommandLine.h"
 #include "App/HotkeyActions.h"
+#include "App/SessionHotkeys.h"
 #include "App/MusicPlayer.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
@@ -174,6 +176,7 @@ void Application::StartUp()
 
     AddAppHotkeyActions();
     AddCameraHotkeyActions();
+    AddSessionHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
     ApplyDetailSettings(-1, 1);
@@ -265,6 +268,8 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     CreateProgramFolders();
     static AppGameHost host;
     SetGameHost(&host);
+    static AppSessionHost sessionHost;
+    SetDefaultSessionHost(&sessionHost);
     gptApplication = CreateObject<Application>();
     if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
@@ -284,6 +289,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     gpfnAutoConfigure = nullptr;
     DestroyObject(gptGameSetup);
     EndMultiplayerSession();
+    SetDefaultSessionHost(nullptr);
 
     ShutdownLeakTracking();
     RestoreScrollLockState();

@@ -98,7 +98,7 @@ const LatchRow kLatches[] = {
 
 bool NetworkHeld()
 {
-    return gptMultiplayerSession && gptMultiplayerSession->IsGameHeld();
+    return gptMultiplayerSession && gptMultiplayerSession->IsNetworkPaused();
 }
 
 int32_t CurrentSpeed()

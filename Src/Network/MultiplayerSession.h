@@ -1,41 +1,179 @@
 #pragma once
-// The multiplayer session: lock-step game messages over the network transport.
+// The multiplayer session: the game-side owner of a multiplayer game. It owns the network
+// transport, the message handlers (ids 1 to 255; the game's 1 to 118), the message buffers, the
+// requests sent through the host in the host's order, the queue of message boxes for the main
+// thread, the ban list and the per-frame tick that drains the network. All of its state is in the
+// object, so several sessions can run in one process; where it reaches up it asks its
+// SessionHost.
+//
+// Threads: the lobby worker starts the session and sends while the main thread ticks. The send
+// path and the buffer pool each have a lock (the pool's is taken inside the send lock); the rest
+// is the main thread's.
+
+#include "Engine/Core/PriorityQueue.h"
+#include "Network/BanList.h"
+#include "Network/GameMessage.h"
+#include "Network/LanDiscovery.h"
+#include "Network/MessageBufferPool.h"
+#include "Network/NetTransport.h"
 
 #include <cstdint>
+#include <mutex>
 
-class NetTransport;
+class AudioStream;
+enum class ChatCommand : int32_t;
+class Font;
+class SessionHost;
 
-// One game message: to the named player (null: every player), its id, data and delivery flags.
-struct GameMessage {
-    const char* target = nullptr;
-    int32_t id = 0;
-    int32_t length = 0;
-    const void* data = nullptr;
-    int32_t flags = 0; // 0x1 guaranteed, 0x2 not to oneself, 0x4 kept for lock-step, 0x10 tick prefix
-    int32_t userValue = 0;
+// Connect status, from the transport's events.
+enum SessionConnectStatus : int32_t {
+    kConnectNone = 0,
+    kConnecting = 1,
+    kConnectFailed = 2,
+    kConnected = 3,
+    kConnectWrongPassword = 4,
+    kConnectNameInUse = 5,
+    kConnectSessionFull = 6,
 };
 
-constexpr int32_t kMessageFlagGuaranteed = 0x1;
-constexpr int32_t kMessageFlagNotToSelf = 0x2;
-constexpr int32_t kMessageFlagLockStep = 0x4;
-constexpr int32_t kMessageFlagTickPrefix = 0x10;
+struct PendingDialog;
+// Called when a queued dialog closes, with its record and the pressed button's id.
+using DialogCallback = void (*)(PendingDialog* dialog, int32_t button);
 
-// Game messages that the game session sends.
-constexpr int32_t kMessageGameSpeed = 11;
-constexpr int32_t kMessagePlayerIndex = 85;
+// A message box waiting for the main thread.
+struct PendingDialog {
+    PendingDialog* next;
+    int32_t userData;
+    int32_t queuedMs;
+    int32_t kind;      // as ShowMessageDialog takes it
+    int32_t timeoutMs; // 0: none
+    DialogCallback callback;
+    void* userPointer; // the caller's, freed by the callback
+    char text[1];      // zero-terminated, as long as it was queued
+};
 
 class MultiplayerSession {
 public:
-    // The per-frame work; 0 when the session has ended and must be shut down.
-    int32_t Tick();
+    static constexpr int32_t kGameListEntries = 128;
+    static constexpr int32_t kDepartedSlots = 16;
+    static constexpr int32_t kNoDeparture = 255;
+    static constexpr int32_t kMaxHandedSequences = 256;
+
+    MultiplayerSession();
+    ~MultiplayerSession();
+    MultiplayerSession(const MultiplayerSession&) = delete;
+    MultiplayerSession& operator=(const MultiplayerSession&) = delete;
+
+    // ---- Life
+    // Starts the session: mode 0 direct or LAN play, 1 through the internet lobby. A started
+    // session is stopped first. 1 on success; on failure the session is not started.
+    int32_t Start(int32_t mode, const char* playerName);
+    // Leaves the game and frees what Start made; nothing on a session not started.
+    void Stop();
+    // Stop, then the transport is deleted.
     void Shutdown();
+    bool IsStarted() const { return mStarted; }
+    // The session is inactive while a lobby job starts it; its tick then does no network work.
+    void SetActive(bool active) { mActive = active; }
+    // The host the session asks (null: the installed default).
+    void SetSessionHost(SessionHost* host) { mUpper = host; }
+
+    // ---- Hosting and joining
+    // Hosts a game on the game port; nothing when hosting already. 1 when hosting.
+    int32_t Host(const char* gameName, const char* playerName, const char* password);
+    // Joins the game at the address; the connect status follows the transport's events.
+    int32_t Join(const char* address, const char* playerName, const char* password);
+    int32_t GetConnectStatus() const { return mConnectStatus; }
+    // The games found; the first call after listing stopped starts listing anew.
+    const LanGameEntry* GetGameList();
+    const char* GetGameName() const { return mGameName; }
+
+    // ---- Handlers
+    // 0 when the id (1..255) has a handler already or is out of range; the first one stays.
+    int32_t RegisterHandler(int32_t id, MessageHandler handler, void* context = nullptr);
+    // The session's own handlers (chat, the host's sequences), then the game's, from the host.
+    void RegisterAllHandlers();
+
+    // ---- Sending (any thread)
+    int32_t Send(const GameMessage& message);
+    // A request to the host, released in the host's order (flags 0x5).
+    int32_t SendToHost(int32_t id, int32_t length, const void* data);
+    // The game minutes written in front of tick-stamped messages.
+    void SetSendStamp(int32_t minutes) { mSendStamp = minutes; }
+    int32_t GetSendStamp() const { return mSendStamp; }
+
+    // ---- Receiving (main thread)
+    void Receive(int32_t frameTime);
+    void FlushOrdered(int32_t frameTime);
+    // Runs a received message: unpacked, its stamp taken off and offered to the lock-step queue.
+    // The handler's result; 0 when the id has no handler or the message is refused.
+    int32_t Dispatch(const ReceivedMessage& message, const NetPlayerInfo& sender);
+    // The stamp of the tick-stamped message being dispatched.
+    int32_t GetDispatchTick() const { return mDispatchTick; }
+
+    // ---- Buffers (any thread)
+    void* AllocBuffer(int32_t size) { return mPool.Alloc(size); }
+    void FreeBuffer(void* buffer) { mPool.Release(buffer); }
+
+    // ---- Dialogs: handlers never open one, they queue it; the tick shows one at a time.
+    PendingDialog* QueueDialog(const char* text, int32_t kind, int32_t timeoutMs, int32_t userData = 0,
+                               DialogCallback callback = nullptr);
+
+    // ---- Per frame
+    // The main loop's, the loading pump's and the start waits' call; 0 when the network is gone
+    // during a game (the session is then to be ended).
+    int32_t Tick();
+    // The round trips of the other players into their records (not with fewer than 2 players).
+    void RefreshLatencies();
+    // The timing overlay of the players' round trips (a hot key), drawn with the interface.
+    void ToggleLatencyOverlay() { mOverlayOn = !mOverlayOn; }
+    bool IsLatencyOverlayOn() const { return mOverlayOn; }
     void DrawLatencyOverlay();
 
-    int32_t Send(const GameMessage& message);
-    // Send to the session host with flags 5 (guaranteed, kept for lock-step).
-    int32_t SendToHost(int32_t messageId, int32_t length, const void* data);
-    // Queues a copy of the text for the message dialog.
-    void QueueDialog(const char* text, int32_t kind, int32_t timeoutMs);
+    // ---- Chat
+    // 1 for an ordinary line (to be shown), 0 for a command, executed or not.
+    int32_t ExecuteChatCommand(const char* line, const NetPlayerInfo& sender);
+    // In a game into the message ticker, else into the lobby's chat list.
+    void ShowChatLine(const char* text);
+    bool IsBanned(const char* address) const { return mBans.Contains(address); }
+    void SetBanned(const char* address, bool add);
+    const char* GetBanListText() const { return mBans.Text(); }
+
+    // ---- State the game's handlers read and change
+    NetTransport* GetTransport() const { return mTransport; }
+    bool IsHost() const { return mTransport && mTransport->IsHost(); }
+    const char* GetHostName() const { return mHostName; }
+    // The local player's position in the player database, -1 until the host gives it.
+    int32_t GetAssignedPlayer() const { return mAssignedPlayer; }
+    void SetAssignedPlayer(int32_t position) { mAssignedPlayer = position; }
+    bool IsGameStarted() const { return mGameStarted != 0; }
+    void SetGameStarted(bool started) { mGameStarted = started ? 1 : 0; }
+    void SetGameLaunched(bool launched) { mGameLaunched = launched ? 1 : 0; }
+    // The smallest program version among the players (the own one when none is known), kept
+    // until the session starts again or this is called.
+    float GetLowestProgramVersion();
+    void ForgetLowestProgramVersion() { mLowestVersion = 0.0f; }
+    bool IsPlayerConnected(const char* name);
+    // The player's place in the transport's table, -1 for none.
+    int32_t GetPlayerTablePosition(const char* name);
+    // The network holds the game while its pause count is not 0 (the game window then refuses its
+    // building tools).
+    bool IsNetworkPaused() const { return mNetworkPauseCount != 0; }
+    int32_t GetNetworkPauseCount() const { return mNetworkPauseCount; }
+    void SetNetworkPauseCount(int32_t count) { mNetworkPauseCount = count < 0 ? 0 : count; }
+    // The host was asked to hold its clock; the hold lasts 1,000 ms.
+    void HoldHostClock(int32_t nowMs);
+    bool IsHostHeld(int32_t nowMs) const;
+    // Positions of players who left during the game (255: a free slot), taken by the message that
+    // hands them to the computer.
+    const uint8_t* GetDepartedPlayers() const { return mDeparted; }
+    void ClearDepartedPlayers();
+    void SetDesync(bool on) { mDesync = on; }
+
+    // ---- Lock-step (stand-ins until the lock-step execution lands)
+    // 1 when the lock-step queue kept the copy (header and payload in a buffer of this session),
+    // 0 when the caller runs it now.
+    int32_t QueueForTick(int32_t tick, uint8_t* copy, int32_t copyLength, const NetPlayerInfo& sender);
     bool AllPlayersReady();
     // The host's test before the clock crosses into a new day.
     bool CanHostAdvanceDay();
@@ -45,24 +183,120 @@ public:
     void SendSyncChecksums();
     // Monthly on the host: the city size changes of the month.
     void SendCityGrowth();
-
-    NetTransport* GetTransport() const { return transport; }
-    bool IsHost() const { return host != 0; }
-    // Set by the message handling, released by the session's own tick after 1000 ms.
-    bool IsGameHeld() const { return gameHeld != 0; }
     int32_t GetLockStepSeed() const { return lockStepSeed; }
-
-    int32_t playerIndex = -1; // assigned by the host
-    char hostName[64] = {};
-    int32_t host = 0;
-    int32_t gameHeld = 0;
     int32_t lockStepSeed = 7; // 7 until the first tick message
-    NetTransport* transport = nullptr;
-    // What the stand-in answers and counts until the lock-step protocol exists.
     int32_t hostDayConfirmed = 1;
     int32_t dueMessageRuns = 0;
-    int32_t lastMessageId = 0;
-    int32_t queuedDialogs = 0;
+
+private:
+    struct HandedSequence {
+        int32_t sequence;
+        uint32_t player;
+        int32_t skipped; // its player left before sending it
+    };
+    struct KeptRequest;
+    struct OrderedCopy;
+
+    SessionHost& Upper() const;
+    bool InGame();
+    // The lock-step queue's stamp for a new command (0: none) and its per-player maps.
+    int32_t TakeStamp();
+    void FlushTickMap(uint32_t player);
+    // Logs in to the internet lobby under the name; 1 when connected.
+    int32_t ConnectInternetLobby(const char* playerName);
+
+    // Sending.
+    int32_t SendLocked(const GameMessage& message);
+    int32_t SendPayload(const void* data, int32_t length, int32_t id, const char* target, int32_t flags,
+                        uint8_t headerBits, int32_t sequence);
+    void SendKeptRequest(int32_t sequence);
+    void DropKeptRequests();
+    static int32_t OnAskSequence(MultiplayerSession& session, const ReceivedMessage& message,
+                                 const NetPlayerInfo& sender, void* context);
+    static int32_t OnGiveSequence(MultiplayerSession& session, const ReceivedMessage& message,
+                                  const NetPlayerInfo& sender, void* context);
+    static int32_t OnChatLine(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo& sender,
+                              void* context);
+
+    // Receiving.
+    void TakeMessage(const NetReceiveRecord& record);
+    bool TakeHandedSequence(int32_t sequence, uint32_t player);
+    void SkipSequencesOf(uint32_t player);
+    void DropOrderedQueue();
+    int32_t RunHandler(const ReceivedMessage& message, const NetPlayerInfo& sender);
+
+    // Transport events and the game's course.
+    void OnTransportEvent(const NetReceiveRecord& record);
+    void OnHostChanged(const NetPlayer* player);
+    void OnPlayerDestroyed(const NetPlayer* player);
+    void ShowSessionText(const char* text);
+    void BroadcastDepartures();
+    void CheckGameStart();
+    void Housekeeping(int32_t now);
+    void ShowNextDialog();
+    void FreeDialogs();
+
+    // Chat.
+    void RunKick(const char* argument);
+    void RunWhois(const char* argument);
+    void RunBan(const char* argument, bool add);
+    void PlayVoiceJoke(ChatCommand command);
+
+    SessionHost* mUpper = nullptr;
+    NetTransport* mTransport = nullptr;
+    bool mStarted = false;
+    bool mActive = true;
+    int32_t mInternetMode = 0;
+
+    struct HandlerSlot {
+        MessageHandler handler;
+        void* context;
+    };
+    HandlerSlot mHandlers[256] = {};
+
+    int32_t mConnectStatus = kConnectNone;
+    LanGameEntry mGameList[kGameListEntries] = {};
+    char mGameName[256] = {};
+    int32_t mListRefreshMs = 0;
+    int32_t mLatencyRefreshMs = 0;
+    int32_t mAnnounceMs = 0;
+    int32_t mListing = 0;
+
+    PendingDialog* mDialogs = nullptr;
+    bool mDialogShowing = false;
+    int32_t mStopCount = 0; // a dialog shown across a stop finds its buffer gone
+
+    int32_t mGameStarted = 0;
+    int32_t mGameLaunched = 0;
+    int32_t mSendStamp = 0;
+    MessageBufferPool mPool;
+    char mHostName[64] = {};
+    bool mHoldSet = false;
+    int32_t mHoldMs = 0;
+    int32_t mFrameMs = 0;
+    BanList mBans;
+    int32_t mAssignedPlayer = -1;
+    uint8_t mDeparted[kDepartedSlots] = {};
+    Font* mOverlayFont = nullptr;
+    bool mOverlayOn = false;
+    int32_t mDispatchTick = 0;
+    bool mDesync = false;
+    float mOwnVersion = 0.0f;
+    float mLowestVersion = 0.0f;
+    int32_t mNetworkPauseCount = 0;
+
+    // Requests through the host: the local machine's kept requests (under the send lock), and on
+    // the host the ordered queue with its counters and the sequences handed out.
+    std::mutex mSendLock;
+    KeptRequest* mKeptFirst = nullptr;
+    KeptRequest* mKeptLast = nullptr;
+    PriorityQueue mOrdered;
+    int32_t mNextExpected = kFirstRequestSequence;
+    int32_t mNextToHand = kFirstRequestSequence;
+    HandedSequence mHanded[kMaxHandedSequences] = {};
+    int32_t mHandedCount = 0;
+
+    AudioStream* mJokeStream = nullptr;
 };
 
 extern MultiplayerSession* gptMultiplayerSession;

@@ -72,7 +72,7 @@ struct NetPlayerInfo {
     char leaveReason[256] = {};
     int32_t highestAnnouncedTick = 0;
     int32_t lastHostTick = 0;
-    char address[256] = {}; // the link's address as dotted text
+    char address[256] = {}; // the link's address as dotted text, never what the peer reports (bans use it)
     float programVersion = 0.0f;
     int32_t portrait = 1;
     int32_t cpuMhz = 0;

@@ -178,7 +178,7 @@ bool GameSession::AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLi
         return true;
     MultiplayerSession& multiplayer = *gptMultiplayerSession;
     if (multiplayer.IsHost()) {
-        if (multiplayer.IsGameHeld())
+        if (multiplayer.IsHostHeld(int32_t(now)))
             return false;
         const GameDate target =
             GameDate::AddMinutes(block.date, int32_t(minutes) + block.pendingLockStepMinutes);

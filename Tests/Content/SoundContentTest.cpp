@@ -1,12 +1,15 @@
 // The sample game folder brings a playable file for every interface sound, the music tracks and the
 // narrator's clips.
 #include "Engine/Shell/UiSounds.h"
+#include "Network/ChatCommands.h"
 #include "Platform/Audio/Audio.h"
 #include "Support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,24 @@ TEST(SoundContentTest, TheNarratorsClipsOfTheHighScoresAndTheCreditsPlay)
             std::vector<int16_t> frames(4096 * 2);
             EXPECT_GT(decoder->Read(frames.data(), 4096), 0) << path;
         }
+}
+
+TEST(SoundContentTest, EveryVoiceJokeTheChatCanChoosePlays)
+{
+    std::set<std::string> files;
+    for (const ChatCommand command : {ChatCommand::kSnore, ChatCommand::kSneeze, ChatCommand::kHurry})
+        for (int32_t state = 0; state < 6; ++state)
+            files.insert(VoiceJokeFile(command, state));
+    EXPECT_EQ(files.size(), 7u);
+    for (std::string file : files) {
+        std::replace(file.begin(), file.end(), '\\', '/');
+        const std::string path = kGame + "/" + file;
+        std::string reason;
+        std::unique_ptr<StreamDecoder> decoder = OpenStreamDecoder(path, &reason);
+        ASSERT_NE(decoder, nullptr) << path << ": " << reason;
+        std::vector<int16_t> frames(4096 * 2);
+        EXPECT_GT(decoder->Read(frames.data(), 4096), 0) << path;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Support/FreePort.h"
+#include "Support/LoopbackTransport.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,10 +48,7 @@ MeshPeer& MeshTest::AddPeer(int32_t n, const std::string& name)
     peer->name = name;
     peer->transport = CreateObject<NetTransport>();
     peer->transport->Init();
-    NetSettings& settings = peer->transport->Settings();
-    std::snprintf(settings.ownAddress, sizeof settings.ownAddress, "127.0.0.%d", n);
-    settings.peerTimeoutMs = kTimeoutMs;
-    settings.joinPort = 0;
+    UseLoopbackSettings(*peer->transport, n, kTimeoutMs);
     peer->transport->SetOwnVersion(1.5f);
     peers.push_back(peer);
     return *peer;
@@ -108,19 +106,17 @@ bool MeshTest::ThreeMembers()
 
 void MeshTest::Drain(MeshPeer& peer)
 {
-    NetReceiveRecord* records = peer.transport->TakeRecords(kGameChannel);
-    for (NetReceiveRecord* record = records; record; record = record->next) {
-        if (record->kind == 0) {
+    DrainRecords(*peer.transport, [&peer](const NetReceiveRecord& record) {
+        if (record.kind == 0) {
             SGameMessageHeader header;
-            std::memcpy(&header, record->header, sizeof header);
-            peer.messages.push_back({record->sender, header.id,
-                                     std::string(reinterpret_cast<const char*>(record->payload), size_t(record->length))});
+            std::memcpy(&header, record.header, sizeof header);
+            peer.messages.push_back({record.sender, header.id,
+                                     std::string(reinterpret_cast<const char*>(record.payload), size_t(record.length))});
         } else {
-            peer.events.push_back({record->kind, record->player ? record->player->name : "",
-                                   record->player ? record->player->leaveReason : ""});
+            peer.events.push_back({record.kind, record.player ? record.player->name : "",
+                                   record.player ? record.player->leaveReason : ""});
         }
-    }
-    peer.transport->GiveBackRecords(records);
+    });
 }
 
 bool MeshTest::WaitFor(const std::function<bool()>& test, int32_t ms, std::vector<MeshPeer*> drained)

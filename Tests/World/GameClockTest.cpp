@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/TickClock.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseDevice.h"
@@ -342,9 +343,8 @@ protected:
     {
         GameClockTest::SetUp();
         multiplayer = CreateObject<MultiplayerSession>();
-        transport = CreateObject<NetTransport>();
-        multiplayer->transport = transport;
-        transport->Init();
+        multiplayer->Start(0, "Local");
+        transport = multiplayer->GetTransport();
         local = transport->AddPlayer(1, "Local", "127.0.0.1", 1, 0, 0);
         local->highestAnnouncedTick = INT32_MAX;
         gptMultiplayerSession = multiplayer;
@@ -357,7 +357,14 @@ protected:
     {
         gptMultiplayerSession = nullptr;
         DestroyObject(multiplayer);
-        DestroyObject(transport);
+    }
+    // The local player becomes the host, as when the host's place moves to it.
+    void BecomeHost()
+    {
+        NetNotice notice = {};
+        notice.kind = kNetNoticeHostMoved;
+        notice.member = 1;
+        NetTransport::OnNetNotice(transport, notice);
     }
     int32_t Step(uint32_t ms)
     {
@@ -373,7 +380,7 @@ protected:
 
 TEST_F(LockStepTest, TheHostRunsWholeChunksAndKeepsTheRest)
 {
-    multiplayer->host = 1;
+    BecomeHost();
     EXPECT_EQ(Step(500), 960); // 1000 minutes: 16 chunks, 40 kept
     EXPECT_EQ(+session.block.pendingLockStepMinutes, 40);
     EXPECT_EQ(session.GetChunksThisFrame(), 16);
@@ -383,12 +390,11 @@ TEST_F(LockStepTest, TheHostRunsWholeChunksAndKeepsTheRest)
 
 TEST_F(LockStepTest, TheHostWaitsWhileHeldAndAtADayItsCommandsDoNotCover)
 {
-    multiplayer->host = 1;
-    multiplayer->gameHeld = 1;
+    BecomeHost();
+    multiplayer->HoldHostClock(GetTickMs());
     EXPECT_EQ(Step(500), 0);
-    multiplayer->gameHeld = 0;
     multiplayer->hostDayConfirmed = 0;
-    EXPECT_EQ(Step(500), 960); // within the day
+    EXPECT_EQ(Step(500), 960); // the hold ended after 1,000 ms; within the day
     EXPECT_EQ(Step(500), 0);   // would cross into the next day
     multiplayer->hostDayConfirmed = 1;
     EXPECT_GT(Step(500), 0);
@@ -418,7 +424,7 @@ TEST_F(LockStepTest, AClientFarBehindGainsADayAtMostEveryTenthOfASecond)
 
 TEST_F(LockStepTest, DayTicksTakeTheLockStepSeedAndRunTheDueCommands)
 {
-    multiplayer->host = 1;
+    BecomeHost();
     multiplayer->lockStepSeed = 4242;
     SetClockTo(1880, 2, 3, 23, 59);
     multiplayer->dueMessageRuns = 0;

@@ -1,6 +1,7 @@
 // The game session's lifecycle, reset values, the session block, scenario modifiers, era values,
 // availability lists and port records.
 #include "Support/SessionFixture.h"
+#include "Support/SessionMesh.h"
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/CargoTypeDB.h"
@@ -566,27 +567,31 @@ namespace {
 
 TEST_F(GameSessionTest, ANetworkPlayersNameGoesToItsPlayerAndItIsToldItsIndex)
 {
-    MultiplayerSession* multiplayer = CreateObject<MultiplayerSession>();
-    NetTransport* transport = CreateObject<NetTransport>();
-    multiplayer->transport = transport;
-    transport->Init();
-    transport->AddPlayer(11, "Local", "127.0.0.1", 1, 1, 0);
-    transport->AddPlayer(12, "Remote", "127.0.0.2", 0, 0, 0);
-    gptMultiplayerSession = multiplayer;
+    SessionMesh mesh;
+    ASSERT_TRUE(mesh.Start({"Local", "Remote"}, [](SessionPeer& peer) {
+        peer.host.registerHandlers = [&peer](MultiplayerSession& s) { peer.log.Listen(s, kMessagePlayerIndex); };
+    }));
+    SessionPeer& local = mesh[0];
+    SessionPeer& remote = mesh[1];
+    gptMultiplayerSession = local.session;
     fixture.AddPlayer(0, 1);
     fixture.AddPlayer(0, 1);
 
     EXPECT_EQ(session.AssignNetworkPlayerName(1, 1), 1);
     EXPECT_STREQ(gpdPlayerDB->GetPlayer(2)->name, "Remote");
-    EXPECT_EQ(multiplayer->lastMessageId, kMessagePlayerIndex);
-    multiplayer->lastMessageId = 0;
     EXPECT_EQ(session.AssignNetworkPlayerName(0, 2), 0); // no such network player
     EXPECT_EQ(session.AssignNetworkPlayerName(0, -1), 0);
-    EXPECT_EQ(multiplayer->lastMessageId, 0);
-
+    // Later messages to both players show that the refused ones sent nothing.
+    EXPECT_EQ(session.AssignNetworkPlayerName(0, 0), 1);
+    EXPECT_EQ(session.AssignNetworkPlayerName(1, 1), 1);
+    ASSERT_TRUE(mesh.TickUntil(
+        [&] { return local.log.Count(kMessagePlayerIndex) == 1 && remote.log.Count(kMessagePlayerIndex) == 2; }));
+    EXPECT_EQ(remote.log.Payloads(kMessagePlayerIndex)[0], std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(local.log.Payloads(kMessagePlayerIndex)[0], std::string("\0\0\0\0", 4));
+    EXPECT_STREQ(gpdPlayerDB->GetPlayer(1)->name, "Local");
+    mesh.TickFor(50);
+    EXPECT_EQ(local.log.Count(kMessagePlayerIndex) + remote.log.Count(kMessagePlayerIndex), 3);
     gptMultiplayerSession = nullptr;
-    DestroyObject(multiplayer);
-    DestroyObject(transport);
 }
 
 TEST_F(GameSessionTest, TheCameraViewModeIsAModeOfTheGameWindow)

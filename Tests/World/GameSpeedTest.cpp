@@ -1,8 +1,10 @@
 // Game speed with its clamps and multiplayer relay, the permission checks, the typed codes and the
 // weather spells.
 #include "Support/SessionFixture.h"
+#include "Support/SessionMesh.h"
 
 #include "Economy/PlayerDB.h"
+#include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
 #include "Engine/UI/MessageDialog.h"
@@ -100,29 +102,34 @@ TEST_F(GameSpeedTest, EachSpeedShowsItsOwnName)
 
 TEST_F(GameSpeedTest, InMultiplayerOnlyTheHostChangesTheSpeedThroughItsMessage)
 {
-    MultiplayerSession* multiplayer = CreateObject<MultiplayerSession>();
-    gptMultiplayerSession = multiplayer;
+    SessionMesh mesh;
+    SessionPeer& host = mesh.Host(1, "Hana", [](SessionPeer& peer) {
+        peer.host.registerHandlers = [&peer](MultiplayerSession& s) { peer.log.Listen(s, kMessageGameSpeed); };
+    });
+    SessionPeer& client = mesh.Add(2, "Carl");
+    gptMultiplayerSession = client.session;
     EXPECT_EQ(session.SetGameSpeed(3, 1, 1), 0); // not started yet
     session.multiplayerStarted = 1;
 
     EXPECT_EQ(session.SetGameSpeed(3, 1, 1), 0);
-    EXPECT_EQ(multiplayer->queuedDialogs, 1);
+    client.session->Tick();
+    ASSERT_EQ(client.host.dialogs.size(), 1u) << "a client is told that only the host changes the speed";
+    EXPECT_EQ(client.host.dialogs[0], GetText(3616));
     EXPECT_EQ(session.GetSpeed(), 0);
 
-    multiplayer->host = 1;
+    gptMultiplayerSession = host.session;
     EXPECT_EQ(session.SetGameSpeed(3, 1, 1), 1);
-    EXPECT_EQ(multiplayer->lastMessageId, kMessageGameSpeed);
+    ASSERT_TRUE(mesh.TickUntil([&] { return host.log.Count(kMessageGameSpeed) == 1; }));
+    EXPECT_EQ(host.log.Payloads(kMessageGameSpeed)[0], std::string("\x03\x01", 2));
     EXPECT_EQ(session.GetSpeed(), 0); // applied when the message comes back
-    multiplayer->lastMessageId = 0;
-    EXPECT_EQ(session.SetGameSpeed(4, 1, 1), 1); // a change is in flight
-    EXPECT_EQ(multiplayer->lastMessageId, 0);
+    EXPECT_EQ(session.SetGameSpeed(4, 1, 1), 1); // a change is in flight: nothing is sent
 
     EXPECT_EQ(session.SetGameSpeed(3, 0, 1), 1); // the message handling
     EXPECT_EQ(session.GetSpeed(), 3);
     EXPECT_EQ(session.SetGameSpeed(5, 1, 1), 1);
-    EXPECT_EQ(multiplayer->lastMessageId, kMessageGameSpeed);
+    ASSERT_TRUE(mesh.TickUntil([&] { return host.log.Count(kMessageGameSpeed) == 2; }));
+    EXPECT_EQ(host.log.Payloads(kMessageGameSpeed)[1], std::string("\x05\x01", 2)) << "the speed 4 was never sent";
     gptMultiplayerSession = nullptr;
-    DestroyObject(multiplayer);
 }
 
 struct PermissionCase {

@@ -1,0 +1,59 @@
+#pragma once
+// What the multiplayer session asks of the layers above it: the game's state, its players and
+// message ticker, the panels that wait for an answer, the lobby's chat list and seats, and the
+// handlers of the game's messages. The network layer owns this interface; the application fills
+// it in and installs it as the default, and a session may be given its own (tests run several
+// sessions in one process). Until then every call does nothing and every question answers no.
+
+#include <cstdint>
+
+class MultiplayerSession;
+
+// A human player of the game, by position in the player database.
+struct SessionPlayer {
+    int32_t position;
+    char name[64];
+};
+
+class SessionHost {
+public:
+    virtual ~SessionHost() = default;
+
+    // The program's version as the players compare it.
+    virtual float GetProgramVersion() { return 0.0f; }
+    // The handlers of the game's messages are registered (each session's start).
+    virtual void RegisterGameHandlers(MultiplayerSession&) {}
+
+    // A game session exists (the world is built or being built).
+    virtual bool IsGameRunning() { return false; }
+    // The game has ended (won or lost).
+    virtual bool IsGameOver() { return false; }
+    // Closes the game window's panel and goes back to the setup screen.
+    virtual void ReturnToSetup() {}
+    // Every panel that waits for the host's answer to a request stops waiting.
+    virtual void EndRequestWaits() {}
+
+    // The active human players in position order; how many were written.
+    virtual int32_t ListHumanPlayers(SessionPlayer*, int32_t) { return 0; }
+    // The position of the player of that name in the player database, -1 for none.
+    virtual int32_t FindPlayerPosition(const char*) { return -1; }
+    // Writes the name into the player at the position.
+    virtual void SetPlayerName(int32_t, const char*) {}
+
+    // A short in-game message (chat lines kind 5, session notices kind 4).
+    virtual void PostTickerMessage(const char*, int32_t) {}
+    // The lobby's chat list: a line added, the list emptied.
+    virtual void AddLobbyChatLine(const char*) {}
+    virtual void ClearLobbyChat() {}
+    // A player left while the lobby shows the room: its seats are counted again.
+    virtual void PlayerLeftLobby() {}
+
+    // Shows a message box of the kind (time-out 0: none) and returns the pressed button's id. The
+    // default shows the shared message dialog.
+    virtual int32_t ShowDialog(const char* text, int32_t kind, int32_t timeoutMs);
+};
+
+// The installed default host, or one that does nothing.
+SessionHost& GetDefaultSessionHost();
+// Installs the default host (null: none); the caller keeps it alive while it is installed.
+void SetDefaultSessionHost(SessionHost* host);
