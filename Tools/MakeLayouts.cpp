@@ -21,6 +21,8 @@
 //   list keys:    rows n | selectionbox n | rowarea x y width rowheight [rowgap]
 //   check keys:   boxframes unchecked checked | box x y | label x y width height | radio group |
 //                 checkedcolour AARRGGBB
+//   slider keys:  count n | pagestep n | horizontal n | thumbframe n | trackframe n |
+//                 track start end | thumbat offset (across the track)
 //   other types:  text "text" (the edit field's text or the check box's label)
 //   "end" closes the layout.
 
@@ -29,6 +31,7 @@
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
+#include "Engine/UI/Slider.h"
 #include "Engine/UI/Window.h"
 #include "Support/WindowLayoutWriter.h"
 
@@ -267,6 +270,36 @@ struct Compiler {
         return true;
     }
 
+    bool SliderKey(LayoutControl& c, const std::vector<std::string>& w)
+    {
+        const std::string& key = w[0];
+        SSliderFields& f = c.As<SSliderFields>();
+        if (key == "count") {
+            f.count = int32_t(N(w, 1));
+        } else if (key == "pagestep") {
+            f.pageStep = int32_t(N(w, 1));
+        } else if (key == "horizontal") {
+            f.horizontal = int32_t(N(w, 1));
+        } else if (key == "thumbframe") {
+            f.thumbFrame = int32_t(N(w, 1));
+        } else if (key == "trackframe") {
+            f.trackFrame = int32_t(N(w, 1));
+        } else if (key == "track" && Need(w, 3)) {
+            if (f.horizontal)
+                f.trackStartX = F(w, 1), f.trackEndX = F(w, 2);
+            else
+                f.trackStartY = F(w, 1), f.trackEndY = F(w, 2);
+        } else if (key == "thumbat") {
+            if (f.horizontal)
+                f.thumbY = F(w, 1);
+            else
+                f.thumbX = F(w, 1);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void Line(const std::vector<std::string>& w, const std::string& gameFolder)
     {
         const std::string& key = w[0];
@@ -320,6 +353,8 @@ struct Compiler {
         if (type == kControlListBox && ListKey(c, w))
             return;
         if (type == kControlCheckBox && CheckKey(c, w))
+            return;
+        if (type == kControlSlider && SliderKey(c, w))
             return;
         if (key == "text" && ControlOwnBlockKey(type) != 0 && type != kControlButton && Need(w, 2)) {
             c.ownText = w[1];

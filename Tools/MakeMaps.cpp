@@ -179,7 +179,7 @@ void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
     for (int32_t seat = 0; seat < kSeats; ++seat) {
         SGameHeaderSeat& s = header.seats[seat];
         s.opponentRow = 0;
-        s.unused = seat > 0 ? 1 : 0;
+        s.optional = seat > 0 ? 1 : 0;
         s.humanAllowed = seat == 0 ? 1 : 0;
         s.computerAllowed = seat > 0 ? 1 : 0;
         s.startCash = 1000000;

@@ -106,16 +106,16 @@ std::vector<uint32_t> DialogPicture()
 }
 
 // The map editor's buttons, 256 x 64 pixels: an up and a down face (slate blue, and amber while
-// latched) in four sizes, each with a two-pixel rim, as "EditorTools.imb" cuts them: 40 x 30 at
+// latched) in five sizes, each with a two-pixel rim, as "EditorTools.imb" cuts them: 40 x 30 at
 // (0, 0) and (40, 0), 64 x 20 at (80, 0) and (144, 0), 32 x 20 at (0, 32) and (32, 32), 16 x 14 at
-// (64, 32) and (80, 32).
+// (64, 32) and (80, 32), 80 x 20 at (96, 32) and (176, 32).
 std::vector<uint32_t> EditorToolsPicture()
 {
     constexpr int32_t kWidth = 256, kHeight = 64;
     std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
     const struct {
         int32_t x, y, width, height;
-    } faces[] = {{0, 0, 40, 30}, {80, 0, 64, 20}, {0, 32, 32, 20}, {64, 32, 16, 14}};
+    } faces[] = {{0, 0, 40, 30}, {80, 0, 64, 20}, {0, 32, 32, 20}, {64, 32, 16, 14}, {96, 32, 80, 20}};
     for (const auto& face : faces) {
         for (int32_t down = 0; down < 2; ++down) {
             const int32_t left = face.x + down * face.width;
@@ -128,6 +128,68 @@ std::vector<uint32_t> EditorToolsPicture()
                 }
             }
         }
+    }
+    return pixels;
+}
+
+uint32_t Argb(float a, float r, float g, float b);
+
+// The editor detail window's slider pieces, 256 x 64 pixels, as "EditorDetailListbox.imb" cuts
+// them (frames 20 to 25): a left and a right arrow, each up and pressed (20 x 26 at x 0, 20, 40,
+// 60), the thumb (14 x 26 at x 80) and the track (173 x 26 at (0, 32)).
+std::vector<uint32_t> EditorDetailListboxPicture()
+{
+    constexpr int32_t kWidth = 256, kHeight = 64;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
+    const auto fill = [&](int32_t left, int32_t top, int32_t width, int32_t height, uint32_t inside, uint32_t rim) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                pixels[size_t((top + y) * kWidth + left + x)] = edge ? rim : inside;
+            }
+    };
+    for (int32_t n = 0; n < 4; ++n) {
+        const bool pressed = n % 2 == 1;
+        fill(n * 20, 0, 20, 26, pressed ? 0xF0A07828u : 0xE0304A66u, 0xFF9AB4D0u);
+        // The arrow: a triangle pointing left (n 0, 1) or right (n 2, 3).
+        for (int32_t y = 7; y < 19; ++y) {
+            const int32_t reach = 6 - std::abs(y - 13);
+            for (int32_t x = 0; x <= reach; ++x) {
+                const int32_t column = n < 2 ? 7 + 6 - x : 7 + x;
+                pixels[size_t(y * kWidth + n * 20 + column)] = 0xFFE8F0F8u;
+            }
+        }
+    }
+    fill(80, 0, 14, 26, 0xFFD8C890u, 0xFFFFF0C0u);
+    fill(0, 32, 173, 26, 0xA0182838u, 0xFF506880u);
+    for (int32_t x = 4; x < 169; ++x)
+        pixels[size_t(45 * kWidth + x)] = 0xFF7090B0u;
+    return pixels;
+}
+
+// The computer opponents' portraits, 512 x 512 pixels: 41 faces of 64 x 80 in rows of eight, each
+// a head and shoulders in its own colours (portrait 0, the empty opponent, a grey outline).
+std::vector<uint32_t> PortraitsPicture()
+{
+    constexpr int32_t kWidth = 512, kCellWidth = 64, kCellHeight = 80, kCount = 41;
+    std::vector<uint32_t> pixels(size_t(kWidth * kWidth), 0);
+    for (int32_t n = 0; n < kCount; ++n) {
+        const int32_t left = n % 8 * kCellWidth, top = n / 8 * kCellHeight;
+        const float hue = float(n) * 0.6180339f;
+        const float r = 0.5f + 0.4f * std::sin(hue * 6.283f), g = 0.5f + 0.4f * std::sin(hue * 6.283f + 2.1f),
+                    b = 0.5f + 0.4f * std::sin(hue * 6.283f + 4.2f);
+        for (int32_t y = 0; y < kCellHeight; ++y)
+            for (int32_t x = 0; x < kCellWidth; ++x) {
+                const float u = (float(x) - 32.0f) / 32.0f, v = float(y) / float(kCellHeight);
+                const float head = u * u / 0.16f + (v - 0.35f) * (v - 0.35f) / 0.045f;
+                const float body = u * u / 0.7f + (v - 1.05f) * (v - 1.05f) / 0.16f;
+                uint32_t colour = n == 0 ? 0xFF404040u : Argb(1.0f, 0.16f, 0.2f, 0.26f);
+                if (head < 1.0f)
+                    colour = n == 0 ? 0xFF707070u : Argb(1.0f, 0.95f, 0.8f, 0.65f);
+                else if (body < 1.0f)
+                    colour = n == 0 ? 0xFF606060u : Argb(1.0f, r, g, b);
+                pixels[size_t((top + y) * kWidth + left + x)] = colour;
+            }
     }
     return pixels;
 }
@@ -283,6 +345,8 @@ int main(int argc, char** argv)
               WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) &&
               WriteTga("Data\\2D\\Setup_New_Game_Buttons_A.tga", SetupMarksPicture(), 64, 16) &&
               WriteTga("Data\\2D\\EditorTools_A.tga", EditorToolsPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\EditorDetailListbox_A.tga", EditorDetailListboxPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\Portraits_A.tga", PortraitsPicture(), 512, 512) &&
               WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);

@@ -40,7 +40,10 @@ struct City {
     int32_t buildingCount; // at the last recount
     uint8_t statisticsRest[104];
     int32_t portNumber;
-    uint8_t statisticsTail[95];
+    int32_t hasPortOrWarehouse; // its building list names a port or a warehouse class
+    int32_t hasPort;
+    int32_t hasWarehouse;
+    uint8_t statisticsTail[83];
     uint8_t bonusFlags; // 1 bonus paid, 2 the "not connected" notice was posted
     char name[40];
     uint8_t reserved894;
@@ -62,6 +65,43 @@ struct City {
     float GetTileX() const { return tileX; }
     float GetTileY() const { return tileY; }
     bool IsPlaceholder() const { return kind != 0; }
+
+    // The building list (CityBuildingList.cpp): the weight of the class name (0 when absent);
+    // setting a weight of 0 or less removes the entry, a new name with a positive weight is added.
+    float GetBuildingWeight(const char* className) const;
+    void SetBuildingWeight(const char* className, float weight);
+    void CopyBuildingList(const City& other);
+    // The entries of port classes take the name "Port%02d" and those of warehouse classes
+    // "Warehouse%02d" of the number, which is stored.
+    void SetPortNumber(int32_t number);
+    // The three port flags from the entries whose class is a port or a warehouse.
+    void UpdatePortFlags();
+    // Entries whose class is available in this game.
+    int32_t CountAvailableClasses() const;
+    // Entries whose class is available, of the category and with a first year not after the year.
+    int32_t CountBuildingsOfCategory(int32_t year, int32_t category) const;
+    // The list names the class, without regard to case.
+    bool ListsClass(const char* className) const;
+
+    // What the city's growth tells (CityGrowthStandIns.cpp): the counts and units of its buildings
+    // by category, the growth demand of a building category, the figures of the editor's city
+    // table, and whether a building of the class finds a place (built unless only checked).
+    struct BuildingStats {
+        int32_t count[4];
+        float units[4];
+    };
+    BuildingStats GetBuildingStats() const;
+    float GetGrowthDemand(int32_t category) const;
+    struct TableFigures {
+        double productionRevenue;
+        double productionProfit;
+        double deliveryValue;
+        float serviceRatio;
+        float growthRate;
+        int32_t counts[2];
+    };
+    TableFigures GetTableFigures() const;
+    int32_t PlaceBuilding(const char* className, int32_t checkOnly);
 };
 #pragma pack(pop)
 static_assert(sizeof(City) == 905);
@@ -73,6 +113,8 @@ static_assert(offsetof(City, name) == 854);
 static_assert(offsetof(City, buildingCount) == 646);
 static_assert(offsetof(City, firstBuilding) == 899);
 static_assert(offsetof(City, portNumber) == 754);
+static_assert(offsetof(City, hasPortOrWarehouse) == 758);
+static_assert(offsetof(City, hasWarehouse) == 766);
 
 constexpr uint8_t kCityBonusPaid = 1;
 constexpr uint8_t kCityBonusNoticePosted = 2;
@@ -104,6 +146,10 @@ public:
     void ClearAll() override;
     // The city's building list (empty for an unknown id), kept beside the record.
     std::vector<CityBuildingEntry>& BuildingList(int32_t id) { return mBuildingLists[id]; }
+    // Real cities and placeholder cities that own zones whose list names the class; the n-th of
+    // them (from 0, by id), or null.
+    int32_t CountCitiesWithClass(const char* className);
+    City* FindNthCityWithClass(const char* className, int32_t n);
 
 private:
     std::map<int32_t, std::vector<CityBuildingEntry>> mBuildingLists;

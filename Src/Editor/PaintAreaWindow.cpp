@@ -2,8 +2,8 @@
 
 #include "Economy/CityDB.h"
 #include "Editor/EditorDetail.h"
+#include "Editor/EditorTexts.h"
 #include "Engine/Core/Language.h"
-#include "Engine/Core/NumberFormat.h"
 #include "Engine/UI/ControlCommands.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
@@ -51,22 +51,6 @@ constexpr int32_t kWholeMap = 99999;
 int32_t Index(AreaKind kind)
 {
     return int32_t(kind);
-}
-
-// Counts are grouped numbers (style 1), wide enough never to be shortened; the economy share and
-// a city's zones are plain numbers (style 8).
-constexpr int32_t kCountWidth = 12;
-
-std::string Number(int32_t style, double value)
-{
-    char text[32];
-    FormatNumberDefault(text, int32_t(sizeof text), style, value, style == 1 ? kCountWidth : 0);
-    return text;
-}
-
-std::string NameOf(const char* name, size_t capacity)
-{
-    return std::string(name, strnlen(name, capacity));
 }
 
 } // namespace
@@ -147,8 +131,8 @@ void PaintAreaWindow::NameRegionCities()
         const int32_t stored = city->style;
         const int32_t choice = std::clamp(stored, 0, kChoices - 1);
         const float percentage = city->baseSize;
-        const std::string share = Number(8, std::isfinite(percentage) ? std::trunc(double(percentage)) : 0.0);
-        const std::string zones = Number(8, double(city->zoneCount));
+        const std::string share = StyledNumber(8, std::isfinite(percentage) ? std::trunc(double(percentage)) : 0.0);
+        const std::string zones = StyledNumber(8, double(city->zoneCount));
         char help[512];
         FormatText(help, int32_t(sizeof help), GetText(230), share.c_str(), GetText(kFirstChoiceText + choice),
                    zones.c_str());
@@ -165,8 +149,8 @@ void PaintAreaWindow::NameTerritories()
         const Territory* territory = gpdTerritoryDB->GetTerritory(id);
         if (!territory)
             continue;
-        const std::string own = Number(1, double(territory->cellCount));
-        const std::string parts = Number(1, double(territory->subTerritoryCells));
+        const std::string own = StyledNumber(1, double(territory->cellCount));
+        const std::string parts = StyledNumber(1, double(territory->subTerritoryCells));
         char help[512];
         FormatText(help, int32_t(sizeof help), GetText(229), own.c_str(), parts.c_str());
         ShowEntry(id, territory->name, sizeof territory->name,

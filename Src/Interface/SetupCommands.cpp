@@ -245,12 +245,12 @@ std::vector<SeatRow> BuildSeatList(const SGameHeader& header, int32_t humanCount
         seatState[seat] = uint8_t(seat == 0 ? 1 : seat + 100);
     };
     for (int32_t seat = 0; seat < seats; ++seat)
-        if (!header.seats[seat].unused && (seat == 0 || available(seat)))
+        if (!header.seats[seat].optional && (seat == 0 || available(seat)))
             open(seat);
     int32_t wanted = aiCount + humanCount - int32_t(rows.size());
     // Then the unused seats that can be taken, in order, while more players are wanted.
     for (int32_t seat = 0; seat < seats && wanted > 0; ++seat) {
-        if (header.seats[seat].unused && seatState[seat] == 0 && available(seat)) {
+        if (header.seats[seat].optional && seatState[seat] == 0 && available(seat)) {
             open(seat);
             --wanted;
         }

@@ -35,7 +35,9 @@ void TakeRecords(flexarray* list, std::vector<T>& out)
         return;
     for (int32_t n = 0; n < list->Count(); ++n) {
         const int32_t id = list->IdAt(n, 0);
-        if (list->GetLength(id) < int32_t(sizeof(T)))
+        // A variable record holds its own length; a fixed one is the list's record size.
+        const int32_t length = list->IsFixed() ? list->RecordSize() : list->GetLength(id);
+        if (length < int32_t(sizeof(T)))
             continue;
         T record;
         std::memcpy(&record, list->GetById(id), sizeof record);

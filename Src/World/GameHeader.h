@@ -12,13 +12,15 @@ constexpr int32_t kThumbnailSide = 256;
 
 struct SGameHeaderSeat {
     uint8_t opponentRow; // 0: to be chosen
-    uint8_t unused;
+    uint8_t optional;    // the game may start with the seat left empty
     uint8_t humanAllowed;
     uint8_t computerAllowed;
     uint32_t startCash;
     uint8_t last;
 };
 static_assert(sizeof(SGameHeaderSeat) == 9);
+static_assert(offsetof(SGameHeaderSeat, optional) == 1);
+static_assert(offsetof(SGameHeaderSeat, startCash) == 4);
 
 struct SGameHeader {
     uint8_t valid;
@@ -75,3 +77,9 @@ struct SScenarioArea {
 static_assert(sizeof(SScenarioArea) == 263106);
 
 #pragma pack(pop)
+
+// A seat is in use when a human or a computer player may take it.
+inline bool IsSeatInUse(const SGameHeaderSeat& seat)
+{
+    return seat.humanAllowed || seat.computerAllowed;
+}

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int32_t kLastOpponentRow = kOpponentRowCount - 1;
 
-bool SeatUsed(const SGameHeaderSeat& seat)
-{
-    return seat.humanAllowed || seat.computerAllowed;
-}
-
 // The header seat a seat value names: value - 1 for a human player, value - 100 for a computer
 // player, bounded to the 16 seats.
 int32_t NamedSeat(int32_t value)
@@ -70,13 +65,13 @@ void GameSession::CreatePlayers()
     SGameHeader& header = scenarioArea.header;
     setup.AssignOpponents(header);
     for (const SGameHeaderSeat& seat : header.seats)
-        if (SeatUsed(seat))
+        if (IsSeatInUse(seat))
             if (OpponentRow* row = GetOpponentRow(seat.opponentRow))
                 row->taken = 1;
 
     const bool campaign = setup.IsCampaign() != 0;
     for (int32_t seat = 0; seat < kHeaderSeatCount; ++seat) {
-        if (!SeatUsed(header.seats[seat]))
+        if (!IsSeatInUse(header.seats[seat]))
             continue;
         Player* player = gpdPlayerDB->GetPlayer(seat + 1);
         if (!player) {
@@ -125,7 +120,7 @@ void GameSession::SetUpPlayersForMap()
     if (GetGameHost().IsEditorMode()) {
         int32_t used = 0;
         for (int32_t seat = 0; seat < kHeaderSeatCount; ++seat)
-            if (SeatUsed(header.seats[seat]))
+            if (IsSeatInUse(header.seats[seat]))
                 header.seats[used++] = header.seats[seat];
         for (int32_t seat = used; seat < kHeaderSeatCount; ++seat)
             header.seats[seat] = SGameHeaderSeat{};

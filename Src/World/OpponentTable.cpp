@@ -1,5 +1,6 @@
 // Stand-in for the traits: rows 0 and 3 carry their own, every other row is neutral (100) until the
-// setup brings the whole table. Row numbers and texts are final.
+// setup brings the whole table. Row numbers and texts are final; the sample opponents fall into
+// the three groups in turn (rows 1, 4, 7 ... group 0).
 #include "World/OpponentTable.h"
 
 namespace {
@@ -14,6 +15,7 @@ OpponentRow* Table()
             OpponentRow& row = rows[n];
             row = OpponentRow{};
             row.row = uint8_t(n);
+            row.group = n == 0 ? 0 : uint8_t((n - 1) % kOpponentGroupCount);
             for (int32_t t = 0; t < kOpponentTraitCount; ++t)
                 row.traits[t] = 100;
             row.nameText = n == 26 ? 2787 : (n == 40 ? 2770 : 2730 + n);

@@ -148,6 +148,12 @@ void Territory::FixParent()
             return;
         }
     }
+    // Without another territory of its own to belong to, territory 1 (the last resort) would be its
+    // own parent: it stays a territory of its own.
+    if (id == 1) {
+        topLevel = 1;
+        return;
+    }
     parent = 1;
 }
 

@@ -69,7 +69,8 @@ struct Territory {
     void CountTrackPiece(int32_t style, int32_t structureKind, int32_t add);
     // This year's tallies move into the earlier years'.
     void YearTick();
-    // A sub-territory's parent becomes another top-level territory when it is not one.
+    // A sub-territory's parent becomes another top-level territory when it is not one: the first
+    // in the collection, else territory 1; territory 1 itself then stays a top-level territory.
     void FixParent();
     // A station of this territory is joined by rail to one of another top-level territory (of the
     // company, when it is not 0).

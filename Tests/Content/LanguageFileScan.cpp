@@ -13,7 +13,7 @@ namespace {
 // takes a text number literal belongs here, so the test keeps seeing every number asked for.
 const char* const kTextNumberCalls[] = {"GetText",       "HasText",     "PackFatal",    "FatalText",
                                         "RendererFatal", "AddToReport", "ReleaseOrFail", "DemolishRefusal",
-                                        "ShowScenarioText"};
+                                        "ShowScenarioText", "FilledText"};
 
 bool IsBlank(unsigned char c)
 {

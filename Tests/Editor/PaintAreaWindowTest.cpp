@@ -240,12 +240,17 @@ TEST_F(PaintAreaWindowTest, DetailButtonsOpenTheCityOrTerritoryPage)
         int32_t page;
         int32_t argument;
     };
+    for (int32_t n = 0; n < 24; ++n)
+        gpdCityDB->CreateCity(float(n), 1.0f, "Town", 0);
+    while (gpdTerritoryDB->Count() < 6)
+        gpdTerritoryDB->AddTerritory(nullptr);
     for (const Case& c : {Case{kRegionMode, 18220, 1, 1}, Case{kRegionMode, 18243, 1, 24},
                           Case{kTerritoryMode, 48225, 2, 6}}) {
         GameWin().SetMode(c.mode, -1);
         EXPECT_EQ(Click(c.button), kEventConsumed);
         EXPECT_EQ(GetEditorDetailPage(), c.page);
-        EXPECT_EQ(GetEditorDetailArgument(), c.argument);
+        const EditorDetailMemory& shown = GetEditorDetailMemory();
+        EXPECT_EQ(c.page == 1 ? shown.currentCity : shown.currentTerritory, c.argument);
         EXPECT_EQ(GameWin().GetMode(), c.mode);
     }
     GameWin().SetMode(kSoundMode, -1);

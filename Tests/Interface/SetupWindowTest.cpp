@@ -309,7 +309,7 @@ SGameHeader MapHeader(int32_t firstYear, int32_t lastYear, int32_t fewest, int32
     header.seatsInUse = 4;
     for (int32_t seat = 0; seat < 4; ++seat) {
         header.seats[seat].computerAllowed = 1;
-        header.seats[seat].unused = seat > 0; // optional: opened for the opponents asked for
+        header.seats[seat].optional = seat > 0; // opened for the opponents asked for
     }
     std::strcpy(header.description, "A valley.");
     return header;
@@ -441,9 +441,9 @@ TEST_F(SetupWindowTest, TheSeatListReadsNoMoreThanSixteenSeats)
     header.seatsInUse = 400; // damaged: far more than the table holds
     for (SGameHeaderSeat& seat : header.seats) {
         seat.humanAllowed = 1;
-        seat.unused = 1; // optional
+        seat.optional = 1;
     }
-    header.seats[0].unused = 0;
+    header.seats[0].optional = 0;
     uint8_t state[kHeaderSeatCount];
     std::vector<SeatRow> rows = BuildSeatList(header, 1, 40, state);
     EXPECT_EQ(rows.size(), 16u) << "every seat of the table, and no more";

@@ -277,6 +277,25 @@ TEST_F(EditorMapTest, AMapWrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_STREQ(session.singleplayerBriefing, "Reach the hills.");
 }
 
+TEST_F(EditorMapTest, TheAvailabilityListsAreWrittenAndReadAgain)
+{
+    session.SetBuildingAvailability("Mill", 1);
+    session.SetLocomotiveAvailability("Atlantic", 1);
+    session.SetLocomotiveAvailability("Mogul", 0);
+    ASSERT_EQ(session.WriteEditorMap("Lists.smp"), 1);
+    const std::string bytes = MapFile("Lists.smp");
+    EditorMapImage image;
+    const char* why = "";
+    ASSERT_TRUE(ReadEditorMapImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, why)) << why;
+    ASSERT_EQ(image.buildingAvailability.size(), 1u);
+    EXPECT_STREQ(image.buildingAvailability[0].name, "Mill");
+    EXPECT_EQ(+image.buildingAvailability[0].value, 1);
+    ASSERT_EQ(image.locomotiveAvailability.size(), 2u);
+    ASSERT_EQ(session.ReadEditorMap("Lists.smp"), 1);
+    EXPECT_EQ(session.GetLocomotiveAvailability("Atlantic"), 1);
+    EXPECT_EQ(session.GetLocomotiveAvailability("Mogul"), 0);
+}
+
 TEST_F(EditorMapTest, TheLoadOfAMapFileTakesTheMapOfTheNameAndSaysSo)
 {
     ASSERT_EQ(session.WriteEditorMap("Coast.smp"), 1);

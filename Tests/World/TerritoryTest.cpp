@@ -247,6 +247,23 @@ TEST_F(TerritoryTest, ASubTerritoryKeepsOnlyATopLevelParentOtherThanItself)
     EXPECT_EQ(+Get(2).parent, 3) << "a top-level territory is left alone";
 }
 
+TEST_F(TerritoryTest, TerritoryOneWithoutAnotherTopLevelTerritoryStaysTopLevel)
+{
+    for (int32_t n = 0; n < 3; ++n)
+        gpdTerritoryDB->AddTerritory(nullptr);
+    for (int32_t id : {2, 3})
+        Get(id).topLevel = 0;
+    Territory& first = Get(1);
+    first.topLevel = 0;
+    first.parent = 2;
+    first.FixParent();
+    EXPECT_EQ(+first.topLevel, 1) << "the last resort would be itself";
+    EXPECT_EQ(+first.parent, 2) << "its parent is left as it was";
+    Get(3).parent = 2;
+    Get(3).FixParent();
+    EXPECT_EQ(+Get(3).parent, 1) << "now the first top-level territory";
+}
+
 TEST_F(TerritoryTest, TrackPiecesCountByStyleAndStructure)
 {
     Territory& t = Get(gpdTerritoryDB->AddTerritory(nullptr));

@@ -44,12 +44,20 @@ enum ControlCommand : int32_t {
     kCommandMoveGroup = 182,             // by group id: x, y += value / 1600, value2 / 1200 (every)
 };
 
+// The text of the types that show one: a button's caption, an edit field's text, a check box's
+// label. Each of those types also names the two numbers in its own commands below, which keep
+// the same values.
+enum TextCommand : int32_t {
+    kTextSet = 111,      // the text in value; consumed
+    kTextSetEvery = 118, // the same, then on to the other controls of the id
+};
+
 // Buttons.
 enum ButtonCommand : int32_t {
-    kButtonSetCaption = 111,      // caption := the text in value
+    kButtonSetCaption = 111,      // kTextSet: caption := the text in value
     kButtonSetUpFrame = 113,      // the frame drawn while up := value
     kButtonSetDownFrame = 114,    // the frame drawn while down := value
-    kButtonSetEveryCaption = 118, // as 111, then on to the other controls of the id
+    kButtonSetEveryCaption = 118, // kTextSetEvery
     kButtonAddHotKey = 141,       // the first free hot key := virtual key value
 };
 
@@ -64,8 +72,8 @@ enum ImageCommand : int32_t {
 
 // Edit fields.
 enum EditFieldCommand : int32_t {
-    kEditSetText = 111,           // text := the text in value
-    kEditSetEveryText = 118,      // as 111, then on to the other controls of the id
+    kEditSetText = 111,           // kTextSet: text := the text in value
+    kEditSetEveryText = 118,      // kTextSetEvery
     kEditSetEditable = 164,       // editable := value
     kEditSetInsertCallback = 185, // the callback that inserts tokens (every)
     kEditSetMaxLength = 189,      // maximum length := value (every)
@@ -115,9 +123,9 @@ enum TextLinkCommand : int32_t {
 
 // Check boxes.
 enum CheckBoxCommand : int32_t {
-    kCheckBoxSetLabel = 111,      // label := the text in value
+    kCheckBoxSetLabel = 111,      // kTextSet: label := the text in value
     kCheckBoxSetChecked = 116,    // checked := value; a radio button then unchecks the rest of its group
-    kCheckBoxSetEveryLabel = 118, // as 111, then on to the other controls of the id
+    kCheckBoxSetEveryLabel = 118, // kTextSetEvery
     kCheckBoxUncheckGroup = 147,  // value = radio group: every other box of the group (id differs) is unchecked
     kCheckBoxAskChecked = 148,    // id = radio group: the checked box writes its id into value; consumed
 };
