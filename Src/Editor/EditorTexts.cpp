@@ -8,16 +8,10 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-constexpr int32_t kCountWidth = 12;
-
-} // namespace
-
 std::string StyledNumber(int32_t style, double value)
 {
     char text[64];
-    FormatNumberDefault(text, int32_t(sizeof text), style, value, style == 1 ? kCountWidth : 0);
+    FormatNumberDefault(text, int32_t(sizeof text), style, value, style == 1 ? kUnshortenedWidth : 0);
     return text;
 }
 

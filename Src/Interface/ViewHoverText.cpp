@@ -101,7 +101,8 @@ std::string ComposeViewHoverText(WorldMap& map, float x, float y)
     const int32_t cx = int32_t(x), cy = int32_t(y);
     if (map.GetGridDisplayKind() == kEveryCellGrid) {
         char height[32], text[256];
-        FormatNumberDefault(height, int32_t(sizeof height), 1, map.GetHeightAtCell(x, y), 0);
+        // The height in whole units, never shortened to thousands or millions.
+        FormatNumberDefault(height, int32_t(sizeof height), 1, map.GetHeightAtCell(x, y), kUnshortenedWidth);
         return FormatText(text, int32_t(sizeof text), GetText(kHeightText), height);
     }
     const bool water = map.IsWaterCell(cx, cy) != 0;

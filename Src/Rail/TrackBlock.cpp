@@ -88,7 +88,9 @@ bool TrackDB::ValidateLoadedPieces() const
         const TrackPiece& p = *GetPiece(id);
         if (p.id != id || !KnownStyle(p.style) || p.buildState > kTrackCommitted)
             return false;
-        for (const float* corner : p.section.corners)
+        float corners[4][3];
+        p.section.CopyCorners(corners);
+        for (const float* corner : corners)
             for (int32_t k = 0; k < 3; ++k)
                 if (!std::isfinite(corner[k]) || std::fabs(corner[k]) > 1.0e7f)
                     return false;

@@ -35,7 +35,8 @@ TrackPoint Lerp(TrackPoint a, TrackPoint b, float t)
 // The six sample points a piece marks on the world map, in cells.
 void SamplePoints(const TrackPiece& piece, TrackPoint out[6])
 {
-    const float(&c)[4][3] = piece.section.corners;
+    float c[4][3];
+    piece.section.CopyCorners(c);
     const TrackPoint c0 = CellOf(c[0]), c1 = CellOf(c[1]), c2 = CellOf(c[2]), c3 = CellOf(c[3]);
     out[0] = Lerp(c0, c1, 0.2f);
     out[1] = Lerp(c0, c1, 0.8f);
@@ -200,7 +201,8 @@ void TrackPiece::SetCorners(const float corners[4][3], bool propagate, bool forc
     if (live && live->GetSpecial()) {
         float x = 0.0f, y = 0.0f, z = 0.0f;
         live->GetSpecial()->GetPosition(x, y, z);
-        const float(&k)[4][3] = section.corners;
+        float k[4][3];
+        section.CopyCorners(k);
         live->GetSpecial()->SetPosition(x, (k[0][1] + k[1][1] + k[2][1] + k[3][1]) / 4.0f - 1.0f, z);
     }
     if (propagate)
@@ -243,7 +245,8 @@ void TrackPiece::RefitToGround(bool propagate)
     if (ModelInstance* special = live->GetSpecial()) {
         float x = 0.0f, y = 0.0f, z = 0.0f;
         special->GetPosition(x, y, z);
-        const float(&k)[4][3] = section.corners;
+        float k[4][3];
+        section.CopyCorners(k);
         special->SetPosition(x, (k[0][1] + k[1][1] + k[2][1] + k[3][1]) / 4.0f - 1.0f, z);
     }
     if (propagate)
@@ -267,7 +270,8 @@ void TrackPiece::SetFlatHeight(float height, bool propagate)
 
 void TrackPiece::UpdateEndHeights()
 {
-    const float(&c)[4][3] = section.corners;
+    float c[4][3];
+    section.CopyCorners(c);
     section.endHeight = (c[2][1] + c[3][1]) / 2.0f;
     section.startHeight = (c[0][1] + c[1][1]) / 2.0f;
     TrackPieceSection* live = Live();
@@ -381,14 +385,18 @@ void TrackPiece::UnmarkWorldCells(bool remark)
 
 void TrackPiece::GetEnd0Centre(float& x, float& y) const
 {
-    const TrackPoint m = GetMidpoint(CellOf(section.corners[0]), CellOf(section.corners[1]));
+    float c[4][3];
+    section.CopyCorners(c);
+    const TrackPoint m = GetMidpoint(CellOf(c[0]), CellOf(c[1]));
     x = m.x;
     y = m.y;
 }
 
 void TrackPiece::GetEnd1Centre(float& x, float& y) const
 {
-    const TrackPoint m = GetMidpoint(CellOf(section.corners[2]), CellOf(section.corners[3]));
+    float c[4][3];
+    section.CopyCorners(c);
+    const TrackPoint m = GetMidpoint(CellOf(c[2]), CellOf(c[3]));
     x = m.x;
     y = m.y;
 }
@@ -405,7 +413,8 @@ float TrackPiece::GetLength() const
 // corner 0 lies beyond corner 3 in x, which turns the heading and the direction by a half turn.
 float TrackPiece::EdgeAngle(bool& beyond) const
 {
-    const float(&c)[4][3] = section.corners;
+    float c[4][3];
+    section.CopyCorners(c);
     float dx = c[0][0] - c[3][0];
     const float dz = c[0][2] - c[3][2];
     if (dx == 0.0f)
@@ -437,7 +446,8 @@ float TrackPiece::GetSlopeAngle(bool flag) const
     const float length = GetLength() * TrackGeometry::kCellSize;
     if (length == 0.0f)
         return 0.0f;
-    const float(&c)[4][3] = section.corners;
+    float c[4][3];
+    section.CopyCorners(c);
     const float rise = (c[2][1] + c[3][1]) / 2.0f - (c[0][1] + c[1][1]) / 2.0f;
     const float angle = std::atan(rise / length);
     return flag ? angle : -angle;
@@ -461,7 +471,8 @@ void TrackPiece::GetPointAlong(float distance, float& x, float& y) const
 
 bool TrackPiece::IsPointOnLeft(bool forward, float x, float z) const
 {
-    const float(&c)[4][3] = section.corners;
+    float c[4][3];
+    section.CopyCorners(c);
     float ax = (c[0][0] + c[1][0]) / 2.0f, az = (c[0][2] + c[1][2]) / 2.0f;
     float bx = (c[2][0] + c[3][0]) / 2.0f, bz = (c[2][2] + c[3][2]) / 2.0f;
     if (!forward) {
@@ -482,7 +493,9 @@ bool TrackPiece::IsBelowTerrain(float depth) const
     const Ground* ground = GetTerrain();
     if (!ground)
         return false;
-    for (const float* corner : section.corners)
+    float c[4][3];
+    section.CopyCorners(c);
+    for (const float* corner : c)
         if (ground->GetHeightAt(corner[0], corner[2]) > corner[1] - depth)
             return true;
     return false;
@@ -493,7 +506,8 @@ bool TrackPiece::FindOverlappingPiece(int32_t& piece) const
     piece = -1;
     if (!gpdTrackDB)
         return false;
-    const float(&c)[4][3] = section.corners;
+    float c[4][3];
+    section.CopyCorners(c);
     const TrackPoint k[4] = {CellOf(c[0]), CellOf(c[1]), CellOf(c[2]), CellOf(c[3])};
     const TrackPoint points[17] = {
         k[0], k[1], k[2], k[3], GetMidpoint(k[0], k[2]),

@@ -29,9 +29,12 @@ bool Coincide(const float* a, const float* b)
 // One of this piece's corners `first`, `first + 1` coincides with a corner of the other.
 bool EndMeets(const TrackPiece& piece, int32_t first, const TrackPiece& other)
 {
+    float own[4][3], others[4][3];
+    piece.section.CopyCorners(own);
+    other.section.CopyCorners(others);
     for (int32_t i = first; i < first + 2; ++i)
-        for (const float* corner : other.section.corners)
-            if (Coincide(piece.section.corners[i], corner))
+        for (const float* corner : others)
+            if (Coincide(own[i], corner))
                 return true;
     return false;
 }
@@ -108,12 +111,13 @@ bool TrackPiece::Connect(int32_t otherId)
             return false;
         branch = otherId;
         flags = uint8_t(end == 0 ? flags | kFlagBranchAtEnd0 : flags & ~kFlagBranchAtEnd0);
-        float c[4][3];
-        std::memcpy(c, other->section.corners, sizeof c);
+        float c[4][3], own[4][3];
+        other->section.CopyCorners(c);
+        section.CopyCorners(own);
         for (float* corner : c)
             for (int32_t i = end * 2; i < end * 2 + 2; ++i)
-                if (Coincide(section.corners[i], corner))
-                    corner[1] = section.corners[i][1];
+                if (Coincide(own[i], corner))
+                    corner[1] = own[i][1];
         other->SetCorners(c, true, false, false);
         return true;
     }

@@ -193,7 +193,8 @@ void TrackPiece::AddCatenaryMast(bool left)
         side = 'L';
     char file[64];
     std::snprintf(file, sizeof file, "%cCatenary%cT_body.3dv", side, style == kTrackStyleDouble ? 'D' : 'S');
-    const float(&c)[4][3] = section.corners;
+    float c[4][3];
+    section.CopyCorners(c);
     const float height = (c[0][1] + c[1][1] + c[2][1] + c[3][1]) / 4.0f - 1.0f + (c[0][1] - c[3][1]) / 2.0f;
     const float heading = GetHeading(true);
     AttachModel(kModelRoleMast, file, heading + kPi, 0.0f, height, kTrackNoType, kTrackNoType, false, true);

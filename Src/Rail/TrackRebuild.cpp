@@ -38,7 +38,8 @@ float FarEndGround(const TrackPiece& piece, int32_t cameFrom)
     if (!ground)
         return 0.0f;
     const int32_t c = EndCorner(piece, cameFrom, true);
-    const float(&k)[4][3] = piece.section.corners;
+    float k[4][3];
+    piece.section.CopyCorners(k);
     return ground->GetHeightAt((k[c][0] + k[c + 1][0]) / 2.0f, (k[c][2] + k[c + 1][2]) / 2.0f);
 }
 

@@ -36,8 +36,8 @@ void PostWithTile(const char* text, const FunVehicle& vehicle, const char* first
     if (!gptMessageTicker)
         return;
     char x[32], y[32], line[512];
-    FormatNumberDefault(x, sizeof x, 1, double(vehicle.GetTileX()), 0);
-    FormatNumberDefault(y, sizeof y, 1, double(vehicle.GetTileY()), 0);
+    FormatNumberDefault(x, sizeof x, 1, double(vehicle.GetTileX()), kUnshortenedWidth);
+    FormatNumberDefault(y, sizeof y, 1, double(vehicle.GetTileY()), kUnshortenedWidth);
     if (first)
         FormatText(line, sizeof line, text, first, x, y);
     else

@@ -48,11 +48,18 @@ TEST(ViewHoverTextTest, TheTextFollowsTheMapsDisplayAtThePoint)
         EXPECT_EQ(ComposeViewHoverText(map, c.x, c.y), c.text);
     }
 
-    // The every-cell grid shows the height instead.
+    // The every-cell grid shows the height instead, in whole grouped units.
     map.SetGridDisplay(6);
-    const std::string height = ComposeViewHoverText(map, 3.5f, 7.5f);
-    EXPECT_EQ(height.rfind("Height ", 0), 0u) << height;
-    EXPECT_GT(height.size(), 7u);
+    struct Height {
+        float height;
+        const char* text;
+    };
+    for (const Height& h : {Height{0.0f, "Height 0"}, Height{130.0f, "Height 130"}, Height{1234.0f, "Height 1,234"}}) {
+        for (int32_t y = 7; y <= 8; ++y)
+            for (int32_t x = 3; x <= 4; ++x)
+                map.SetVertexHeight(x, y, h.height, 1);
+        EXPECT_EQ(ComposeViewHoverText(map, 3.5f, 7.5f), h.text);
+    }
     EXPECT_EQ(ComposeViewHoverText(map, 40.0f, 7.5f), "");
 }
 

@@ -86,7 +86,8 @@ TEST(NetLayerTest, EveryRecordTheLayerWritesPassesItsCheckAndDamagedOnesDoNot)
                 const char* what;
             };
             for (const Damage& d : {Damage{25, 1, 5, "five members"}, Damage{25, 1, 0, "no member"},
-                                    Damage{26 + 83 + 8, 64, 'x', "an unterminated name"}}) {
+                                    Damage{26 + 83 + 8, 64, 'x', "an unterminated name"},
+                                    Damage{26 + 83 + 78, 1, 1, "two hosts"}, Damage{26 + 78, 1, 0, "no host"}}) {
                 accept = kept;
                 accept.replace(d.at, d.length, d.length, d.value);
                 EXPECT_EQ(NetCheckRecord(reinterpret_cast<const uint8_t*>(accept.data()), int32_t(accept.size())), 0)

@@ -112,6 +112,22 @@ TEST_F(AirplaneDBTest, TheSessionReadsTheSampleTypes)
     EXPECT_EQ(gpdAirplaneDB->GetLength(jet->GetId()), 918);
 }
 
+TEST_F(AirplaneDBTest, TheTickerNamesAStartingAirplanesTileInFull)
+{
+    world.Game().SetDate(1960, 3, 1);
+    gpdAirplaneDB->ClearAll();
+    gpdAirplaneDB->airplanesInAir = 0;
+    gpdAirplaneDB->SpawnAirplanes(1e9f);
+    ASSERT_EQ(gpdAirplaneDB->Count(), 1);
+    const TickerMessage* posted = gptMessageTicker->GetNewest();
+    ASSERT_NE(posted, nullptr);
+    const FunVehicle* plane = gpdAirplaneDB->GetVehicle(gpdAirplaneDB->IdAt(0, 0));
+    ASSERT_NE(plane, nullptr);
+    const std::string tile = std::to_string(int32_t(plane->GetTileX())) + ", " + std::to_string(int32_t(plane->GetTileY()));
+    const std::string text = posted->text;
+    EXPECT_NE(text.find(tile), std::string::npos) << text << " should name the tile " << tile << " in full";
+}
+
 TEST_F(AirplaneDBTest, AirplanesStartByYearUpToTheLimit)
 {
     struct Case {

@@ -22,6 +22,8 @@ extern int32_t giShowFullNumbers;
 char* FormatNumber(char* destination, int32_t capacity, int32_t style, double value, int32_t width,
                    int32_t thousands, int32_t millions);
 char* FormatNumberDefault(char* destination, int32_t capacity, int32_t style, double value, int32_t width);
+// A width wider than any grouped integer below a billion: style 1 at it is never shortened.
+constexpr int32_t kUnshortenedWidth = 12;
 
 // Forms: 1 month and year, 2 full date, 3 month and day, 4 clock time, 5 short date; the word order
 // follows the interface language. Any other form leaves the destination as it was.

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class Ground;
 class ModelInstance;
@@ -46,6 +47,9 @@ struct TrackSectionRecord {
     float widthA;           // bed width factor of the start end
     float widthB;           // of the end end
     float railSpread;
+
+    // The corners copied out of the record: code reads a copy, never through a pointer into it.
+    void CopyCorners(float (&out)[4][3]) const { std::memcpy(out, corners, sizeof out); }
 };
 #pragma pack(pop)
 

@@ -547,21 +547,12 @@ void NetNode::PostMemberIn(NetMember* member)
 
 void NetNode::PostMemberOut(uint32_t id, int32_t reason)
 {
-    NetNotice notice = {};
-    notice.kind = kNetNoticeMemberOut;
-    notice.member = id;
-    notice.result = reason;
-    if (handler)
-        handler(user, notice);
+    PostPlain(kNetNoticeMemberOut, id, reason);
 }
 
 void NetNode::PostJoinDone(int32_t result)
 {
-    NetNotice notice = {};
-    notice.kind = kNetNoticeJoinDone;
-    notice.result = result;
-    if (handler)
-        handler(user, notice);
+    PostPlain(kNetNoticeJoinDone, 0, result);
 }
 
 void NetNode::PostReceive(uint32_t sender, NetBuffer* buffer, int32_t offset, int32_t guaranteed)
@@ -580,9 +571,15 @@ void NetNode::PostReceive(uint32_t sender, NetBuffer* buffer, int32_t offset, in
 
 void NetNode::PostHostMoved(uint32_t id)
 {
+    PostPlain(kNetNoticeHostMoved, id, 0);
+}
+
+void NetNode::PostPlain(int32_t kind, uint32_t member, int32_t result)
+{
     NetNotice notice = {};
-    notice.kind = kNetNoticeHostMoved;
-    notice.member = id;
+    notice.kind = kind;
+    notice.member = member;
+    notice.result = result;
     if (handler)
         handler(user, notice);
 }

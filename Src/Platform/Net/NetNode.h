@@ -183,6 +183,8 @@ struct NetNode {
     void PostJoinDone(int32_t result);
     void PostReceive(uint32_t sender, NetBuffer* buffer, int32_t offset, int32_t guaranteed);
     void PostHostMoved(uint32_t id);
+    // A notice of only a kind, a member and a result.
+    void PostPlain(int32_t kind, uint32_t member, int32_t result);
     void UpdateRoundTrips();
     NetMember* FindMember(uint32_t id);
     NetMember* LocalMember();

@@ -245,6 +245,10 @@ void NetNode::OnAccept(NetLink* link, const uint8_t* data)
             return;
         }
     }
+    if (link->state != LinkState::Member) {
+        FailJoin(kNetJoinFailed); // the host was not among the members, or took the joiner's own id
+        return;
+    }
     std::stable_sort(members.begin(), members.end(),
                      [](const NetMember* a, const NetMember* b) { return a->order < b->order; });
     FinishJoinIfLinked();

@@ -50,13 +50,16 @@ int32_t NetCheckRecord(const uint8_t* data, int32_t length)
         const int32_t count = data[offsetof(SNetAccept, memberCount)];
         if (count < 1 || count > kNetMaxMembers || length != minimum + count * int32_t(sizeof(SNetMember)))
             return 0;
+        // Exactly one listed member is the host: the joiner's link to it is that member's link.
+        int32_t hosts = 0;
         for (int32_t i = 0; i < count; ++i) {
             SNetMember member;
             std::memcpy(&member, data + minimum + i * int32_t(sizeof member), sizeof member);
             if (!NetNameTerminated(member.name) || member.id == 0)
                 return 0;
+            hosts += member.host != 0 ? 1 : 0;
         }
-        return kind;
+        return hosts == 1 ? kind : 0;
     }
     case kNetRecordExpect: {
         SNetExpect expect;

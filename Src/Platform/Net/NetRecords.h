@@ -62,7 +62,7 @@ struct SNetMember {
     uint8_t host;
     uint32_t build;
 };
-static_assert(sizeof(SNetMember) == 83);
+static_assert(sizeof(SNetMember) == 83 && offsetof(SNetMember, host) == 78);
 
 struct SNetAccept {
     uint8_t kind;
