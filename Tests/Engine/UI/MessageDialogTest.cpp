@@ -61,7 +61,7 @@ std::function<int32_t(MessageDialog*, UIEvent&)> gHook;
 
 int32_t CallHook(MessageDialog* dialog, UIEvent& event)
 {
-    return gHook ? gHook(dialog, event) : 1;
+    return gHook ? gHook(dialog, event) : kEventPassOn;
 }
 
 class MessageDialogTest : public ::testing::Test {
@@ -100,7 +100,7 @@ protected:
                 check(dialog);
                 RequestDialogClose();
             }
-            return int32_t(1);
+            return int32_t(kEventPassOn);
         };
     }
     std::unique_ptr<ScopedGraphicsSystem> system;
@@ -122,7 +122,7 @@ TEST_F(MessageDialogTest, AnEmptyTextOfKind1IsOneRowWithTheSingleButtonThatEnter
         y = dialog->header.y;
         single = dialog->FindControl(1011)->IsVisible();
         others = dialog->FindControl(1010)->IsVisible() || dialog->FindControl(1012)->IsVisible();
-        return int32_t(1);
+        return int32_t(kEventPassOn);
     };
     Key(13);
     KeyUp(13);
@@ -199,12 +199,12 @@ TEST_F(MessageDialogTest, TheCloseRequestCopiesTheTextToo)
     // The field's own 202 is held back, so the request closes the dialog.
     gHook = [done = false](MessageDialog*, UIEvent& event) mutable {
         if (event.code == kEventControlPressed && event.id == 1014)
-            return int32_t(0);
+            return int32_t(kEventConsumed);
         if (event.code == kEventIdle && !done) {
             done = true;
             RequestDialogClose();
         }
-        return int32_t(1);
+        return int32_t(kEventPassOn);
     };
     EXPECT_EQ(ShowMessageDialog(request), 1012);
     EXPECT_STREQ(buffer, "abcx");
