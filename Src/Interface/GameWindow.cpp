@@ -12,6 +12,7 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ControlCommands.h"
@@ -389,7 +390,7 @@ int32_t GameWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventKeyDown:
-        if (event.value != 27)
+        if (event.value != kKeyEscape)
             return kEventPassOn;
         if (mMode != 0) {
             SetMode(0, -1);

@@ -11,6 +11,7 @@
 #include "Engine/Render/Font.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
@@ -31,23 +32,6 @@ constexpr int32_t kLaunchWindowMs = 60000;
 constexpr int32_t kClipboardSize = 5000;
 constexpr int32_t kTokenSize = 256;
 constexpr uint32_t kOutlineColour = 0xFFFFFFFFu;
-
-enum : int32_t {
-    kKeyBackspace = 8,
-    kKeyTab = 9,
-    kKeyEnter = 13,
-    kKeyEscape = 27,
-    kKeyEnd = 35,
-    kKeyHome = 36,
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-    kKeyInsert = 45,
-    kKeyDelete = 46,
-    kKeyC = 67,
-    kKeyV = 86,
-};
 
 // The caret's blink clock, one for every field.
 int32_t sLastBlinkMs = 0;

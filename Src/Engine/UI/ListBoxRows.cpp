@@ -6,6 +6,7 @@
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Draw2D.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/UI/ImageBag.h"
 
 #include <algorithm>
@@ -18,14 +19,6 @@ constexpr uint32_t kSeparatorColour = 0xFF000000u;
 constexpr float kLeftInset = 0.005625f;
 constexpr int32_t kDoubleClickMs = 700;
 constexpr int32_t kActivateFlags = 2;
-
-enum : int32_t {
-    kKeyEnter = 13,
-    kKeyEnd = 35,
-    kKeyHome = 36,
-    kKeyUp = 38,
-    kKeyDown = 40,
-};
 
 } // namespace
 

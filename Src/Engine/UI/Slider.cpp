@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/Draw2D.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ListBox.h"
@@ -21,13 +22,6 @@ constexpr int32_t kMaxCount = 1 << 24;
 constexpr int32_t kDefaultArrowPress = 6;
 constexpr int32_t kDefaultArrowRelease = 7;
 constexpr uint32_t kOutlineColour = 0xFFFFFFFFu;
-
-enum : int16_t {
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-};
 
 } // namespace
 
