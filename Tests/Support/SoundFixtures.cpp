@@ -253,17 +253,26 @@ struct WaveLayout {
     bool found = false;
 };
 
+// Little-endian words of a byte image.
+uint32_t U16(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | (uint32_t(uint8_t(bytes[at + 1])) << 8);
+}
+
+uint32_t U32(const std::string& bytes, size_t at)
+{
+    return U16(bytes, at) | (U16(bytes, at + 2) << 16);
+}
+
 WaveLayout ReadWaveLayout(const std::string& bytes)
 {
     WaveLayout layout;
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) | (uint32_t(uint8_t(bytes[at + 1])) << 8); };
-    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return layout;
     size_t pos = 12;
     while (pos + 8 <= bytes.size()) {
         const std::string id = bytes.substr(pos, 4);
-        size_t length = u32(pos + 4);
+        size_t length = U32(bytes, pos + 4);
         const size_t body = pos + 8;
         if (id == "data" && layout.channels > 0) {
             layout.dataStart = body;
@@ -274,12 +283,12 @@ WaveLayout ReadWaveLayout(const std::string& bytes)
         if (body + length > bytes.size())
             break;
         if (id == "fmt " && length >= 16) {
-            layout.tag = int32_t(u16(body));
-            layout.channels = int32_t(u16(body + 2));
-            layout.rate = int32_t(u32(body + 4));
-            layout.bits = int32_t(u16(body + 14));
+            layout.tag = int32_t(U16(bytes, body));
+            layout.channels = int32_t(U16(bytes, body + 2));
+            layout.rate = int32_t(U32(bytes, body + 4));
+            layout.bits = int32_t(U16(bytes, body + 14));
             if (layout.tag == 0xFFFE && length >= 26)
-                layout.tag = int32_t(u16(body + 24));
+                layout.tag = int32_t(U16(bytes, body + 24));
         }
         pos = body + length + (length & 1);
     }
@@ -304,15 +313,13 @@ CapturedWave ReadCapturedWave(const std::string& hostPath)
     wave.rate = layout.rate;
     wave.channels = layout.channels;
     wave.bits = layout.bits;
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) | (uint32_t(uint8_t(bytes[at + 1])) << 8); };
-    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
     const size_t body = layout.dataStart, length = layout.dataLength;
     if (layout.tag == 1 && wave.bits == 16) {
         for (size_t i = 0; i + 1 < length; i += 2)
-            wave.samples.push_back(int16_t(u16(body + i)));
+            wave.samples.push_back(int16_t(U16(bytes, body + i)));
     } else if (layout.tag == 3 && wave.bits == 32) {
         for (size_t i = 0; i + 3 < length; i += 4) {
-            const uint32_t word = u32(body + i);
+            const uint32_t word = U32(bytes, body + i);
             float value;
             std::memcpy(&value, &word, 4);
             wave.samples.push_back(int16_t(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)));
