@@ -6,10 +6,12 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
 #include "Rail/TrackDB.h"
+#include "Support/SeededSequence.h"
 #include "Support/SessionFixture.h"
 #include "World/WorldMap.h"
 
 #include "HillyTerrain.h"
+#include "Stopwatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,15 +30,9 @@ constexpr int32_t kHeightsPerCost = 3;
 constexpr float kSearchRadius = 1.0f;
 constexpr int32_t kSearchPoints = 1000;
 
-uint32_t Next(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-}
-
 float Uniform(uint32_t& seed, float low, float high)
 {
-    return low + (high - low) * float(Next(seed) & 0xFFFF) / 65535.0f;
+    return low + (high - low) * float(NextInSequence(seed) & 0xFFFF) / 65535.0f;
 }
 
 struct TrackGame {
@@ -96,11 +92,6 @@ TrackGame& Game()
 {
     static TrackGame game;
     return game;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // One iteration prices 10,000 pieces; the counter compares it with 30,000 height queries at the

@@ -12,7 +12,6 @@
 #include "Support/BlockStreams.h"
 #include "Support/FuzzSupport.h"
 
-#include <cstring>
 #include <string>
 
 FUZZ_TARGET_READS_FILES()
@@ -40,12 +39,10 @@ bool LinkHolds(TrackDB& db, int32_t id, int32_t link)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4 || size > (1u << 20))
-        return -1;
     static World world;
     int32_t version = 0;
-    std::memcpy(&version, data, 4);
-    WriteFuzzFile("data/track.bin", data + 4, size - 4);
+    if (!TakeVersionedInput(data, size, "data/track.bin", version))
+        return -1;
     TrackDB* db = CreateObject<TrackDB>(48, 48);
     gpdTrackDB = db;
     const int32_t result = LoadVersioned(*db, "data\\track.bin", version);

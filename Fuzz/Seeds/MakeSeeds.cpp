@@ -59,6 +59,7 @@ const Target kTargets[] = {
     {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
     {"TrackBlock", TrackBlockSeeds},
+    {"TrackLineBlock", TrackLineBlockSeeds},
     {"TgaFile", TgaFileSeeds},
     {"JpegFile", JpegFileSeeds},
     {"DdsFile", DdsFileSeeds},

@@ -58,6 +58,7 @@ SeedSet ParticleDefinitionFilesSeeds();
 SeedSet ParticleObjectBlockSeeds();
 SeedSet HighScoresFileSeeds();
 SeedSet TrackBlockSeeds();
+SeedSet TrackLineBlockSeeds();
 SeedSet NetLayerRecordSeeds();
 SeedSet SessionMessageSeeds();
 SeedSet ChatCommandSeeds();

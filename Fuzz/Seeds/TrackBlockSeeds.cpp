@@ -3,6 +3,7 @@
 // more objects than a piece keeps; the form of version 9524 without special indexes; and damaged
 // forms the tests refuse.
 #include "Seeds/Seeds.h"
+#include "Seeds/TrackBlockForms.h"
 
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
@@ -15,13 +16,6 @@
 namespace {
 
 constexpr float kStep = 0.362f;
-
-std::string Versioned(int32_t version, const std::string& block)
-{
-    std::string out(4, '\0');
-    std::memcpy(out.data(), &version, 4);
-    return out + block;
-}
 
 std::string Saved(TrackDB& db)
 {
@@ -39,8 +33,17 @@ std::vector<int32_t> Row(TrackDB& db, float x, float y, std::initializer_list<in
     return ids;
 }
 
+} // namespace
+
+std::string Versioned(int32_t version, const std::string& block)
+{
+    std::string out(4, '\0');
+    std::memcpy(out.data(), &version, 4);
+    return out + block;
+}
+
 // The block of version 9524 and older: no special index after each piece's object count.
-std::string WithoutSpecialIndexes(TrackDB& db, std::string block)
+std::string TrackBlockWithoutSpecialIndexes(TrackDB& db, std::string block)
 {
     int32_t tag = 0;
     size_t at = 0;
@@ -64,8 +67,6 @@ std::string WithoutSpecialIndexes(TrackDB& db, std::string block)
     }
     return out + block.substr(at);
 }
-
-} // namespace
 
 SeedSet TrackBlockSeeds()
 {
@@ -92,7 +93,7 @@ SeedSet TrackBlockSeeds()
     db->GetPiece(row[1])->Electrify(true, false, true);
     db->GetPiece(across[0])->Electrify(true, false, false);
     const std::string masts = Saved(*db);
-    const std::string old = WithoutSpecialIndexes(*db, masts);
+    const std::string old = TrackBlockWithoutSpecialIndexes(*db, masts);
 
     TrackPiece* crowded = db->GetPiece(db->AddPiece(30.0f, 30.0f, 0.0f, kTrackCommitted, 0, 1, 1));
     crowded->SetStyle(1, 1, false, false);

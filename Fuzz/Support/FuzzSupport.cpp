@@ -116,3 +116,12 @@ void FuzzFailure(const char* condition, const char* file, int line)
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
     std::abort();
 }
+
+bool TakeVersionedInput(const uint8_t* data, size_t size, const std::string& relative, int32_t& version)
+{
+    if (size < 4 || size > (1u << 20))
+        return false;
+    std::memcpy(&version, data, 4);
+    WriteFuzzFile(relative, data + 4, size - 4);
+    return true;
+}

@@ -25,6 +25,9 @@ int EnterFuzzFolder(int* argc, char*** argv);
 // Writes the bytes to a file below the game folder, making its folders; returns the host path.
 std::string WriteFuzzFile(const std::string& relative, std::string_view bytes);
 std::string WriteFuzzFile(const std::string& relative, const uint8_t* data, size_t size);
+// An input of the saved game's blocks: its first four bytes are the saved game's version, the rest
+// is written to the fuzz file. False (nothing written) for an input too short or above 1 MB.
+bool TakeVersionedInput(const uint8_t* data, size_t size, const std::string& relative, int32_t& version);
 
 // While it lives, FatalError counts and returns instead of ending the process.
 class FatalErrorTrap {

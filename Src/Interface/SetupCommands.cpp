@@ -8,6 +8,7 @@
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
+#include "Engine/UI/ImageControl.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/Slider.h"
 #include "Platform/Os/Os.h"
@@ -30,6 +31,13 @@ constexpr int32_t kWidthValue = 49202;
 constexpr int32_t kHeightSlider = 49203;
 constexpr int32_t kHeightValue = 49204;
 constexpr int32_t kMapCellsLabel = 49205;
+// The sliders' pieces in the scroll bar bag (sizes in 768 screen rows): the arrows (frames 0 to
+// 3, 16 square), the thumb (frame 4, 24 tall); their track is a bevelled strip of this colour.
+constexpr int32_t kSliderThumbFrame = 4;
+constexpr float kSliderArrowWidth = 16.0f / 1024.0f;
+constexpr float kSliderArrowHeight = 16.0f / 768.0f;
+constexpr float kSliderThumbHeight = 24.0f / 768.0f;
+constexpr uint32_t kSliderTrackColour = 0xFF102030u;
 // The cells of the largest map the dialog names (it does not refuse a larger one).
 constexpr int32_t kLargestMapCells = 409600;
 constexpr const char* kGrayscaleFolder = "Data\\GrayscaleMaps";
@@ -95,44 +103,23 @@ void AddLabel(MessageDialog* dialog, int32_t id, const char* text, float x, floa
         dialog->AddControl(control);
 }
 
-// Below the dialog's text, in this order: the width's label, slider and value, the height's
-// label, slider and value, and the line that counts the map's cells. Each slider has 16
-// positions and starts at position 4.
-void AddMapSizeControls(MessageDialog* dialog, float x, float y, float width, float height)
+// A slider's track: a bevelled strip under it.
+void AddSliderTrack(MessageDialog* dialog, float x, float y, float width, float height)
 {
-    if (!dialog)
-        return;
-    const float row = height * 0.14f;
-    const float labelWidth = width * 0.3f, valueWidth = width * 0.15f;
-    const int32_t sliders[2] = {kWidthSlider, kHeightSlider};
-    const int32_t values[2] = {kWidthValue, kHeightValue};
-    const int32_t texts[2] = {kWidthText, kHeightText};
-    for (int32_t n = 0; n < 2; ++n) {
-        const float top = y + height * (0.4f + 0.2f * float(n));
-        AddLabel(dialog, 0, GetText(texts[n]), x, top, labelWidth, row);
-        SliderTemplate slider;
-        ControlRecord& r = slider.base.record;
-        r.id = uint16_t(sliders[n]);
-        r.type = kControlSlider;
-        r.x = x + labelWidth;
-        r.y = top;
-        r.width = width - labelWidth - valueWidth;
-        r.height = row;
-        r.style = kStyleHitAnywhere;
-        slider.base.imageBagName = "Setup_Vert_Scrollbar.imb";
-        slider.fields.count = kMapSizeSteps;
-        slider.fields.pageStep = 1;
-        slider.fields.horizontal = 1;
-        slider.fields.arrowKeys = 1;
-        if (auto* control = CreateObject<Slider>(slider)) {
-            dialog->AddControl(control);
-            control->SetPosition(kMapSizeStartPosition, 0, 0);
-        }
-        AddLabel(dialog, values[n], "", x + width - valueWidth, top, valueWidth, row);
-    }
-    AddLabel(dialog, kMapCellsLabel, "", x, y + height * 0.8f, width, row);
-    ShowMapSize(dialog);
+    ImageTemplate track;
+    ControlRecord& r = track.base.record;
+    r.type = kControlImage;
+    r.x = x;
+    r.y = y;
+    r.width = width;
+    r.height = height;
+    r.style = kStyleNoInput | kStyleNoHover;
+    track.fields.panelKind = 6;
+    track.fields.panelColour = kSliderTrackColour;
+    if (auto* control = CreateObject<ImageControl>(track))
+        dialog->AddControl(control);
 }
+
 
 bool EndsWithTga(const std::string& name)
 {
@@ -144,6 +131,58 @@ bool EndsWithTga(const std::string& name)
 }
 
 } // namespace
+
+// Below the dialog's text, in this order: the width's label, slider and value, the height's
+// label, slider and value, and the line that counts the map's cells. Each slider has 16
+// positions and starts at position 4; an arrow at each end steps it, and its thumb runs along the
+// bevelled track between them.
+void AddMapSizeControls(MessageDialog* dialog, float x, float y, float width, float height)
+{
+    if (!dialog)
+        return;
+    const float row = height * 0.14f;
+    const float labelWidth = width * 0.3f, valueWidth = width * 0.15f;
+    const float sliderWidth = width - labelWidth - valueWidth;
+    const float trackEnd = sliderWidth - kSliderArrowWidth;
+    const int32_t sliders[2] = {kWidthSlider, kHeightSlider};
+    const int32_t values[2] = {kWidthValue, kHeightValue};
+    const int32_t texts[2] = {kWidthText, kHeightText};
+    for (int32_t n = 0; n < 2; ++n) {
+        const float top = y + height * (0.4f + 0.2f * float(n));
+        const float sliderTop = top + (row - kSliderArrowHeight) / 2.0f;
+        AddLabel(dialog, 0, GetText(texts[n]), x, top, labelWidth, row);
+        AddSliderTrack(dialog, x + labelWidth + kSliderArrowWidth, sliderTop, trackEnd - kSliderArrowWidth,
+                       kSliderArrowHeight);
+        SliderTemplate slider;
+        ControlRecord& r = slider.base.record;
+        r.id = uint16_t(sliders[n]);
+        r.type = kControlSlider;
+        r.layer = 1;
+        r.x = x + labelWidth;
+        r.y = sliderTop;
+        r.style = kStyleHitAnywhere;
+        slider.base.imageBagName = "Setup_Vert_Scrollbar.imb";
+        SSliderFields& f = slider.fields;
+        f.count = kMapSizeSteps;
+        f.pageStep = 1;
+        f.horizontal = 1;
+        f.arrowKeys = 1;
+        f.noTrackFrame = 1;
+        f.arrow1Up = 0, f.arrow1Down = 1, f.arrow2Up = 2, f.arrow2Down = 3;
+        f.trackFrame = 0; // sizes the slider to the arrows' height; no frame is drawn
+        f.thumbFrame = kSliderThumbFrame;
+        f.trackFrameX = f.trackStartX = kSliderArrowWidth;
+        f.trackEndX = f.arrow2X = trackEnd;
+        f.thumbY = (kSliderArrowHeight - kSliderThumbHeight) / 2.0f;
+        if (auto* control = CreateObject<Slider>(slider)) {
+            dialog->AddControl(control);
+            control->SetPosition(kMapSizeStartPosition, 0, 0);
+        }
+        AddLabel(dialog, values[n], "", x + width - valueWidth, top, valueWidth, row);
+    }
+    AddLabel(dialog, kMapCellsLabel, "", x, y + height * 0.8f, width, row);
+    ShowMapSize(dialog);
+}
 
 bool OpenWebPage(const char* address)
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class MessageDialog;
+
 // Opens the address with the desktop's web command, as one argument; false (and message text 3065)
 // when there is no command. An address shorter than two characters opens nothing.
 bool OpenWebPage(const char* address);
@@ -22,6 +24,9 @@ int32_t MapSizeOfPosition(int32_t position);
 // The dialog's line under the sliders: text 243 with the map's cells and the cells of the largest
 // map, 409,600, as the player reads numbers.
 std::string MapSizeInfoText(int32_t width, int32_t height);
+// The map-size dialog's layout hook: the width's and height's labels, sliders and values, and the
+// line that counts the cells.
+void AddMapSizeControls(MessageDialog* dialog, float x, float y, float width, float height);
 // Asks for the width and height of a new editor map; true when confirmed. The sizes are set in
 // any case.
 bool RunMapSizeDialog(int32_t& width, int32_t& height);

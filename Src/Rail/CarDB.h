@@ -10,8 +10,16 @@
 struct RailCar {
     uint8_t bytes[980];
 
+    static constexpr int32_t kPieceOffset = 854;
+    static constexpr int32_t kTrainOffset = 912;
+
     // One day of ageing of the cargo's value.
     void AgeCargo();
+    // The track piece the car stands on and its train; -1 none.
+    int32_t GetPieceId() const;
+    int32_t GetTrainId() const;
+    // The car held in the car's first (0) or second (1) follow slot; -1 none.
+    int32_t GetFollowCar(int32_t slot) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(RailCar) == 980);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct Company;
+struct Train;
 class Ground;
 class TrackPieceSection;
 
@@ -230,6 +231,18 @@ struct TrackPiece {
     void RemoveFromWorld();
     // The style this piece shows to a neighbour joined at the given end of it (0, 1, 2 branch).
     int32_t PresentedStyleAt(int32_t end) const;
+
+    // ---- Travel (TrackTravel.cpp). Offsets in cells from end 0; direction 1 toward end 1.
+    // Moves a position from this piece by a distance, crossing joints and, for a car, choosing
+    // at switches for its train: the piece reached with the position's offset, direction and map
+    // point, or -1 when the way ends at an open end or an uncommitted piece (the position is then
+    // not written). The pieces crossed and the distance walked add up when given.
+    int32_t AdvanceAlong(float offset, float distance, float& x, float& y, float& offsetResult, int32_t& direction,
+                         int32_t* crossed, float* walked, int32_t carId, bool head);
+    // The piece a train enters after this one toward the target, following a car where one is
+    // given; -1 keeps the default next piece. The route's cost in pieces when asked.
+    int32_t NextPieceForTrain(int32_t target, int32_t followCar, int32_t defaultNext, const Train* train,
+                              bool allowUncommitted, uint32_t* cost);
 };
 #pragma pack(pop)
 

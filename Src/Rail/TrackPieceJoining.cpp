@@ -52,6 +52,14 @@ void TryMerge(int32_t lineId)
         gpdTrackLineDB->TryMergeEnds(lineId);
 }
 
+// A join or a parting changes which lines are connected: the network labels are made anew at
+// the next query.
+void LinksChanged()
+{
+    if (gpdTrackLineDB)
+        gpdTrackLineDB->MarkNetworksDirty();
+}
+
 void ClearCountdowns()
 {
     if (gpdTrainDB)
@@ -105,6 +113,7 @@ bool TrackPiece::Connect(int32_t otherId)
             const bool otherOpen = (end == 0 ? end1 : end0) == -1;
             if (otherOpen)
                 AddTrackCap(end != 0);
+            LinksChanged();
             return true;
         }
         if (branch != -1)
@@ -119,6 +128,7 @@ bool TrackPiece::Connect(int32_t otherId)
                 if (Coincide(own[i], corner))
                     corner[1] = own[i][1];
         other->SetCorners(c, true, false, false);
+        LinksChanged();
         return true;
     }
     return false;
@@ -137,6 +147,7 @@ bool TrackPiece::Disconnect(int32_t otherId)
     if (otherId == -1)
         return false;
     if (otherId == end0 || otherId == end1) {
+        LinksChanged();
         const bool atEnd0 = otherId == end0;
         const int32_t moved = branch != -1 && IsBranchAtEnd0() == atEnd0 ? branch : -1;
         if (atEnd0)
@@ -154,6 +165,7 @@ bool TrackPiece::Disconnect(int32_t otherId)
         return true;
     }
     if (otherId == branch) {
+        LinksChanged();
         branch = -1;
         TryMerge(line);
         return true;

@@ -9,6 +9,16 @@ int32_t Train::GetLocomotiveTypeId() const
     return 0;
 }
 
+int32_t Train::GetCurrentTargetPiece(float*, bool) const
+{
+    return -1;
+}
+
+int32_t Train::GetPreviousTargetPiece() const
+{
+    return -1;
+}
+
 void Train::WeekTick() {}
 
 void Train::UpdateMonthlyAverages() {}

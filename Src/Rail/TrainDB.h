@@ -25,6 +25,11 @@ struct Train {
     bool IsDestroyed() const { return state == 12 || state == 13 || state == 17; }
     // The locomotive type id of the head car, 0 when there is none.
     int32_t GetLocomotiveTypeId() const;
+    // The current stop's target piece (its offset written when asked), -1 none; with
+    // `preferService` the service entry piece where there is one.
+    int32_t GetCurrentTargetPiece(float* offset, bool preferService) const;
+    // The schedule's target piece of the stop before the current one, -1 none.
+    int32_t GetPreviousTargetPiece() const;
     void WeekTick();
     void UpdateMonthlyAverages();
     void YearTick();

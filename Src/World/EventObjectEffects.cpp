@@ -1,8 +1,8 @@
 // Stand-in for the effects on placed objects, as far as the databases of today can tell where an
 // object stands: track pieces know the territory under their centre, buildings and trains do not
-// know their place yet, so with a territory given they count as standing elsewhere. Track lines,
-// station and car removal around removed track, and the placement of buildings by a city come
-// with the buildings, cities and trains.
+// know their place yet, so with a territory given they count as standing elsewhere. Station and
+// car removal around removed track, and the placement of buildings by a city come with the
+// buildings, cities and trains.
 #include "World/EventEffects.h"
 
 #include "Economy/BuildingDB.h"
@@ -11,6 +11,7 @@
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Rail/TrackDB.h"
+#include "Rail/TrackLineDB.h"
 #include "Rail/TrainDB.h"
 #include "World/TerritoryDB.h"
 
@@ -68,9 +69,13 @@ void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)
     if ((row == 10 || row == 9) && gpdTrackDB) {
         for (int32_t n = 0; n < gpdTrackDB->Count(); ++n) {
             TrackPiece* piece = gpdTrackDB->GetPiece(gpdTrackDB->IdAt(n, 0));
-            if (piece && piece->buildState == kTrackCommitted &&
-                (!territory || piece->GetCellCode() == territory->id) && piece->owner != company->id)
+            if (!piece || piece->buildState != kTrackCommitted ||
+                (territory && piece->GetCellCode() != territory->id))
+                continue;
+            if (piece->owner != company->id)
                 piece->SetOwner(company->id);
+            if (TrackLine* line = FindTrackLine(piece->line); line && line->owner != company->id)
+                line->owner = company->id;
         }
     }
     SendWindowRefresh(2056, 26013);

@@ -310,8 +310,8 @@ bool LoadTrack(int32_t slot, Ctx& c)
     gpdTrackDB->RebuildAllGeometry();
     return true;
 }
-bool SaveTrackLines(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdTrackLineDB); }
-bool LoadTrackLines(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdTrackLineDB); }
+bool SaveTrackLines(int32_t slot, Ctx&) { return gpdTrackLineDB && gpdTrackLineDB->Save(slot) >= 0; }
+bool LoadTrackLines(int32_t slot, Ctx& c) { return gpdTrackLineDB && gpdTrackLineDB->Load(slot, c.version) >= 0; }
 bool SaveParticleObjects(int32_t slot, Ctx&) { return gpdParticleObjectDB && gpdParticleObjectDB->Save(slot) >= 0; }
 bool LoadParticleObjects(int32_t slot, Ctx&) { return gpdParticleObjectDB && gpdParticleObjectDB->Load(slot) >= 0; }
 bool SaveFlyingObjects(int32_t slot, Ctx&) { return gpdAirplaneDB && gpdAirplaneDB->Save(slot) >= 0; }

@@ -21,11 +21,14 @@
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/ListBox.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Engine/UI/Slider.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/HighScores.h"
 #include "Interface/ScreenWindows.h"
 #include "Interface/SetupCommands.h"
 #include "Support/EngineContent.h"
+#include "Support/FileBytes.h"
 #include "Support/ImageBagWriter.h"
 #include "Support/LanguageFixture.h"
 #include "Support/RecordingDevice.h"
@@ -876,6 +879,72 @@ TEST_F(SetupLayoutTest, TheMapSizeDialogRunsWithItsSlidersAndLabelsAndGivesTheir
         EXPECT_EQ(height, c.height);
         EXPECT_FALSE(IsMessageDialogOpen());
     }
+}
+
+// The map-size dialog on the game folder's dialog and scroll bar bag, played with the pointer: a
+// press on the width slider's track past its thumb pages it one step, dragging the height
+// slider's thumb to the track's end gives the largest size, and every control lies inside the
+// dialog.
+TEST_F(SetupLayoutTest, TheMapSizeSlidersFollowThePointerInsideTheDialog)
+{
+    SetMessageDialogPresenter(nullptr);
+    for (const char* name : {"DefaultDialog.win", "DefaultDialog.imb", "DefaultDialog_A.tga", "SetupButtons.imb",
+                             "SetupButtons_A.tga", "Setup_Vert_Scrollbar.imb", "Setup_Vert_Scrollbar_A.tga"}) {
+        const std::string bytes = ReadFileBytes(std::string(VELMORA_GAME_DIR "/Data/2D/") + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        world->folder.Write(std::string("data/2D/") + name, bytes);
+    }
+    gptPackSystem->RescanLooseFiles();
+
+    static int32_t widthPosition, heightPosition;
+    static bool outside;
+    widthPosition = heightPosition = -1;
+    outside = false;
+    MessageDialogRequest request;
+    request.text = "Size";
+    request.kind = 2;
+    request.extraHeight = 0.16f;
+    request.layoutHook = &AddMapSizeControls;
+    request.eventHook = [](MessageDialog* dialog, UIEvent& event) -> int32_t {
+        if (event.code != kEventIdle || widthPosition >= 0)
+            return 1;
+        auto* width = dynamic_cast<Slider*>(dialog->FindControl(49201));
+        auto* height = dynamic_cast<Slider*>(dialog->FindControl(49203));
+        if (!width || !height) {
+            widthPosition = heightPosition = 99;
+            RequestDialogClose();
+            return 1;
+        }
+        auto pointer = [dialog](int32_t code, float x, float y) {
+            UIEvent e = UIEvent::Make(code, 0, 0, 0, 0);
+            e.pointerX = x;
+            e.pointerY = y;
+            dialog->DispatchEvent(e);
+        };
+        const float middle = width->record.height / 2.0f;
+        const float trackEnd = width->ScreenX() + width->fields.trackEndX - 0.002f;
+        pointer(kEventLeftDown, trackEnd, width->ScreenY() + middle);
+        pointer(kEventLeftUp, trackEnd, width->ScreenY() + middle);
+        widthPosition = width->GetPosition();
+
+        const float thumbX = height->ScreenX() + height->fields.trackStartX +
+                             float(height->GetPosition()) / float(kMapSizeSteps) *
+                                 (height->fields.trackEndX - height->fields.trackStartX) + 0.004f;
+        pointer(kEventLeftDown, thumbX, height->ScreenY() + middle);
+        pointer(kEventPointerMoved, height->ScreenX() + height->record.width, height->ScreenY() + middle);
+        pointer(kEventLeftUp, height->ScreenX() + height->record.width, height->ScreenY() + middle);
+        heightPosition = height->GetPosition();
+
+        for (const Control* c = dialog->GetBottomControl(); c; c = c->above)
+            if (c->record.x < 0.0f || c->record.x + c->record.width > dialog->header.width + 1e-4f)
+                outside = true;
+        RequestDialogClose();
+        return 1;
+    };
+    ShowMessageDialog(request);
+    EXPECT_EQ(widthPosition, kMapSizeStartPosition + 1) << "a press on the track past the thumb pages one step";
+    EXPECT_EQ(heightPosition, kMapSizeSteps - 1) << "the thumb dragged to the track's end";
+    EXPECT_FALSE(outside) << "a control lies beyond the dialog's edge";
 }
 
 TEST_F(SetupLayoutTest, OtherLanguagesTakeTheirFontsOnThePagesButtons)

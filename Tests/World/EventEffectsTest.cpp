@@ -9,9 +9,12 @@
 #include "Economy/Player.h"
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/GameDate.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrackLineDB.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"
 #include "World/TerritoryDB.h"
+#include "World/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,39 @@ TEST_F(EventEffectsTest, TransfersAndRemovalsOfBuildingsAndTrainsEverywhere)
     EXPECT_NE(gpdTrainDB->GetTrain(kept), nullptr);
     Apply(0, Effect(19, kEffectSwitch, 1), nullptr, &loser);
     EXPECT_EQ(gpdTrainDB->GetTrain(kept), nullptr);
+}
+
+// Row 10 in a territory: the committed pieces there become the company's, and so do their lines;
+// track elsewhere and provisional pieces stay.
+TEST_F(EventEffectsTest, ATransferOfTrackHandsOverItsLines)
+{
+    Company& taker = AddCompany(1);
+    Company& loser = AddCompany(0);
+    Territory& territory = AddTerritory();
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            gptGameMap->SetTerritoryIdAt(x, y, x >= 4 && x < 7 && y >= 4 && y < 7 ? territory.id : 0);
+    const auto lay = [&](float x, float y, int32_t state) {
+        return gpdTrackDB->AddPiece(x, y, 0.0f, state, loser.id, kTrackStyleSingle, 1);
+    };
+    const int32_t inside = lay(5.0f, 5.0f, kTrackCommitted);
+    const int32_t outside = lay(10.0f, 10.0f, kTrackCommitted);
+    const int32_t provisional = lay(5.5f, 5.5f, kTrackProvisional);
+    for (int32_t piece : {inside, outside})
+        ASSERT_GT(gpdTrackLineDB->BuildLineFrom(piece), 0);
+    const int32_t insideLine = gpdTrackDB->GetPiece(inside)->line;
+    const int32_t outsideLine = gpdTrackDB->GetPiece(outside)->line;
+    ASSERT_EQ(+gpdTrackLineDB->GetLine(insideLine)->owner, +loser.id);
+
+    Apply(0, Effect(10, kEffectSwitch, 1), &territory, &taker);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(inside)->owner, +taker.id);
+    EXPECT_EQ(+gpdTrackLineDB->GetLine(insideLine)->owner, +taker.id);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(outside)->owner, +loser.id);
+    EXPECT_EQ(+gpdTrackLineDB->GetLine(outsideLine)->owner, +loser.id);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(provisional)->owner, +loser.id);
+    // Everywhere: the rest follows.
+    Apply(0, Effect(10, kEffectSwitch, 1), nullptr, &taker);
+    EXPECT_EQ(+gpdTrackLineDB->GetLine(outsideLine)->owner, +taker.id);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Shell/World.h"
 #include "Rail/TrackDB.h"
+#include "Rail/TrackLineDB.h"
 #include "World/GameCamera.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,16 @@ protected:
         fixture.Dialog().answer = 1010;
         int32_t result = -1;
         return session.LoadGameFile(nullptr, 1, &result);
+    }
+    // The quick save with an int32 written at `at` is refused with its message, back at the setup
+    // screen.
+    void ExpectDamagedQuickSaveRefused(std::string bytes, size_t at, int32_t value)
+    {
+        std::memcpy(bytes.data() + at, &value, 4);
+        WriteQuickSave(bytes);
+        EXPECT_EQ(QuickLoad(), 0);
+        EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
+        EXPECT_EQ(fixture.Host().lastScreen, 2);
     }
 
     SessionFixture fixture{{{310, "A new scenario"}, {385, "Load the quick save?"}, {386, "No quick save"},
@@ -310,14 +322,44 @@ TEST_F(SavedGameTest, TheTrackComesBackAndADamagedTrackBlockIsRefused)
     const size_t at = bytes.find(key);
     ASSERT_NE(at, std::string::npos);
     const size_t image = at - offsetof(TrackSectionRecord, corners);
-    const int32_t missing = 77;
-    std::memcpy(bytes.data() + image + offsetof(TrackPiece, end0), &missing, 4);
-    WriteQuickSave(bytes);
-    EXPECT_EQ(QuickLoad(), 0);
-    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
-    EXPECT_EQ(fixture.Host().lastScreen, 2);
+    ExpectDamagedQuickSaveRefused(bytes, image + offsetof(TrackPiece, end0), 77);
     ASSERT_NE(gpdTrackDB, nullptr);
     EXPECT_EQ(gpdTrackDB->Count(), 0);
+}
+
+// The track lines come back from a saved game; a line block whose line names a missing end piece
+// is refused like any damage inside a block.
+TEST_F(SavedGameTest, TheTrackLinesComeBackAndADamagedLineBlockIsRefused)
+{
+    UseSettings({1, 0});
+    std::vector<int32_t> ids;
+    for (int32_t n = 0; n < 3; ++n) {
+        ids.push_back(gpdTrackDB->AddPiece(6.0f + 0.362f * float(n), 6.0f, 0.0f, kTrackCommitted, company,
+                                           kTrackStyleSingle, 1));
+        if (n > 0) {
+            ASSERT_TRUE(gpdTrackDB->ConnectPieces(ids[size_t(n) - 1], ids.back(), true, true));
+        }
+    }
+    const int32_t lineId = gpdTrackLineDB->BuildLineFrom(ids[1]);
+    ASSERT_GT(lineId, 0);
+    ASSERT_TRUE(gpdTrackLineDB->AreLinesConnected(lineId, lineId));
+    const TrackLine line = *gpdTrackLineDB->GetLine(lineId);
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    std::string bytes = QuickSave();
+
+    ASSERT_EQ(QuickLoad(), 1);
+    ASSERT_EQ(gpdTrackLineDB->Count(), 1);
+    ASSERT_NE(gpdTrackLineDB->GetLine(lineId), nullptr);
+    EXPECT_EQ(std::memcmp(gpdTrackLineDB->GetLine(lineId), &line, sizeof line), 0);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(ids[2])->line, lineId);
+    EXPECT_TRUE(gpdTrackDB->GetPiece(ids[0])->IsConnectedTo(ids[2]));
+
+    const std::string key(reinterpret_cast<const char*>(&line), sizeof line);
+    const size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    ExpectDamagedQuickSaveRefused(bytes, at + offsetof(TrackLine, endA), 77);
+    ASSERT_NE(gpdTrackLineDB, nullptr);
+    EXPECT_EQ(gpdTrackLineDB->Count(), 0);
 }
 
 TEST_F(SavedGameTest, TheHeaderReaderTakesOnlyTheCurrentVersion)

@@ -170,8 +170,9 @@ void MessageDialog::Build(const MessageDialogRequest& request)
     float areaX = 0.0f, areaY = 0.0f, areaHeight = float(mRows) * kRowHeight + margin;
     if (Control* area = FindControl(kTextArea)) {
         area->record.height = areaHeight;
-        areaX = area->ScreenX();
-        areaY = area->ScreenY();
+        // The layout hook adds controls to the dialog, so it is told the area's place in the dialog.
+        areaX = area->record.x;
+        areaY = area->record.y;
         int32_t slot = 0;
         while (slot < kMaxNested - 1 && gpShown[slot] != this)
             ++slot;

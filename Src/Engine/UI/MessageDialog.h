@@ -30,7 +30,7 @@ constexpr int32_t kDialogInput = 9;
 
 // Called before the dialog's own handling of every event; kEventConsumed consumes it.
 using DialogEventHook = int32_t (*)(MessageDialog* dialog, UIEvent& event);
-// Called once after the dialog is built, with the text area's place and size.
+// Called once after the dialog is built, with the text area's place in the dialog and its size.
 using DialogLayoutHook = void (*)(MessageDialog* dialog, float x, float y, float width, float height);
 // The picture painter: an image control's draw callback.
 using DialogPicturePainter = void (*)(int32_t id, int32_t tag, float x, float y, float width, float height,

@@ -1,16 +1,19 @@
 // The message dialog run through its modal loop with queued input and its event hook: its rows
 // and place, the buttons of a kind, the input line's text copied back (only into a buffer that is
 // there), radio buttons, check boxes written back ticked or not, the list, pages, the close
-// request and the time-out.
+// request and the time-out; the game folder's own dialog grown without gaps in its frame.
+#include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/EditField.h"
+#include "Engine/UI/ImageControl.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Support/FileBytes.h"
 #include "Support/ImageBagWriter.h"
 #include "Support/RecordingDevice.h"
 #include "Support/StartedWorld.h"
@@ -24,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -347,4 +352,67 @@ TEST_F(MessageDialogTest, Kind4ClosesOnARightButtonRelease)
     request.kind = 4;
     gptInputManager->PushEvent(UIEvent::Make(kEventRightUp, 0, 0, 0, 0));
     EXPECT_EQ(ShowMessageDialog(request), 0) << "the release's own id";
+}
+
+// The game folder's own dialog grown by two rows: the frame pieces cover it from top to foot, the
+// buttons are drawn above the pieces added as it grew, and the layout hook's place is the text
+// area's in the dialog, so a control added there lies on the text area.
+TEST_F(MessageDialogTest, TheGameFoldersDialogGrowsWithoutGapsUnderItsButtonsAndHookedControls)
+{
+    for (const char* name : {"DefaultDialog.win", "DefaultDialog.imb", "DefaultDialog_A.tga", "SetupButtons.imb",
+                             "SetupButtons_A.tga"}) {
+        const std::string bytes = ReadFileBytes(std::string(VELMORA_GAME_DIR "/Data/2D/") + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        world->folder.Write(std::string("data/2D/") + name, bytes);
+    }
+    gptPackSystem->RescanLooseFiles();
+
+    MessageDialogRequest request;
+    request.kind = 2;
+    request.extraHeight = 0.3f;
+    request.eventHook = &CallHook;
+    request.layoutHook = [](MessageDialog* dialog, float x, float y, float, float) {
+        ImageTemplate marker;
+        marker.base.record.id = 1099;
+        marker.base.record.type = kControlImage;
+        marker.base.record.x = x;
+        marker.base.record.y = y;
+        marker.base.record.width = marker.base.record.height = 0.01f;
+        if (auto* control = CreateObject<ImageControl>(marker))
+            dialog->AddControl(control);
+    };
+    OnFirstIdle([](MessageDialog* dialog) {
+        ASSERT_EQ(dialog->GetRows(), 3);
+        // The frame's rows as drawn, top down, and whether a button lies under a piece drawn later.
+        std::vector<std::pair<float, float>> spans;
+        bool buttonSeen = false, pieceOverButton = false;
+        const Control* button = dialog->FindControl(1010);
+        ASSERT_NE(button, nullptr);
+        for (const Control* c = dialog->GetBottomControl(); c; c = c->above) {
+            if (c == button)
+                buttonSeen = true;
+            const char* bag = c->GetImageBagName();
+            if (!bag || std::strcmp(bag, "DefaultDialog.imb") != 0)
+                continue;
+            spans.emplace_back(c->record.y, c->record.y + c->record.height);
+            if (buttonSeen && c->record.y < button->record.y + button->record.height &&
+                button->record.y < c->record.y + c->record.height)
+                pieceOverButton = true;
+        }
+        EXPECT_FALSE(pieceOverButton) << "a frame piece is drawn over the OK button";
+        std::sort(spans.begin(), spans.end());
+        float reached = 0.0f;
+        for (const auto& [top, foot] : spans) {
+            EXPECT_LE(top, reached + 1e-3f) << "a gap in the frame from " << reached << " to " << top;
+            reached = std::max(reached, foot);
+        }
+        EXPECT_GE(reached, dialog->header.height - 1e-3f) << "the frame ends above the dialog's foot";
+        const Control* area = dialog->FindControl(1005);
+        const Control* marker = dialog->FindControl(1099);
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_FLOAT_EQ(marker->ScreenX(), area->ScreenX());
+        EXPECT_FLOAT_EQ(marker->ScreenY(), area->ScreenY());
+    });
+    ShowMessageDialog(request);
 }
