@@ -907,13 +907,13 @@ TEST_F(SetupLayoutTest, TheMapSizeSlidersFollowThePointerInsideTheDialog)
     request.layoutHook = &AddMapSizeControls;
     request.eventHook = [](MessageDialog* dialog, UIEvent& event) -> int32_t {
         if (event.code != kEventIdle || widthPosition >= 0)
-            return 1;
+            return kEventPassOn;
         auto* width = dynamic_cast<Slider*>(dialog->FindControl(49201));
         auto* height = dynamic_cast<Slider*>(dialog->FindControl(49203));
         if (!width || !height) {
             widthPosition = heightPosition = 99;
             RequestDialogClose();
-            return 1;
+            return kEventPassOn;
         }
         auto pointer = [dialog](int32_t code, float x, float y) {
             UIEvent e = UIEvent::Make(code, 0, 0, 0, 0);
@@ -939,7 +939,7 @@ TEST_F(SetupLayoutTest, TheMapSizeSlidersFollowThePointerInsideTheDialog)
             if (c->record.x < 0.0f || c->record.x + c->record.width > dialog->header.width + 1e-4f)
                 outside = true;
         RequestDialogClose();
-        return 1;
+        return kEventPassOn;
     };
     ShowMessageDialog(request);
     EXPECT_EQ(widthPosition, kMapSizeStartPosition + 1) << "a press on the track past the thumb pages one step";
