@@ -14,7 +14,9 @@
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
+#include "Interface/MessageListWindow.h"
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameSession.h"
@@ -84,8 +86,8 @@ void CloseScreenWindow(Window*& window, int32_t screen)
     if (screen == kScreenGame) {
         CloseEditorPanel();
         DestroyObject(window);
-        CloseUppermostWindow();
-        CloseGameMessageWindow();
+        GameUppermostWindow::Close();
+        MessageListWindow::Close();
     } else {
         DestroyObject(window);
     }
@@ -165,8 +167,8 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
             screenWindow = CreateObject<GameWindow>();
             ShowWindow(screenWindow);
             currentScreen = kScreenGame;
-            OpenGameMessageWindow();
-            OpenUppermostWindow();
+            MessageListWindow::Open();
+            GameUppermostWindow::Open();
             RefreshMapOverview();
 
             if (editorMode) {
