@@ -234,7 +234,9 @@ MapOverviewFit FitMapOverview(int32_t mapWidth, int32_t mapHeight, int32_t textu
 
 uint32_t ShadeLandColour(uint32_t colour, float heightBefore, float height)
 {
-    const float l = std::clamp(127.0f + heightBefore - height, 0.0f, 255.0f);
+    // Heights that are no number (a damaged map) shade as level ground.
+    const float rise = heightBefore - height;
+    const float l = std::isfinite(rise) ? std::clamp(127.0f + rise, 0.0f, 255.0f) : 127.0f;
     const float shade = 0.4f + 0.6f * l / 128.0f;
     return Pack(colour & 0xFF000000u, int32_t(float(Channel(colour, 16)) * shade),
                 int32_t(float(Channel(colour, 8)) * shade), int32_t(float(Channel(colour, 0)) * shade));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -60,6 +62,9 @@ TEST(MapOverviewColourTest, LandIsShadedBySlopeAndTheRouteViewsPushTheColours)
         {0.0f, 0.0f, 0xFF000000u | uint32_t(200.0f * (0.4f + 0.6f * 127.0f / 128.0f)) << 16},
         {0.0f, 500.0f, 0xFF000000u | uint32_t(200.0f * 0.4f) << 16},    // l clamped at 0
         {900.0f, 0.0f, 0xFFFF0000u},                                     // l at 255: 200 x 1.6 clamped
+        // A damaged map's heights that are no number shade as level ground.
+        {std::nanf(""), 0.0f, 0xFF000000u | uint32_t(200.0f * (0.4f + 0.6f * 127.0f / 128.0f)) << 16},
+        {0.0f, INFINITY, 0xFF000000u | uint32_t(200.0f * (0.4f + 0.6f * 127.0f / 128.0f)) << 16},
     };
     for (const Shade& s : shades)
         EXPECT_EQ(ShadeLandColour(0xFFC80000u, s.before, s.here), s.colour) << s.before << " " << s.here;
