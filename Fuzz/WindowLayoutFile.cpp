@@ -1,14 +1,15 @@
 // The window layout reader over a fuzzed ".win" file, read from memory as Window::LoadLayout reads
 // the file's bytes. A layout that reads holds controls of the known types, each with terminated
 // strings, and takes the commands and input of a window; one that does not gives exactly one
-// refusal through FatalError and an empty window.
+// refusal through FatalError and an empty window. The map overview (type 4096) is the player
+// interface's, as in the game.
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
-#include "Engine/UI/LayoutOnlyControl.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/MapOverviewControl.h"
 
 #include "Support/FuzzSupport.h"
 
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return -1;
+    RegisterMapOverviewControl();
     WindowManager manager;
     gptWindowManager = &manager;
     {
@@ -37,8 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(std::strlen(bag) < size);
             if (auto* button = dynamic_cast<Button*>(control); button && button->GetCaption())
                 FUZZ_CHECK(std::strlen(button->GetCaption()) < size);
-            if (auto* other = dynamic_cast<LayoutOnlyControl*>(control); other && other->GetOwnText())
-                FUZZ_CHECK(std::strlen(other->GetOwnText()) < size);
             if (auto* field = dynamic_cast<EditField*>(control))
                 FUZZ_CHECK(std::strlen(field->GetText()) < size);
             if (auto* check = dynamic_cast<CheckBox*>(control))
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (read) {
             manager.AddWindow(&window, 1);
             // Input and commands as a screen would give them.
-            for (const int32_t code : {2, 6, 7, 3, 4, 30, 101, 109, 134, 145, 146, 178, 181}) {
+            for (const int32_t code : {2, 6, 7, 3, 4, 30, 101, 109, 134, 145, 146, 178, 181, 173, 186, 187, 188}) {
                 UIEvent event = UIEvent::Make(code, 0, 'A', 0, 0);
                 event.pointerX = 0.5f;
                 event.pointerY = 0.5f;

@@ -2,9 +2,9 @@
 // does: a game session on the game folder's content, its terrain imported from a height-map
 // picture of "Data\GrayscaleMaps\" by the world map's own import, its forests painted with the
 // world map's tree brush, the camera placed where a new game opens, the scenario header (seats,
-// computer-player bounds, start years, description) and the thumbnail filled in, and the map
-// saved by the saved-game writer in editor mode. Runs in the assembled game folder; a map newer
-// than this program is kept.
+// computer-player bounds, start years, description) filled in with a player record a seat, and
+// the map saved by the saved-game writer in editor mode, which draws the map overview as its
+// thumbnail. Runs in the assembled game folder; a map newer than this program is kept.
 //
 //     make_maps <game folder>
 
@@ -18,19 +18,18 @@
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameSession.h"
+#include "World/GameSetup.h"
 #include "World/OpponentTable.h"
 #include "World/WorldMap.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -140,29 +139,6 @@ void PlaceCamera(WorldMap& map, const SampleMap& sample)
     }
 }
 
-// The map's picture on the setup screen's pages: its colour map seen from above, the colour
-// picture's top row at the top (the colour map keeps the picture's bottom row first), opaque.
-void FillThumbnail(WorldMap& map, SScenarioArea& area)
-{
-    int32_t width = 0, height = 0;
-    const uint32_t* colours = map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, width, height);
-    if (!colours)
-        return;
-    std::vector<uint32_t> pixels(size_t(kThumbnailSide) * kThumbnailSide, 0xFF000000u);
-    if (width > 0 && height > 0) {
-        for (int32_t y = 0; y < kThumbnailSide; ++y) {
-            const int32_t row = height - 1 - y * height / kThumbnailSide;
-            for (int32_t x = 0; x < kThumbnailSide; ++x)
-                pixels[size_t(y) * kThumbnailSide + size_t(x)] =
-                    0xFF000000u | colours[size_t(row) * size_t(width) + size_t(x * width / kThumbnailSide)];
-        }
-    }
-    map.UnlockColorMap(1);
-    // The area is a packed record: its pixels are copied in, never addressed in place.
-    std::memcpy(reinterpret_cast<uint8_t*>(&area) + offsetof(SScenarioArea, thumbnail), pixels.data(),
-                pixels.size() * sizeof(uint32_t));
-}
-
 // The header of the map: seat 0 the player's, seats 1..3 optional computer seats.
 void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
 {
@@ -219,7 +195,9 @@ bool MakeMap(const SampleMap& map)
     }
     if (ok) {
         FillScenarioHeader(session->scenarioArea.header, map);
-        FillThumbnail(*gptGameMap, session->scenarioArea);
+        // A player record a seat, as the editor keeps them: a game started from the map takes
+        // its players from these, and without them nobody could found or run a company.
+        session->SetUpPlayersForMap();
         ok = session->SaveGameFile(map.fileName, 0) == 1;
     }
     session->Destroy();
@@ -258,6 +236,10 @@ int main(int argc, char** argv)
     world->Settings().jpegMapFormat = 0;
     PackSystem* packs = CreateObject<PackSystem>();
     gptPackSystem = packs;
+    // The seats' values of the players made for each map are the setup's, as in the program.
+    GameSetup* setup = CreateObject<GameSetup>();
+    setup->Reset();
+    gptGameSetup = setup;
     RegisterTextureResources();
     RegisterModelResource();
 
@@ -269,6 +251,8 @@ int main(int argc, char** argv)
         }
     }
 
+    gptGameSetup = nullptr;
+    DestroyObject(setup);
     gptPackSystem = nullptr;
     DestroyObject(packs);
     DestroyObject(world);

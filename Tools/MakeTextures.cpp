@@ -7,7 +7,9 @@
 // the map editor's buttons and two interface pictures, a TGA panel and a JPEG emblem whose alpha plane rides in the
 // program's alpha trailer. And the named textures of the
 // 3D scene: the cut-earth walls, the territory marker, the track, the lens flare's atlas of 4 x 2
-// cells, the lightning bolt, and the soft spots of particles, lights and cloud glow.
+// cells, the lightning bolt, and the soft spots of particles, lights and cloud glow. And the icons
+// of the message list (an eye, a note, a computer, a smiley and 41 portraits) and of the map
+// overview's route view.
 //
 //     make_textures <game folder>
 
@@ -312,6 +314,130 @@ bool WriteSceneTextures()
            WriteTga("Data\\2D\\CloudGlow_A.tga", Picture(32, 32, [](float u, float v) { return Spot(u, v, 1, 1, 1); }), 32, 32);
 }
 
+
+// The icons of the message list and of the map overview's route view.
+// A cell of an atlas: the picture `shade` gives per cell number and place in the cell (0..1).
+template <class Shade>
+std::vector<uint32_t> Atlas(int32_t side, int32_t cell, Shade shade)
+{
+    std::vector<uint32_t> pixels(size_t(side * side), 0);
+    const int32_t columns = side / cell;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+            pixels[size_t(y * side + x)] = shade((y / cell) * columns + x / cell, (float(x % cell) + 0.5f) / float(cell),
+                                                 (float(y % cell) + 0.5f) / float(cell));
+    return pixels;
+}
+
+float Ring(float u, float v)
+{
+    return std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;
+}
+
+// An eye: a white almond with a blue iris and a black pupil.
+uint32_t EyeIcon(float u, float v)
+{
+    const float du = (u - 0.5f) / 0.45f, dv = (v - 0.5f) / 0.25f;
+    if (du * du + dv * dv > 1.0f)
+        return 0;
+    const float d = Ring(u, v);
+    return d < 0.14f ? Argb(1, 0, 0, 0) : d < 0.34f ? Argb(1, 0.2f, 0.45f, 0.9f) : Argb(1, 0.95f, 0.95f, 0.95f);
+}
+
+// A yellow note: a head and a stem with a flag.
+uint32_t NoteIcon(float u, float v)
+{
+    const float du = (u - 0.38f) / 0.2f, dv = (v - 0.75f) / 0.14f;
+    const bool head = du * du + dv * dv <= 1.0f;
+    const bool stem = u >= 0.52f && u <= 0.6f && v >= 0.15f && v <= 0.75f;
+    const bool flag = v >= 0.15f && v <= 0.3f && u >= 0.56f && u <= 0.82f - (v - 0.15f);
+    return head || stem || flag ? Argb(1, 1, 0.9f, 0.2f) : 0;
+}
+
+// A screen in a grey case on a foot.
+uint32_t ComputerIcon(float u, float v)
+{
+    if (u >= 0.12f && u <= 0.88f && v >= 0.12f && v <= 0.68f)
+        return u >= 0.2f && u <= 0.8f && v >= 0.2f && v <= 0.6f ? Argb(1, 0.25f, 0.6f, 0.95f) : Argb(1, 0.7f, 0.7f, 0.72f);
+    if ((u >= 0.42f && u <= 0.58f && v > 0.68f && v <= 0.8f) || (u >= 0.28f && u <= 0.72f && v > 0.8f && v <= 0.88f))
+        return Argb(1, 0.6f, 0.6f, 0.62f);
+    return 0;
+}
+
+// A yellow face with two eyes and a smile.
+uint32_t SmileyIcon(float u, float v)
+{
+    const float d = Ring(u, v);
+    if (d > 0.9f)
+        return 0;
+    const bool eye = Ring((u - 0.35f) * 4.0f + 0.5f, (v - 0.38f) * 4.0f + 0.5f) < 0.3f ||
+                     Ring((u - 0.65f) * 4.0f + 0.5f, (v - 0.38f) * 4.0f + 0.5f) < 0.3f;
+    const bool smile = v > 0.58f && v < 0.72f && std::fabs(Ring(u, (v - 0.45f) * 1.0f + 0.5f) - 0.55f) < 0.06f;
+    return eye || smile ? Argb(1, 0.1f, 0.1f, 0.1f) : Argb(1, 1, 0.85f, 0.15f);
+}
+
+// Portrait n: a face on a ground whose colour turns with n.
+uint32_t PortraitIcon(int32_t n, float u, float v)
+{
+    const float hue = float(n) * 0.61f;
+    const float r = 0.5f + 0.4f * std::sin(hue), g = 0.5f + 0.4f * std::sin(hue + 2.1f), b = 0.5f + 0.4f * std::sin(hue + 4.2f);
+    const bool face = Ring(u, (v - 0.4f) * 1.2f + 0.5f) < 0.55f;
+    const bool body = v > 0.72f && std::fabs(u - 0.5f) < 0.38f - (1.0f - v) * 0.4f;
+    if (face)
+        return Argb(1, 0.95f, 0.8f, 0.65f);
+    if (body)
+        return Argb(1, r * 0.5f, g * 0.5f, b * 0.5f);
+    return Argb(1, r, g, b);
+}
+
+// The route view's frames: 2 the city marker, 20.. and 40.. the local and other companies'
+// stations (the stop's number in white dots), 60 the hovered piece, 61.. the waypoint stops, 80..
+// and 90.. the trains by heading, 150 and 152 towers and facilities (151 and 153 as stops).
+uint32_t RouteIcon(int32_t n, float u, float v)
+{
+    const float d = Ring(u, v);
+    if (n == 2)
+        return std::fabs(u - 0.5f) + std::fabs(v - 0.5f) < 0.45f ? Argb(1, 1, 1, 1) : 0;
+    if ((n >= 20 && n <= 28) || (n >= 40 && n <= 48)) {
+        if (std::fabs(u - 0.5f) > 0.38f || std::fabs(v - 0.5f) > 0.38f)
+            return 0;
+        const int32_t stop = n % 20;
+        const bool dot = stop > 0 && v > 0.62f && v < 0.78f && u > 0.15f && u < 0.15f + 0.09f * float(stop) &&
+                         std::fmod(u - 0.15f, 0.09f) < 0.06f;
+        return dot ? Argb(1, 1, 1, 1) : n < 40 ? Argb(1, 0.15f, 0.35f, 0.95f) : Argb(1, 0.9f, 0.2f, 0.15f);
+    }
+    if (n == 60)
+        return d > 0.6f && d < 0.9f ? Argb(1, 1, 0.95f, 0.2f) : 0;
+    if (n >= 61 && n <= 68)
+        return std::fabs(u - 0.5f) + std::fabs(v - 0.5f) < 0.35f ? Argb(1, 1, 0.7f, 0.1f) : 0;
+    if ((n >= 80 && n <= 87) || (n >= 90 && n <= 97)) {
+        // An arrow pointing to the eighth of a turn of its frame.
+        const float angle = float(n % 10) * 0.785398f;
+        const float x = u - 0.5f, y = v - 0.5f;
+        const float along = x * std::sin(angle) - y * std::cos(angle), across = x * std::cos(angle) + y * std::sin(angle);
+        const bool arrow = along > -0.35f && along < 0.4f && std::fabs(across) < 0.3f * (0.4f - along) / 0.75f + 0.05f;
+        return arrow ? (n < 90 ? Argb(1, 0.2f, 0.9f, 0.3f) : Argb(1, 0.9f, 0.5f, 0.2f)) : 0;
+    }
+    if (n >= 150 && n <= 153) {
+        const bool tower = n < 152;
+        const bool shape = tower ? (std::fabs(u - 0.5f) < 0.15f && v > 0.2f) || (v > 0.1f && v < 0.35f && std::fabs(u - 0.5f) < 0.3f)
+                                 : std::fabs(u - 0.5f) < 0.4f && v > 0.35f && v < 0.85f;
+        const bool stop = (n & 1) != 0;
+        return shape ? (stop ? Argb(1, 1, 0.7f, 0.1f) : Argb(1, 0.75f, 0.75f, 0.8f)) : 0;
+    }
+    return d < 0.3f ? Argb(0.6f, 0.6f, 0.6f, 0.6f) : 0;
+}
+
+bool WriteIconTextures()
+{
+    auto one = [](auto shade) { return Picture(32, 32, shade); };
+    return WriteTga("Data\\2D\\smalleye_A.tga", one(EyeIcon), 32, 32) && WriteTga("Data\\2D\\note_A.tga", one(NoteIcon), 32, 32) &&
+           WriteTga("Data\\2D\\computer_A.tga", one(ComputerIcon), 32, 32) &&
+           WriteTga("Data\\2D\\smiley_A.tga", one(SmileyIcon), 32, 32) &&
+           WriteTga("Data\\2D\\Portrait_A.tga", Atlas(256, 32, PortraitIcon), 256, 256) &&
+           WriteTga("Data\\2D\\TrainDetail_A.tga", Atlas(256, 16, RouteIcon), 256, 256);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -347,7 +473,8 @@ int main(int argc, char** argv)
               WriteTga("Data\\2D\\EditorTools_A.tga", EditorToolsPicture(), 256, 64) &&
               WriteTga("Data\\2D\\EditorDetailListbox_A.tga", EditorDetailListboxPicture(), 256, 64) &&
               WriteTga("Data\\2D\\Portraits_A.tga", PortraitsPicture(), 512, 512) &&
-              WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures();
+              WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures() &&
+              WriteIconTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;

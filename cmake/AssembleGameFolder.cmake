@@ -39,6 +39,8 @@ if(EXISTS "${MANIFEST}")
 endif()
 
 file(MAKE_DIRECTORY "${DEST}")
+# The folder of the key bindings, which the program writes at its end but never makes itself.
+file(MAKE_DIRECTORY "${DEST}/hotkeys")
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SOURCE}" "${SOURCE}/*")
 list(SORT files)
 set(manifest_text "")

@@ -77,6 +77,7 @@ const Target kTargets[] = {
     {"NetLayerRecord", NetLayerRecordSeeds},
     {"GameMessageHeader", GameMessageHeaderSeeds},
     {"LanAnnouncement", LanAnnouncementSeeds},
+    {"HotkeysFile", HotkeysFileSeeds},
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
 };

@@ -64,6 +64,7 @@ SeedSet SessionMessageSeeds();
 SeedSet ChatCommandSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
+SeedSet HotkeysFileSeeds();
 
 // The bytes a writer puts into a file through a numbered stream in memory mode.
 std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write);

@@ -9,10 +9,12 @@
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
+#include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
 #include "Interface/HighScores.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
+#include "Interface/MessageListWindow.h"
 #include "Interface/NoticeWindows.h"
 #include "Interface/WinLoseWindow.h"
 
@@ -132,7 +134,7 @@ bool AppGameHost::IsWindowOpen(InGameWindow window)
     case InGameWindow::kTrainBuy:
         return IsTrainBuyOpen();
     case InGameWindow::kUppermost:
-        return IsUppermostWindowOpen();
+        return GameUppermostWindow::IsOpen();
     }
     return false;
 }
@@ -159,7 +161,7 @@ void AppGameHost::CloseWindow(InGameWindow window)
         CloseTrainBuy();
         break;
     case InGameWindow::kUppermost:
-        CloseUppermostWindow();
+        GameUppermostWindow::Close();
         break;
     }
 }
@@ -183,7 +185,7 @@ void AppGameHost::RefreshList(InGameList list, int32_t leaveOutTrainId)
 {
     switch (list) {
     case InGameList::kGameMessages:
-        RefreshGameMessageWindow();
+        MessageListWindow::Refresh();
         break;
     case InGameList::kCompanies:
         RefreshCompanyList();
@@ -253,7 +255,14 @@ bool AppGameHost::FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32
 
 void AppGameHost::SuppressEdgeHover()
 {
-    SuppressUppermostEdgeHover();
+    if (gptGameUppermostWindow)
+        gptGameUppermostWindow->SuppressEdgeHover();
+}
+
+void AppGameHost::ShowStopFollowingButton(bool on)
+{
+    if (gptGameUppermostWindow)
+        gptGameUppermostWindow->ShowStopFollowing(on);
 }
 
 bool AppGameHost::IsTutorialRunning()

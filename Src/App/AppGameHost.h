@@ -47,6 +47,7 @@ public:
     bool IsInGameScreen() override;
     bool FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags) override;
     void SuppressEdgeHover() override;
+    void ShowStopFollowingButton(bool on) override;
 
     bool IsTutorialRunning() override;
     void CloseTutorialWindow() override;

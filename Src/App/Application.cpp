@@ -21,11 +21,13 @@
 #include "Engine/Shell/ScrollLock.h"
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/LayoutControlSlot.h"
 #include "Engine/UI/MovieControl.h"
 #include "Interface/CameraHotkeys.h"
 #include "Interface/DevMenu.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
+#include "Interface/MapOverviewControl.h"
 #include "Network/LanDiscovery.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
@@ -154,6 +156,7 @@ void Application::StartUp()
     gpfnEnterModal = EnterModalSlot;
     gpfnLeaveModal = LeaveModalSlot;
     gpfnMovieCampaignFinished = CampaignFinishedSlot;
+    RegisterMapOverviewControl();
 
     gptDevMenu = CreateObject<DevMenu>();
     LoadSettings(0);
@@ -239,6 +242,7 @@ void Application::ShutDown()
     gpfnEnterModal = nullptr;
     gpfnLeaveModal = nullptr;
     gpfnMovieCampaignFinished = nullptr;
+    gpfnMakeMapOverviewControl = nullptr;
 }
 
 void Application::Run()

@@ -99,7 +99,7 @@ int32_t Application::HandleEvent(UIEvent& event)
     case kEventKeyDown:
     case kEventKeyUp:
         if (!gptWindowManager || gptWindowManager->IsKeyboardFree())
-            return Hotkeys::Dispatch(event, settings.developerHotkeys != 0);
+            return Hotkeys::Dispatch(event);
         return 1;
     case kEventSwitchScreen:
         SetScreen(event.value, 1);

@@ -13,7 +13,9 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
+#include "Interface/MessageListWindow.h"
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameSession.h"
@@ -83,8 +85,8 @@ void CloseScreenWindow(Window*& window, int32_t screen)
     if (screen == kScreenGame) {
         CloseEditorPanel();
         DestroyObject(window);
-        CloseUppermostWindow();
-        CloseGameMessageWindow();
+        GameUppermostWindow::Close();
+        MessageListWindow::Close();
     } else {
         DestroyObject(window);
     }
@@ -164,8 +166,8 @@ void Application::SetScreen(int32_t screen, int32_t destroyWorld)
             screenWindow = CreateObject<GameWindow>();
             ShowWindow(screenWindow);
             currentScreen = kScreenGame;
-            OpenGameMessageWindow();
-            OpenUppermostWindow();
+            MessageListWindow::Open();
+            GameUppermostWindow::Open();
             RefreshMapOverview();
 
             if (editorMode) {

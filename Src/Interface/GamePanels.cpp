@@ -1,7 +1,7 @@
-// The panels of the game window's modes. The editor's height, tree and area tools are their own
-// windows; stand-in: the other panels come with their own windows. Each is a window showing its
-// layout as read (an empty window when the game folder has no such layout), with no behaviour of
-// its own; the file menu and the start-company dialog open nothing.
+// The panels of the game window's modes. The bulldoze panel and the editor's height, tree and area
+// tools are their own windows; stand-in: the other panels come with their own windows. Each is a
+// window showing its layout as read (an empty window when the game folder has no such layout),
+// with no behaviour of its own; the file menu and the start-company dialog open nothing.
 #include "Interface/GamePanels.h"
 
 #include "Editor/ChangeHeightWindow.h"
@@ -10,6 +10,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/Window.h"
+#include "Interface/BulldozeWindow.h"
 #include "Interface/GameWindow.h"
 
 Window* CreateModePanel(int32_t mode, int32_t)
@@ -17,6 +18,7 @@ Window* CreateModePanel(int32_t mode, int32_t)
     if (mode >= ChangeHeightWindow::kFirstMode && mode <= ChangeHeightWindow::kLastMode)
         return CreateObject<ChangeHeightWindow>(mode);
     switch (mode) {
+    case 13: return CreateObject<BulldozeWindow>();
     case 20: return CreateObject<ChangeTreesWindow>();
     case 22: return CreateObject<PaintAreaWindow>(AreaKind::kTerritory);
     case 23: return CreateObject<PaintAreaWindow>(AreaKind::kRegion);

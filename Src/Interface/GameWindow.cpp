@@ -35,9 +35,6 @@ GameWindow* gptGameWindow = nullptr;
 
 namespace {
 
-Window* gpGameMessageWindow = nullptr;
-Window* gpUppermostWindow = nullptr;
-
 constexpr int32_t kModeCount = 27;
 constexpr uint32_t kCashColour = 0xFF2CBA24;
 constexpr uint32_t kDebtColour = 0xFFFF6565;
@@ -266,12 +263,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
 
 void GameWindow::ClosePanel()
 {
-    if (!mPanel)
-        return;
-    if (gptWindowManager)
-        gptWindowManager->RemoveWindow(mPanel);
-    DestroyObject(mPanel);
-    mPanel = nullptr;
+    CloseOwnedWindow(mPanel);
 }
 
 void GameWindow::SetModeArgument(int32_t argument)
@@ -421,7 +413,9 @@ void GameWindow::ShowViewHover()
     const Scene* scene = GetWorldScene();
     const bool picked = scene && scene->GetPickedTile(x, y) == 1;
     const std::string text = picked && gptGameMap ? ComposeViewHoverText(*gptGameMap, x, y) : std::string();
-    gptWindowManager->SetHelpText(text.c_str(), 1, 0);
+    // A point on the map that has nothing to tell leaves the help text to the open tool.
+    if (!picked || !text.empty())
+        gptWindowManager->SetHelpText(text.c_str(), 1, 0);
     // The map editor adds a second line: the cell and the first tree type around it.
     if (picked && gptGameMap && GetGameHost().IsEditorMode()) {
         const std::string info = ComposeEditorCellInfo(*gptGameMap, x, y);
@@ -596,39 +590,4 @@ int32_t GameWindow::OnViewPress(UIEvent&)
         return 0;
     }
     return 1;
-}
-
-void OpenGameMessageWindow()
-{
-    OpenLayoutWindow(gpGameMessageWindow, "GameMessage.win");
-}
-
-void CloseGameMessageWindow()
-{
-    CloseLayoutWindow(gpGameMessageWindow);
-}
-
-bool IsGameMessageWindowOpen()
-{
-    return gpGameMessageWindow != nullptr;
-}
-
-void OpenUppermostWindow()
-{
-    OpenLayoutWindow(gpUppermostWindow, "GameUppermost.win");
-}
-
-void CloseUppermostWindow()
-{
-    CloseLayoutWindow(gpUppermostWindow);
-}
-
-bool IsUppermostWindowOpen()
-{
-    return gpUppermostWindow != nullptr;
-}
-
-void SuppressUppermostEdgeHover()
-{
-    // The edge areas are controls of the top bar's layout, which is not read yet.
 }

@@ -122,15 +122,3 @@ const char* GetModePanelLayout(int32_t mode);
 int32_t GetModeCursorKind(int32_t mode);
 // The tool modes 6, 12..23 and 26, in which a press on the 3D view belongs to the panel.
 bool IsToolMode(int32_t mode);
-
-// "GameMessage.win" and "GameUppermost.win", each made once and added to the window manager.
-void OpenGameMessageWindow();
-void CloseGameMessageWindow();
-bool IsGameMessageWindowOpen();
-void OpenUppermostWindow();
-void CloseUppermostWindow();
-bool IsUppermostWindowOpen();
-// A camera drag with a mouse button started or ended: the hovered edge area of the top bar stops
-// scrolling until the pointer leaves it.
-void SuppressUppermostEdgeHover();
-

@@ -58,8 +58,6 @@ bool IsTrainBuyOpen()
 
 void CloseTrainBuy() {}
 
-void RefreshGameMessageWindow() {}
-
 void RefreshCompanyList() {}
 
 void RefreshStockBuyWindow() {}

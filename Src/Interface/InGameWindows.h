@@ -32,7 +32,6 @@ void ShowTrainBuy(int32_t trainId);
 bool IsTrainBuyOpen();
 void CloseTrainBuy();
 
-void RefreshGameMessageWindow();
 void RefreshCompanyList();
 void RefreshStockBuyWindow();
 void RefreshStationList();

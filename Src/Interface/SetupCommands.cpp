@@ -259,7 +259,7 @@ std::string ChooseGrayscaleMap()
         items.push_back(name.c_str());
     int32_t chosen = -1;
     MessageDialogRequest request;
-    request.text = GetText(3551);
+    request.text = GetText(4008);
     request.kind = 2;
     request.itemCount = int32_t(items.size());
     request.items = items.data();

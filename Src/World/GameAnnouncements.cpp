@@ -90,11 +90,13 @@ ModelInstance* GameSession::FollowObject(int32_t on, ModelInstance* object)
     if (!on) {
         if (gptGameCamera->GetFollowObject())
             gptGameCamera->SetFollowObject(nullptr);
+        GetGameHost().ShowStopFollowingButton(false);
         return nullptr;
     }
     if (!object || gptGameCamera->GetFollowObject() == object)
         return object;
     gptGameCamera->SetFollowObject(object);
+    GetGameHost().ShowStopFollowingButton(true);
     if (gptGameCamera->GetDistance() > kFollowDistance)
         gptGameCamera->SetDistance(kFollowDistance);
     return object;

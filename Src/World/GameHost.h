@@ -115,6 +115,8 @@ public:
     // A camera drag with a mouse button started or ended: the top bar's edge area under the
     // pointer stops scrolling the view.
     virtual void SuppressEdgeHover() {}
+    // The top bar's stop-following button is shown (the camera follows an object) or hidden.
+    virtual void ShowStopFollowingButton(bool) {}
 
     // The tutorial runs; closing its window.
     virtual bool IsTutorialRunning() { return false; }

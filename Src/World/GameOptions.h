@@ -18,6 +18,9 @@ constexpr int32_t kKeySpeed = 172;
 constexpr int32_t kMouseButtons = 176;     // 0: the right button pans, 1: the middle button pans
 constexpr int32_t kFrozenTimeOfDay = 180;
 constexpr int32_t kFrozenHour = 184;
+constexpr int32_t kEdgeScrollSpeed = 164;  // the top overlay's edge areas: 0 off, 1..19 faster
+// One byte per message kind 0..18 from here: 1 when the ticker shows that kind.
+constexpr int32_t kTickerKinds = 284;
 constexpr int32_t kNoEconomyChanges = 256;
 constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
 constexpr int32_t kAutoStartCompanies = 220; // the starting companies are founded with the game
@@ -40,6 +43,7 @@ constexpr int32_t kAllCargo = 495;
 constexpr int32_t kEconomyDialog = 523;
 constexpr int32_t kBarControlGroup = 531; // the game window's control group 2041 is shown
 constexpr int32_t kSteppedWheelZoom = 539;
+constexpr int32_t kDeveloperHotkeys = 543; // the developer-only key actions work and are listed
 constexpr int32_t kFastOpponents = 571; // computer decisions after 1..3 days instead of 45..270
 constexpr int32_t kLabelsAtAltitude = 587; // 0 never, 2 always, else from an eye height of 15,000
 constexpr int32_t kLightingScheme = 595;   // the second day-light table (brighter nights)

@@ -1,55 +1,115 @@
-// Stand-in: the ticker keeps its messages; drawing them and hiding the older visible ones come
-// with the player interface.
 #include "World/MessageTicker.h"
 
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/Core/TickClock.h"
 
 #include <cstring>
 
 MessageTicker* gptMessageTicker = nullptr;
 
+namespace {
+
+// The sequence numbers of the whole run: a new game's messages follow the last game's.
+int32_t gMessageSequence = 0;
+
+} // namespace
+
 MessageTicker::MessageTicker() : flexarray(1, kRecordSize, 10, 5, 0, 0, 0) {}
 
-int32_t MessageTicker::FindEndId(bool newest)
+TickerMessage* MessageTicker::At(int32_t position)
 {
-    int32_t foundId = 0;
-    int32_t foundSequence = 0;
-    for (int32_t n = 0; n < Count(); ++n) {
-        const int32_t id = IdAt(n, 0);
-        const auto* message = static_cast<const TickerMessage*>(GetById(id));
-        if (!message)
-            continue;
-        const bool beyond = newest ? message->sequence > foundSequence : message->sequence < foundSequence;
-        if (!foundId || beyond) {
-            foundId = id;
-            foundSequence = message->sequence;
-        }
-    }
-    return foundId;
+    return static_cast<TickerMessage*>(GetById(IdAt(position, 0)));
 }
 
-void MessageTicker::Post(const char* text, int32_t kind, int32_t objectId, int32_t extra)
+TickerMessage* MessageTicker::GetOldest(int32_t includeHidden)
+{
+    TickerMessage* oldest = nullptr;
+    for (int32_t n = 0; n < Count(); ++n) {
+        TickerMessage* message = At(n);
+        if (message && (includeHidden || !message->hidden) && (!oldest || message->sequence < oldest->sequence))
+            oldest = message;
+    }
+    return oldest;
+}
+
+TickerMessage* MessageTicker::GetNewest()
+{
+    TickerMessage* newest = nullptr;
+    for (int32_t n = 0; n < Count(); ++n) {
+        TickerMessage* message = At(n);
+        if (message && (!newest || message->sequence > newest->sequence))
+            newest = message;
+    }
+    return newest;
+}
+
+TickerMessage* MessageTicker::FindBySequence(int32_t sequence)
+{
+    for (int32_t n = 0; n < Count(); ++n) {
+        TickerMessage* message = At(n);
+        if (message && message->sequence == sequence)
+            return message;
+    }
+    return nullptr;
+}
+
+TickerMessage* MessageTicker::GetPrevious(int32_t sequence)
+{
+    return FindBySequence(sequence - 1);
+}
+
+TickerMessage* MessageTicker::GetNext(int32_t sequence)
+{
+    return FindBySequence(sequence + 1);
+}
+
+int32_t MessageTicker::Post(const char* text, int32_t kind, int32_t objectId, int32_t extra)
 {
     while (Count() > kLimit) {
-        const int32_t oldestId = FindEndId(false);
-        if (!oldestId)
+        const TickerMessage* oldest = GetOldest(1);
+        if (!oldest)
             break;
-        RemoveRecord(oldestId);
+        RemoveRecord(oldest->id);
     }
-    auto* message = static_cast<TickerMessage*>(GetById(AddRecord(nullptr, 0, 0, 0)));
+    const int32_t id = AddRecord(nullptr, 0, 0, 0);
+    auto* message = static_cast<TickerMessage*>(GetById(id));
     if (!message)
-        return;
+        return 0;
     std::memset(message, 0, sizeof *message);
-    message->sequence = ++mSequence;
+    message->id = id;
+    CopyTextBounded(message->text, text ? text : "", int32_t(sizeof message->text) - 1);
     message->kind = kind;
     message->objectId = objectId;
     message->extra = extra;
-    CopyTextBounded(message->text, text, int32_t(sizeof message->text) - 1);
+    message->sequence = ++gMessageSequence;
+    ++mPosted;
+
+    // Only the newest seven stay visible.
+    for (;;) {
+        TickerMessage* oldestVisible = GetOldest(0);
+        if (!oldestVisible || message->sequence - oldestVisible->sequence <= kVisibleCount - 1)
+            break;
+        oldestVisible->hidden = 1;
+    }
+    return id;
 }
 
-const TickerMessage* MessageTicker::GetNewest()
+void MessageTicker::Tick(uint32_t now)
 {
-    return static_cast<const TickerMessage*>(GetById(FindEndId(true)));
+    for (int32_t n = 0; n < Count(); ++n) {
+        TickerMessage* message = At(n);
+        if (!message)
+            continue;
+        if (message->firstShown == 0)
+            message->firstShown = now;
+        else if (now - message->firstShown > kShownMs)
+            message->hidden = 1;
+    }
+}
+
+void MessageTicker::Tick()
+{
+    Tick(uint32_t(GetTickMs()));
 }
 
 int32_t MessageTicker::LastKind()

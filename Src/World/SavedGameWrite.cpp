@@ -17,6 +17,7 @@
 #include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Os.h"
 #include "World/GameHost.h"
+#include "World/MapOverviewPixels.h"
 #include "World/SavedGameBlocks.h"
 #include "World/SavedGameFile.h"
 #include "World/SavedGameWriter.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,7 +112,13 @@ void GameSession::FillHeader(int32_t pack)
     header.pictureFormat = world && world->Settings().jpegMapFormat ? 1 : 0;
     header.singleFile = world && world->Settings().singleSavedGameFile ? 1 : 0;
     header.packed = pack && header.singleFile ? 1 : 0;
-    // Stand-in: the map overview is not drawn yet; the thumbnail keeps the area's pixels.
+    // The thumbnail is the map overview; without a colour map the area's pixels stay.
+    std::vector<uint32_t> pixels(size_t(kThumbnailSide) * kThumbnailSide);
+    MapOverviewRequest request;
+    request.height = kThumbnailSide;
+    MapOverviewRect rect;
+    if (DrawMapOverview(pixels.data(), kThumbnailSide, request, rect))
+        std::memcpy(scenarioArea.thumbnail, pixels.data(), sizeof scenarioArea.thumbnail);
 }
 
 void GameSession::LogSaveProgress(const char* label)

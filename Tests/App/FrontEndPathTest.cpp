@@ -9,18 +9,17 @@
 // first view, with the clock held, Green Hills shows its trees.
 #include "App/Application.h"
 #include "Engine/Core/TickClock.h"
-#include "Engine/Render/ImageFiles.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Control.h"
-#include "Interface/DemoWindows.h"
+#include "Engine/UI/Window.h"
 #include "Interface/GameWindow.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"
-#include "Support/FileBytes.h"
 #include "Support/ProgramDriver.h"
+#include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
 #include "World/GameCamera.h"
@@ -32,24 +31,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kKeyEscape = 0x1B, kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
-constexpr int32_t kScreenGame = 1, kScreenSetup = 2, kScreenIntro = 3;
+constexpr int32_t kKeyShift = 0x10, kKeyLeft = 0x25, kKeyRight = 0x27;
 
-// The driver's state in the child: the step, the frames spent in it, and where the shots go.
-struct Driver {
-    int32_t step = 0;
-    int32_t frames = 0;
-    int32_t totalFrames = 0;
-    bool demoStartSeen = false;
-    std::string folder;
-    FILE* log = nullptr;
+// The state of the path's own steps in the child.
+struct Path {
     // The speed step: when the box was clicked, the clock and the date display then.
     int32_t speedClickMs = 0;
     int32_t minutesAtClick = 0;
@@ -57,7 +47,7 @@ struct Driver {
     // The zoom button step: the camera's distance before "+".
     float distanceBefore = 0.0f;
 };
-Driver gDriver;
+Path gPath;
 
 // Where the game's camera first looked, to come back to it for the trees.
 struct CameraView {
@@ -66,29 +56,6 @@ struct CameraView {
 CameraView gStartView;
 // The clock held still while the trees are shot, so that nothing but the tree pass changes.
 uint32_t gHeldTick = 0;
-
-void Note(const char* text)
-{
-    if (gDriver.log) {
-        std::fprintf(gDriver.log, "%s\n", text);
-        std::fflush(gDriver.log);
-    }
-}
-
-void Shot(const char* name)
-{
-    const int32_t width = GfxFrameWidth(), height = GfxFrameHeight();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    if (width > 0 && height > 0 && GfxReadPresentedFrame(pixels.data(), 0, 0, width))
-        WriteTgaFile((gDriver.folder + "/" + name + ".tga").c_str(), pixels.data(), width, height);
-    Note(name);
-}
-
-void Next()
-{
-    ++gDriver.step;
-    gDriver.frames = 0;
-}
 
 std::string DateDisplay()
 {
@@ -99,47 +66,49 @@ std::string DateDisplay()
 
 // Speed 5 by a click on its box: the clock must run at once and the date display change within
 // the few seconds a game month takes at that speed. True when the step is over.
-bool DriveSpeedStep(Driver& d)
+bool DriveSpeedStep(const ScriptState& d)
 {
+    Path& p = gPath;
     if (d.frames == 1) {
-        d.dateAtClick = DateDisplay();
-        d.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
-        d.speedClickMs = GetTickMs();
+        p.dateAtClick = DateDisplay();
+        p.minutesAtClick = gptGameSession ? gptGameSession->GetMinutes() : 0;
+        p.speedClickMs = GetTickMs();
         ClickControl(2065);
         return false;
     }
-    const int32_t waited = GetTickMs() - d.speedClickMs;
+    const int32_t waited = GetTickMs() - p.speedClickMs;
     const std::string date = DateDisplay();
-    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != d.minutesAtClick &&
-        !date.empty() && date != d.dateAtClick) {
-        Note(("date moved from " + d.dateAtClick + " to " + date).c_str());
+    if (gptGameSession && gptGameSession->GetSpeed() == 5 && gptGameSession->GetMinutes() != p.minutesAtClick &&
+        !date.empty() && date != p.dateAtClick) {
+        ScriptNote("date moved from " + p.dateAtClick + " to " + date);
         return true;
     }
     if (waited > 30000) {
-        Note(("the date stayed at " + d.dateAtClick).c_str());
+        ScriptNote("the date stayed at " + p.dateAtClick);
         return true;
     }
     return false;
 }
 
 // The "+" button steps the camera in: a shorter distance and a changed view.
-bool DriveZoomButtonStep(Driver& d)
+bool DriveZoomButtonStep(const ScriptState& d)
 {
+    Path& p = gPath;
     if (d.frames == 1) {
         if (gptGameSession)
             gptGameSession->SetGameSpeed(0, 0, 0); // a still world: only the camera moves the view
-        d.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
-        Shot("before zoom in");
+        p.distanceBefore = gptGameCamera ? gptGameCamera->GetDistance() : 0.0f;
+        ScriptShot("before zoom in");
         ClickControl(2046);
         return false;
     }
     if (d.frames < 30)
         return false;
-    Shot("zoom in");
-    if (gptGameCamera && gptGameCamera->GetDistance() < d.distanceBefore)
-        Note("zoomed in");
+    ScriptShot("zoom in");
+    if (gptGameCamera && gptGameCamera->GetDistance() < p.distanceBefore)
+        ScriptNote("zoomed in");
     else
-        Note("+ did not zoom in");
+        ScriptNote("+ did not zoom in");
     return true;
 }
 
@@ -153,7 +122,7 @@ void NoteViewRows()
     char line[64];
     std::snprintf(line, sizeof line, "view rows %d %d", int32_t(view->ScreenY() * height),
                   int32_t((view->ScreenY() + view->record.height) * height));
-    Note(line);
+    ScriptNote(line);
 }
 
 void RememberStartView()
@@ -169,7 +138,7 @@ void RememberStartView()
 // The trees, after the camera steps: back at the first view, paused; then, with the clock held
 // (the water's frames and the clouds follow it), one shot with the tree pass and one without.
 // True when done.
-bool DriveTreeShots(Driver& d)
+bool DriveTreeShots(const ScriptState& d)
 {
     if (d.frames == 1 && gptGameCamera && gptGameSession) {
         gptGameSession->SetGameSpeed(0, 0, 0);
@@ -182,16 +151,16 @@ bool DriveTreeShots(Driver& d)
         OsSetTickSource([] { return gHeldTick; });
     }
     if (d.frames == 43 && gptWorld) {
-        Shot("trees");
+        ScriptShot("trees");
         if (const Scene* scene = GetWorldScene()) {
             char line[64];
             std::snprintf(line, sizeof line, "trees drawn %d", scene->treesDrawn);
-            Note(line);
+            ScriptNote(line);
         }
         gptWorld->Settings().drawTrees = 0;
     }
     if (d.frames == 46 && gptWorld) {
-        Shot("no trees");
+        ScriptShot("no trees");
         gptWorld->Settings().drawTrees = 1;
         OsSetTickSource(nullptr);
         return true;
@@ -202,60 +171,23 @@ bool DriveTreeShots(Driver& d)
 // One step of the script a frame, by what the program shows.
 void DriveFrame()
 {
-    Driver& d = gDriver;
-    ++d.frames;
-    ++d.totalFrames;
-    if (!gptApplication)
+    if (!ScriptFrame())
         return;
+    const ScriptState& d = gScript;
     const int32_t screen = gptApplication->currentScreen;
     const int32_t cx = GfxFrameWidth() / 2, cy = GfxFrameHeight() / 2;
     switch (d.step) {
-    case 0: // the intro plays; a key skips it once the rating picture is gone
-        if (screen == kScreenIntro && d.frames >= 5) {
-            Shot("intro");
-            PlatformQueueKey(true, kKeyEscape, 0);
-            PlatformQueueKey(false, kKeyEscape, 0);
-            Next();
-        }
-        break;
-    case 1: // the demo start window over the first setup screen closes at a key
-        if (IsDemoStartScreenOpen() && d.frames >= 5) {
-            Note("demo start");
-            d.demoStartSeen = true;
-            PlatformQueueKey(true, kKeyEscape, 0);
-            PlatformQueueKey(false, kKeyEscape, 0);
-            d.frames = 0;
-        }
-        if (screen == kScreenSetup && d.frames >= 10 && d.demoStartSeen && !IsDemoStartScreenOpen()) {
-            Shot("setup");
-            ClickControl(3101); // play
-            Next();
-        }
-        break;
-    case 2:
-        if (SetupPage() == 2 && d.frames >= 3) {
-            ClickControl(3202); // scenario
-            Next();
-        }
-        break;
-    case 3:
-        if (SetupPage() == 3 && d.frames >= 3) {
-            Note("scenario page");
-            ClickControl(3318); // start
-            Next();
-        }
-        break;
     case 4: // the game builds behind the loading screen, then its window shows the terrain
-        if (screen == kScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 1) {
+        if (screen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() && d.frames >= 1) {
             if (d.frames == 1)
-                Note("in game");
+                ScriptNote("in game");
             if (d.frames >= 40) {
-                Shot("game");
+                ScriptShot("game");
                 NoteViewRows();
                 RememberStartView();
                 PlatformQueuePointerMotion(cx, cy, 0, 0);
                 PlatformQueueKey(true, kKeyRight, 0);
-                Next();
+                NextStep();
             }
         }
         break;
@@ -263,19 +195,19 @@ void DriveFrame()
         if (d.frames == 15)
             PlatformQueueKey(false, kKeyRight, 0);
         if (d.frames >= 30) {
-            Shot("pan");
+            ScriptShot("pan");
             PlatformQueueWheel(-4);
-            Next();
+            NextStep();
         }
         break;
     case 6: // zoom with the wheel
         if (d.frames == 5)
             PlatformQueueWheel(-4);
         if (d.frames >= 30) {
-            Shot("zoom");
+            ScriptShot("zoom");
             PlatformQueueKey(true, kKeyShift, kPlatformModLeftShift);
             PlatformQueueKey(true, kKeyLeft, kPlatformModLeftShift);
-            Next();
+            NextStep();
         }
         break;
     case 7: // turn with Shift and the arrow key
@@ -284,10 +216,10 @@ void DriveFrame()
             PlatformQueueKey(false, kKeyShift, 0);
         }
         if (d.frames >= 30) {
-            Shot("turn");
+            ScriptShot("turn");
             PlatformQueuePointerMotion(cx, cy, 0, 0);
             PlatformQueueButton(true, kPlatformButtonRight, cx, cy);
-            Next();
+            NextStep();
         }
         break;
     case 8: // turn with the right button dragged
@@ -296,62 +228,34 @@ void DriveFrame()
         if (d.frames == 11)
             PlatformQueueButton(false, kPlatformButtonRight, cx + 120, cy);
         if (d.frames >= 30) {
-            Shot("drag");
-            Next();
+            ScriptShot("drag");
+            NextStep();
         }
         break;
     case 9:
         if (DriveSpeedStep(d))
-            Next();
+            NextStep();
         break;
     case 10:
         if (DriveZoomButtonStep(d))
-            Next();
+            NextStep();
         break;
     case 11: // the trees of the first view
         if (DriveTreeShots(d))
-            Next();
+            NextStep();
         break;
     case 12:
-        Note("done");
-        PlatformQueueWindowEvent(PlatformEventKind::Quit);
-        Next();
+        FinishScript();
         break;
     default:
         break;
     }
 }
 
-[[noreturn]] void RunChild(const std::string& folder)
-{
-    gDriver.folder = folder;
-    gDriver.log = std::fopen((folder + "/path.txt").c_str(), "w");
-    RunProgramInChild(folder, 400, DriveFrame); // 400 s: a program that never gets there ends the child
-}
-
 // Pictures of the run by name; empty when the shot is missing.
 TgaPicture ReadShot(const TempFolder& folder, const char* name)
 {
     return ReadTgaPicture(folder.Read(std::string(name) + ".tga"));
-}
-
-size_t DistinctColours(const TgaPicture& picture)
-{
-    std::set<uint32_t> colours;
-    for (size_t n = 0; n < picture.argb.size() && colours.size() < 1000; n += 7)
-        colours.insert(picture.argb[n] & 0xFFFFFFu);
-    return colours.size();
-}
-
-// The share of pixels whose colour differs between two pictures of one size.
-double ChangedShare(const TgaPicture& a, const TgaPicture& b)
-{
-    if (a.argb.size() != b.argb.size() || a.argb.empty())
-        return 0.0;
-    size_t changed = 0;
-    for (size_t n = 0; n < a.argb.size(); ++n)
-        changed += (a.argb[n] & 0xFFFFFFu) != (b.argb[n] & 0xFFFFFFu);
-    return double(changed) / double(a.argb.size());
 }
 
 // The longest run of rows between `top` and `bottom` that are all of one colour, the same one.
@@ -410,9 +314,9 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
 {
     TempFolder copy(false);
     CopyGameFolder(copy);
-    const int32_t status = RunChildToItsEnd([&] { RunChild(copy.Path()); });
-    const std::string log = copy.Read("path.txt");
-    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
+    const std::string& log = run.log;
+    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
     EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
     EXPECT_NE(log.find("demo start"), std::string::npos) << "the demo start window did not show:\n" << log;
 
@@ -421,7 +325,7 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     for (const char* name : names) {
         shots.push_back(ReadShot(copy, name));
         ASSERT_GT(shots.back().width, 0) << name << " was not taken\n" << log;
-        EXPECT_GT(DistinctColours(shots.back()), 8u) << name << " is blank";
+        EXPECT_GT(CountDistinctColours(shots.back()), 8u) << name << " is blank";
     }
     EXPECT_GT(ChangedShare(shots[1], shots[2]), 0.2) << "the game window differs from the setup screen";
     for (size_t n = 3; n < shots.size(); ++n)

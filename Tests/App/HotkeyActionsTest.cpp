@@ -8,6 +8,7 @@
 #include "Interface/Hotkeys.h"
 #include "Platform/Os/Os.h"
 #include "Support/RecordingDialog.h"
+#include "Support/RecordingGameHost.h"
 #include "Support/StartedWorld.h"
 
 #include <gtest/gtest.h>
@@ -49,17 +50,20 @@ protected:
     {
         gptApplication = &app;
         AddAppHotkeyActions();
+        Hotkeys::Init(0);
         OsSetLocalTimeSource(FixedTime);
     }
     void TearDown() override
     {
         OsSetLocalTimeSource(nullptr);
+        Hotkeys::Shutdown();
         Hotkeys::ClearActions();
         gptApplication = nullptr;
     }
     World& world() { return started.Get(); }
     std::string Status() const { return gptWindowManager->GetStatusText(); }
     StartedWorld started{800, 600, false, kTexts};
+    RecordingGameHost host;
     Application app;
     RecordingDialog dialog;
 };
@@ -157,19 +161,19 @@ TEST_F(HotkeyActionsTest, DefaultKeysRunTheirActionsAndDeveloperKeysNeedTheSetti
     UIEvent key;
     key.code = kEventKeyDown;
     key.value = 0x7B; // F12
-    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 0);
+    EXPECT_EQ(Hotkeys::Dispatch(key), 0);
     EXPECT_EQ(world().GetDisplayWidth(), 640);
 
     key.value = '4';
     key.flags = kFlagCtrl;
     gbOverlaySystemReport = 0;
-    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 1);
-    app.settings.developerHotkeys = 1;
-    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 0);
+    EXPECT_EQ(Hotkeys::Dispatch(key), 1);
+    host.options[GameOption::kDeveloperHotkeys] = 1;
+    EXPECT_EQ(Hotkeys::Dispatch(key), 0);
     EXPECT_EQ(gbOverlaySystemReport, 1);
     gbOverlaySystemReport = 0;
     key.code = kEventKeyUp;
-    EXPECT_EQ(Hotkeys::Dispatch(key, app.settings.developerHotkeys != 0), 1);
+    EXPECT_EQ(Hotkeys::Dispatch(key), 1);
 }
 
 TEST_F(HotkeyActionsTest, TheCameraModeRemembersTheLastLockedAndFreeModes)

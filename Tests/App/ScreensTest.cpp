@@ -11,7 +11,9 @@
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
+#include "Interface/MessageListWindow.h"
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
@@ -143,8 +145,8 @@ TEST_F(ScreensTest, EnteringTheGameBuildsItBehindTheLoadingScreen)
     EXPECT_EQ(app.currentScreen, 1);
     EXPECT_EQ(Layout(), "Game.win");
     EXPECT_EQ(app.screenWindow, gptGameWindow);
-    EXPECT_TRUE(IsGameMessageWindowOpen());
-    EXPECT_TRUE(IsUppermostWindowOpen());
+    EXPECT_TRUE(MessageListWindow::IsOpen());
+    EXPECT_TRUE(GameUppermostWindow::IsOpen());
     EXPECT_EQ(gptWindowManager->WindowCount(), 4) << "the loading screen is gone; the company list panel is open";
     EXPECT_EQ(gptLoadScreenWindow, nullptr);
     EXPECT_FLOAT_EQ(gptWindowManager->GetUiScale(), 0.25f);
@@ -157,8 +159,8 @@ TEST_F(ScreensTest, EnteringTheGameBuildsItBehindTheLoadingScreen)
     app.SetScreen(2, 1);
     EXPECT_EQ(gptGameSession, nullptr);
     EXPECT_EQ(gptGameWindow, nullptr);
-    EXPECT_FALSE(IsGameMessageWindowOpen());
-    EXPECT_FALSE(IsUppermostWindowOpen());
+    EXPECT_FALSE(MessageListWindow::IsOpen());
+    EXPECT_FALSE(GameUppermostWindow::IsOpen());
     EXPECT_EQ(gptWindowManager->WindowCount(), 1);
 }
 

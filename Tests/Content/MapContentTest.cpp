@@ -1,7 +1,13 @@
 // The sample scenario maps of the assembled game folder: at least two, each a whole saved game of
 // this version whose header offers seats, computer-player bounds and start years the setup screen
-// can use, listed by the setup screen's scenario list.
+// can use, listed by the setup screen's scenario list; started as a sandbox game, each gives the
+// player a company, from the player records of its seats.
+#include "Support/SessionFixture.h"
+
+#include "Economy/Company.h"
 #include "Interface/SavedGameList.h"
+#include "World/GameSession.h"
+#include "World/GameSetup.h"
 #include "World/SavedGameFile.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +54,38 @@ TEST_F(MapContentTest, TheScenarioListHoldsAtLeastTwoPlayableMaps)
         EXPECT_LE(+h.minimumOpponents, +h.maximumOpponents);
         EXPECT_LT(+h.maximumOpponents, +h.seatsInUse) << "every opponent has a seat";
         EXPECT_NE(h.description[0], '\0');
+    }
+}
+
+TEST(MapSandboxStartTest, EverySampleMapStartedAsASandboxGameGivesThePlayerACompany)
+{
+    namespace fs = std::filesystem;
+    const std::vector<SavedGameListEntry> maps = [] {
+        const fs::path previous = fs::current_path();
+        fs::current_path(VELMORA_GAME_DIR);
+        std::vector<SavedGameListEntry> list = BuildSavedGameList(kListScenarios);
+        fs::current_path(previous);
+        return list;
+    }();
+    ASSERT_FALSE(maps.empty());
+    for (const SavedGameListEntry& map : maps) {
+        SCOPED_TRACE(map.fileName);
+        SessionFixture fixture{{{575, "Player Lines"}, {576, "Rival A"}, {577, "Rival B"}}};
+        fs::create_directories(fixture.Folder().File("maps"));
+        fs::copy_file(fs::path(VELMORA_GAME_DIR) / "maps" / map.fileName, fixture.Folder().File("maps/" + map.fileName));
+        fixture.Host().SetFileKind(1);
+        GameSetup setup{};
+        setup.Reset();
+        setup.SetGameKind(5);
+        setup.SetSandbox(1);
+        setup.SetNewGame(1);
+        setup.SetSeatValue(0, 1);
+        gptGameSetup = &setup;
+        int32_t result = 0;
+        EXPECT_EQ(fixture.Session().LoadGameFile(map.fileName.c_str(), 4, &result), 1);
+        const Company* company = fixture.Session().GetCurrentCompany();
+        EXPECT_NE(company, nullptr) << "the bulldozer and every tool need the player's company";
+        gptGameSetup = nullptr;
     }
 }
 

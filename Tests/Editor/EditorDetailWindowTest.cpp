@@ -270,7 +270,7 @@ protected:
             UIEvent event = UIEvent::Make(code, 0, 0, 0, 0);
             event.pointerX = control->ScreenX() + control->record.width * 0.5f;
             event.pointerY = control->ScreenY() + control->record.height * 0.5f;
-            event.flags = code == kEventLeftDown ? kFlagLeftButton : 0;
+            event.flags = code == kEventLeftDown ? uint32_t(kFlagLeftButton) : 0u;
             gptWindowManager->SendEvent(event);
             Pump();
         }

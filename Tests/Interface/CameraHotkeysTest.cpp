@@ -11,8 +11,16 @@ namespace {
 
 class CameraHotkeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { AddCameraHotkeyActions(); }
-    void TearDown() override { Hotkeys::ClearActions(); }
+    void SetUp() override
+    {
+        AddCameraHotkeyActions();
+        Hotkeys::Init(0);
+    }
+    void TearDown() override
+    {
+        Hotkeys::Shutdown();
+        Hotkeys::ClearActions();
+    }
 };
 
 TEST_F(CameraHotkeysTest, TheCameraFindsItsKeysByTheirHandlers)
@@ -44,7 +52,8 @@ TEST_F(CameraHotkeysTest, TheCameraFindsItsKeysByTheirHandlers)
     EXPECT_EQ(key, 7) << "not found: the outputs stay";
     EXPECT_EQ(flags, 9);
     Hotkeys::ClearActions();
-    EXPECT_EQ(Hotkeys::FindByCallback(CameraKeyForward, key, flags), 0);
+    Hotkeys::Init(0);
+    EXPECT_EQ(Hotkeys::FindByCallback(CameraKeyForward, key, flags), 0) << "the actions made anew have no commands";
 }
 
 TEST_F(CameraHotkeysTest, TheArrowKeysAreTakenWithAndWithoutShift)
@@ -52,11 +61,11 @@ TEST_F(CameraHotkeysTest, TheArrowKeysAreTakenWithAndWithoutShift)
     for (const uint32_t flags : {0u, uint32_t(kFlagLeftShift), uint32_t(kFlagRightShift)}) {
         UIEvent event = UIEvent::Make(kEventKeyDown, 0, 0x26, 0, 0);
         event.flags = flags;
-        EXPECT_EQ(Hotkeys::Dispatch(event, false), 0) << flags;
+        EXPECT_EQ(Hotkeys::Dispatch(event), 0) << flags;
     }
     UIEvent ctrl = UIEvent::Make(kEventKeyDown, 0, 0x26, 0, 0);
     ctrl.flags = kFlagCtrl;
-    EXPECT_EQ(Hotkeys::Dispatch(ctrl, false), 1) << "no camera action has Ctrl";
+    EXPECT_EQ(Hotkeys::Dispatch(ctrl), 1) << "no camera action has Ctrl";
 }
 
 } // namespace

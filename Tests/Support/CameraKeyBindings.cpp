@@ -6,9 +6,11 @@
 CameraKeyBindings::CameraKeyBindings()
 {
     AddCameraHotkeyActions();
+    Hotkeys::Init(0);
 }
 
 CameraKeyBindings::~CameraKeyBindings()
 {
+    Hotkeys::Shutdown();
     Hotkeys::ClearActions();
 }

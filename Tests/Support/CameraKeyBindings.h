@@ -1,6 +1,6 @@
 #pragma once
-// The game camera's eight key actions bound to their default keys while it lives (the key
-// bindings' tables are emptied at the end).
+// The key bindings made with the game camera's eight key actions, each on its default key, while
+// it lives (the bindings and the tables are emptied at the end).
 class CameraKeyBindings {
 public:
     CameraKeyBindings();

@@ -1,5 +1,8 @@
 #include "Support/TgaPicture.h"
 
+#include <algorithm>
+#include <set>
+
 TgaPicture ReadTgaPicture(const std::string& bytes)
 {
     TgaPicture p;
@@ -21,4 +24,36 @@ TgaPicture ReadTgaPicture(const std::string& bytes)
         }
     }
     return p;
+}
+
+size_t CountDistinctColours(const TgaPicture& picture)
+{
+    std::set<uint32_t> colours;
+    for (size_t n = 0; n < picture.argb.size() && colours.size() < 1000; n += 7)
+        colours.insert(picture.argb[n] & 0xFFFFFFu);
+    return colours.size();
+}
+
+double ChangedShare(const TgaPicture& a, const TgaPicture& b)
+{
+    if (a.argb.size() != b.argb.size() || a.argb.empty())
+        return 0.0;
+    size_t changed = 0;
+    for (size_t n = 0; n < a.argb.size(); ++n)
+        changed += (a.argb[n] & 0xFFFFFFu) != (b.argb[n] & 0xFFFFFFu);
+    return double(changed) / double(a.argb.size());
+}
+
+TgaPicture CropPicture(const TgaPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    TgaPicture part;
+    x = std::clamp(x, 0, picture.width);
+    y = std::clamp(y, 0, picture.height);
+    part.width = std::clamp(width, 0, picture.width - x);
+    part.height = std::clamp(height, 0, picture.height - y);
+    part.argb.reserve(size_t(part.width) * size_t(part.height));
+    for (int32_t row = y; row < y + part.height; ++row)
+        for (int32_t column = x; column < x + part.width; ++column)
+            part.argb.push_back(picture.At(column, row));
+    return part;
 }

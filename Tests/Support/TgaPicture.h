@@ -14,3 +14,10 @@ struct TgaPicture {
 // The picture of the file's bytes; an empty picture (width 0) for any other kind of file or a file
 // whose size does not match its header.
 TgaPicture ReadTgaPicture(const std::string& bytes);
+
+// How many colours (up to 1000, every seventh pixel) a picture shows: a blank one shows few.
+size_t CountDistinctColours(const TgaPicture& picture);
+// The share of pixels whose colour differs between two pictures of one size (0 for other sizes).
+double ChangedShare(const TgaPicture& a, const TgaPicture& b);
+// The rectangle of a picture from (x, y), cut to the picture.
+TgaPicture CropPicture(const TgaPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -113,9 +113,11 @@ int32_t SectionedTextFile::ParseLine(char* line)
     if (IsBlankText(line))
         return 1;
 
+    // A line holding "=" is an entry, even when its key holds brackets ("Hide Bottom Interface
+    // (Toggle) = Tab"); only the other lines with "(" and ")" open sections.
     char* open = std::strchr(line, '(');
     char* close = std::strchr(line, ')');
-    if (open && close) {
+    if (open && close && !std::strchr(line, '=')) {
         auto* section = static_cast<SectionedTextSection*>(mSectionPool.Take());
         if (!section) {
             Fail("Too many sections");

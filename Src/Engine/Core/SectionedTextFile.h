@@ -1,8 +1,9 @@
 #pragma once
 // The reader of sectioned text files such as "hotkeys\hotkeys.txt":
 //
-//     (Keys)              ; a section: the text between "(" and ")", trimmed
-//     Exit = Alt+X        ; an entry of the current section: key and value around the first "="
+//     (Keys)                      ; a section: the text between "(" and ")", trimmed
+//     Exit = Alt+X                ; an entry of the current section: key and value around the first "="
+//     Hide Bar (Toggle) = Tab     ; a line holding "=" is an entry, whatever brackets its key holds
 //
 // Everything from ";" on is a comment, blank lines are skipped, lines are read 255 characters at a
 // time. Sections and entries keep the file's order.

@@ -36,6 +36,12 @@ public:
     Texture* GetBitmapTexture() const { return mBitmap; }
     int32_t GetBitmapWidth() const { return mBitmapWidth; }
     int32_t GetBitmapHeight() const { return mBitmapHeight; }
+    // The factors the frame is drawn with (1.0 x 1.0 its own size).
+    void SetFrameScale(float x, float y)
+    {
+        mFrameScaleX = x;
+        mFrameScaleY = y;
+    }
     float GetFrameScaleX() const { return mFrameScaleX; }
     float GetFrameScaleY() const { return mFrameScaleY; }
 

@@ -30,6 +30,8 @@ public:
     // Empties the window and reads the layout from the packs; the position becomes (x, y). A
     // damaged file ends the program with a message naming it.
     void LoadLayout(float x, float y, const char* fileName);
+    // LoadLayout when the pack system knows the file; false, the window left empty, when not.
+    bool LoadLayoutIfPresent(float x, float y, const char* fileName);
     // LoadLayout for a window that stands in the middle of the screen at its design size.
     void LoadLayoutCentred(const char* fileName);
     // The same from the bytes of a layout file (LoadLayout reads them whole first). False when

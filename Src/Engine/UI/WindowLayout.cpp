@@ -13,7 +13,7 @@
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
-#include "Engine/UI/LayoutOnlyControl.h"
+#include "Engine/UI/LayoutControlSlot.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MovieControl.h"
 #include "Engine/UI/Slider.h"
@@ -21,6 +21,8 @@
 
 #include <cstring>
 #include <vector>
+
+LayoutControlMaker gpfnMakeMapOverviewControl = nullptr;
 
 namespace {
 
@@ -102,8 +104,17 @@ Control* MakeControl(int32_t type, const uint8_t* record, char* ownText)
     case kControlMovie:
         return CreateObject<MovieControl>(record);
     default:
-        return CreateObject<LayoutOnlyControl>(record, ownText);
+        break;
     }
+    FreeAndNull(ownText);
+    if (type == kControlMapOverview && gpfnMakeMapOverviewControl)
+        return gpfnMakeMapOverviewControl(record);
+    SControlRecord common;
+    std::memcpy(&common, record, sizeof common);
+    Control* control = CreateObject<Control>(nullptr);
+    if (control)
+        control->InitFromRecord(ControlRecordFromFile(common));
+    return control;
 }
 
 } // namespace
@@ -203,6 +214,14 @@ void Window::LoadLayout(float x, float y, const char* fileName)
         }
     }
     ReadLayout(bytes.data(), int32_t(bytes.size()), x, y, fileName);
+}
+
+bool Window::LoadLayoutIfPresent(float x, float y, const char* fileName)
+{
+    if (!gptPackSystem || !gptPackSystem->HasFile(fileName, 0, nullptr))
+        return false;
+    LoadLayout(x, y, fileName);
+    return true;
 }
 
 void Window::LoadLayoutCentred(const char* fileName)

@@ -316,21 +316,3 @@ void WindowManager::Draw()
     if (mStatusText && std::strlen(mStatusText) > 1 && mStatusFont)
         mStatusFont->DrawText(mStatusText, 0.1f, 0.3f, 0.8f, 0.4f, 0x80FFFF60u, 0, 0, 2, 1.0f);
 }
-
-void OpenLayoutWindow(Window*& window, const char* layoutName)
-{
-    if (window)
-        return;
-    window = CreateObject<Window>(layoutName);
-    if (window && gptWindowManager)
-        gptWindowManager->AddWindow(window, 1);
-}
-
-void CloseLayoutWindow(Window*& window)
-{
-    if (!window)
-        return;
-    if (gptWindowManager)
-        gptWindowManager->RemoveWindow(window);
-    DestroyObject(window);
-}

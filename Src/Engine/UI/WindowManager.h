@@ -6,6 +6,7 @@
 // bags, the interface scale, the keyboard capture and the modal depth. It does not own the
 // windows: whoever made a window adds, removes and frees it.
 
+#include "Engine/Core/Memory.h"
 #include "Engine/UI/UIEvent.h"
 
 #include <cstdint>
@@ -130,7 +131,24 @@ private:
 
 extern WindowManager* gptWindowManager;
 
-// Makes a window named after the layout and adds it shown, unless `window` already holds one.
-void OpenLayoutWindow(Window*& window, const char* layoutName);
-// Takes the window out of the window manager and destroys it; the pointer becomes null.
-void CloseLayoutWindow(Window*& window);
+// A window its owner keeps by one pointer: made and added (shown) when there is none yet; removed
+// and destroyed, with the pointer cleared, when there is one. The window's type must be complete.
+template <typename T>
+void OpenOwnedWindow(T*& window)
+{
+    if (window)
+        return;
+    window = CreateObject<T>();
+    if (window && gptWindowManager)
+        gptWindowManager->AddWindow(window, 1);
+}
+
+template <typename T>
+void CloseOwnedWindow(T*& window)
+{
+    if (!window)
+        return;
+    if (gptWindowManager)
+        gptWindowManager->RemoveWindow(window);
+    DestroyObject(window);
+}

@@ -80,6 +80,31 @@ TEST_F(SectionedTextFileTest, ErrorsStopTheReadingAndKeepWhatCameBefore)
     }
 }
 
+TEST_F(SectionedTextFileTest, ALineHoldingAnEqualsSignIsAnEntryWhateverBracketsItHolds)
+{
+    struct Case {
+        const char* content;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"(Keys)\nHide Bottom Interface (Toggle) = Tab\n", "Keys: Hide Bottom Interface (Toggle)=Tab|"},
+        {"(Keys)\nName = (x)\n", "Keys: Name=(x)|"},
+        {"(Keys)\n(Not) a = section\n", "Keys: (Not) a=section|"},
+        {"(Keys)\n( Next )\nA = 1\n", "Keys:|Next: A=1|"},
+    };
+    for (const Case& c : cases) {
+        folder.Write("t.txt", c.content);
+        SectionedTextFile file(10, 10);
+        EXPECT_EQ(file.Load("t.txt"), 1) << c.content;
+        EXPECT_EQ(Dump(file), c.read) << c.content;
+    }
+    // Before any section such a line is an entry too, and the load fails.
+    folder.Write("t.txt", "Hide (Toggle) = Tab\n(Keys)\n");
+    SectionedTextFile file(10, 10);
+    EXPECT_EQ(file.Load("t.txt"), 0);
+    EXPECT_STREQ(file.ErrorText(), "entry before any section");
+}
+
 TEST_F(SectionedTextFileTest, MissingFileAndReloading)
 {
     SectionedTextFile file(10, 10);

@@ -3,11 +3,12 @@
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Misc.h"
+#include "Engine/Core/Memory.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ImageControl.h"
-#include "Engine/UI/LayoutOnlyControl.h"
+#include "Engine/UI/LayoutControlSlot.h"
 #include "Support/LanguageFixture.h"
 #include "Support/TempFolder.h"
 #include "UiFixture.h"
@@ -118,6 +119,42 @@ TEST_F(WindowLayoutTest, TheHeaderAndEveryControlAreReadWithTheWindowAtTheGivenP
     EXPECT_STREQ(check->GetLabel(), "Label");
     EXPECT_EQ(check->GetType(), kControlCheckBox);
     ASSERT_NE(window.FindControl(400), nullptr);
+}
+
+// The map overview belongs to the player interface: its layer fills the reader's slot. Without it
+// the control is read as a plain control of its common record.
+std::vector<uint8_t> gMadeFrom;
+Control* MakeRecorded(const uint8_t* record)
+{
+    gMadeFrom.assign(record, record + 96);
+    auto* control = CreateObject<Control>(nullptr);
+    SControlRecord common;
+    std::memcpy(&common, record, sizeof common);
+    control->InitFromRecord(ControlRecordFromFile(common));
+    return control;
+}
+
+TEST_F(WindowLayoutTest, TheMapOverviewIsMadeThroughItsSlot)
+{
+    {
+        RecordingWindow& window = Make(SampleLayout());
+        const Control* plain = window.FindControl(400);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->GetType(), kControlMapOverview);
+        EXPECT_FLOAT_EQ(plain->record.y, 0.2f);
+    }
+    gMadeFrom.clear();
+    gpfnMakeMapOverviewControl = MakeRecorded;
+    RecordingWindow& window = Make(SampleLayout());
+    gpfnMakeMapOverviewControl = nullptr;
+    ASSERT_EQ(gMadeFrom.size(), 96u) << "the maker got the type's whole record";
+    uint16_t id = 0, type = 0;
+    std::memcpy(&id, gMadeFrom.data(), 2);
+    std::memcpy(&type, gMadeFrom.data() + 2, 2);
+    EXPECT_EQ(id, 400);
+    EXPECT_EQ(type, kControlMapOverview);
+    EXPECT_NE(window.FindControl(400), nullptr);
+    EXPECT_TRUE(gFatalMessages.empty());
 }
 
 TEST_F(WindowLayoutTest, ControlsLieByTheirLayerByteTheLaterOfOneLayerAbove)
