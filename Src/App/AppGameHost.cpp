@@ -8,6 +8,8 @@
 #include "Editor/EditorPanel.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/FileMenu.h"
+#include "Interface/FileRequester.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
@@ -118,6 +120,16 @@ void AppGameHost::RefreshDateField()
         gptGameWindow->RefreshDateField();
 }
 
+int32_t AppGameHost::ChooseGameFile(int32_t kind, char* name, int32_t size)
+{
+    return int32_t(RunFileRequester(name, size, kind));
+}
+
+bool AppGameHost::IsFileRequesterOpen()
+{
+    return ::IsFileRequesterOpen();
+}
+
 bool AppGameHost::IsWindowOpen(InGameWindow window)
 {
     switch (window) {
@@ -128,7 +140,7 @@ bool AppGameHost::IsWindowOpen(InGameWindow window)
     case InGameWindow::kSettings:
         return IsSettingsWindowOpen();
     case InGameWindow::kFileOptions:
-        return IsFileOptionsOpen();
+        return IsFileMenuOpen();
     case InGameWindow::kCargo:
         return IsCargoWindowOpen();
     case InGameWindow::kTrainBuy:
@@ -152,7 +164,7 @@ void AppGameHost::CloseWindow(InGameWindow window)
         CloseSettingsWindow();
         break;
     case InGameWindow::kFileOptions:
-        CloseFileOptions();
+        FileMenu::RequestClose();
         break;
     case InGameWindow::kCargo:
         CloseCargoWindow();

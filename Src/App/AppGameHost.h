@@ -27,6 +27,8 @@ public:
     float GetDarknessFactor() override;
     float GetMinutesSinceDawn() override;
 
+    int32_t ChooseGameFile(int32_t kind, char* name, int32_t size) override;
+    bool IsFileRequesterOpen() override;
     bool IsWindowOpen(InGameWindow window) override;
     void CloseWindow(InGameWindow window) override;
     void ShowNewspaper(NewsItem* item) override;

@@ -17,6 +17,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
+#include "Interface/FileMenu.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/ViewHoverText.h"
@@ -388,7 +389,7 @@ int32_t GameWindow::HandleEvent(UIEvent& event)
             return 0;
         }
         if (gptWindowManager && gptWindowManager->GetModalDepth() == 0) {
-            OpenFileMenu();
+            FileMenu::Open();
             return 0;
         }
         return 1;
@@ -553,7 +554,7 @@ int32_t GameWindow::OnClick(UIEvent& event)
             ShowTrainBuy(0);
         return 0;
     case kFileButton:
-        OpenFileMenu();
+        FileMenu::Open();
         return 0;
     case kLedgerButton:
         LedgerWindow::Open(1);
