@@ -28,6 +28,7 @@
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/MapOverviewControl.h"
+#include "Interface/PlayerHotkeys.h"
 #include "Network/LanDiscovery.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
@@ -179,6 +180,7 @@ void Application::StartUp()
 
     AddAppHotkeyActions();
     AddCameraHotkeyActions();
+    AddPlayerHotkeyActions();
     AddSessionHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
