@@ -8,6 +8,7 @@
 #include "Editor/EditorPanel.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/DeveloperHotkeys.h"
 #include "Interface/FileMenu.h"
 #include "Interface/FileRequester.h"
 #include "Interface/FrontEndScreens.h"
@@ -123,6 +124,11 @@ void AppGameHost::RefreshDateField()
 int32_t AppGameHost::ChooseGameFile(int32_t kind, char* name, int32_t size)
 {
     return int32_t(RunFileRequester(name, size, kind));
+}
+
+void AppGameHost::ReleasePlacedObjects()
+{
+    ReleaseDeveloperObjects();
 }
 
 bool AppGameHost::IsFileRequesterOpen()

@@ -25,6 +25,7 @@
 #include "Engine/UI/MovieControl.h"
 #include "Interface/CameraHotkeys.h"
 #include "Interface/DevMenu.h"
+#include "Interface/DeveloperHotkeys.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/MapOverviewControl.h"
@@ -181,6 +182,7 @@ void Application::StartUp()
     AddAppHotkeyActions();
     AddCameraHotkeyActions();
     AddPlayerHotkeyActions();
+    AddDeveloperHotkeyActions();
     AddSessionHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
@@ -218,6 +220,7 @@ void Application::StartUp()
 void Application::ShutDown()
 {
     SetScreen(0, 1);
+    ReleaseDeveloperObjects();
     if (!quitFromWindowSystem)
         RunDemoExitScreen();
     ParticleSystem::Shutdown();

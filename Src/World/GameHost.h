@@ -72,6 +72,10 @@ public:
     // The save and load dialog is running.
     virtual bool IsFileRequesterOpen() { return false; }
 
+    // The objects the layers above placed in the world for themselves (the developer's test
+    // models) are taken out: the session is being torn down and its world goes with it.
+    virtual void ReleasePlacedObjects() {}
+
     // The game window exists.
     virtual bool HasGameWindow() { return false; }
     // Its mode (the open panel), 0 without a game window.

@@ -38,6 +38,7 @@ public:
     // Records the kind and answers `fileChoice` with `fileAnswer` in the buffer (unless nothing).
     int32_t ChooseGameFile(int32_t kind, char* name, int32_t size) override;
     bool IsFileRequesterOpen() override { return fileRequesterOpen; }
+    void ReleasePlacedObjects() override { ++placedObjectReleases; }
 
     bool HasGameWindow() override { return hasGameWindow; }
     int32_t GetGameWindowMode() override { return hasGameWindow ? gameWindowMode : 0; }
@@ -123,6 +124,7 @@ public:
     int32_t fileChoice = kChoseNothing;
     std::string fileAnswer;
     bool fileRequesterOpen = false;
+    int32_t placedObjectReleases = 0;
 
     bool hasGameWindow = false;
     int32_t gameWindowMode = 0;
