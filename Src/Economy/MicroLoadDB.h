@@ -18,6 +18,8 @@ public:
     void RebuildSpecialCargoLevels();
     // The loads of the special cargo kind that wait and are on no train.
     int32_t CountWaitingOffTrain(int32_t kind) const;
+    // Every load plans its route again after the track changed; the number of loads.
+    int32_t ReplanRoutes();
 };
 
 extern MicroLoadDB* gpdMicroLoadDB;

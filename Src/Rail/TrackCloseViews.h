@@ -11,4 +11,5 @@ constexpr int32_t kCloseViewGrade = 1;
 constexpr int32_t kCloseViewCost = 2;
 
 // The views that apply to the piece now: kCloseViewGrade, kCloseViewCost or both; 0 none.
-int32_t ActiveCloseViews(const TrackDB& db, const TrackPiece& piece);
+// Asking may re-evaluate the views' near flags against the camera.
+int32_t ActiveCloseViews(TrackDB& db, const TrackPiece& piece);

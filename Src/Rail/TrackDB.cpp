@@ -131,11 +131,9 @@ int32_t TrackDB::AddPiece(float x, float y, float angle, int32_t state, int32_t 
 
 int32_t TrackDB::AddPieceCorners(const float cornersInCells[4][2], int32_t state, int32_t companyId, int32_t style)
 {
-    for (int32_t i = 0; i < 4; ++i) {
-        const float x = cornersInCells[i][0], y = cornersInCells[i][1];
-        if (!(x >= 0.0f && x <= float(mCellsX) && y >= 0.0f && y <= float(mCellsY)))
+    for (int32_t i = 0; i < 4; ++i)
+        if (!IsOnMap(cornersInCells[i][0], cornersInCells[i][1]))
             return -1;
-    }
     const int32_t id = NewRecord(companyId, style, 0);
     if (id == -1)
         return -1;

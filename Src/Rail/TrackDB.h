@@ -6,12 +6,37 @@
 // Main thread only.
 
 #include "Engine/Core/FlexArray.h"
+#include "Rail/TrackLayingState.h"
 #include "Rail/TrackPiece.h"
 
 #include <cstdint>
 #include <vector>
 
 class TrackPieceSection;
+
+// A run to lay between two points (cells): the pieces it starts and ends on (-1 none) are written
+// back when the run succeeds. Modes: 0 preview, 1 into the open build action, 2 committed at once.
+struct TrackRunRequest {
+    float startX, startY, endX, endY;
+    int32_t company;
+    uint8_t mode;
+    uint8_t doubleTrack;
+    int32_t startPiece;
+    int32_t endPiece;
+    // A piece within 0.905 cells of the end point becomes the target.
+    uint8_t searchEnd;
+};
+
+// Build modes of a run.
+constexpr int32_t kRunPreview = 0;
+constexpr int32_t kRunBuild = 1;
+constexpr int32_t kRunCommitted = 2;
+// Events the track database posts to the game window's control 2056 after an undo and a commit.
+constexpr int32_t kEventTrackUndone = 186;
+constexpr int32_t kEventTrackCommitted = 187;
+constexpr int32_t kControlTrackEvents = 2056;
+// The pick eye's x while no fixed eye is set.
+constexpr float kNoFixedEye = 999887.0f;
 
 class TrackDB : public flexarray {
 public:
@@ -90,6 +115,86 @@ public:
     void SmoothChainHeights(int32_t pieceId, int32_t endPieceId);
     void SetDeferRebuild(bool on);
 
+    // ---- Laying (TrackLaying.cpp, TrackRunLegs.cpp).
+    // 1 when the run reached its end point (and joined the end piece when there was one).
+    int32_t LayRun(TrackRunRequest& request);
+    // The id of the last piece of the run (the start piece when nothing was laid).
+    int32_t BuildRun(float startX, float startY, int32_t startPiece, float endX, float endY, int32_t mode,
+                     int32_t companyId, int32_t style, int32_t continuation, float endRadius, int32_t endPiece,
+                     int32_t& reached);
+    // The build costs of the pieces of the open action not yet committed; 0 with no open action.
+    float GetRunCost(int32_t companyId);
+    void ChargeRun(int32_t companyId, int32_t amount);
+    void FinishRunStructures(int32_t pieceId, int32_t mode);
+    void RefreshRunTextures(int32_t pieceId, int32_t direction);
+    void ResetLayingState();
+    void FreeLayingScratch();
+    void ApplyPendingStates();
+    void SavePreviewCorners(int32_t pieceId);
+    uint8_t ChooseLayingStyle(int32_t asked) const;
+    void EndLayingCloseViews();
+    void BeginLayingCloseViews();
+    // A provisional piece, or -1 (also when the single-network rule refuses a free-standing one).
+    int32_t AddPieceChecked(float x, float y, float angle, int32_t companyId, int32_t style);
+    int32_t FindOrAddPieceAt(float x, float y, float radius, int32_t style, int32_t& created, bool allowCreate,
+                             int32_t companyId);
+    // The ground under a laid piece, or the bridge or tunnel it becomes part of; false refuses it.
+    bool FitLaidPiece(int32_t pieceId, int32_t index, bool headingLocked, int32_t mode);
+    void BuildOverpasses(int32_t pieceId, int32_t direction, int32_t mode);
+    void BuildBallastCaps(int32_t pieceId, int32_t direction, int32_t mode);
+
+    // ---- Run planning (TrackRunPlanning.cpp); cells.
+    bool IsStraightPathClear(float x0, float y0, float x1, float y1) const;
+    bool PlanWaypoints(float x0, float y0, float x1, float y1, std::vector<LayingWaypoint>& out,
+                       std::vector<LayingWaypoint>& approach);
+    bool PlanApproachToPiece(int32_t runPiece, int32_t targetPiece, float endX, float endY,
+                             std::vector<LayingWaypoint>& approach);
+    bool FindParallelPiece(float x0, float y0, float x1, float y1, int32_t companyId, int32_t excluded,
+                           int32_t& found);
+    void JoinRunToPiece(int32_t targetPiece, int32_t runStart, int32_t mode, int32_t companyId, int32_t style,
+                        float tolerance);
+
+    // ---- Following track and deleting pieces (TrackFollowing.cpp).
+    int32_t FollowExistingTrack(int32_t startPiece, float startX, float startY, float endX, float endY, int32_t mode,
+                                int32_t companyId, int32_t style, int32_t& cost, int32_t& goOn, int32_t& upgraded);
+    // Removes the piece's provisional neighbours, and the piece itself when it is provisional,
+    // lineless and asked for (always when called from a neighbour).
+    void DeletePiece(int32_t pieceId, int32_t removeSelf, int32_t fromPiece);
+    bool DissolveStructureGroup(int32_t pieceId);
+
+    // ---- Build actions and undo (TrackUndo.cpp).
+    int32_t PushUndo(float amount, int32_t companyId);
+    void UndoBuildAction(int32_t serial);
+    // Commits every action on the stack; the number of micro loads re-planned.
+    int32_t CommitBuildAction();
+    void ClearUndoStack();
+    bool CanUndo() const { return !laying.undo.empty(); }
+    void SuspendUndoStack();
+    void ResumeUndoStack();
+
+    // ---- Views and electrification (TrackViews.cpp).
+    void TintCompanyTrack(int32_t companyId);
+    void TintAllByGrade();
+    void TintByTraffic();
+    int32_t BeginCloseView();
+    void BeginCloseView2();
+    void BeginCloseView4();
+    void EndCloseView();
+    void EndCloseView2();
+    void EndCloseView4();
+    bool IsCloseView(int32_t view);
+    bool IsCloseView1() { return IsCloseView(1); }
+    bool IsCloseView2() { return IsCloseView(2); }
+    bool IsCloseView3() { return IsCloseView(3); }
+    bool IsCloseView4() { return IsCloseView(4); }
+    void UpdateCloseViewFlags();
+    bool IsBranchAngleNegative(int32_t pieceId) const;
+    void ElectrifyCompanyTrack(int32_t companyId, bool estimateOnly, float& cost, float& share);
+    void EstimateElectrification(int32_t companyId, float& cost, float& share)
+    {
+        ElectrifyCompanyTrack(companyId, true, cost, share);
+    }
+
     // ---- Views and monthly steps.
     void ClearSelection();
     // Selects or unselects the piece; selecting with the whole run also selects the pieces of its
@@ -107,6 +212,11 @@ public:
     int32_t Load(int32_t slot, int32_t fileVersion);
 
     int32_t GetCellsX() const { return mCellsX; }
+    // The point (cells) lies on the map: false for points outside it and for what is no number.
+    bool IsOnMap(float x, float y) const
+    {
+        return x >= 0.0f && x <= float(mCellsX) && y >= 0.0f && y <= float(mCellsY);
+    }
     int32_t GetCellsY() const { return mCellsY; }
 
     // The fields of the database.
@@ -125,6 +235,9 @@ public:
     uint16_t deferredRect[4] = {9999, 9999, 0, 0}; // first x, first y, last x, last y
     int32_t actionSerialThreshold = 0;
     int32_t rampPassCounter = 0;
+    TrackLayingState laying;
+    // The eye (world units) remote builds pick with; x is kNoFixedEye while none is set.
+    float pickEye[3] = {kNoFixedEye, 0.0f, 0.0f};
 
 private:
     void MakeSection(int32_t id, bool keep);
@@ -141,6 +254,16 @@ private:
     void RebuildPass(int32_t pass, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
     bool ValidateLoadedPieces() const;
 
+    // The run's legs (TrackRunLegs.cpp).
+    struct RunState;
+    int32_t LayLegs(RunState& run);
+    int32_t FinishRun(RunState& run, int32_t last);
+    int32_t TakeBackRun(RunState& run, int32_t previous);
+    void JoinTarget(RunState& run, int32_t last);
+    void AddRunPieceToLine(RunState& run, int32_t pieceId, int32_t previous);
+    // Close views: the near flag of a pair re-evaluated against the camera height.
+    static int32_t NearByHysteresis(int32_t wasNear, float height, float stayFactor, float comeFactor);
+
     int32_t mCellsX = 0;
     int32_t mCellsY = 0;
     std::vector<std::vector<CellEntry>> mColumns;
@@ -155,6 +278,12 @@ inline TrackPiece* FindTrackPiece(int32_t id)
 {
     return gpdTrackDB ? gpdTrackDB->GetPiece(id) : nullptr;
 }
+
+// The factor that widens picking tolerances with the distance from the eye (world units) to the
+// map point (cells).
+float GetPickScale(float x, float y, float eyeX, float eyeY, float eyeZ);
+// The same with the game camera's eye, or with the track database's fixed eye while one is set.
+float GetPickScaleAt(float x, float y);
 
 // While set, no model, cap, mast, world-map mark or height propagation of any piece changes.
 inline bool TrackModelsSuspended()

@@ -5,6 +5,7 @@
 
 #include "Engine/Scene/Ground.h"
 #include "Rail/TrackDB.h"
+#include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackPieceSection.h"
 #include "Rail/TrainDB.h"
 #include "World/GameSession.h"
@@ -46,14 +47,6 @@ void SamplePoints(const TrackPiece& piece, TrackPoint out[6])
     out[5] = GetMidpoint(out[1], out[2]);
 }
 
-float Wrap(float a)
-{
-    while (a < 0.0f)
-        a += kTwoPi;
-    while (a >= kTwoPi)
-        a -= kTwoPi;
-    return a;
-}
 
 // Copies this piece's two corner heights (of its end at `fromA`, `fromB`) into the neighbour's
 // joined end: its corners 1 and 0 when it is joined at its end 0, 3 and 2 at its end 1. True
@@ -429,7 +422,7 @@ float TrackPiece::GetHeading(bool forward) const
     float h = 6.283f - (EdgeAngle(beyond) + kPi / 2.0f);
     h += beyond ? kPi : 0.0f;
     h += forward ? 0.0f : kPi;
-    return Wrap(h);
+    return TrackLaying::WrapAngle(h);
 }
 
 float TrackPiece::GetDirectionAngle(bool forward) const
@@ -438,7 +431,7 @@ float TrackPiece::GetDirectionAngle(bool forward) const
     float a = EdgeAngle(beyond);
     a += beyond ? kPi : 0.0f;
     a += forward ? 0.0f : kPi;
-    return Wrap(a);
+    return TrackLaying::WrapAngle(a);
 }
 
 float TrackPiece::GetSlopeAngle(bool flag) const
@@ -548,7 +541,7 @@ float GetAngleTo(TrackPoint a, TrackPoint b)
     float angle = std::atan((b.y - a.y) / (b.x - a.x));
     if (b.x < a.x)
         angle += kPi;
-    return Wrap(angle);
+    return TrackLaying::WrapAngle(angle);
 }
 
 float AngleDifference(bool& wrapped, float a, float b)

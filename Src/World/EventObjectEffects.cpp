@@ -1,8 +1,8 @@
 // Stand-in for the effects on placed objects, as far as the databases of today can tell where an
 // object stands: track pieces know the territory under their centre, buildings and trains do not
-// know their place yet, so with a territory given they count as standing elsewhere. Station and
-// car removal around removed track, and the placement of buildings by a city come with the
-// buildings, cities and trains.
+// know their place yet, so with a territory given they count as standing elsewhere. Demolished
+// track takes no station or train with it (stations and rail cars know no piece they stand on
+// yet), and the placement of buildings by a city comes with the buildings and cities.
 #include "World/EventEffects.h"
 
 #include "Economy/BuildingDB.h"
@@ -39,6 +39,26 @@ std::vector<int32_t> TrainIdsFromLast()
 bool BuildingKindMatches(const Building& building, int32_t row, int32_t both, int32_t stations)
 {
     return row == both || (row == stations) == building.IsStationBuilding();
+}
+
+// The committed track of the company in the territory goes, with the structure runs it belongs
+// to: every such piece is selected first, then the selected pieces are removed.
+void DemolishTrack(const Company* company, const Territory* territory)
+{
+    TrackDB& db = *gpdTrackDB;
+    db.ClearSelection();
+    for (int32_t n = 0; n < db.Count(); ++n) {
+        const TrackPiece* piece = db.GetPiece(db.IdAt(n, 0));
+        if (piece && piece->buildState == kTrackCommitted && (!territory || piece->GetCellCode() == territory->id) &&
+            (!company || piece->owner == company->id))
+            db.SelectPiece(piece->id, 1, 1);
+    }
+    std::vector<int32_t> selected;
+    for (int32_t n = 0; n < db.Count(); ++n)
+        if (const TrackPiece* piece = db.GetPiece(db.IdAt(n, 0)); piece && piece->IsSelected())
+            selected.push_back(db.IdAt(n, 0));
+    for (int32_t id : selected)
+        db.RemovePiece(id, 1);
 }
 
 } // namespace
@@ -89,6 +109,8 @@ void ApplyDemolishEffect(Company* company, Territory* territory, int32_t row)
                 gpdTrainDB->RemoveTrain(id);
         }
     }
+    if ((row == 18 || row == 17) && gpdTrackDB)
+        DemolishTrack(company, territory);
     SendWindowRefresh(2056, 26013);
 }
 

@@ -284,6 +284,10 @@ public:
     // track trains have travelled; kept for the running game only.
     int32_t trackPriceLevel = 2;
     int32_t highlightTravelledTrack = 0;
+    // New track is laid electrified (the track-laying panel's option), and a company that owns
+    // track may lay no free-standing piece; kept for the running game only.
+    int32_t electrifyNewTrack = 0;
+    int32_t singleNetworkTrack = 0;
     int32_t preStart = 0;
     int32_t growthInProgress = 0;
     // Set by the end of a campaign until its closing screen has run.

@@ -38,6 +38,13 @@ protected:
     {
         return *gpdCompanyDB->GetCompany(fixture.FoundCompany(fixture.CreatePlayer(human), 100000));
     }
+    // The territory over cells 4..6 x 4..6 of a 20 x 20 corner of the map, none elsewhere.
+    void PaintTerritoryBlock(const Territory& territory)
+    {
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 20; ++x)
+                gptGameMap->SetTerritoryIdAt(x, y, x >= 4 && x < 7 && y >= 4 && y < 7 ? territory.id : 0);
+    }
 };
 
 TEST_F(EventEffectsTest, EveryCompanySelectorPaysEachChairmanOnce)
@@ -280,9 +287,7 @@ TEST_F(EventEffectsTest, ATransferOfTrackHandsOverItsLines)
     Company& taker = AddCompany(1);
     Company& loser = AddCompany(0);
     Territory& territory = AddTerritory();
-    for (int32_t y = 0; y < 20; ++y)
-        for (int32_t x = 0; x < 20; ++x)
-            gptGameMap->SetTerritoryIdAt(x, y, x >= 4 && x < 7 && y >= 4 && y < 7 ? territory.id : 0);
+    PaintTerritoryBlock(territory);
     const auto lay = [&](float x, float y, int32_t state) {
         return gpdTrackDB->AddPiece(x, y, 0.0f, state, loser.id, kTrackStyleSingle, 1);
     };
@@ -304,6 +309,39 @@ TEST_F(EventEffectsTest, ATransferOfTrackHandsOverItsLines)
     // Everywhere: the rest follows.
     Apply(0, Effect(10, kEffectSwitch, 1), nullptr, &taker);
     EXPECT_EQ(+gpdTrackLineDB->GetLine(outsideLine)->owner, +taker.id);
+}
+
+TEST_F(EventEffectsTest, ADemolitionOfTrackTakesTheCompanysCommittedPiecesWithTheirStructureRuns)
+{
+    Company& owner = AddCompany(1);
+    Company& other = AddCompany(0);
+    Territory& territory = AddTerritory();
+    PaintTerritoryBlock(territory);
+    const auto lay = [&](float x, float y, int32_t state, const Company& company) {
+        return gpdTrackDB->AddPiece(x, y, 0.0f, state, company.id, kTrackStyleSingle, 1);
+    };
+    const int32_t inside = lay(5.0f, 5.0f, kTrackCommitted, owner);
+    const int32_t foreign = lay(5.0f, 6.0f, kTrackCommitted, other);
+    const int32_t provisional = lay(5.5f, 4.5f, kTrackProvisional, owner);
+    const int32_t outside = lay(10.0f, 10.0f, kTrackCommitted, owner);
+    // A bridge from inside the territory to beyond its border, with plain track after it.
+    std::vector<int32_t> bridge;
+    for (int32_t n = 0; n < 6; ++n) {
+        bridge.push_back(lay(6.3f + 0.362f * float(n), 5.5f, kTrackCommitted, owner));
+        if (n > 0)
+            ASSERT_TRUE(gpdTrackDB->ConnectPieces(bridge[size_t(n) - 1], bridge[size_t(n)], false, false));
+        if (n < 5)
+            gpdTrackDB->GetPiece(bridge.back())->structureKind = kTrackBridge;
+    }
+    ASSERT_EQ(gpdTrackDB->GetPiece(bridge[0])->GetCellCode(), territory.id);
+    ASSERT_NE(gpdTrackDB->GetPiece(bridge[4])->GetCellCode(), territory.id);
+
+    Apply(0, Effect(18, kEffectSwitch, 1), &territory, &owner);
+    for (int32_t gone : {inside, bridge[0], bridge[1], bridge[2], bridge[3], bridge[4]})
+        EXPECT_EQ(gpdTrackDB->GetPiece(gone), nullptr) << gone;
+    for (int32_t kept : {foreign, provisional, outside, bridge[5]})
+        EXPECT_NE(gpdTrackDB->GetPiece(kept), nullptr) << kept;
+    EXPECT_FALSE(gpdTrackDB->GetPiece(bridge[5])->IsSelected());
 }
 
 } // namespace

@@ -390,6 +390,45 @@ TEST_F(SavedGameTest, DamageInsideABlockEndsAtTheSetupScreenWithAMessage)
     EXPECT_EQ(gpdCompanyDB->Count(), 0);
 }
 
+// Track laid by runs and committed, with a junction, a doubled stretch and an undone build,
+// saves, loads and saves again byte for byte.
+TEST_F(SavedGameTest, LaidAndCommittedTrackSavesLoadsAndSavesAgainByteForByte)
+{
+    UseSettings({1, 0});
+    auto lay = [&](float x0, float y0, float x1, float y1, int32_t startPiece, int32_t endPiece, bool doubled) {
+        gpdTrackDB->laying.chargedInBuild = 0.0f;
+        TrackRunRequest request = {x0, y0, x1, y1, company, uint8_t(kRunBuild), uint8_t(doubled), startPiece,
+                                   endPiece, 0};
+        gpdTrackDB->LayRun(request);
+        gpdTrackDB->PushUndo(gpdTrackDB->laying.chargedInBuild, company);
+        return request;
+    };
+    const TrackRunRequest trunk = lay(4.0f, 6.5f, 14.0f, 6.5f, -1, -1, false);
+    ASSERT_GT(gpdTrackDB->Count(), 20);
+    lay(0.0f, 0.0f, 16.0f, 10.5f, trunk.endPiece, -1, false);
+    gpdTrackDB->CommitBuildAction();
+    lay(9.0f, 3.0f, 14.0f, 3.0f, -1, -1, false);
+    gpdTrackDB->UndoBuildAction(-1);
+    const TrackPiece* start = gpdTrackDB->GetPiece(trunk.startPiece);
+    ASSERT_NE(start, nullptr);
+    const int32_t second = start->end0 != -1 ? start->end0 : start->end1;
+    ASSERT_NE(second, -1);
+    lay(0.0f, 0.0f, 12.0f, 6.5f, second, -1, true);
+    gpdTrackDB->CommitBuildAction();
+
+    ASSERT_EQ(session.SaveGameFile("Scenario.gms", 0), 1);
+    int32_t started = 0;
+    ASSERT_EQ(session.LoadGameFile("Scenario.gms", 4, &started), 1);
+    gptGameCamera->UpdateEye();
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    const std::string first = QuickSave();
+    const int32_t pieces = gpdTrackDB->Count();
+    ASSERT_EQ(QuickLoad(), 1);
+    EXPECT_EQ(gpdTrackDB->Count(), pieces);
+    ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+    EXPECT_EQ(FirstDifference(QuickSave(), first), -1);
+}
+
 // The track comes back from a saved game; a track block with a link to a missing piece is
 // refused like any damage inside a block.
 TEST_F(SavedGameTest, TheTrackComesBackAndADamagedTrackBlockIsRefused)
