@@ -2,7 +2,6 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
@@ -10,6 +9,7 @@
 #include "Interface/GameWindow.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/ModalCursor.h"
+#include "Interface/PausingModal.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -212,12 +212,7 @@ void FileMenu::Open()
         if (!menu)
             return;
         gpFileMenu = menu;
-        if (gpfnEnterModal)
-            gpfnEnterModal();
-        gptWindowManager->RunModal(menu, 1, 0, 20, 0);
-        if (gpfnLeaveModal)
-            gpfnLeaveModal();
-        gptWindowManager->RemoveWindow(menu);
+        RunPausingModal(menu);
         gpFileMenu = nullptr;
         DestroyObject(menu);
         if (gRequests.leaveSession && gptMultiplayerSession) {

@@ -6,13 +6,13 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
-#include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/ModalCursor.h"
+#include "Interface/PausingModal.h"
 #include "Interface/SavedGameList.h"
 #include "World/GameSession.h"
 #include "World/SavedGameFile.h"
@@ -214,12 +214,7 @@ FileChoice RunFileRequester(char* name, int32_t size, int32_t kind)
     if (!window)
         return FileChoice::kNone;
     gpRequester = window;
-    if (gpfnEnterModal)
-        gpfnEnterModal();
-    gptWindowManager->RunModal(window, 1, 0, 20, window->save ? kNameField : 0);
-    if (gpfnLeaveModal)
-        gpfnLeaveModal();
-    gptWindowManager->RemoveWindow(window);
+    RunPausingModal(window, window->save ? kNameField : 0);
     gpRequester = nullptr;
     const bool confirmed = window->accepted && window->confirmed;
     const bool typed = window->typed;

@@ -2,8 +2,11 @@
 // The front-end windows that run modally over a game (the win/lose window, the high scores, the
 // demo windows) pause the game while they are open, as the message dialog does.
 
+#include <cstdint>
+
 class Window;
 
-// Runs the window modally at layer 20 with the game paused meanwhile, then removes it from the
-// window manager (the caller still owns it).
-void RunPausingModal(Window* window);
+// Runs the window modally at layer 20 with the game paused meanwhile, the keyboard first in the
+// edit field of `focusId` (0 none), then removes it from the window manager (the caller still
+// owns it).
+void RunPausingModal(Window* window, int32_t focusId = 0);

@@ -116,8 +116,9 @@ TEST_F(PlayerHotkeysTest, AnOverviewKeyOpensItsPageAndClosesItWhenShown)
         for (const Step& step : c.steps) {
             EXPECT_EQ(Press(step.key), 0);
             EXPECT_EQ(window->GetMode(), step.mode);
-            if (step.mode != 0)
+            if (step.mode != 0) {
                 EXPECT_EQ(window->GetModeArgument(), step.page);
+            }
         }
     }
 }
@@ -164,8 +165,9 @@ TEST_F(PlayerHotkeysTest, FindCityTakesTheFirstRealCityWhoseNameBeginsWithTheTex
         session->Dialog().inputAnswer = c.typed;
         EXPECT_EQ(Press('F'), 0);
         EXPECT_EQ(session->Dialog().shownCount, c.message[0] ? 2 : 1);
-        if (c.message[0])
+        if (c.message[0]) {
             EXPECT_STREQ(session->Dialog().lastText, c.message);
+        }
         float cellX, cellZ;
         gptGameCamera->GetTargetCell(cellX, cellZ);
         const City* city = c.city ? gpdCityDB->GetCity(c.city) : nullptr;

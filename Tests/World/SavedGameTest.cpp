@@ -259,8 +259,9 @@ TEST_F(SavedGameTest, ASaveWithoutANameTakesTheDialogsNameAndAsksBeforeReplacing
         EXPECT_EQ(session.SaveGameFile(nullptr, 0), c.result);
         EXPECT_EQ(fixture.Host().fileRequests, c.requesterOpen ? std::vector<int32_t>{} : std::vector<int32_t>{0});
         EXPECT_EQ(fixture.Dialog().shownCount, c.asked ? 1 : 0);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_STREQ(fixture.Dialog().lastText, "'Harbour Run' already exists. Do you want to replace it?");
+        }
         const bool there = fixture.Folder().Exists("saved games/Harbour Run.gms");
         const bool written = there && fixture.Folder().Read("saved games/Harbour Run.gms") != "old";
         EXPECT_EQ(written, c.written);
