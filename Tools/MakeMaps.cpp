@@ -42,6 +42,8 @@ public:
     bool IsEditorMode() override { return true; }
 };
 
+constexpr int32_t kSeats = 4;
+
 struct SampleMap {
     const char* fileName;
     const char* picture; // in "Data\GrayscaleMaps\", without its extension
@@ -53,17 +55,17 @@ struct SampleMap {
     int32_t mostOpponents;
     int32_t forests;     // stands of trees painted over the map
     float coniferHeight; // above this ground height the stands are conifers
+    int32_t humanSeats;  // seats 0 .. humanSeats - 1 are open to human players
     const char* description;
 };
 
 const SampleMap kMaps[] = {
-    {"Green Hills.gmp", "SampleHills", 0.4f, 1830, 1850, 1900, 1, 3, 350, 1400.0f,
+    {"Green Hills.gmp", "SampleHills", 0.4f, 1830, 1850, 1900, 1, 3, 350, 1400.0f, 1,
      "Rolling hills around a lake. Link the valley towns before your rivals do."},
-    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f,
+    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f, kSeats,
      "Long ridges and narrow valleys: every mile of track must be won from the mountains."},
 };
 
-constexpr int32_t kSeats = 4;
 
 // The tree kinds of the stands: mixed broad-leaved forest and conifers.
 constexpr int32_t kBroadLeaved = 0, kConifers = 1;
@@ -139,7 +141,8 @@ void PlaceCamera(WorldMap& map, const SampleMap& sample)
     }
 }
 
-// The header of the map: seat 0 the player's, seats 1..3 optional computer seats.
+// The header of the map: seat 0 the player's, the further seats open to computer players and, on
+// a map made for multiplayer games, to humans as well.
 void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
 {
     header.valid = 1;
@@ -156,7 +159,7 @@ void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
         SGameHeaderSeat& s = header.seats[seat];
         s.opponentRow = 0;
         s.optional = seat > 0 ? 1 : 0;
-        s.humanAllowed = seat == 0 ? 1 : 0;
+        s.humanAllowed = seat < map.humanSeats ? 1 : 0;
         s.computerAllowed = seat > 0 ? 1 : 0;
         s.startCash = 1000000;
     }

@@ -62,6 +62,7 @@ SeedSet TrackLineBlockSeeds();
 SeedSet NetLayerRecordSeeds();
 SeedSet SessionMessageSeeds();
 SeedSet ChatCommandSeeds();
+SeedSet GameMessagePayloadSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();
 SeedSet HotkeysFileSeeds();

@@ -3,14 +3,15 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/WindowManager.h"
 
-void RunPausingModal(Window* window, int32_t focusId)
+int32_t RunPausingModal(Window* window, int32_t focusId)
 {
     if (!window || !gptWindowManager)
-        return;
+        return 0;
     if (gpfnEnterModal)
         gpfnEnterModal();
-    gptWindowManager->RunModal(window, 1, 0, 20, focusId);
+    const int32_t result = gptWindowManager->RunModal(window, 1, 0, 20, focusId);
     if (gpfnLeaveModal)
         gpfnLeaveModal();
     gptWindowManager->RemoveWindow(window);
+    return result;
 }

@@ -170,6 +170,8 @@ public:
     int32_t GetSpeed() const { return block.speed; }
     int32_t GetLastSpeed() const { return block.lastSpeed; }
     int32_t SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t show);
+    // A multiplayer game steps its clock 60 minutes at a time again.
+    void ResetLockStepChunk() { mChunkSize = kLockStepChunk; }
     int32_t ChangeGameSpeed(int32_t delta);
     int32_t TogglePause(int32_t show = 1);
     int32_t CanOpenCompanyList();
@@ -254,6 +256,9 @@ public:
     void RunPreStartYears();
     // The scenario's seats become players (single player; the lock-step start comes with the lobby).
     void CreatePlayers();
+    // A multiplayer game: tells every machine the world is built (message 101), then waits for the
+    // seat the host gives (a client) or for every machine's report (the host).
+    void WaitForMultiplayerSeats();
     // A new or editor map: one player for every seat the setup uses.
     void SetUpPlayersForMap();
     // The player's company and two rivals, with the player's and the second player's shares.

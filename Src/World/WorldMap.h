@@ -80,6 +80,8 @@ public:
     int32_t GetSubCellsX() const { return mSubCellsX; }
     int32_t GetSubCellsY() const { return mSubCellsY; }
     int32_t GetBitmapBytes() const { return (mSubCellsX * mSubCellsY + 7) / 8; }
+    // The sub-cell occupancy bitmap of the buildings and track (layer A), GetBitmapBytes long.
+    const uint8_t* GetSubCellBitmap() const { return mBitmapA; }
     int32_t GetLandCellCount() const { return mLandCells; }
     int32_t GetVertexCount() const { return (mSizeX + 1) * (mSizeY + 1); }
 

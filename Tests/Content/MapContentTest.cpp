@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -55,6 +56,24 @@ TEST_F(MapContentTest, TheScenarioListHoldsAtLeastTwoPlayableMaps)
         EXPECT_LT(+h.maximumOpponents, +h.seatsInUse) << "every opponent has a seat";
         EXPECT_NE(h.description[0], '\0');
     }
+}
+
+TEST_F(MapContentTest, AMultiplayerMapOpensFourSeatsToHumans)
+{
+    int32_t mostHumanSeats = 0;
+    for (const SavedGameListEntry& map : BuildSavedGameList(kListMultiplayerMaps)) {
+        std::vector<uint8_t> bytes;
+        SavedGameImage image;
+        const char* why = nullptr;
+        if (!ReadSavedGameFileBytes(("maps\\" + map.fileName).c_str(), bytes) ||
+            !ReadSavedGameImage(bytes.data(), bytes.size(), image, why))
+            continue;
+        int32_t open = 0;
+        for (int32_t seat = 0; seat < image.header.seatsInUse && seat < kHeaderSeatCount; ++seat)
+            open += image.header.seats[seat].humanAllowed ? 1 : 0;
+        mostHumanSeats = std::max(mostHumanSeats, open);
+    }
+    EXPECT_EQ(mostHumanSeats, 4);
 }
 
 TEST(MapSandboxStartTest, EverySampleMapStartedAsASandboxGameGivesThePlayerACompany)
