@@ -8,6 +8,9 @@
 #include "Editor/EditorPanel.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/DeveloperHotkeys.h"
+#include "Interface/FileMenu.h"
+#include "Interface/FileRequester.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
@@ -118,6 +121,21 @@ void AppGameHost::RefreshDateField()
         gptGameWindow->RefreshDateField();
 }
 
+int32_t AppGameHost::ChooseGameFile(int32_t kind, char* name, int32_t size)
+{
+    return int32_t(RunFileRequester(name, size, kind));
+}
+
+void AppGameHost::ReleasePlacedObjects()
+{
+    ReleaseDeveloperObjects();
+}
+
+bool AppGameHost::IsFileRequesterOpen()
+{
+    return ::IsFileRequesterOpen();
+}
+
 bool AppGameHost::IsWindowOpen(InGameWindow window)
 {
     switch (window) {
@@ -128,7 +146,7 @@ bool AppGameHost::IsWindowOpen(InGameWindow window)
     case InGameWindow::kSettings:
         return IsSettingsWindowOpen();
     case InGameWindow::kFileOptions:
-        return IsFileOptionsOpen();
+        return IsFileMenuOpen();
     case InGameWindow::kCargo:
         return IsCargoWindowOpen();
     case InGameWindow::kTrainBuy:
@@ -152,7 +170,7 @@ void AppGameHost::CloseWindow(InGameWindow window)
         CloseSettingsWindow();
         break;
     case InGameWindow::kFileOptions:
-        CloseFileOptions();
+        FileMenu::RequestClose();
         break;
     case InGameWindow::kCargo:
         CloseCargoWindow();

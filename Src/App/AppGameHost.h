@@ -27,6 +27,9 @@ public:
     float GetDarknessFactor() override;
     float GetMinutesSinceDawn() override;
 
+    int32_t ChooseGameFile(int32_t kind, char* name, int32_t size) override;
+    void ReleasePlacedObjects() override;
+    bool IsFileRequesterOpen() override;
     bool IsWindowOpen(InGameWindow window) override;
     void CloseWindow(InGameWindow window) override;
     void ShowNewspaper(NewsItem* item) override;

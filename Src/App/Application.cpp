@@ -25,9 +25,11 @@
 #include "Engine/UI/MovieControl.h"
 #include "Interface/CameraHotkeys.h"
 #include "Interface/DevMenu.h"
+#include "Interface/DeveloperHotkeys.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/MapOverviewControl.h"
+#include "Interface/PlayerHotkeys.h"
 #include "Network/LanDiscovery.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
@@ -179,6 +181,8 @@ void Application::StartUp()
 
     AddAppHotkeyActions();
     AddCameraHotkeyActions();
+    AddPlayerHotkeyActions();
+    AddDeveloperHotkeyActions();
     AddSessionHotkeyActions();
     Hotkeys::Init(1);
     FillScenarioEventDisplayNames();
@@ -216,6 +220,7 @@ void Application::StartUp()
 void Application::ShutDown()
 {
     SetScreen(0, 1);
+    ReleaseDeveloperObjects();
     if (!quitFromWindowSystem)
         RunDemoExitScreen();
     ParticleSystem::Shutdown();

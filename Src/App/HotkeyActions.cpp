@@ -38,6 +38,7 @@ const HotkeyAction kActions[kHotkeyActionCount] = {
     {HotKeyToggleFullscreen, 0x78, 0, 3410, 0},     // F9
     {HotKeyResolutionDown, 0x7A, 0, 3411, 0},       // F11
     {HotKeyResolutionUp, 0x7B, 0, 3412, 0},         // F12
+    {HotKeyToggleFreeCamera, kKeyScrollLock, 0, 3413, 0},
     {HotKeyCycleCursorMode, 192, 0, 3414, 0},
     {HotKeyScreenshot, kKeyPrintScreen, 0, 3416, 0},
     {HotKeyTiledScreenshot, kKeyPrintScreen, kCtrl, 3417, 0},
@@ -213,6 +214,16 @@ int32_t HotKeyResolutionDown()
 int32_t HotKeyResolutionUp()
 {
     return StepResolutionBy(1);
+}
+
+int32_t HotKeyToggleFreeCamera()
+{
+    if (!gptGameCamera || !gptApplication)
+        return 0;
+    const GameSettings& settings = gptApplication->settings;
+    const bool fixed = settings.cameraMode >= 0 && settings.cameraMode <= 2;
+    gptApplication->SetCameraMode(fixed ? settings.lastFreeCameraMode : settings.lastLockedCameraMode);
+    return 0;
 }
 
 int32_t HotKeyCycleCursorMode()

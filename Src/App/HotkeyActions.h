@@ -15,6 +15,8 @@ int32_t HotKeyOpenOptions();
 int32_t HotKeyToggleFullscreen();
 int32_t HotKeyResolutionDown();
 int32_t HotKeyResolutionUp();
+// Between the fixed camera modes (0..2) and the free ones, each the last the settings remember.
+int32_t HotKeyToggleFreeCamera();
 int32_t HotKeyCycleCursorMode();
 int32_t HotKeyScreenshot();
 int32_t HotKeyTiledScreenshot();
@@ -28,7 +30,7 @@ int32_t HotKeyDetailUp();
 
 // The application's actions with their default keys; developer actions run only while the
 // settings' developer hot keys are on.
-constexpr int32_t kHotkeyActionCount = 14;
+constexpr int32_t kHotkeyActionCount = 15;
 const HotkeyAction& GetHotkeyAction(int32_t index);
 // Adds the application's actions to the key bindings.
 void AddAppHotkeyActions();

@@ -4,3 +4,4 @@
 
 int32_t giSetupPendingPage = -1;
 int32_t giPendingMovie = kIntroMovie;
+int32_t giCampaignLastLeft = 0;

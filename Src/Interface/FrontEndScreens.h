@@ -13,6 +13,9 @@ constexpr int32_t kIntroMovie = 1;
 constexpr int32_t kLostMovie = 2;
 constexpr int32_t kWonMovie = 3;
 extern int32_t giPendingMovie;
+// The campaign slot + 1 of the scenario the player last left or finished; 0 when none. The
+// campaign screen's narration answers it and clears it.
+extern int32_t giCampaignLastLeft;
 
 // Shows the closing demo screen modally and returns when it closes.
 void RunDemoExitScreen();

@@ -1,7 +1,7 @@
 // The panels of the game window's modes. The bulldoze panel and the editor's height, tree and area
 // tools are their own windows; stand-in: the other panels come with their own windows. Each is a
 // window showing its layout as read (an empty window when the game folder has no such layout),
-// with no behaviour of its own; the file menu and the start-company dialog open nothing.
+// with no behaviour of its own; the start-company dialog opens nothing.
 #include "Interface/GamePanels.h"
 
 #include "Editor/ChangeHeightWindow.h"
@@ -33,7 +33,5 @@ Window* CreateModePanel(int32_t mode, int32_t)
         panel->LoadLayout(0.0f, 0.0f, layout);
     return panel;
 }
-
-void OpenFileMenu() {}
 
 void OpenStartCompanyDialog() {}

@@ -19,6 +19,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
+#include "Interface/FileMenu.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/ViewHoverText.h"
@@ -389,7 +390,7 @@ int32_t GameWindow::HandleEvent(UIEvent& event)
             return kEventConsumed;
         }
         if (gptWindowManager && gptWindowManager->GetModalDepth() == 0) {
-            OpenFileMenu();
+            FileMenu::Open();
             return kEventConsumed;
         }
         return kEventPassOn;
@@ -554,7 +555,7 @@ int32_t GameWindow::OnClick(UIEvent& event)
             ShowTrainBuy(0);
         return kEventConsumed;
     case kFileButton:
-        OpenFileMenu();
+        FileMenu::Open();
         return kEventConsumed;
     case kLedgerButton:
         LedgerWindow::Open(1);

@@ -35,13 +35,6 @@ void OpenSettingsWindow() {}
 
 void CloseSettingsWindow() {}
 
-bool IsFileOptionsOpen()
-{
-    return false;
-}
-
-void CloseFileOptions() {}
-
 bool IsCargoWindowOpen()
 {
     return false;

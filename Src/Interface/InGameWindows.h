@@ -1,6 +1,6 @@
 #pragma once
 // The in-game windows that the game state opens, closes and refreshes: newspaper, ledger, settings,
-// file options, cargo, train purchase, the lists of the game window's panels and the tool panels.
+// cargo, train purchase, the lists of the game window's panels and the tool panels.
 
 #include <cstdint>
 
@@ -22,8 +22,6 @@ bool IsSettingsWindowOpen();
 // Opens the options window "SettingsWindow.win".
 void OpenSettingsWindow();
 void CloseSettingsWindow();
-bool IsFileOptionsOpen();
-void CloseFileOptions();
 bool IsCargoWindowOpen();
 void CloseCargoWindow();
 

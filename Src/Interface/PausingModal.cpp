@@ -3,13 +3,13 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/WindowManager.h"
 
-int32_t RunPausingModal(Window* window)
+int32_t RunPausingModal(Window* window, int32_t focusId)
 {
     if (!window || !gptWindowManager)
         return 0;
     if (gpfnEnterModal)
         gpfnEnterModal();
-    const int32_t result = gptWindowManager->RunModal(window, 1, 0, 20, 0);
+    const int32_t result = gptWindowManager->RunModal(window, 1, 0, 20, focusId);
     if (gpfnLeaveModal)
         gpfnLeaveModal();
     gptWindowManager->RemoveWindow(window);

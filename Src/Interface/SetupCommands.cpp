@@ -3,6 +3,7 @@
 // dialog, the picker of grayscale height maps in the message dialog's list, and the seat list.
 #include "Interface/SetupCommands.h"
 
+#include "Interface/FolderFileChoice.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/NumberFormat.h"
@@ -120,16 +121,6 @@ void AddSliderTrack(MessageDialog* dialog, float x, float y, float width, float 
         dialog->AddControl(control);
 }
 
-
-bool EndsWithTga(const std::string& name)
-{
-    if (name.size() < 4)
-        return false;
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return tail == ".tga";
-}
-
 } // namespace
 
 // Below the dialog's text, in this order: the width's label, slider and value, the height's
@@ -242,31 +233,12 @@ bool RunMapSizeDialog(int32_t& width, int32_t& height)
 
 std::vector<std::string> ListGrayscaleMaps()
 {
-    std::vector<std::string> names;
-    for (const OsFolderEntry& entry : OsListProgramFolder(kGrayscaleFolder))
-        if (EndsWithTga(entry.name))
-            names.push_back(entry.name);
-    return names;
+    return ListFolderFiles(kGrayscaleFolder, ".tga");
 }
 
 std::string ChooseGrayscaleMap()
 {
-    const std::vector<std::string> names = ListGrayscaleMaps();
-    if (names.empty())
-        return "";
-    std::vector<const char*> items;
-    for (const std::string& name : names)
-        items.push_back(name.c_str());
-    int32_t chosen = -1;
-    MessageDialogRequest request;
-    request.text = GetText(4008);
-    request.kind = 2;
-    request.itemCount = int32_t(items.size());
-    request.items = items.data();
-    request.resultIndex = &chosen;
-    if (ShowMessageDialog(request) != kDialogButtonFirst || chosen < 0 || chosen >= int32_t(names.size()))
-        return "";
-    return std::string(kGrayscaleFolder) + "\\" + names[size_t(chosen)];
+    return ChooseFolderFile(kGrayscaleFolder, ".tga", GetText(4008));
 }
 
 std::vector<SeatRow> BuildSeatList(const SGameHeader& header, int32_t humanCount, int32_t aiCount,

@@ -135,23 +135,35 @@ private:
         const Company* company = nullptr;
         bool allowUncommitted = false;
     };
+    // A move from an end piece: the piece it leads to and what it costs.
     struct RouteMove {
-        int32_t kind;      // 1 across the line, 2 end 0 neighbour, 3 end 1 neighbour, 4 branch
         int32_t to;
         RouteCost weight;
-        int32_t foreign;
     };
     struct RouteHeapEntry {
         RouteCost cost;
         int32_t piece;
     };
-    // A piece as the search sees it: the moves it may make, in the order it tries them (none when
-    // it is no line end it may leave from), and the pieces that may move to it (-1 where none).
-    struct RouteNode {
+    // A piece as the search sees it, in one cache line: the moves it may make in the order it
+    // tries them (none when it is no line end it may leave from), the first the crossing of its
+    // line when `crosses`, and the pieces that may move to it (-1 where none).
+    struct alignas(64) RouteNode {
         RouteMove moves[4];
-        int32_t moveCount = 0;
         int32_t into[4] = {-1, -1, -1, -1};
-        uint32_t made = 0; // the query it was worked out for
+        uint32_t made = 0;        // the query it was worked out for
+        int32_t crossForeign = 0; // the foreign pieces the crossing counts
+        uint8_t moveCount = 0;
+        uint8_t foreignSteps = 0; // bit k: move k steps onto a foreign piece
+        bool crosses = false;
+        int32_t ForeignOf(int32_t k) const { return crosses && k == 0 ? crossForeign : (foreignSteps >> k) & 1; }
+    };
+    static_assert(sizeof(RouteNode) == 64);
+    // A piece in the table being settled: its cost, the table it was offered and settled in, and
+    // the goals its cheapest routes reach (bit 0 the first, bit 1 the second).
+    struct RouteMark {
+        RouteCost cost = kNoRoute;
+        uint32_t offered = 0, settled = 0;
+        uint8_t reach = 0;
     };
     // Worked out once per piece and query.
     const RouteNode& NodeOf(int32_t pieceId);
@@ -199,9 +211,7 @@ private:
     uint32_t mStamp = 0;     // per table
     uint32_t mMoveStamp = 0; // per query: its filters and the network stay as they are
 
-    std::vector<RouteCost> mCost;
-    std::vector<uint32_t> mOffered, mSettled;
-    std::vector<uint8_t> mReach;
+    std::vector<RouteMark> mMarks;
     std::vector<RouteNode> mNodes;
     std::vector<RouteHeapEntry> mHeap;
 };

@@ -112,8 +112,11 @@ int32_t TrackPiece::GetCost(int32_t companyId, bool plain) const
     c.territory = GetCellCode();
     if (gptGameSession) {
         // Modifiers 61 to 65: overall, plain track, (63 unused), bridges and overpasses, tunnels.
-        float m[5];
-        gptGameSession->GetModifierFactors(61, 5, c.companyId, c.playerId, c.territory, m);
+        // Only those up to the last the piece's class prices with are looked up.
+        constexpr int32_t kModifiersOfClass[6] = {2, 4, 5, 4, 1, 1};
+        float m[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        gptGameSession->GetModifierFactors(61, kModifiersOfClass[CostClass(structureKind)], c.companyId, c.playerId,
+                                           c.territory, m);
         c.m61 = m[0];
         c.m62 = m[1];
         c.m64 = m[3];

@@ -23,8 +23,6 @@
 
 namespace {
 
-enum MoveKind : int32_t { kCrossLine = 1, kEnd0 = 2, kEnd1 = 3, kBranch = 4 };
-
 // The heap's order: the cheapest on top, the lower piece id first among equal costs.
 struct HeapAfter {
     template <typename Entry> bool operator()(const Entry& a, const Entry& b) const
@@ -45,6 +43,9 @@ const TrackLineDB::RouteNode& TrackLineDB::NodeOf(int32_t pieceId)
     if (node.made != mMoveStamp) {
         node.made = mMoveStamp;
         node.moveCount = 0;
+        node.foreignSteps = 0;
+        node.crosses = false;
+        node.crossForeign = 0;
         std::fill(std::begin(node.into), std::end(node.into), -1);
         if (TrackPiece* piece = FindTrackPiece(pieceId))
             FindMoves(*piece, node);
@@ -71,13 +72,23 @@ void TrackLineDB::FindMoves(TrackPiece& piece, RouteNode& node)
     if (own && other != pieceId && other != -1 && FindTrackPiece(other)) {
         const bool foreignLine = company && company->id != own->owner;
         const RouteCost length = RouteCost(own->length);
-        out[count++] = {kCrossLine, other, foreignLine ? 2 * length : length, foreignLine ? own->length : 0};
+        out[count++] = {other, foreignLine ? 2 * length : length};
+        node.crosses = true;
+        node.crossForeign = foreignLine ? own->length : 0;
     }
+    const int32_t ownEnds[2] = {own ? own->endA : -1, own ? own->endB : -1};
     const int32_t links[3] = {piece.end0, piece.end1, piece.branch};
     for (int32_t k = 0; k < 3; ++k) {
         TrackPiece* neighbour = links[k] == -1 ? nullptr : FindTrackPiece(links[k]);
-        if (!neighbour || (k < 2 && neighbour->line == piece.line))
+        if (!neighbour)
             continue;
+        if (k < 2 && neighbour->line == piece.line) {
+            // A neighbour inside the same line is no line end, so it has no move here: the search
+            // need not work out its moves to learn that.
+            if (own && links[k] != ownEnds[0] && links[k] != ownEnds[1] && node.into[k] == links[k])
+                node.into[k] = -1;
+            continue;
+        }
         if (neighbour->buildState != kTrackCommitted && !mFilters.allowUncommitted)
             continue;
         if (mFilters.electricOnly || company) {
@@ -88,23 +99,28 @@ void TrackLineDB::FindMoves(TrackPiece& piece, RouteNode& node)
                 continue;
         }
         const bool foreignPiece = company && int32_t(neighbour->owner) != company->id;
-        out[count++] = {kEnd0 + k, links[k], foreignPiece ? 2u : 1u, foreignPiece ? 1 : 0};
+        if (foreignPiece)
+            node.foreignSteps = uint8_t(node.foreignSteps | (1 << count));
+        out[count++] = {links[k], foreignPiece ? 2u : 1u};
     }
-    node.moveCount = count;
+    node.moveCount = uint8_t(count);
 }
 
 RouteCost TrackLineDB::SettledCost(int32_t piece) const
 {
-    return size_t(piece) < mSettled.size() && mSettled[size_t(piece)] == mStamp ? mCost[size_t(piece)] : kNoRoute;
+    if (size_t(piece) >= mMarks.size())
+        return kNoRoute;
+    const RouteMark& mark = mMarks[size_t(piece)];
+    return mark.settled == mStamp ? mark.cost : kNoRoute;
 }
 
 void TrackLineDB::Offer(int32_t piece, RouteCost cost)
 {
-    const size_t at = size_t(piece);
-    if (mSettled[at] == mStamp || (mOffered[at] == mStamp && mCost[at] <= cost))
+    RouteMark& mark = mMarks[size_t(piece)];
+    if (mark.settled == mStamp || (mark.offered == mStamp && mark.cost <= cost))
         return;
-    mOffered[at] = mStamp;
-    mCost[at] = cost;
+    mark.offered = mStamp;
+    mark.cost = cost;
     mHeap.push_back({cost, piece});
     std::push_heap(mHeap.begin(), mHeap.end(), HeapAfter{});
 }
@@ -118,7 +134,7 @@ void TrackLineDB::Relax(int32_t to, RouteCost cost)
 {
     const RouteNode& node = NodeOf(to);
     for (const int32_t from : node.into) {
-        if (from < 0 || size_t(from) >= mSettled.size() || IsGoal(from) || mSettled[size_t(from)] == mStamp)
+        if (from < 0 || size_t(from) >= mMarks.size() || IsGoal(from) || mMarks[size_t(from)].settled == mStamp)
             continue;
         const RouteNode& before = NodeOf(from);
         RouteCost weight = kNoRoute;
@@ -140,7 +156,7 @@ uint8_t TrackLineDB::ReachOf(int32_t piece, RouteCost cost)
     for (int32_t k = 0; k < node.moveCount; ++k) {
         const RouteCost beyond = SettledCost(node.moves[k].to);
         if (beyond != kNoRoute && node.moves[k].weight + beyond == cost)
-            reach |= mReach[size_t(node.moves[k].to)];
+            reach |= mMarks[size_t(node.moves[k].to)].reach;
     }
     return reach;
 }
@@ -151,17 +167,13 @@ void TrackLineDB::BuildCostToGo(const int32_t* goals, int32_t goalCount, const i
     mGoals[0] = goalCount > 0 ? goals[0] : -1;
     mGoals[1] = goalCount > 1 ? goals[1] : -1;
     if (++mStamp == 0) {
-        for (std::vector<uint32_t>* stamps : {&mOffered, &mSettled})
-            std::fill(stamps->begin(), stamps->end(), 0u);
+        for (RouteMark& mark : mMarks)
+            mark.offered = mark.settled = 0;
         mStamp = 1;
     }
     const size_t pieces = size_t(gpdTrackDB ? gpdTrackDB->Capacity() : 0);
-    if (mCost.size() < pieces) {
-        mCost.resize(pieces, kNoRoute);
-        mOffered.resize(pieces, 0u);
-        mSettled.resize(pieces, 0u);
-        mReach.resize(pieces, 0);
-    }
+    if (mMarks.size() < pieces)
+        mMarks.resize(pieces);
     mHeap.clear();
     for (int32_t k = 0; k < goalCount; ++k)
         if (goals[k] >= 0 && size_t(goals[k]) < pieces && FindTrackPiece(goals[k]))
@@ -171,11 +183,11 @@ void TrackLineDB::BuildCostToGo(const int32_t* goals, int32_t goalCount, const i
         const RouteHeapEntry top = mHeap.front();
         std::pop_heap(mHeap.begin(), mHeap.end(), HeapAfter{});
         mHeap.pop_back();
-        const size_t at = size_t(top.piece);
-        if (mSettled[at] == mStamp || mCost[at] != top.cost)
+        RouteMark& mark = mMarks[size_t(top.piece)];
+        if (mark.settled == mStamp || mark.cost != top.cost)
             continue;
-        mSettled[at] = mStamp;
-        mReach[at] = ReachOf(top.piece, top.cost);
+        mark.settled = mStamp;
+        mark.reach = ReachOf(top.piece, top.cost);
         // Once a start is settled, every piece cheaper than it is too: the routes from the starts
         // pass through no other. A start dearer than one settled already is not needed.
         if (std::find(starts, starts + count, top.piece) != starts + count) {
@@ -191,36 +203,37 @@ int32_t TrackLineDB::TraceRoute(int32_t start, int32_t goal, RouteCost& cost, in
     const uint8_t mask = uint8_t((goal == mGoals[0] ? 1 : 0) | (goal == mGoals[1] ? 2 : 0));
     const TrackPiece* first = FindTrackPiece(start);
     cost = first && goal != -1 ? SettledCost(start) : kNoRoute;
-    if (cost == kNoRoute || !(mReach[size_t(start)] & mask)) {
+    if (cost == kNoRoute || !(mMarks[size_t(start)].reach & mask)) {
         cost = kNoRoute;
         return -1;
     }
-    int32_t at = start, cameFrom = -1, firstKind = 0, firstPiece = -1, foreignCount = 0;
+    int32_t at = start, cameFrom = -1, firstPiece = -1, foreignCount = 0;
+    bool crossedFirst = false;
     RouteCost left = cost;
     const int32_t bound = gpdTrackDB ? gpdTrackDB->Count() : 0;
     for (int32_t step = 0; at != goal && step <= bound; ++step) {
         const RouteNode& node = NodeOf(at);
         const RouteMove* moves = node.moves;
-        const RouteMove* taken = nullptr;
-        for (int32_t k = 0; k < node.moveCount && !taken; ++k) {
+        int32_t taken = -1;
+        for (int32_t k = 0; k < node.moveCount && taken < 0; ++k) {
             if (moves[k].to == cameFrom || moves[k].weight > left)
                 continue;
             const RouteCost beyond = SettledCost(moves[k].to);
-            if (beyond != kNoRoute && moves[k].weight + beyond == left && (mReach[size_t(moves[k].to)] & mask))
-                taken = &moves[k];
+            if (beyond != kNoRoute && moves[k].weight + beyond == left && (mMarks[size_t(moves[k].to)].reach & mask))
+                taken = k;
         }
-        if (!taken) {
+        if (taken < 0) {
             cost = kNoRoute;
             return -1;
         }
         if (step == 0) {
-            firstKind = taken->kind;
-            firstPiece = taken->to;
+            crossedFirst = taken == 0 && node.crosses;
+            firstPiece = moves[taken].to;
         }
-        foreignCount += taken->foreign;
-        left -= taken->weight;
+        foreignCount += node.ForeignOf(taken);
+        left -= moves[taken].weight;
         cameFrom = at;
-        at = taken->to;
+        at = moves[taken].to;
     }
     if (at != goal) {
         cost = kNoRoute;
@@ -231,7 +244,7 @@ int32_t TrackLineDB::TraceRoute(int32_t start, int32_t goal, RouteCost& cost, in
     if (start == goal)
         return start;
     // Crossing the start's own line first: the next piece is the start's neighbour in that line.
-    if (firstKind == kCrossLine) {
+    if (crossedFirst) {
         const TrackPiece* end0 = FindTrackPiece(first->end0);
         return end0 && end0->line == first->line ? first->end0 : first->end1;
     }

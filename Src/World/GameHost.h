@@ -32,6 +32,11 @@ enum class InGameList : int32_t {
     kTrains,
 };
 
+// What the save and load dialog answered.
+constexpr int32_t kChoseNothing = 0;
+constexpr int32_t kChoseListedFile = 1;
+constexpr int32_t kChoseTypedName = 2;
+
 class GameHost {
 public:
     virtual ~GameHost() = default;
@@ -59,6 +64,16 @@ public:
     // The lighting scheme (the second day-light table, brighter nights) is stored in the game
     // settings, which are saved, and the day-light table is built again.
     virtual void StoreLightingScheme(uint8_t) {}
+
+    // The save and load dialog of the kind (0..3 save, 4 and 8..10 load): the chosen name with its
+    // extension goes into the buffer of the size. Answers what was chosen (below).
+    virtual int32_t ChooseGameFile(int32_t, char*, int32_t) { return 0; }
+    // The save and load dialog is running.
+    virtual bool IsFileRequesterOpen() { return false; }
+
+    // The objects the layers above placed in the world for themselves (the developer's test
+    // models) are taken out: the session is being torn down and its world goes with it.
+    virtual void ReleasePlacedObjects() {}
 
     // The game window exists.
     virtual bool HasGameWindow() { return false; }

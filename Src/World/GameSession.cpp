@@ -286,6 +286,7 @@ void GameSession::Destroy()
 {
     ready = 0;
     ++block.teardownDepth;
+    GetGameHost().ReleasePlacedObjects();
     DestroyObject(buildingAvailability);
     DestroyObject(locomotiveAvailability);
 

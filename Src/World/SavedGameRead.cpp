@@ -55,8 +55,12 @@ int32_t GameSession::LoadGameFile(const char* name, int32_t mode, int32_t* resul
         if (ShowMessageDialog(GetText(385), kDialogYesNo) != kAnswerYes)
             return 0;
     } else {
-        // The file window of the load comes with the in-game windows: nothing is chosen.
-        return 0;
+        GameHost& host = GetGameHost();
+        if (host.IsFileRequesterOpen())
+            return 0;
+        const int32_t kind = host.IsMapEditorOpen() ? 4 : IsCampaignScenario() ? 9 : IsSandbox() ? 10 : 8;
+        if (host.ChooseGameFile(kind, fileName, int32_t(sizeof fileName)) == kChoseNothing)
+            return 0;
     }
     ++giGameLoadDepth;
     int32_t read = 0;

@@ -35,6 +35,9 @@ constexpr int32_t kSaveProgressSteps = 21;
 
 constexpr int32_t kStreamBuffer = 200000;
 constexpr int32_t kThumbnailQuality = 70;
+// "'%1' already exists. Do you want to replace it?", in a box of OK and cancel.
+constexpr int32_t kReplaceFileText = 3917;
+constexpr int32_t kReplaceQuestionKind = 3;
 
 
 } // namespace
@@ -83,7 +86,8 @@ int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
     int32_t pack = world ? (GetGameHost().IsEditorMode() ? world->Settings().compressMaps
                                                         : world->Settings().compressSavedGames)
                          : 0;
-    char fileName[300];
+    char fileName[300] = {};
+    bool typed = false;
     if (name) {
         CopyTextBounded(fileName, name, int32_t(sizeof fileName) - 1);
     } else if (flags & 1) {
@@ -92,11 +96,26 @@ int32_t GameSession::SaveGameFile(const char* name, int32_t flags)
         pack = 0;
         std::snprintf(fileName, sizeof fileName, "%s%s", GetText(387), SavedGameExtension(*this));
     } else {
-        // The file window of the save comes with the in-game windows: nothing is chosen.
-        return 0;
+        GameHost& host = GetGameHost();
+        if (host.IsFileRequesterOpen())
+            return 1;
+        const int32_t kind = host.IsEditorMode() ? 3 : IsSandbox() ? 2 : IsCampaignScenario() ? 1 : 0;
+        const int32_t choice = host.ChooseGameFile(kind, fileName, int32_t(sizeof fileName));
+        if (choice == kChoseNothing)
+            return 0;
+        typed = choice == kChoseTypedName;
     }
     if (UsesMapFiles())
         return WriteEditorMap((PathWithoutExtension(fileName) + ".smp").c_str());
+    // Only a typed name asks before it replaces a file; a file picked from the list was meant.
+    if (typed && FileLayerExists(SavedGamePath(fileName).c_str())) {
+        char question[512];
+        FormatText(question, int32_t(sizeof question), GetText(kReplaceFileText),
+                   PathWithoutExtension(fileName).c_str());
+        const int32_t answer = ShowMessageDialog(question, kReplaceQuestionKind);
+        if (answer != kDialogButtonFirst)
+            return answer;
+    }
     return WriteGame(fileName, pack);
 }
 

@@ -16,6 +16,7 @@
 #include "Engine/UI/Control.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/FileMenu.h"
 #include "Interface/GameWindow.h"
 #include "Interface/ViewHoverText.h"
 #include "Support/EngineContent.h"
@@ -76,6 +77,11 @@ SessionOptions WithGameLayout()
         WriteEngineContent(folder);
         const std::vector<uint8_t> bytes = GameLayout().Bytes();
         folder.Write("data/2D/Game.win", std::string(bytes.begin(), bytes.end()));
+        // The file menu with its close button alone.
+        WindowLayoutFile menu;
+        menu.Add(kControlButton, FileMenu::kCloseButton, 0.04f, 0.4f, 0.25f, 0.04f).ownText = "Back";
+        const std::vector<uint8_t> menuBytes = menu.Bytes();
+        folder.Write("data/2D/fileopt.win", std::string(menuBytes.begin(), menuBytes.end()));
     };
     return options;
 }
@@ -238,7 +244,9 @@ TEST_F(GameWindowTest, EscLeavesAModeAndPassesOnInModeZero)
     window->SetMode(13, -1);
     EXPECT_EQ(Key(27), kEventConsumed);
     EXPECT_EQ(window->GetMode(), 0);
+    gptInputManager->PostEvent(kEventControlClicked, 0, FileMenu::kCloseButton, 0, 0);
     EXPECT_EQ(Key(27), kEventConsumed) << "in mode 0 with no modal loop it opens the file menu";
+    EXPECT_EQ(gptInputManager->Count(), 0) << "the menu ran and its close button ended it";
     EXPECT_EQ(Key('A'), kEventPassOn) << "other keys pass on";
 }
 

@@ -3,6 +3,8 @@
 #include "Interface/Hotkeys.h"
 #include "World/MessageHistory.h"
 
+#include <cstdio>
+
 RecordingGameHost::RecordingGameHost()
 {
     SetGameHost(this);
@@ -22,6 +24,14 @@ int32_t RecordingGameHost::ReadGameOption(int32_t offset)
 bool RecordingGameHost::FindHotkeyByCallback(int32_t (*handler)(), int32_t& key, int32_t& flags)
 {
     return Hotkeys::FindByCallback(handler, key, flags) != 0;
+}
+
+int32_t RecordingGameHost::ChooseGameFile(int32_t kind, char* name, int32_t size)
+{
+    fileRequests.push_back(kind);
+    if (fileChoice != kChoseNothing && name && size > 0)
+        std::snprintf(name, size_t(size), "%s", fileAnswer.c_str());
+    return fileChoice;
 }
 
 void RecordingGameHost::SetGameWindowMode(int32_t mode, int32_t)

@@ -35,6 +35,11 @@ public:
         ++lightingStores;
     }
 
+    // Records the kind and answers `fileChoice` with `fileAnswer` in the buffer (unless nothing).
+    int32_t ChooseGameFile(int32_t kind, char* name, int32_t size) override;
+    bool IsFileRequesterOpen() override { return fileRequesterOpen; }
+    void ReleasePlacedObjects() override { ++placedObjectReleases; }
+
     bool HasGameWindow() override { return hasGameWindow; }
     int32_t GetGameWindowMode() override { return hasGameWindow ? gameWindowMode : 0; }
     void SetGameWindowMode(int32_t mode, int32_t recordId) override;
@@ -113,6 +118,13 @@ public:
     int32_t expectedLoadingSteps = 0;
     int32_t detailApplications = 0;
     int32_t lightingStores = 0;
+
+    // The save and load dialog: the kinds asked for, in order, and the answer.
+    std::vector<int32_t> fileRequests;
+    int32_t fileChoice = kChoseNothing;
+    std::string fileAnswer;
+    bool fileRequesterOpen = false;
+    int32_t placedObjectReleases = 0;
 
     bool hasGameWindow = false;
     int32_t gameWindowMode = 0;

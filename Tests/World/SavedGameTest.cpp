@@ -8,6 +8,7 @@
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/MessageDialog.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackLineDB.h"
 #include "World/GameCamera.h"
@@ -103,7 +104,8 @@ protected:
     }
 
     SessionFixture fixture{{{310, "A new scenario"}, {385, "Load the quick save?"}, {386, "No quick save"},
-                            {387, "Autosave"}, {3867, "File error opening '%1'"}}};
+                            {387, "Autosave"}, {3867, "File error opening '%1'"},
+                            {3917, "'%1' already exists. Do you want to replace it?"}}};
     GameSession& session = fixture.Session();
     GameSetup setup{};
     int32_t player = 0;
@@ -217,6 +219,97 @@ TEST_F(SavedGameTest, AQuickLoadWithoutAQuickSaveSaysSoAndLoadsNothing)
     EXPECT_EQ(QuickLoad(), 0);
     EXPECT_STREQ(fixture.Dialog().lastText, "No quick save");
     EXPECT_EQ(gptGameMap, map);
+}
+
+// A save or load without a name asks the save and load dialog for one; only a typed name that is
+// already a file asks before that file is replaced.
+TEST_F(SavedGameTest, ASaveWithoutANameTakesTheDialogsNameAndAsksBeforeReplacingATypedOne)
+{
+    struct Case {
+        const char* what;
+        bool requesterOpen;
+        int32_t choice;
+        bool fileThere;
+        int32_t answer; // to the replace question
+        int32_t result;
+        bool asked;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing chosen", false, kChoseNothing, false, kDialogButtonFirst, 0, false, false},
+        {"a new typed name", false, kChoseTypedName, false, kDialogButtonFirst, 1, false, true},
+        {"a typed name of a file, replaced", false, kChoseTypedName, true, kDialogButtonFirst, 1, true, true},
+        {"a typed name of a file, kept", false, kChoseTypedName, true, kDialogButtonClosed, kDialogButtonClosed, true,
+         false},
+        {"a listed file", false, kChoseListedFile, true, kDialogButtonClosed, 1, false, true},
+        {"the dialog already open", true, kChoseTypedName, false, kDialogButtonFirst, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(fixture.Folder().File("saved games"));
+        if (c.fileThere)
+            fixture.Folder().Write("saved games/Harbour Run.gms", "old");
+        fixture.Dialog().Reset();
+        fixture.Dialog().answer = c.answer;
+        fixture.Host().fileRequests.clear();
+        fixture.Host().fileRequesterOpen = c.requesterOpen;
+        fixture.Host().fileChoice = c.choice;
+        fixture.Host().fileAnswer = "Harbour Run.gms";
+
+        EXPECT_EQ(session.SaveGameFile(nullptr, 0), c.result);
+        EXPECT_EQ(fixture.Host().fileRequests, c.requesterOpen ? std::vector<int32_t>{} : std::vector<int32_t>{0});
+        EXPECT_EQ(fixture.Dialog().shownCount, c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_STREQ(fixture.Dialog().lastText, "'Harbour Run' already exists. Do you want to replace it?");
+        }
+        const bool there = fixture.Folder().Exists("saved games/Harbour Run.gms");
+        const bool written = there && fixture.Folder().Read("saved games/Harbour Run.gms") != "old";
+        EXPECT_EQ(written, c.written);
+    }
+    fixture.Host().fileRequesterOpen = false;
+}
+
+// The dialog's kind follows the game: a campaign and a sandbox game save and load their own files.
+TEST_F(SavedGameTest, TheDialogsKindFollowsTheGame)
+{
+    struct Case {
+        const char* what;
+        bool campaign;
+        bool sandbox;
+        bool editor;
+        int32_t saveKind;
+        int32_t loadKind;
+    };
+    for (const Case& c : {Case{"a game", false, false, false, 0, 8}, Case{"a campaign", true, false, false, 1, 9},
+                          Case{"a sandbox", false, true, false, 2, 10}, Case{"the editor", false, false, true, 3, 4}}) {
+        SCOPED_TRACE(c.what);
+        setup.SetCampaign(c.campaign);
+        setup.SetSandbox(c.sandbox);
+        fixture.Host().editorMode = c.editor;
+        fixture.Host().mapEditorOpen = c.editor;
+        fixture.Host().fileRequests.clear();
+        fixture.Host().fileChoice = kChoseNothing;
+        EXPECT_EQ(session.SaveGameFile(nullptr, 0), 0);
+        int32_t result = -1;
+        EXPECT_EQ(session.LoadGameFile(nullptr, 0, &result), 0);
+        EXPECT_EQ(fixture.Host().fileRequests, (std::vector<int32_t>{c.saveKind, c.loadKind}));
+    }
+    fixture.Host().editorMode = fixture.Host().mapEditorOpen = false;
+}
+
+TEST_F(SavedGameTest, ALoadWithoutANameReadsTheFileTheDialogChose)
+{
+    ASSERT_EQ(session.SaveGameFile("Chosen.gms", 0), 1);
+    session.block.speed = 1;
+    fixture.Host().fileChoice = kChoseListedFile;
+    fixture.Host().fileAnswer = "Chosen.gms";
+    int32_t result = -1;
+    ASSERT_EQ(gptGameSession->LoadGameFile(nullptr, 0, &result), 1);
+    EXPECT_EQ(+gptGameSession->block.speed, 3) << "the saved game's speed came back";
+
+    fixture.Host().fileRequesterOpen = true;
+    EXPECT_EQ(gptGameSession->LoadGameFile(nullptr, 0, &result), 0) << "nothing while the dialog runs";
+    fixture.Host().fileRequesterOpen = false;
 }
 
 // A damaged file: what is done to the bytes of a good quick save.

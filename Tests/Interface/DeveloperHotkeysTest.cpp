@@ -1,0 +1,132 @@
+// The developer's placing commands: they work only with the developer option, ask for a model file
+// of "data\3d", and what they placed is gone once the game session is torn down.
+#include "Engine/Core/Memory.h"
+#include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/WindowManager.h"
+#include "Interface/DeveloperHotkeys.h"
+#include "Interface/Hotkeys.h"
+#include "Support/HotkeyTexts.h"
+#include "Support/SessionFixture.h"
+#include "World/GameOptions.h"
+#include "World/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <strings.h>
+
+namespace {
+
+SessionOptions WithModels()
+{
+    SessionOptions options;
+    options.texts = HotkeyBindingTexts();
+    options.content = [](const TempFolder& folder) {
+        folder.Write("data/3d/Windmill_a.3dv", "x");
+        folder.Write("data/3d/barn.3DV", "x");
+        folder.Write("data/3d/readme.txt", "x");
+    };
+    return options;
+}
+
+class DeveloperHotkeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<SessionFixture>(WithModels());
+        gptInputManager = CreateObject<InputManager>();
+        gptWindowManager = CreateObject<WindowManager>();
+        gptMouseCursor = CreateObject<MouseCursor>();
+        AddDeveloperHotkeyActions();
+        Hotkeys::Init(0);
+    }
+    void TearDown() override
+    {
+        ReleaseDeveloperObjects();
+        Hotkeys::Shutdown();
+        Hotkeys::ClearActions();
+        DestroyObject(gptMouseCursor);
+        DestroyObject(gptWindowManager);
+        DestroyObject(gptInputManager);
+        session.reset();
+    }
+    static int32_t CtrlKey(int32_t key)
+    {
+        UIEvent event = UIEvent::Make(kEventKeyDown, 0, key, 0, 0);
+        event.flags = kFlagCtrl;
+        return Hotkeys::Dispatch(event);
+    }
+    std::unique_ptr<SessionFixture> session;
+};
+
+TEST_F(DeveloperHotkeysTest, WithoutTheDeveloperOptionThePlacingKeysPassOn)
+{
+    for (int32_t key : {'1', '3'}) {
+        EXPECT_EQ(CtrlKey(key), 1) << char(key);
+        EXPECT_EQ(session->Dialog().shownCount, 0);
+    }
+    EXPECT_EQ(CountDeveloperObjects(), 0);
+}
+
+TEST_F(DeveloperHotkeysTest, TheModelListHoldsTheModelFilesSortedAndTheChoiceNamesThePath)
+{
+    session->SetOption(GameOption::kDeveloperHotkeys, 1);
+    EXPECT_EQ(CtrlKey('3'), 0);
+    const std::vector<std::string> items = session->Dialog().lastItems;
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }));
+    EXPECT_NE(std::find(items.begin(), items.end(), "barn.3DV"), items.end()) << "the extension's case is ignored";
+    EXPECT_NE(std::find(items.begin(), items.end(), "Windmill_a.3dv"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "readme.txt"), items.end());
+    EXPECT_EQ(CountDeveloperObjects(), 1);
+
+    // A second placement replaces the first.
+    EXPECT_EQ(CtrlKey('3'), 0);
+    EXPECT_EQ(CountDeveloperObjects(), 1);
+
+    session->Dialog().answer = kDialogButtonClosed;
+    ReleaseDeveloperObjects();
+    EXPECT_EQ(CtrlKey('3'), 0);
+    EXPECT_EQ(CountDeveloperObjects(), 0) << "nothing is placed when the list is cancelled";
+}
+
+TEST_F(DeveloperHotkeysTest, TheSessionsTearDownReleasesWhatWasPlaced)
+{
+    const int32_t before = session->Host().placedObjectReleases;
+    session->Session().Destroy();
+    EXPECT_EQ(session->Host().placedObjectReleases, before + 1);
+}
+
+TEST_F(DeveloperHotkeysTest, NamesOfAChosenPath)
+{
+    struct Case {
+        const char* path;
+        char end;
+        const char* stem;
+    };
+    for (const Case& c : {Case{"data\\3d\\Windmill_a.3dv", '.', "Windmill_a"}, Case{"data\\3d\\Windmill_a.3dv", '_', "Windmill"},
+                          Case{"barn.3dv", '_', "barn.3dv"}, Case{"a\\b.c\\d", '.', "d"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(PathStem(c.path, c.end), c.stem);
+    }
+}
+
+TEST_F(DeveloperHotkeysTest, PlacedModelsGoFortyApartAlongTheDiagonal)
+{
+    float x1, z1, x2, z2, x3, z3;
+    PlacedModelPoint(1, 64, 48, x1, z1);
+    PlacedModelPoint(2, 64, 48, x2, z2);
+    PlacedModelPoint(3, 64, 48, x3, z3);
+    EXPECT_FLOAT_EQ(x1, 40.0f + 32.0f * 92.0f);
+    EXPECT_FLOAT_EQ(z1, 40.0f + 29.0f * 92.0f) << "five cells beyond half the height";
+    EXPECT_FLOAT_EQ(x2 - x1, 40.0f);
+    EXPECT_FLOAT_EQ(z3 - z2, 40.0f);
+}
+
+} // namespace
