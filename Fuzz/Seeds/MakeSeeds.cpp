@@ -80,6 +80,7 @@ const Target kTargets[] = {
     {"HotkeysFile", HotkeysFileSeeds},
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
+    {"TrackBuildRequest", TrackBuildRequestSeeds},
 };
 
 } // namespace

@@ -38,6 +38,7 @@ SeedSet AnimationFileSeeds();
 SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
+SeedSet TrackBuildRequestSeeds();
 SeedSet WorldMapLoadSeeds();
 SeedSet SavedGameFileSeeds();
 SeedSet EditorMapFileSeeds();

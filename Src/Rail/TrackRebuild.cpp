@@ -114,7 +114,7 @@ void TrackDB::RebuildArea(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
         }
     }
     for (const auto& [line, chosen] : best)
-        SmoothChainHeights(chosen.second, -1);
+        SmoothChainHeights(chosen.second, 0, true, true);
 }
 
 void TrackDB::RebuildPass(int32_t pass, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
