@@ -346,3 +346,93 @@ TEST_F(TrackBuildRequestTest, TheMessageBodyMustHoldExactlyOneRequest)
     EXPECT_FALSE(DecodeTrackBuildRequest(bytes, sizeof r - 1, out));
     EXPECT_FALSE(DecodeTrackBuildRequest(nullptr, sizeof r, out));
 }
+
+// ---- Height smoothing.
+
+class TrackSmoothingTest : public TrackStructuresTest {
+protected:
+    // A hump of 20 over cells 14..16 of every row, on flat ground.
+    void Hump()
+    {
+        for (int32_t x = 0; x <= gptGameMap->GetCellsX(); ++x)
+            for (int32_t y = 0; y <= gptGameMap->GetCellsY(); ++y)
+                gptGameMap->SetVertexHeight(x, y, x >= 14 && x <= 16 ? 20.0f : 0.0f, 0);
+    }
+    std::vector<float> Heights(const std::vector<int32_t>& ids)
+    {
+        std::vector<float> h;
+        for (int32_t id : ids)
+            for (const float(&c)[3] : P(id).section.corners)
+                h.push_back(c[1]);
+        return h;
+    }
+    float GroundUnder(const float (&c)[3]) { return TrackPiece::GetTerrain()->GetHeightAt(c[0], c[2]); }
+};
+
+TEST_F(TrackSmoothingTest, ARunOverAHumpClearsTheGroundEverywhere)
+{
+    Hump();
+    const std::vector<int32_t> laid = Build({8.0f, 8.0f}, {24.0f, 8.0f});
+    ASSERT_GT(laid.size(), 30u);
+    bool moved = false;
+    for (int32_t id : laid)
+        for (const float(&c)[3] : P(id).section.corners) {
+            EXPECT_GE(c[1], GroundUnder(c) + 1.5f - 0.01f) << id;
+            moved = moved || std::fabs(c[1] - (GroundUnder(c) + TrackGeometry::kClearance)) > 0.5f;
+        }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(TrackSmoothingTest, AChainOfTwoPiecesIsSmoothedAndASinglePieceIsNot)
+{
+    Hump();
+    for (size_t count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        const std::vector<int32_t> row =
+            Row(15.0f + 0.2f * float(count), 20.0f + float(count), std::vector<int32_t>(count, kTrackStyleSingle),
+                kTrackLaid);
+        const std::vector<float> before = Heights(row);
+        Db().SmoothChainHeights(row.front(), 1, false, false);
+        EXPECT_EQ(Heights(row) != before, count == 2);
+    }
+}
+
+TEST_F(TrackSmoothingTest, OlderTrackMovesLessAndNotAtAllFromTheEleventhPiece)
+{
+    Hump();
+    const std::vector<int32_t> old = Build({3.0f, 8.0f}, {13.0f, 8.0f});
+    Db().CommitBuildAction();
+    ASSERT_GT(old.size(), 20u);
+    // The old run from the end the new one joins, outward.
+    const int32_t joined = P(old.front()).GetCenterX() > P(old.back()).GetCenterX() ? old.front() : old.back();
+    const std::vector<int32_t> chain = ChainFrom(joined);
+    ASSERT_EQ(chain.size(), old.size());
+    const std::vector<float> before = Heights(chain);
+    Build({13.0f, 8.0f}, {24.0f, 8.0f}, false, joined);
+    const std::vector<float> after = Heights(chain);
+    float change = 0.0f;
+    for (size_t n = 0; n < chain.size(); ++n) {
+        float largest = 0.0f;
+        for (size_t k = 0; k < 12; ++k)
+            largest = std::fmax(largest, std::fabs(after[n * 12 + k] - before[n * 12 + k]));
+        if (n >= 11) {
+            EXPECT_EQ(largest, 0.0f) << n;
+        } else if (n > 0) {
+            EXPECT_LE(largest, change + 1e-4f) << n;
+        }
+        change = largest;
+    }
+}
+
+TEST_F(TrackSmoothingTest, NothingIsSmoothedWhileAComputerPlayerTriesTrack)
+{
+    Hump();
+    const std::vector<int32_t> row = Row(14.5f, 20.0f, std::vector<int32_t>(6, kTrackStyleSingle), kTrackLaid);
+    const std::vector<float> before = Heights(row);
+    Db().laying.computerLaying = 1;
+    Db().SmoothChainHeights(row.front(), 1, false, true);
+    EXPECT_EQ(Heights(row), before);
+    Db().laying.computerLaying = 0;
+    Db().SmoothChainHeights(row.front(), 1, false, true);
+    EXPECT_NE(Heights(row), before);
+}
