@@ -1,6 +1,7 @@
 // Bridges, tunnels, overpasses and level crossings laid by runs over generated ground: a river
 // band across the map, a valley, a hill and a line of committed track to cross; and the build
 // request of another machine, refused when it is damaged.
+#include "Engine/Core/FileStream.h"
 #include "Engine/Core/GameDate.h"
 #include "Rail/TrackBuildRequest.h"
 #include "Rail/TrackStructureModels.h"
@@ -20,7 +21,7 @@ enum class Terrain { Flat, River, WideRiver, Valley, Hill };
 class TrackStructuresTest : public TrackLayingWorld {
 protected:
     // Heights and water vary with x only, so every run along x meets the same ground on any row.
-    void Shape(Terrain terrain)
+    void Shape(Terrain terrain, int32_t firstRow = 0, int32_t lastRow = 12)
     {
         for (int32_t x = 0; x <= gptGameMap->GetCellsX(); ++x) {
             float h = 0.0f;
@@ -43,7 +44,7 @@ protected:
                   : x < 20 ? 400.0f - 133.0f * float(x - 17) : 0.0f;
                 break;
             }
-            for (int32_t y = 0; y <= 12; ++y) {
+            for (int32_t y = firstRow; y <= lastRow; ++y) {
                 gptGameMap->SetVertexHeight(x, y, h, 0);
                 gptGameMap->GetVertexInfo(x, y)->SetWaterCode(water ? GroundVertexInfo::kWater : GroundVertexInfo::kLand);
             }
@@ -413,8 +414,8 @@ TEST_F(TrackSmoothingTest, OlderTrackMovesLessAndNotAtAllFromTheEleventhPiece)
     float change = 0.0f;
     for (size_t n = 0; n < chain.size(); ++n) {
         float largest = 0.0f;
-        for (size_t k = 0; k < 12; ++k)
-            largest = std::fmax(largest, std::fabs(after[n * 12 + k] - before[n * 12 + k]));
+        for (size_t k = 0; k < 4; ++k)
+            largest = std::fmax(largest, std::fabs(after[n * 4 + k] - before[n * 4 + k]));
         if (n >= 11) {
             EXPECT_EQ(largest, 0.0f) << n;
         } else if (n > 0) {
@@ -435,4 +436,40 @@ TEST_F(TrackSmoothingTest, NothingIsSmoothedWhileAComputerPlayerTriesTrack)
     Db().laying.computerLaying = 0;
     Db().SmoothChainHeights(row.front(), 1, false, true);
     EXPECT_NE(Heights(row), before);
+}
+
+TEST_F(TrackStructuresTest, AGameWithEveryStructureSavesLoadsAndSavesAgainTheSame)
+{
+    SetYear(1930);
+    Shape(Terrain::Valley, 0, 4);
+    Shape(Terrain::Hill, 5, 9);
+    const std::vector<int32_t> bridge = Build({5.0f, 2.0f}, {27.0f, 2.0f});
+    const std::vector<int32_t> tunnel = Build({5.0f, 7.0f}, {27.0f, 7.0f});
+    Build({3.0f, 17.0f}, {30.0f, 17.0f});
+    Db().CommitBuildAction();
+    const std::vector<int32_t> over = Build({17.5f, 13.0f}, {17.5f, 30.0f});
+    Db().CommitBuildAction();
+    ASSERT_GT(CountKind(bridge, kTrackBridge), 0);
+    ASSERT_GT(CountKind(tunnel, kTrackTunnel), 0);
+    ASSERT_GT(CountKind(over, kTrackOverpass), 0);
+    // Concrete from 1920.
+    for (int32_t id : tunnel)
+        if (P(id).structureKind == kTrackTunnel) {
+            EXPECT_EQ(P(id).tunnelType, TrackStructures::kTunnelConcrete) << id;
+        }
+
+    auto save = [&]() {
+        const int32_t slot = OpenStream("data\\track.bin", kStreamWriteMemory, 1 << 20, 0);
+        EXPECT_GE(slot, 0);
+        Db().Save(slot);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(TakeWrittenBytes(slot, bytes));
+        return bytes;
+    };
+    const std::vector<uint8_t> first = save();
+    const int32_t slot = OpenMemoryStream("track.bin", first.data(), int32_t(first.size()));
+    ASSERT_GE(slot, 0);
+    EXPECT_GT(Db().Load(slot, 9525), 0);
+    CloseStream(slot);
+    EXPECT_EQ(save(), first);
 }
