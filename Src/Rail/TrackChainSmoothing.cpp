@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using TrackLaying::Beyond;
+
 namespace {
 
 constexpr int32_t kWholeChainPieces = 43;
@@ -17,11 +19,6 @@ constexpr int32_t kFarEndSteps = 42;
 constexpr float kLift = 1.5f;
 constexpr float kStartLift = 4.5f;
 constexpr int32_t kSamples = 19;
-
-int32_t Beyond(const TrackPiece& piece, int32_t from)
-{
-    return piece.end0 == from ? piece.end1 : piece.end0;
-}
 
 // The mean height of the two corners of an end (0: corners 0, 1; 1: corners 2, 3).
 float EndHeight(const float (&c)[4][3], int32_t end)

@@ -10,6 +10,7 @@
 #include <cmath>
 
 using namespace TrackStructures;
+using TrackLaying::Beyond;
 using TrackLaying::Distance;
 
 namespace {
@@ -30,12 +31,6 @@ bool IsOverpassPart(const TrackPiece* piece)
 {
     return piece && (piece->structureKind == kTrackOverpass || piece->structureKind == kTrackRampLanding ||
                      piece->structureKind == kTrackRampPiece);
-}
-
-// The neighbour of `piece` beyond the one it was entered from.
-int32_t Beyond(const TrackPiece& piece, int32_t from)
-{
-    return piece.end0 == from ? piece.end1 : piece.end0;
 }
 
 } // namespace
