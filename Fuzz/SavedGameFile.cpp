@@ -37,14 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fixture.Host().lastScreen = -1;
     if (read == 1) {
         // The first load normalises the camera's heading by a rounding step; from the second the
-        // game goes round unchanged.
+        // game goes round unchanged. A save that comes back from its load as it was already is
+        // round (loading the same bytes again gives the same game), so the third pass is made
+        // only when the second changed something.
         FUZZ_CHECK(session.SaveGameFile("again.gms", 0) == 1);
+        const std::string first = fixture.Folder().Read("saved games/again.gms");
         FUZZ_CHECK(session.LoadGameFile("again.gms", 4, &result) == 1);
         FUZZ_CHECK(session.SaveGameFile("again.gms", 0) == 1);
         const std::string again = fixture.Folder().Read("saved games/again.gms");
-        FUZZ_CHECK(session.LoadGameFile("again.gms", 4, &result) == 1);
-        FUZZ_CHECK(session.SaveGameFile("again.gms", 0) == 1);
-        FUZZ_CHECK(fixture.Folder().Read("saved games/again.gms") == again);
+        if (again != first) {
+            FUZZ_CHECK(session.LoadGameFile("again.gms", 4, &result) == 1);
+            FUZZ_CHECK(session.SaveGameFile("again.gms", 0) == 1);
+            FUZZ_CHECK(fixture.Folder().Read("saved games/again.gms") == again);
+        }
     }
     gptGameSetup = nullptr;
     return 0;

@@ -8,6 +8,8 @@
 //
 //     make_maps <game folder>
 
+#include "Economy/BuildingDB.h"
+#include "Economy/BuildingTypeDB.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
@@ -25,6 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+#include <vector>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -42,6 +47,15 @@ public:
     bool IsEditorMode() override { return true; }
 };
 
+constexpr int32_t kSeats = 4;
+
+// A building of the type placed on the first spot, walking out from (x, y) in rings, where the
+// placement check lets it stand.
+struct SampleBuilding {
+    const char* typeName;
+    float x, y;
+};
+
 struct SampleMap {
     const char* fileName;
     const char* picture; // in "Data\GrayscaleMaps\", without its extension
@@ -53,17 +67,30 @@ struct SampleMap {
     int32_t mostOpponents;
     int32_t forests;     // stands of trees painted over the map
     float coniferHeight; // above this ground height the stands are conifers
+    int32_t humanSeats;  // seats 0 .. humanSeats - 1 are open to human players
     const char* description;
+    std::vector<SampleBuilding> buildings;
 };
 
 const SampleMap kMaps[] = {
-    {"Green Hills.gmp", "SampleHills", 0.4f, 1830, 1850, 1900, 1, 3, 350, 1400.0f,
-     "Rolling hills around a lake. Link the valley towns before your rivals do."},
-    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f,
-     "Long ridges and narrow valleys: every mile of track must be won from the mountains."},
+    {"Green Hills.gmp", "SampleHills", 0.4f, 1830, 1850, 1900, 1, 3, 350, 1400.0f, 1,
+     "Rolling hills around a lake. Link the valley towns before your rivals do.",
+     // In the view of a new game's camera (PlaceCamera): the town on the near shore, the farm
+     // and the industries along the lake to either side.
+     {{"VictorianHouse01", 88, 55},
+      {"VictorianHouse01", 90, 54},
+      {"VictorianFlats01", 86, 54},
+      {"CommercialS01", 92, 53},
+      {"GrainFarm", 102, 58},
+      {"CoalMine", 78, 62},
+      {"LumberMill", 106, 66},
+      {"IronMine", 72, 70},
+      {"LoggingCamp", 112, 74}}},
+    {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f, kSeats,
+     "Long ridges and narrow valleys: every mile of track must be won from the mountains.",
+     {}},
 };
 
-constexpr int32_t kSeats = 4;
 
 // The tree kinds of the stands: mixed broad-leaved forest and conifers.
 constexpr int32_t kBroadLeaved = 0, kConifers = 1;
@@ -139,7 +166,8 @@ void PlaceCamera(WorldMap& map, const SampleMap& sample)
     }
 }
 
-// The header of the map: seat 0 the player's, seats 1..3 optional computer seats.
+// The header of the map: seat 0 the player's, the further seats open to computer players and, on
+// a map made for multiplayer games, to humans as well.
 void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
 {
     header.valid = 1;
@@ -156,7 +184,7 @@ void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
         SGameHeaderSeat& s = header.seats[seat];
         s.opponentRow = 0;
         s.optional = seat > 0 ? 1 : 0;
-        s.humanAllowed = seat == 0 ? 1 : 0;
+        s.humanAllowed = seat < map.humanSeats ? 1 : 0;
         s.computerAllowed = seat > 0 ? 1 : 0;
         s.startCash = 1000000;
     }
@@ -164,6 +192,30 @@ void FillScenarioHeader(SGameHeader& header, const SampleMap& map)
         header.opponentsAllowed[row] = 1;
     std::memset(header.description, 0, sizeof header.description);
     std::strncpy(header.description, map.description, sizeof header.description - 1);
+}
+
+bool PlaceSampleBuilding(const SampleBuilding& wanted)
+{
+    int32_t type = 0;
+    for (int32_t n = 0; n < gpdBuildingTypeDB->Count() && !type; ++n) {
+        const int32_t id = gpdBuildingTypeDB->IdAt(n, 0);
+        if (strcasecmp(gpdBuildingTypeDB->GetType(id)->typeName, wanted.typeName) == 0)
+            type = id;
+    }
+    if (!type)
+        return false;
+    char message[kPlacementMessageSize];
+    for (int32_t ring = 0; ring < 24; ++ring)
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+            for (int32_t dx = -ring; dx <= ring; ++dx) {
+                if (std::abs(dx) != ring && std::abs(dy) != ring)
+                    continue;
+                const float x = wanted.x + float(dx) + 0.5f, y = wanted.y + float(dy) + 0.5f;
+                if (!gpdBuildingTypeDB->CanPlaceBuilding(type, x, y, 0.0f, 0, 0, message, 0, 0, -1, 0))
+                    continue;
+                return gpdBuildingDB->CreateBuilding(type, x, y, 0.0f, 0, 1) != 0;
+            }
+    return false;
 }
 
 bool IsCurrent(const fs::path& map, const fs::path& program)
@@ -189,10 +241,20 @@ bool MakeMap(const SampleMap& map)
         gptGameMap->CreateFromImage(map.picture, map.scale, 1.0f, 1);
         ok = gptGameMap->GetSizeX() != before;
     }
+    // The scenario opens every industry, so that the map's industries produce; the buildings
+    // stand in the forests, taking the trees of their ground.
     if (ok) {
+        session->MarkIndustryClassesAvailable();
         PaintForests(*gptGameMap, map);
-        PlaceCamera(*gptGameMap, map);
     }
+    for (const SampleBuilding& building : map.buildings) {
+        if (ok && !PlaceSampleBuilding(building)) {
+            std::fprintf(stderr, "make_maps: no room for %s on %s\n", building.typeName, map.fileName);
+            ok = false;
+        }
+    }
+    if (ok)
+        PlaceCamera(*gptGameMap, map);
     if (ok) {
         FillScenarioHeader(session->scenarioArea.header, map);
         // A player record a seat, as the editor keeps them: a game started from the map takes

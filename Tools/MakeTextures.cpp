@@ -16,6 +16,7 @@
 #include "Engine/Render/ImageFiles.h"
 #include "Platform/Os/Os.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,37 @@ bool WriteJpegWithAlpha(const char* name, const std::vector<uint32_t>& argb, int
 }
 
 // Four 32-pixel frames in a row: rounded squares in four shades of the colour.
+// The 36 company logos, 6 x 6 frames of 32 x 32: a shield in its own colour (the hues around the
+// wheel, three shades) with a bar in a second colour, each logo told apart by its colour pair.
+std::vector<uint32_t> CompanyLogos()
+{
+    constexpr int32_t kSide = 192, kFrame = 32;
+    std::vector<uint32_t> pixels(size_t(kSide * kSide), 0);
+    const auto hue = [](float h, float value) {
+        const float r = std::clamp(std::fabs(h * 6.0f - 3.0f) - 1.0f, 0.0f, 1.0f);
+        const float g = std::clamp(2.0f - std::fabs(h * 6.0f - 2.0f), 0.0f, 1.0f);
+        const float b = std::clamp(2.0f - std::fabs(h * 6.0f - 4.0f), 0.0f, 1.0f);
+        return 0xFF000000u | uint32_t(r * value * 255.0f) << 16 | uint32_t(g * value * 255.0f) << 8 |
+               uint32_t(b * value * 255.0f);
+    };
+    for (int32_t logo = 0; logo < 36; ++logo) {
+        const uint32_t body = hue(float(logo % 12) / 12.0f, 1.0f - 0.25f * float(logo / 12));
+        const uint32_t bar = hue(float((logo * 5 + 6) % 12) / 12.0f, 0.9f);
+        const int32_t left = (logo % 6) * kFrame, top = (logo / 6) * kFrame;
+        for (int32_t y = 2; y < kFrame - 2; ++y)
+            for (int32_t x = 3; x < kFrame - 3; ++x) {
+                // A shield: straight above, narrowing to a point below.
+                const float half = y < 18 ? 13.0f : 13.0f * float(kFrame - 2 - y) / 12.0f;
+                if (std::fabs(float(x) - 15.5f) > half)
+                    continue;
+                const bool onBar = y >= 11 && y < 16;
+                const bool rim = std::fabs(float(x) - 15.5f) > half - 1.5f || y < 4;
+                pixels[size_t((top + y) * kSide + left + x)] = rim ? 0xFF202020u : onBar ? bar : body;
+            }
+    }
+    return pixels;
+}
+
 std::vector<uint32_t> FourFrames(uint32_t rgb)
 {
     constexpr int32_t kWidth = 128, kHeight = 32;
@@ -462,10 +494,11 @@ int main(int argc, char** argv)
         const char* name;
         uint32_t rgb;
     } kSessionBags[] = {{"CargoCarOverlay", 0xE0C040}, {"CityStars", 0xFFE080}, {"TrainIcons", 0x60A0E0},
-                        {"CompanyLogo", 0xC04040}, {"SolidColors", 0x80C080}, {"TrainBuyExtra", 0xD0D0D0},
+                        {"SolidColors", 0x80C080}, {"TrainBuyExtra", 0xD0D0D0},
                         {"Setup_Vert_Scrollbar", 0x8090A0}};
     for (const auto& bag : kSessionBags)
         written = written && WriteTga((std::string("Data\\2D\\") + bag.name + "_A.tga").c_str(), FourFrames(bag.rgb), 128, 32);
+    written = written && WriteTga("Data\\2D\\CompanyLogo_A.tga", CompanyLogos(), 192, 192);
     written = written && WriteTga("Data\\2D\\InterfacePanel_A.tga", PanelPicture(), 128, 64) &&
               WriteJpegWithAlpha("Data\\2D\\InterfaceEmblem_A.jpg", EmblemPicture(), 64, 64) &&
               WriteTga("Data\\2D\\SetupButtons_A.tga", ButtonPicture(), 256, 64) &&

@@ -291,6 +291,15 @@ int32_t EngineKind(const Section& section)
     return 1;
 }
 
+// Building bodies by category (house, station, industry, commercial, add-on): height and colour.
+constexpr float kBuildingHeights[5] = {30, 28, 45, 36, 32};
+constexpr uint32_t kBuildingColours[5] = {0xC8B08C, 0x8C5A3C, 0x7C7C88, 0xB07850, 0x5A78A0};
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && StartsIgnoringCase(a, b);
+}
+
 // A box of the cells' size and the height, standing on the ground, centred.
 std::string BoxModel(float width, float depth, float height)
 {
@@ -430,8 +439,20 @@ int main(int argc, char** argv)
                 const BuildingTypeDef def = TypeOf(section, style);
                 types.push_back({section, def});
                 add(section, "Data/BuildingTypes/" + FileName(def.typeName) + ".bty", WriteBuildingTypeFile(def));
-                add(section, "Data/3D/" + def.modelName + ".3dv", BoxModel(def.width * kCellUnits * 0.8f,
-                                                                         def.depth * kCellUnits * 0.8f, 40));
+                // The world object's body, its texture (one per house group), and the upgrade of
+                // an upgradable class: a taller block on top.
+                const BuildingClassDef* klass = nullptr;
+                for (const BuildingClassDef& candidate : classes)
+                    if (EqualIgnoringCase(candidate.name, def.className))
+                        klass = &candidate;
+                const uint8_t category = klass ? klass->category : 0;
+                add(section, "Data/3D/" + def.modelName + "_Body.3dv",
+                    BoxModel(def.width * kCellUnits * 0.8f, def.depth * kCellUnits * 0.8f, kBuildingHeights[category % 5]));
+                const std::string texture = def.secondName.empty() ? def.modelName : def.secondName;
+                files["Data/3D/" + texture + "_A.tga"] = Picture(8, 8, kBuildingColours[category % 5]);
+                if (klass && klass->upgradable)
+                    add(section, "Data/3D/" + def.modelName + "_Upgrade1.3dv",
+                        BoxModel(def.width * kCellUnits * 0.3f, def.depth * kCellUnits * 0.3f, 75));
             }
         } else if (section.kind == "car") {
             EngineTypeDef def;

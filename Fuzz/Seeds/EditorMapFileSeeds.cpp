@@ -1,8 +1,9 @@
-// Seeds of the editor-map reader: a small map with water, a river, trees, a label and a city
+// Seeds of the editor-map reader: a map of one chunk with water, a river, trees, a label and a city
 // written by the session, and the damaged forms the tests refuse.
 #include "Seeds/Seeds.h"
 
 #include "Economy/CityDB.h"
+#include "Engine/Core/Memory.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
 #include "World/LabelDB.h"
@@ -23,10 +24,13 @@ SeedSet EditorMapFileSeeds()
     // The free seed is the one field a reset draws; seeds must not change between runs.
     std::memset(setup.bytes + 131, 0, 4);
     gptGameSetup = &setup;
+    // A map of a single chunk keeps every run of the target short.
+    DestroyObject(gptGameMap);
+    gptGameMap = CreateObject<WorldMap>(17, 17);
     WorldMap& map = *gptGameMap;
     map.SetVertexHeight(3, 4, 120.0f, 1);
-    map.SetCellWater(20, 20);
-    map.SetCellLevelWater(5, 25);
+    map.SetCellWater(13, 13);
+    map.SetCellLevelWater(5, 14);
     map.AddRiverCell(8, 8);
     map.AddRiverCell(8, 9);
     map.UpdateTerrainRect(0, 0, 9999, 9999);
@@ -34,7 +38,7 @@ SeedSet EditorMapFileSeeds()
     map.AddTrees(12, 3, uint8_t(5 * 7 + 2), 4);
     map.SetTreeType(12, 3, uint8_t(5 * 7 + 2));
     gpdLabelDB->AddLabel(10.0f, 12.0f, "Blue Lake", 0);
-    gpdCityDB->CreateCity(15.0f, 16.0f, "Millport", 0);
+    gpdCityDB->CreateCity(14.0f, 15.0f, "Millport", 0);
     fixture.Session().WriteEditorMap("seed.smp");
     const std::string written = fixture.Folder().Read("saved games/seed.smp");
     gptGameSetup = nullptr;

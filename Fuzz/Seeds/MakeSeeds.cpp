@@ -47,6 +47,7 @@ const Target kTargets[] = {
     {"LocomotiveTypeFile", LocomotiveTypeFileSeeds},
     {"CargoTypeBlock", CargoTypeBlockSeeds},
     {"FootprintBlock", FootprintBlockSeeds},
+    {"BuildingBlock", BuildingBlockSeeds},
     {"GameCameraLoad", GameCameraLoadSeeds},
     {"AnimationFile", AnimationFileSeeds},
     {"GameObjectLoad", GameObjectLoadSeeds},
@@ -80,6 +81,7 @@ const Target kTargets[] = {
     {"HotkeysFile", HotkeysFileSeeds},
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
+    {"GameMessagePayload", GameMessagePayloadSeeds},
     {"TrackBuildRequest", TrackBuildRequestSeeds},
 };
 

@@ -1,13 +1,15 @@
-// Seeds of the saved-game reader: a small game saved packed in one file, unpacked in one file and
+// Seeds of the saved-game reader: a small game on a map of one chunk saved packed in one file, unpacked in one file and
 // with its picture beside it, and the damaged forms the tests refuse.
 #include "Seeds/Seeds.h"
 
 #include "Economy/PlayerDB.h"
+#include "Engine/Core/Memory.h"
 #include "Engine/Shell/World.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
 #include "World/SavedGameFile.h"
 #include "World/SavedGameWriter.h"
+#include "World/WorldMap.h"
 
 #include "Support/SessionFixture.h"
 
@@ -36,6 +38,9 @@ SeedSet SavedGameFileSeeds()
     // The free seed is the one field a reset draws; seeds must not change between runs.
     std::memset(setup.bytes + 131, 0, 4);
     gptGameSetup = &setup;
+    // A map of a single chunk keeps every run of the target short.
+    DestroyObject(gptGameMap);
+    gptGameMap = CreateObject<WorldMap>(17, 17);
     const int32_t player = fixture.CreatePlayer(1, 250000.0);
     const int32_t company = fixture.FoundCompany(player, 5000000, "Seed Lines");
     gpdPlayerDB->GetPlayer(player)->chairedCompany = company;

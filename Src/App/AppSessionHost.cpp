@@ -1,11 +1,16 @@
 #include "App/AppSessionHost.h"
 
+#include "App/SettingsMessage.h"
 #include "App/Version.h"
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/UIEvent.h"
 #include "Interface/GameWindow.h"
+#include "Interface/LobbyMessages.h"
+#include "Interface/VoteMessages.h"
+#include "World/GameHost.h"
+#include "World/GameMessages.h"
 #include "World/GameSession.h"
 #include "World/MessageTicker.h"
 
@@ -25,6 +30,47 @@ Player* PlayerAt(int32_t position)
 float AppSessionHost::GetProgramVersion()
 {
     return ::GetProgramVersion();
+}
+
+// Every layer registers the handlers of the messages that touch it.
+void AppSessionHost::RegisterGameHandlers(MultiplayerSession& session)
+{
+    RegisterWorldMessages(session);
+    RegisterLobbyMessages(session);
+    RegisterVoteMessages(session);
+    RegisterSettingsMessage(session);
+}
+
+int32_t AppSessionHost::GetGameMinutes()
+{
+    return gptGameSession ? gptGameSession->block.minutes : 0;
+}
+
+int32_t AppSessionHost::GetGameSpeed()
+{
+    return gptGameSession ? gptGameSession->GetSpeed() : 0;
+}
+
+void AppSessionHost::SuspendToolPreviews()
+{
+    GetGameHost().SuspendToolPreviews();
+}
+
+void AppSessionHost::ResumeToolPreviews()
+{
+    GetGameHost().ResumeToolPreviews();
+}
+
+void AppSessionHost::WriteTickFigures(SHostTickCompany* companies, int32_t& companyCount, SHostTickPlayer* players,
+                                      int32_t& playerCount)
+{
+    ::WriteTickFigures(companies, companyCount, players, playerCount);
+}
+
+void AppSessionHost::ApplyTickFigures(const SHostTickCompany* companies, int32_t companyCount,
+                                      const SHostTickPlayer* players, int32_t playerCount)
+{
+    ::ApplyTickFigures(companies, companyCount, players, playerCount);
 }
 
 bool AppSessionHost::IsGameRunning()

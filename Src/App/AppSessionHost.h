@@ -7,6 +7,15 @@
 class AppSessionHost : public SessionHost {
 public:
     float GetProgramVersion() override;
+    void RegisterGameHandlers(MultiplayerSession& session) override;
+    int32_t GetGameMinutes() override;
+    int32_t GetGameSpeed() override;
+    void SuspendToolPreviews() override;
+    void ResumeToolPreviews() override;
+    void WriteTickFigures(SHostTickCompany* companies, int32_t& companyCount, SHostTickPlayer* players,
+                          int32_t& playerCount) override;
+    void ApplyTickFigures(const SHostTickCompany* companies, int32_t companyCount, const SHostTickPlayer* players,
+                          int32_t playerCount) override;
     bool IsGameRunning() override;
     bool IsGameOver() override;
     void ReturnToSetup() override;

@@ -25,6 +25,21 @@ struct BuildingFootprint {
     uint8_t* trees;              // pairs {tree state and count, tree type}
     int32_t farmPattern;         // -1 none
     int32_t serial;              // creation order; 0 for one restored from a saved game
+    // Not saved: the type, the crop row of a farm (-1 none) and the rectangle's height range.
+    int32_t typeId;
+    int32_t cropRow;
+    float lowestHeight;
+    float highestHeight;
+
+    int32_t RectWidth() const { return cellRect[1] >= cellRect[0] ? cellRect[1] - cellRect[0] + 1 : 0; }
+    int32_t RectHeight() const { return cellRect[3] >= cellRect[2] ? cellRect[3] - cellRect[2] + 1 : 0; }
+    // The index of a cell in the rectangle's kept heights and trees (rows from min y), -1 outside.
+    int32_t CellIndex(int32_t x, int32_t y) const
+    {
+        if (x < cellRect[0] || x > cellRect[1] || y < cellRect[2] || y > cellRect[3])
+            return -1;
+        return (y - cellRect[2]) * RectWidth() + (x - cellRect[0]);
+    }
 
     // Frees the arrays and clears the pointers and counts.
     void Release();

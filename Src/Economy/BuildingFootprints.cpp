@@ -150,6 +150,8 @@ BuildingFootprint* BuildingTypeDB::AddFootprint(const BuildingFootprint& footpri
     }
     copy->serial = mNextSerial++;
     mFootprints.push_back(copy);
+    std::vector<uint32_t> shared;
+    InsertInCellHash(copy, shared);
     return copy;
 }
 
@@ -160,6 +162,9 @@ void BuildingTypeDB::FreeFootprints()
         DestroyObject(footprint);
     }
     mFootprints.clear();
+    mCellHash.clear();
+    mFarmOwners.clear();
+    mFarmOwnersX = mFarmOwnersY = 0;
 }
 
 void BuildingTypeDB::FreePendingFootprints()

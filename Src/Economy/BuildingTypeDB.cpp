@@ -62,12 +62,14 @@ void BuildingTypeDB::RemoveRecord(int32_t id)
 {
     if (BuildingType* type = GetType(id))
         type->ReleaseBitmaps();
+    mAlignedCover.type = nullptr;
     flexarray::RemoveRecord(id);
 }
 
 void BuildingTypeDB::ClearAll()
 {
     flexarray::ClearAll();
+    mAlignedCover.type = nullptr;
     FreeFootprints();
     FreePendingFootprints();
 }

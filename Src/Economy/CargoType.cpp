@@ -10,6 +10,9 @@
 #include "Economy/MicroLoadDB.h"
 #include "Engine/Core/TextHelpers.h"
 #include "World/GameSession.h"
+#include "World/WorldMap.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -119,4 +122,42 @@ int32_t CargoType::FindCarModel() const
             return car;
     }
     return firstCar;
+}
+
+void CargoType::UpdateZoneAverages()
+{
+    if (!IsAvailable())
+        return;
+    meanZoneValue = levelWeightedZoneValue = secondWeightedZoneValue = 0.0f;
+    WorldMap* map = gptGameMap;
+    const int32_t zones = map ? map->GetZonesX() * map->GetZonesY() : 0;
+    if (id <= 0 || id >= kCargoSlotCount)
+        return;
+    float sum = 0.0f, levelSum = 0.0f, levelWeights = 0.0f, demandSum = 0.0f, demandWeights = 0.0f;
+    for (int32_t n = 0; n < zones; n += 3) {
+        const EconomyZone* zone = map->GetZoneAt(n);
+        const float v = float(zone->GetCargoAmount(id));
+        sum += v;
+        const float level = zone->supply[id];
+        if (level != 0.0f) {
+            levelSum += v * level;
+            levelWeights += level;
+        }
+        const float demand = float(zone->demand[id]);
+        if (demand != 0.0f) {
+            demandSum += v * demand;
+            demandWeights += demand;
+        }
+    }
+    meanZoneValue = sum / float(zones > 0 ? zones : 1);
+    levelWeightedZoneValue = levelWeights > 0.1f ? levelSum / levelWeights : meanZoneValue;
+    secondWeightedZoneValue = demandWeights > 0.1f ? demandSum / demandWeights : meanZoneValue;
+    valueWeightedProduction *= 0.6f;
+    productionWeights *= 0.6f;
+    if (productionWeights < 0.1f) {
+        productionWeights += 0.01f;
+        valueWeightedProduction += meanZoneValue * 0.01f;
+    }
+    const float weights = productionWeights;
+    recentProductionValue = valueWeightedProduction / std::max(weights, 0.001f);
 }

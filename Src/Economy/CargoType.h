@@ -54,7 +54,8 @@ struct CargoType {
     float secondWeightedZoneValue;
     float valueWeightedProduction;
     float productionWeights;
-    float reserved126[3];
+    float recentProductionValue;
+    float reserved130[2];
     int32_t ratesMinute;        // game minute of the building totals
     float buildingRates[4];     // raw production, processed production, consumption, input demand
     uint8_t reserved158[50];
@@ -71,6 +72,10 @@ struct CargoType {
     void RemoveDecayed(float amount);
     // The four building totals of every available building class, for one game minute.
     void GetBuildingRates(float& raw, float& processed, float& consumption, float& inputDemand);
+    // The cargo's values over every third economy zone of the map (plain, weighted by the zones'
+    // stock and by their demand) and its recent production value; nothing before it is available.
+    void UpdateZoneAverages();
+    float GetRecentProductionValue() const { return recentProductionValue; }
     // The id of the rail-vehicle model that carries the cargo (0 none).
     int32_t FindCarModel() const;
 };
@@ -86,7 +91,7 @@ static_assert(offsetof(CargoType, special) == 70);
 static_assert(offsetof(CargoType, highestPriceFactor) == 74);
 static_assert(offsetof(CargoType, inUse) == 86);
 static_assert(offsetof(CargoType, meanZoneValue) == 106);
-static_assert(offsetof(CargoType, reserved126) == 126);
+static_assert(offsetof(CargoType, recentProductionValue) == 126);
 static_assert(offsetof(CargoType, ratesMinute) == 138);
 static_assert(offsetof(CargoType, buildingRates) == 142);
 static_assert(offsetof(CargoType, reserved158) == 158);

@@ -197,8 +197,14 @@ void CargoTypeDB::RefreshAvailability()
     }
 }
 
-// Stand-in: the zone averages over the world map's economy zones are not taken yet.
-void CargoTypeDB::UpdateZoneAverages(int32_t) {}
+void CargoTypeDB::UpdateZoneAverages(int32_t all)
+{
+    const int32_t month = gptGameSession ? gptGameSession->GetDate().month : 0;
+    for (int32_t n = 0; n < Count(); ++n)
+        if (all || n % 6 == month % 6)
+            if (CargoType* type = GetTypeAt(n))
+                type->UpdateZoneAverages();
+}
 
 void CargoTypeDB::UpdateCargoUsage(BuildingClassDB* classes)
 {

@@ -28,6 +28,45 @@ Building* City::GetFirstBuilding() const
     return firstBuilding && gpdBuildingDB ? gpdBuildingDB->GetBuilding(firstBuilding) : nullptr;
 }
 
+void City::AddProductionFigures(float, float) {}
+
+void City::LinkBuilding(int32_t buildingId)
+{
+    Building* building = gpdBuildingDB ? gpdBuildingDB->GetBuilding(buildingId) : nullptr;
+    if (!building || buildingId > 0xFFFF)
+        return;
+    building->nextInCity = firstBuilding;
+    building->cityId = uint16_t(id);
+    firstBuilding = uint16_t(buildingId);
+}
+
+void City::UnlinkBuilding(int32_t buildingId)
+{
+    if (!gpdBuildingDB || buildingId <= 0)
+        return;
+    Building* leaving = gpdBuildingDB->GetBuilding(buildingId);
+    const uint16_t next = leaving ? leaving->nextInCity : 0;
+    // The fields are packed: the chain is relinked by value. A chain read from a file is checked
+    // on loading; the walk is bounded all the same.
+    if (firstBuilding == buildingId) {
+        firstBuilding = next;
+    } else {
+        int32_t at = firstBuilding;
+        for (int32_t steps = 0; at && steps <= gpdBuildingDB->Count(); ++steps) {
+            Building* building = gpdBuildingDB->GetBuilding(at);
+            if (!building)
+                return;
+            if (building->nextInCity == buildingId) {
+                building->nextInCity = next;
+                break;
+            }
+            at = building->nextInCity;
+        }
+    }
+    if (leaving)
+        leaving->nextInCity = 0;
+}
+
 CityDB::CityDB() : flexarray(0, kRecordSize, 10, 20, 0, 0, 0) {}
 
 City* CityDB::GetCity(int32_t id) const

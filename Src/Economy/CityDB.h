@@ -61,6 +61,12 @@ struct City {
     // The first building of the city's chain (each names the next), or null when the chain is
     // empty or its first id is no longer valid.
     Building* GetFirstBuilding() const;
+    // A producing building of the city adds to this year's production figures (stand-in: the city
+    // keeps no production statistics yet).
+    void AddProductionFigures(float revenue, float profit);
+    // The building joins the head of the city's chain, or leaves it.
+    void LinkBuilding(int32_t buildingId);
+    void UnlinkBuilding(int32_t buildingId);
     // The city's map cell (its world object's position / 92).
     float GetTileX() const { return tileX; }
     float GetTileY() const { return tileY; }
@@ -124,6 +130,10 @@ public:
     static constexpr int32_t kRecordSize = 905;
 
     CityDB();
+
+    // Raised while a city places its buildings: the placement check then keeps them off the city
+    // blocking and the ramps of track.
+    int32_t placementCounter = 0;
 
     City* GetCity(int32_t id) const;
 

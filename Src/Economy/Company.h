@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class ImageFrame;
 struct Player;
 struct Station;
 struct TrackPiece;
@@ -210,6 +211,8 @@ struct Company {
     // The same, and with `withCash` also to cash (statistic 13).
     void AddToStatisticAndCash(int32_t number, float amount, int32_t withCash);
     double GetCash() const { return ledger[kStatCash][0]; }
+    // The frame of the company's logo in the session's "CompanyLogo.imb", or null without one.
+    const ImageFrame* GetLogoImage() const;
     float GetSharePrice() const { return sharePrice; }
     void AddDelivery(float units, float unitDistance, float tripSpeed, int32_t isSpecial, int32_t cargoId);
     void CountBreakdown() { ++breakdowns; }

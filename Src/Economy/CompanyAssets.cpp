@@ -9,6 +9,8 @@
 #include "Economy/StationDB.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
+#include "Engine/UI/ImageBag.h"
+#include "World/GameSession.h"
 #include "World/GameSessionBlock.h"
 #include "World/TerritoryDB.h"
 
@@ -207,4 +209,10 @@ int32_t Company::GetIndex() const
 int32_t Company::GetAge() const
 {
     return EconomySession::CurrentYear() - int32_t(foundingDate.year);
+}
+
+const ImageFrame* Company::GetLogoImage() const
+{
+    const ImageBag* bag = gptGameSession ? gptGameSession->GetCompanyLogoBag() : nullptr;
+    return bag && logo >= 0 && logo < kCompanyLogoCount ? bag->GetFrame(logo) : nullptr;
 }

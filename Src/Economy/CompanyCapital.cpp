@@ -100,7 +100,9 @@ int32_t Company::GetHumanHeldShares() const
 int32_t Company::GetShortableShares(int32_t strict) const
 {
     const int64_t unowned = GetUnownedShares();
-    return int32_t((unowned >> (strict ? 2 : 1)) - GetShortedShares());
+    // Holdings past the shares there are (a damaged save) must not wrap into room to short.
+    const int64_t shortable = (unowned >> (strict ? 2 : 1)) - GetShortedShares();
+    return shortable < INT32_MIN ? INT32_MIN : int32_t(shortable);
 }
 
 int32_t Company::GetNthLargestShareholder(int32_t n) const

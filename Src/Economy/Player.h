@@ -73,7 +73,11 @@ struct Player {
     bool CanBuyShares(int32_t companyId, int32_t allowMargin, int32_t count);
     bool CanSellShares(int32_t companyId, int32_t allowShort, int32_t count, int32_t strict);
     int32_t GetTradeLotSize(int32_t companyId, int32_t buying);
+    // 1 when bought; 0, with nothing changed, when refused, also when the holding could not
+    // count that many more shares.
     int32_t BuyShares(int32_t companyId, int32_t count, int32_t allowMargin, int32_t skipCheck);
+    // Sells (short where the holding runs out) at most what the company allows; nothing when the
+    // holding could not count the sale.
     void SellShares(int32_t companyId, int32_t count);
     bool CanStartCompany();
 

@@ -9,6 +9,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "World/GameSessionBlock.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,6 +22,13 @@ constexpr double kFoundingWorth = 80000.0;
 bool IsHoldingSlot(int32_t companyId)
 {
     return companyId >= 0 && companyId < kHoldingSlots;
+}
+
+// Whether a holding can take `change` more shares (fewer when negative) and stay an int32.
+bool HoldingTakes(int32_t holding, int32_t change)
+{
+    const int64_t after = int64_t(holding) + change;
+    return after >= INT32_MIN && after <= INT32_MAX;
 }
 
 // An active company whose shares the holdings can hold.
@@ -207,7 +215,7 @@ int32_t Player::GetTradeLotSize(int32_t companyId, int32_t buying)
 int32_t Player::BuyShares(int32_t companyId, int32_t count, int32_t allowMargin, int32_t skipCheck)
 {
     Company* company = TradableCompany(companyId);
-    if (!company || count <= 0)
+    if (!company || count <= 0 || !HoldingTakes(holdings[companyId], count))
         return 0;
     if (!skipCheck && !CanBuyShares(companyId, allowMargin, 0))
         return 0;
@@ -233,7 +241,7 @@ void Player::SellShares(int32_t companyId, int32_t count)
         const int32_t shortable = company->GetShortableShares(0);
         count = count < shortable ? count : shortable;
     }
-    if (count <= 0)
+    if (count <= 0 || !HoldingTakes(holding, -count))
         return;
     const double price = std::trunc(company->ComputeSharePrice(-count, 1));
     const double proceeds = price * count;

@@ -1,6 +1,6 @@
 // Stand-in: the collection, the record's fields and the look-ups through the building are final;
-// stations keep no cargo, statistics or nearby buildings, find no platform and join no rail network
-// until the economy is built.
+// stations keep no cargo, statistics, served or nearby buildings, find no platform, take no name
+// when built and join no rail network until the economy is built.
 #include "Economy/StationDB.h"
 
 #include "Economy/BuildingClass.h"
@@ -91,11 +91,50 @@ bool Station::IsConnectedToStation(const Station&) const
     return false;
 }
 
+bool Station::IsServedByTrain() const
+{
+    return false;
+}
+
+void Station::RemoveServedBuilding(int32_t) {}
+
+void Station::OnBuilt(float, float) {}
+
+void Station::Relocate(float x, float y, bool, int32_t)
+{
+    zoneX = x * 0.25f;
+    zoneY = y * 0.25f;
+}
+
+void Station::SyncPlatformVisibility(bool) {}
+
 void Station::MonthTick() {}
 
 void Station::RollMonth() {}
 
 StationDB::StationDB() : flexarray(1, kRecordSize, 10, 20, 0, 0, 0) {}
+
+int32_t StationDB::AddStation(int32_t buildingId, float x, float y)
+{
+    Station station = {};
+    station.buildingId = uint32_t(buildingId);
+    station.platformPiece = -1;
+    station.zoneX = x * 0.25f;
+    station.zoneY = y * 0.25f;
+    const int32_t id = AddRecord(&station, 0, 0, 0);
+    if (Station* stored = GetStation(id))
+        stored->id = uint32_t(id);
+    return id;
+}
+
+void StationDB::OfferNearbyBuilding(int32_t) {}
+
+void StationDB::ForgetNearbyBuilding(int32_t) {}
+
+bool StationDB::IsNearTrainStation(int32_t, int32_t) const
+{
+    return false;
+}
 
 void StationDB::MonthTick() {}
 

@@ -62,6 +62,16 @@ struct Station {
     bool IsConnectedToStation(const Station& other) const;
     void SetNextInZone(uint16_t station) { nextInZone = int16_t(station); }
     uint16_t GetNextInZone() const { return uint16_t(nextInZone); }
+    // A train serves the station (stand-in: none, until trains keep their routes).
+    bool IsServedByTrain() const;
+    // The building is removed from the served-building list (stand-in: stations keep none).
+    void RemoveServedBuilding(int32_t buildingId);
+    // The station's building was constructed at (x, y): its platform and name (stand-in: nothing).
+    void OnBuilt(float x, float y);
+    // The station's building moved to (x, y) (stand-in: the zone follows the building).
+    void Relocate(float x, float y, bool keepPlatform, int32_t oldSize);
+    // The platform's mark follows the building's visibility (stand-in: nothing).
+    void SyncPlatformVisibility(bool show);
     // Decays the waiting cargo and updates ratings and connections.
     void MonthTick();
     // Adds the five monthly values to their totals and shifts the ten-month histories.
@@ -85,6 +95,14 @@ public:
     StationDB();
 
     Station* GetStation(int32_t id) const { return static_cast<Station*>(GetById(id)); }
+    // A new station of the building at (x, y) in cells; its id, 0 when none could be added.
+    int32_t AddStation(int32_t buildingId, float x, float y);
+    // A station add-on is offered to (or withdrawn from) the nearby train stations (stand-in:
+    // stations keep no nearby buildings).
+    void OfferNearbyBuilding(int32_t buildingId);
+    void ForgetNearbyBuilding(int32_t buildingId);
+    // The add-on lies near the train station (any station for 0) (stand-in: never).
+    bool IsNearTrainStation(int32_t buildingId, int32_t stationId) const;
     // Recounts, for each station, the trains whose route serves it.
     void MonthTick();
     void Validate();

@@ -41,16 +41,10 @@ constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
 constexpr int32_t kFontNumbers[3] = {3, 2, 1};
 
 enum : int32_t {
-    kCommandSetState = 101,
-    kCommandSelect = 105,
-    kCommandSetText = 111,
     kCommandFont = 120,
     kCommandSelectionCallback = 121,
     kCommandSetGroup = 109,
     kCommandClearGroup = 134,
-    kCommandClearState = 135,
-    kCommandAddItem = 137,
-    kCommandCheck = 116,
     kCommandY = 179,
 };
 
@@ -70,7 +64,7 @@ EditorDetailMemory& GetEditorDetailMemory()
     return gMemory;
 }
 
-EditorDetailWindow::EditorDetailWindow() : Window(kLayoutName)
+EditorDetailWindow::EditorDetailWindow() : EditorWindow(kLayoutName)
 {
     gptEditorDetail = this;
 }
@@ -195,72 +189,20 @@ void EditorDetailWindow::ShowMessage(const std::string& text)
     Show(kMessageLine, !text.empty());
 }
 
-void EditorDetailWindow::SetText(int32_t id, const std::string& text)
-{
-    SendControl(kCommandSetText, id, reinterpret_cast<intptr_t>(text.c_str()), 0, 0);
-}
 
-std::string EditorDetailWindow::GetText(int32_t id) const
-{
-    const Control* control = FindControl(id);
-    if (const auto* field = dynamic_cast<const EditField*>(control))
-        return field->GetText();
-    if (const auto* box = dynamic_cast<const CheckBox*>(control))
-        return box->GetLabel();
-    return "";
-}
 
-int32_t EditorDetailWindow::GetNumber(int32_t id) const
-{
-    return ReadTypedNumber(GetText(id).c_str());
-}
 
-void EditorDetailWindow::Show(int32_t id, bool shown)
-{
-    SendControl(shown ? kCommandSetState : kCommandClearState, id, kStateShown, 0, 0);
-}
 
-void EditorDetailWindow::Enable(int32_t id, bool enabled)
-{
-    SendControl(enabled ? kCommandSetState : kCommandClearState, id, kStateEnabled, 0, 0);
-}
 
-void EditorDetailWindow::Check(int32_t id, bool checked)
-{
-    SendControl(kCommandCheck, id, checked ? 1 : 0, 0, 0);
-}
 
-bool EditorDetailWindow::IsChecked(int32_t id) const
-{
-    const auto* box = dynamic_cast<const CheckBox*>(FindControl(id));
-    return box && box->IsChecked();
-}
 
 void EditorDetailWindow::PlaceAtY(int32_t id, int32_t y)
 {
     SendControl(kCommandY, id, y, 0, 0);
 }
 
-ListBox* EditorDetailWindow::GetList(int32_t id) const
-{
-    return dynamic_cast<ListBox*>(FindControl(id));
-}
 
-void EditorDetailWindow::AddItem(int32_t listId, const std::string& text, int32_t value, const std::string& help,
-                                 uint32_t colour)
-{
-    ListItem item;
-    item.text = const_cast<char*>(text.c_str());
-    item.helpText = const_cast<char*>(help.c_str());
-    item.value = value;
-    item.colour = colour;
-    SendControl(kCommandAddItem, listId, reinterpret_cast<intptr_t>(&item), 0, 0);
-}
 
-void EditorDetailWindow::SelectValue(int32_t listId, int32_t value)
-{
-    SendControl(kCommandSelect, listId, value, 0, 0);
-}
 
 void EditorDetailWindow::SetSliderPosition(int32_t id, int32_t position)
 {

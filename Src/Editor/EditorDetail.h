@@ -9,14 +9,13 @@
 // Callbacks of the controls (plain functions) reach the window through gptEditorDetail, which is
 // set while the window exists.
 
-#include "Engine/UI/Window.h"
+#include "Editor/EditorWindow.h"
 
 #include <cstdint>
 #include <string>
 
 class Font;
 class ImageBag;
-class ListBox;
 
 constexpr int32_t kEditorDetailPages = 20;
 
@@ -32,10 +31,13 @@ struct EditorDetailMemory {
     int32_t lastEvent = -1;
     int32_t lastEventsView = 0;
     int32_t showSingleBriefing = 1;
+    // The event editors' check boxes of basic variables and basic effects only.
+    int32_t basicVariablesOnly = 0;
+    int32_t basicEffectsOnly = 0;
 };
 EditorDetailMemory& GetEditorDetailMemory();
 
-class EditorDetailWindow : public Window {
+class EditorDetailWindow : public EditorWindow {
 public:
     static constexpr int32_t kCloseButton = 19001;
     static constexpr int32_t kPageList = 19002;
@@ -58,25 +60,11 @@ public:
 
     int32_t GetPage() const { return mPage; }
 
-    // What the pages share: the message line, the texts, numbers, visibility and states of the
-    // controls, and the fonts (1, 2, 3) and portrait bags (0..40) the window holds.
+    // What the pages share besides the editor window's control helpers: the message line, the
+    // controls' places, and the fonts (1, 2, 3) and portrait bags (0..40) the window holds.
     void ShowMessage(const std::string& text);
-    void SetText(int32_t id, const std::string& text);
-    std::string GetText(int32_t id) const;
-    // The control's text read as a typed number.
-    int32_t GetNumber(int32_t id) const;
-    void Show(int32_t id, bool shown);
-    void Enable(int32_t id, bool enabled);
-    void Check(int32_t id, bool checked);
-    bool IsChecked(int32_t id) const;
     // Command 179: y of the control in 1200ths of the screen, relative to the window.
     void PlaceAtY(int32_t id, int32_t y);
-    ListBox* GetList(int32_t id) const;
-    // Adds an item (text, help text, value, colour 0 for the list's own).
-    void AddItem(int32_t listId, const std::string& text, int32_t value, const std::string& help = "",
-                 uint32_t colour = 0);
-    // Selects the item of the value, without telling the page.
-    void SelectValue(int32_t listId, int32_t value);
     void SetSliderPosition(int32_t id, int32_t position);
     Font* GetPageFont(int32_t number) const;
     ImageBag* GetPortrait(int32_t number) const;

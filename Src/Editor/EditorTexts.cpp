@@ -15,10 +15,10 @@ std::string StyledNumber(int32_t style, double value)
     return text;
 }
 
-std::string FilledText(int32_t number, const char* a1, const char* a2, const char* a3, const char* a4)
+std::string FilledText(int32_t number, const char* a1, const char* a2, const char* a3, const char* a4, const char* a5)
 {
     char text[4096];
-    FormatText(text, int32_t(sizeof text), GetText(number), a1, a2, a3, a4);
+    FormatText(text, int32_t(sizeof text), GetText(number), a1, a2, a3, a4, a5);
     return text;
 }
 

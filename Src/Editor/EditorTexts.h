@@ -11,7 +11,7 @@
 std::string StyledNumber(int32_t style, double value);
 // The language text of the number with its placeholders filled (null arguments insert nothing).
 std::string FilledText(int32_t number, const char* a1 = nullptr, const char* a2 = nullptr, const char* a3 = nullptr,
-                       const char* a4 = nullptr);
+                       const char* a4 = nullptr, const char* a5 = nullptr);
 // A zero-terminated name held in a fixed field of that capacity.
 std::string NameOf(const char* name, size_t capacity);
 

@@ -3,14 +3,15 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/WindowManager.h"
 
-void RunPausingModal(Window* window)
+int32_t RunPausingModal(Window* window)
 {
     if (!window || !gptWindowManager)
-        return;
+        return 0;
     if (gpfnEnterModal)
         gpfnEnterModal();
-    gptWindowManager->RunModal(window, 1, 0, 20, 0);
+    const int32_t result = gptWindowManager->RunModal(window, 1, 0, 20, 0);
     if (gpfnLeaveModal)
         gpfnLeaveModal();
     gptWindowManager->RemoveWindow(window);
+    return result;
 }

@@ -2,6 +2,7 @@
 // Game messages: what a sender fills in, what a handler receives, and the ids the session itself
 // sends or handles.
 
+#include "Network/MessageIds.h"
 #include "Network/NetTransport.h"
 
 #include <cstdint>
@@ -32,17 +33,6 @@ constexpr uint8_t kHeaderCancelled = 0x8;
 
 // Payloads of this many bytes and more are packed.
 constexpr int32_t kPackFromBytes = 48;
-
-// Ids the session sends or handles itself.
-constexpr int32_t kMessageChat = 1;
-constexpr int32_t kMessageGameStart = 10;
-constexpr int32_t kMessageGameSpeed = 11;
-constexpr int32_t kMessageAskSequence = 14;
-constexpr int32_t kMessageGiveSequence = 15;
-constexpr int32_t kMessagePlayerIndex = 85;
-constexpr int32_t kMessagePlayerName = 86;
-constexpr int32_t kMessageDepartures = 88;
-constexpr int32_t kMessageLoaded = 104;
 
 // The longest chat line with its terminator.
 constexpr int32_t kChatLineBytes = 256;

@@ -2,6 +2,7 @@
 // per-frame tick.
 #include "Network/MultiplayerSession.h"
 
+#include "Engine/Core/Crc32.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -9,12 +10,14 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/AudioStream.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Network/SessionHost.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 MultiplayerSession* gptMultiplayerSession = nullptr;
@@ -28,6 +31,18 @@ constexpr int32_t kListRefreshMs = 1000;
 constexpr int32_t kAnnounceMs = 1000;
 constexpr int32_t kDesyncStatusMs = 3000;
 constexpr int32_t kWaitingHelpPriority = 3;
+constexpr int32_t kTickMapBuckets = 31;
+constexpr int32_t kTickMapNodes = 512;
+constexpr int32_t kVoteBuckets = 17;
+constexpr int32_t kVoteNodes = 100;
+
+// The sync diagnostics are asked for by the environment (nothing in the game sets them): every
+// machine then keeps the host's checksums and compares them week after week.
+bool SyncDiagnosticsWanted()
+{
+    const char* value = std::getenv("VELMORA_SYNC_DIAGNOSTICS");
+    return value && value[0] && value[0] != '0';
+}
 
 } // namespace
 
@@ -56,15 +71,24 @@ int32_t MultiplayerSession::Start(int32_t mode, const char* playerName)
     Stop();
     if (mStarted)
         return 0;
-    hostDayConfirmed = 1;
-    dueMessageRuns = 0;
-    lockStepSeed = 7;
     mLowestVersion = 0.0f;
     mNetworkPauseCount = 0;
     mGameLaunched = 0;
     mDesync = false;
     mSendStamp = 0;
     mDispatchTick = 0;
+    mSyncCheckOn = true;
+    mSyncDiagnostics = SyncDiagnosticsWanted();
+    mStepsAdvanced = 0;
+    mHighestAnnounced = 0;
+    mStampMinutes = 0;
+    mRememberedSeed = 7;
+    mHostValue = mCountedCommands = mFollowUps = mTickValue = 0;
+    mLastCheckedTick = 0;
+    mLocalSyncCount = mHostSyncCount = 0;
+    mPendingEdits = 0;
+    mRememberedPortrait = mRememberedLogo = -1;
+    std::memset(mSetupAsked, 0, sizeof mSetupAsked);
 
     if (!mTransport)
         mTransport = CreateObject<NetTransport>();
@@ -85,6 +109,7 @@ int32_t MultiplayerSession::Start(int32_t mode, const char* playerName)
     mNextExpected = mNextToHand = kFirstRequestSequence;
     mHandedCount = 0;
     mHostName[0] = 0;
+    mHostTakenOver = false;
     std::memset(mDeparted, kNoDeparture, sizeof mDeparted);
     mAssignedPlayer = -1;
     mHoldSet = false;
@@ -92,7 +117,10 @@ int32_t MultiplayerSession::Start(int32_t mode, const char* playerName)
     mGameStarted = 0;
     mBans.Clear();
     mOverlayFont = gptPackSystem ? gptPackSystem->GetFont(1) : nullptr;
+    mTickMap.Init(kTickMapBuckets, kTickMapNodes);
+    mVotes.Init(kVoteBuckets, kVoteNodes);
 
+    RegisterSyncCategories();
     RegisterAllHandlers();
 
     mInternetMode = 0;
@@ -111,8 +139,10 @@ void MultiplayerSession::Stop()
     if (mOverlayFont && gptPackSystem)
         gptPackSystem->ReleaseResource(mOverlayFont);
     mOverlayFont = nullptr;
-    if (mTransport)
-        FlushTickMap(mTransport->GetLocalPlayerId());
+    FlushTickMap();
+    mTickMap.Clear();
+    ClearReservations();
+    FreeVotes();
     mInternetMode = 0;
     if (mTransport)
         mTransport->Shutdown();
@@ -155,7 +185,9 @@ int32_t MultiplayerSession::Host(const char* gameName, const char* playerName, c
     CopyTextBounded(mGameName, gameName ? gameName : "", int32_t(sizeof mGameName) - 1);
     CopyTextBounded(mHostName, playerName ? playerName : "", int32_t(sizeof mHostName) - 1);
     const char* word = password && password[0] ? password : "";
-    return mTransport->Host(mGameName, playerName, word, 0, 0);
+    const int32_t result = mTransport->Host(mGameName, playerName, word, 0, 0);
+    mHostTakenOver = result == 1;
+    return result;
 }
 
 int32_t MultiplayerSession::Join(const char* address, const char* playerName, const char* password)
@@ -200,6 +232,12 @@ void MultiplayerSession::RegisterAllHandlers()
     RegisterHandler(kMessageChat, &MultiplayerSession::OnChatLine);
     RegisterHandler(kMessageAskSequence, &MultiplayerSession::OnAskSequence);
     RegisterHandler(kMessageGiveSequence, &MultiplayerSession::OnGiveSequence);
+    RegisterHandler(kMessageCancel, &MultiplayerSession::OnCancel);
+    RegisterHandler(kMessageHostTick, &MultiplayerSession::OnHostTick);
+    RegisterHandler(kMessageSyncChecksums, &MultiplayerSession::OnSyncChecksums);
+    RegisterHandler(kMessageSyncMismatch, &MultiplayerSession::OnSyncMismatch);
+    RegisterHandler(kMessageDesync, &MultiplayerSession::OnDesync);
+    RegisterSessionHandlers();
     Upper().RegisterGameHandlers(*this);
 }
 
@@ -250,6 +288,43 @@ void MultiplayerSession::HoldHostClock(int32_t nowMs)
 bool MultiplayerSession::IsHostHeld(int32_t nowMs) const
 {
     return mHoldSet && uint32_t(nowMs) - uint32_t(mHoldMs) < uint32_t(kHoldMs);
+}
+
+void MultiplayerSession::BeginPendingEdit(int32_t portrait, int32_t logo)
+{
+    ++mPendingEdits;
+    if (portrait >= 0)
+        mRememberedPortrait = portrait;
+    if (logo >= 0)
+        mRememberedLogo = logo;
+}
+
+void MultiplayerSession::EndPendingEdit()
+{
+    if (mPendingEdits > 0)
+        --mPendingEdits;
+    if (mPendingEdits == 0) {
+        mRememberedPortrait = mRememberedLogo = -1;
+        if (gptMouseCursor)
+            gptMouseCursor->SetKind(1, 0, 0);
+    }
+}
+
+void MultiplayerSession::RenameConnectedPlayer(const char* oldName, const char* newName)
+{
+    if (!mTransport || !oldName || !newName)
+        return;
+    bool host = false;
+    int32_t count = 0;
+    mTransport->LockPlayers(count);
+    if (NetPlayer* player = mTransport->FindPlayerByName(oldName)) {
+        CopyTextBounded(player->name, newName, int32_t(sizeof player->name) - 1);
+        player->nameCrc = Crc32String(player->name, 1);
+        host = player->host != 0;
+    }
+    mTransport->UnlockPlayers();
+    if (host)
+        CopyTextBounded(mHostName, newName, int32_t(sizeof mHostName) - 1);
 }
 
 void MultiplayerSession::ClearDepartedPlayers()

@@ -10,7 +10,11 @@
 // path and the buffer pool each have a lock (the pool's is taken inside the send lock); the rest
 // is the main thread's.
 
+#include "Engine/Core/GameDate.h"
+#include "Engine/Core/HashMap.h"
 #include "Engine/Core/PriorityQueue.h"
+#include "Network/CommandRecords.h"
+#include "Network/SessionRecords.h"
 #include "Network/BanList.h"
 #include "Network/GameMessage.h"
 #include "Network/LanDiscovery.h"
@@ -141,7 +145,10 @@ public:
 
     // ---- State the game's handlers read and change
     NetTransport* GetTransport() const { return mTransport; }
-    bool IsHost() const { return mTransport && mTransport->IsHost(); }
+    // The transport names this machine the host and the session has taken the change in: between
+    // the two the machine still acts as a client, so that it stamps nothing its own change of host
+    // would drop, and runs no request the others' change has not reached yet.
+    bool IsHost() const { return mTransport && mTransport->IsHost() && mHostTakenOver; }
     const char* GetHostName() const { return mHostName; }
     // The local player's position in the player database, -1 until the host gives it.
     int32_t GetAssignedPlayer() const { return mAssignedPlayer; }
@@ -170,23 +177,90 @@ public:
     void ClearDepartedPlayers();
     void SetDesync(bool on) { mDesync = on; }
 
-    // ---- Lock-step (stand-ins until the lock-step execution lands)
+    // ---- Lock-step: every command runs at the same tick everywhere
+    // The tick newly stamped commands run at (the next day at 00:00, never at or below the highest
+    // announced tick), 0 while no game runs or the game is paused. With count 1 the local entry of
+    // that tick expects one more message.
+    int32_t GetStampDate(int32_t count);
     // 1 when the lock-step queue kept the copy (header and payload in a buffer of this session),
-    // 0 when the caller runs it now.
+    // 0 when the caller runs it now (id 110, tick 0); a copy while no game runs is released.
     int32_t QueueForTick(int32_t tick, uint8_t* copy, int32_t copyLength, const NetPlayerInfo& sender);
-    bool AllPlayersReady();
-    // The host's test before the clock crosses into a new day.
-    bool CanHostAdvanceDay();
-    // Once per day tick: runs the commands due at the next day; the host then sends its tick.
+    // Once per day tick: runs the commands due at this tick; the host then sends its tick record.
     void ExecuteDueMessages();
-    // Weekly, while synchronisation checks are on.
-    void SendSyncChecksums();
-    // Monthly on the host: the city size changes of the month.
-    void SendCityGrowth();
-    int32_t GetLockStepSeed() const { return lockStepSeed; }
-    int32_t lockStepSeed = 7; // 7 until the first tick message
-    int32_t hostDayConfirmed = 1;
-    int32_t dueMessageRuns = 0;
+    // The host's gate before its clock enters a new day: every message stamped for that day is back.
+    bool IsTickComplete();
+    // The largest tick of any host tick record received: a client's clock never passes it.
+    int32_t GetHighestAnnouncedTick() const { return mHighestAnnounced; }
+    // The seed of the sync generator the next day tick starts from.
+    int32_t GetRememberedSeed() const { return mRememberedSeed; }
+    // A connected player is the host.
+    bool HasHost();
+    // The game cannot start (its host is gone): back to the setup screen, the session stopped.
+    void LeaveForSetup();
+    // Every player has reported the world built (message 101), or has left.
+    bool AllPlayersReady();
+    // Area reservations of pending track builds; an area whose min x is kNoArea is always free.
+    void ReserveArea(const SCellArea& area, int32_t company);
+    bool IsAreaFree(const SCellArea& area, int32_t company) const;
+    void ClearReservations();
+    // The host's figures of the tick being executed: a follow-up counted, a command's value added.
+    void CountFollowUp(int32_t weight);
+    // The message 110 that cancels a command which failed on the host: the CRC of its first bytes.
+    void BroadcastCancel(const uint8_t* payload, int32_t bytes);
+    // A follow-up of the host while it executes a tick: stamped with that tick, not to self.
+    void SendFollowUp(int32_t id, const void* data, int32_t length);
+    // On the host, the answer to a checked request N: accepted, N + 1 with the request's payload
+    // goes to everybody stamped with the next day (packed when asked); refused, N + 1 goes to the
+    // requester alone with the refusal's data (none for most).
+    void AcceptRequest(const ReceivedMessage& request, bool pack);
+    void RefuseRequest(const ReceivedMessage& request, const NetPlayerInfo& requester, const void* data = nullptr,
+                       int32_t length = 0);
+    // The number of 60-minute steps the clock advanced since the start.
+    void CountTimeStep() { ++mStepsAdvanced; }
+    int32_t GetStepsAdvanced() const { return mStepsAdvanced; }
+    // The message of the tick being executed was cancelled by the host (message 110).
+    static bool IsCancelled(const ReceivedMessage& message) { return (message.header.flags & kHeaderCancelled) != 0; }
+
+    // ---- Sync checks: weekly checksums of the game's categories compared with the host's
+    using SyncProvider = bool (*)(int32_t& checksum);
+    // The ten categories in their order, each without a provider until the game sets it.
+    void RegisterSyncCategories();
+    void SetSyncProvider(int32_t category, SyncProvider provider);
+    // Weekly while the game runs and the check or the diagnostics are on.
+    void RunSyncCheck();
+    bool IsSyncCheckOn() const { return mSyncCheckOn; }
+    bool IsDesynced() const { return mDesync; }
+    int32_t GetLastCheckedTick() const { return mLastCheckedTick; }
+    // A category's checksum now; false when it has no data.
+    bool ComputeSyncChecksum(int32_t category, int32_t& checksum) const;
+    int32_t GetSyncCategoryCount() const { return mSyncCategoryCount; }
+    bool HasSyncMismatch(int32_t category) const;
+
+    // ---- Edits of names and pictures waiting for the host's answer: the count, and the portrait and
+    // logo to put back on a refusal (-1: none). The sync checks read the remembered ones meanwhile.
+    void BeginPendingEdit(int32_t portrait, int32_t logo);
+    void EndPendingEdit();
+    int32_t GetPendingEdits() const { return mPendingEdits; }
+    int32_t GetRememberedPortrait() const { return mRememberedPortrait; }
+    int32_t GetRememberedLogo() const { return mRememberedLogo; }
+    // The connected player of that name takes the new one (cut to the table's length); the host's
+    // name follows when he is the host.
+    void RenameConnectedPlayer(const char* oldName, const char* newName);
+
+    // ---- Votes on the host: a proposal's copy, keyed by the CRC of the request with no votes
+    void KeepVote(uint32_t key, const void* record, int32_t length);
+    void* FindVote(uint32_t key) const { return mVotes.Find(key); }
+    void DropVote(uint32_t key);
+
+    // ---- Setups asked of the others (message 17): a client's setup is taken only in answer.
+    void AskForSetups(bool fromHost);
+    bool TakeSetupAnswer(uint32_t sender);
+    // Sent when the game starts: the stamp date and the game-started flag.
+    void OnGameStarted(int32_t worldMinutes);
+    // The host's sync seed of the last tick record, set by it.
+    void SetRememberedSeed(int32_t seed) { mRememberedSeed = seed; }
+    void SetHostTickValue(int32_t value) { mHostValue = value; }
+    int32_t GetHostTickValue() const { return mHostValue; }
 
 private:
     struct HandedSequence {
@@ -199,9 +273,29 @@ private:
 
     SessionHost& Upper() const;
     bool InGame();
-    // The lock-step queue's stamp for a new command (0: none) and its per-player maps.
-    int32_t TakeStamp();
-    void FlushTickMap(uint32_t player);
+    // Lock-step.
+    struct TickEntry;
+    struct Reservation;
+    struct SyncCategory;
+    void FlushTickMap();
+    void DropTicksAfter(int32_t tick);
+    TickEntry* TickEntryOf(int32_t tick, bool create);
+    void FreeTickEntry(TickEntry* entry);
+    void SendHostTick(int32_t tick);
+    void MarkCancelled(int32_t tick, uint32_t crc);
+    bool CheckSource(const ReceivedMessage& message, const NetPlayerInfo& sender);
+    void FreeVotes();
+    static int32_t OnCancel(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo& sender,
+                            void* context);
+    static int32_t OnHostTick(MultiplayerSession& session, const ReceivedMessage& message,
+                              const NetPlayerInfo& sender, void* context);
+    static int32_t OnSyncChecksums(MultiplayerSession& session, const ReceivedMessage& message,
+                                   const NetPlayerInfo& sender, void* context);
+    static int32_t OnSyncMismatch(MultiplayerSession& session, const ReceivedMessage& message,
+                                  const NetPlayerInfo& sender, void* context);
+    static int32_t OnDesync(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo& sender,
+                            void* context);
+    void StoreSyncRecord(bool host, const SSyncRecord& record);
     // Logs in to the internet lobby under the name; 1 when connected.
     int32_t ConnectInternetLobby(const char* playerName);
 
@@ -215,6 +309,9 @@ private:
                                  const NetPlayerInfo& sender, void* context);
     static int32_t OnGiveSequence(MultiplayerSession& session, const ReceivedMessage& message,
                                   const NetPlayerInfo& sender, void* context);
+    // The handlers of the session's own messages (latency, readiness, players' descriptions,
+    // start waits, the host's hold) and of those nothing sends.
+    void RegisterSessionHandlers();
     static int32_t OnChatLine(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo& sender,
                               void* context);
 
@@ -271,6 +368,7 @@ private:
     int32_t mSendStamp = 0;
     MessageBufferPool mPool;
     char mHostName[64] = {};
+    bool mHostTakenOver = false; // this machine hosts, or took the host's place in OnHostChanged
     bool mHoldSet = false;
     int32_t mHoldMs = 0;
     int32_t mFrameMs = 0;
@@ -297,6 +395,48 @@ private:
     int32_t mHandedCount = 0;
 
     AudioStream* mJokeStream = nullptr;
+
+    // Lock-step (main thread): the tick map of the local machine, the highest tick announced,
+    // the stamp date and the host's figures of the executed tick.
+    HashMap mTickMap;
+    int32_t mHighestAnnounced = 0;
+    int32_t mStampMinutes = 0;
+    int32_t mRememberedSeed = 7;
+    int32_t mHostValue = 0;
+    int32_t mCountedCommands = 0;
+    int32_t mFollowUps = 0;
+    int32_t mTickValue = 0;
+    int32_t mStepsAdvanced = 0;
+    Reservation* mReservations = nullptr;
+
+    // Sync checks.
+    static constexpr int32_t kSyncCategories = 64;
+    static constexpr int32_t kSyncRecords = 512;
+    struct SyncCategorySlot {
+        int32_t id;
+        char name[128];
+        SyncProvider provider;
+        int32_t mismatch;
+        GameDate lastCheck;
+    };
+    SyncCategorySlot mSyncCategories[kSyncCategories] = {};
+    int32_t mSyncCategoryCount = 0;
+    bool mSyncCheckOn = true;
+    bool mSyncDiagnostics = false;
+    int32_t mLastCheckedTick = 0;
+    uint64_t mCategoriesWithData = 0;
+    SSyncRecord mLocalSync[kSyncRecords] = {};
+    int32_t mLocalSyncCount = 0;
+    SSyncRecord mHostSync[kSyncRecords] = {};
+    int32_t mHostSyncCount = 0;
+
+    int32_t mPendingEdits = 0;
+    int32_t mRememberedPortrait = -1;
+    int32_t mRememberedLogo = -1;
+
+    // Votes the host collects, and the players asked for their setups.
+    HashMap mVotes;
+    uint32_t mSetupAsked[NetTransport::kMaxPlayers] = {};
 };
 
 extern MultiplayerSession* gptMultiplayerSession;

@@ -47,13 +47,16 @@ void MultiplayerSession::OnHostChanged(const NetPlayer* player)
 {
     if (player)
         CopyTextBounded(mHostName, player->name, int32_t(sizeof mHostName) - 1);
+    mHostTakenOver = player && player->id == mTransport->GetLocalPlayerId();
     // Requests kept for the old host, and requests held in its order, are stale now: their
     // windows stop waiting below, and the new host hands out its own sequences.
     DropKeptRequests();
     DropOrderedQueue();
+    // The old host's checksums are gone with it.
+    mHostSyncCount = 0;
     if (!InGame())
         return;
-    FlushTickMap(mTransport->GetLocalPlayerId());
+    DropTicksAfter(mHighestAnnounced);
     Upper().EndRequestWaits();
     if (gptMouseCursor)
         gptMouseCursor->SetKind(kNormalCursor, 0, 0);
@@ -95,7 +98,8 @@ void MultiplayerSession::OnPlayerDestroyed(const NetPlayer* player)
                 BroadcastDepartures();
         }
     }
-    FlushTickMap(player->id);
+    if (player->id == mTransport->GetLocalPlayerId())
+        FlushTickMap();
 }
 
 void MultiplayerSession::ShowSessionText(const char* text)
@@ -109,7 +113,7 @@ void MultiplayerSession::ShowSessionText(const char* text)
 // At the stamp every machine hands the departed players to the computer.
 void MultiplayerSession::BroadcastDepartures()
 {
-    SetSendStamp(TakeStamp());
+    SetSendStamp(GetStampDate(1));
     GameMessage message;
     message.id = kMessageDepartures;
     message.flags = kMessageFlagGuaranteed | kMessageFlagStamp;

@@ -5,6 +5,8 @@
 // it in and installs it as the default, and a session may be given its own (tests run several
 // sessions in one process). Until then every call does nothing and every question answers no.
 
+#include "Network/SessionRecords.h"
+
 #include <cstdint>
 
 class MultiplayerSession;
@@ -32,6 +34,23 @@ public:
     virtual void ReturnToSetup() {}
     // Every panel that waits for the host's answer to a request stops waiting.
     virtual void EndRequestWaits() {}
+
+    // ---- What the lock-step reads of the game
+    // The world's game minutes and speed (0 paused).
+    virtual int32_t GetGameMinutes() { return 0; }
+    virtual int32_t GetGameSpeed() { return 0; }
+    // Around running a tick's commands: the tool previews leave no provisional piece behind.
+    virtual void SuspendToolPreviews() {}
+    virtual void ResumeToolPreviews() {}
+    // The host's tick record: the companies and players in position order, at most the capacity;
+    // their counts.
+    virtual void WriteTickFigures(SHostTickCompany*, int32_t& companies, SHostTickPlayer*, int32_t& players)
+    {
+        companies = 0;
+        players = 0;
+    }
+    // A client takes the host's figures of a tick.
+    virtual void ApplyTickFigures(const SHostTickCompany*, int32_t, const SHostTickPlayer*, int32_t) {}
 
     // The active human players in position order; how many were written.
     virtual int32_t ListHumanPlayers(SessionPlayer*, int32_t) { return 0; }

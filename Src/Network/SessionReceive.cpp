@@ -5,6 +5,7 @@
 #include "Engine/Core/BlockCodec.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Memory.h"
+#include "Network/MessageRules.h"
 
 #include <cstring>
 
@@ -140,16 +141,29 @@ int32_t MultiplayerSession::Dispatch(const ReceivedMessage& message, const NetPl
     return result;
 }
 
-int32_t MultiplayerSession::RunHandler(const ReceivedMessage& message, const NetPlayerInfo& sender)
+int32_t MultiplayerSession::RunHandler(const ReceivedMessage& received, const NetPlayerInfo& sender)
 {
+    // The cancelled bit is set only on a queued copy, by the host's message 110; never from the wire.
+    ReceivedMessage message = received;
+    message.header.flags = uint8_t(message.header.flags & ~kHeaderCancelled);
     const HandlerSlot slot = mHandlers[message.header.id];
-    if (!(message.header.flags & kHeaderStamped))
-        return slot.handler(*this, message, sender, slot.context);
-    if (message.length < 4) {
+    if (!CheckSource(message, sender))
+        return 0;
+    const bool stamped = (message.header.flags & kHeaderStamped) != 0;
+    if (stamped && message.length < 4) {
         LogLine("Multiplayer: a tick-stamped message without its stamp is dropped", message.header.id,
                 int32_t(sender.id));
         return 0;
     }
+    MessageView view;
+    if (!DecodeMessage(message.header.id, message.payload + (stamped ? 4 : 0),
+                       message.length - (stamped ? 4 : 0), view)) {
+        LogLine("Multiplayer: a message whose payload its record does not allow is dropped", message.header.id,
+                int32_t(sender.id), message.length);
+        return 0;
+    }
+    if (!stamped)
+        return slot.handler(*this, message, sender, slot.context);
     int32_t stamp = 0;
     std::memcpy(&stamp, message.payload, 4);
     const int32_t bodyLength = message.length - 4;

@@ -129,7 +129,7 @@ int32_t TrackDB::Load(int32_t slot, int32_t fileVersion)
         uint16_t count = 0;
         uint8_t special = kNoSpecial;
         ok = in.Value(count) && (!withSpecialIndex || in.Value(special));
-        const int32_t left = GetStreamBytesLeft(slot);
+        const int64_t left = GetStreamBytesLeft(slot);
         if (ok && left >= 0 && int64_t(count) * kMinObjectBlockBytes > left)
             ok = false;
         for (int32_t k = 0; ok && k < count; ++k) {

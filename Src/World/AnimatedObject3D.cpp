@@ -2,6 +2,7 @@
 // their colours.
 #include "World/AnimatedObject3D.h"
 
+#include "Economy/BuildingTypeDB.h"
 #include "Engine/Core/MapUnits.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
@@ -115,7 +116,9 @@ void AnimatedObject3D::FreeEffectSlots()
 
 void AnimatedObject3D::ReleaseSiteRecord()
 {
-    // The building types take the record back once they exist; nothing makes one yet.
+    // A building's footprint: the building types give its land back and free it.
+    if (siteRecord && gpdBuildingTypeDB)
+        gpdBuildingTypeDB->RemoveFootprint(static_cast<BuildingFootprint*>(siteRecord));
     siteRecord = nullptr;
 }
 

@@ -38,6 +38,7 @@ void AnimatedObject3D::AddLight(const char*)
 
 const ObjectClassSounds* AnimatedObject3D::GetClassRecord()
 {
+    // Buildings give their building class; other objects make no class sounds.
     return nullptr;
 }
 

@@ -269,7 +269,7 @@ float EconomyZone::GetBuildingOutput(int32_t cargo) const
 {
     float total = 0.0f;
     WalkBuildings(firstBuilding, [&](int32_t, Building& building) {
-        total += building.GetOutputRate(cargo);
+        total += building.GetYearlyProduction(cargo);
         return false;
     });
     return total;

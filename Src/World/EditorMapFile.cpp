@@ -99,20 +99,29 @@ void Terminate(char* text, size_t size)
     text[size - 1] = 0;
 }
 
+// Appends to its vector, or without one only counts the bytes (so the file is sized first).
 class Writer {
 public:
-    explicit Writer(std::vector<uint8_t>& out) : mOut(out) {}
+    explicit Writer(std::vector<uint8_t>* out) : mOut(out) {}
     void Bytes(const void* data, size_t count)
     {
         const auto* p = static_cast<const uint8_t*>(data);
-        mOut.insert(mOut.end(), p, p + count);
+        mSize += count;
+        if (mOut)
+            mOut->insert(mOut->end(), p, p + count);
     }
     template <typename T>
     void Value(const T& value)
     {
         Bytes(&value, sizeof value);
     }
-    void Zeros(size_t count) { mOut.insert(mOut.end(), count, 0); }
+    void Zeros(size_t count)
+    {
+        mSize += count;
+        if (mOut)
+            mOut->insert(mOut->end(), count, 0);
+    }
+    size_t Size() const { return mSize; }
     template <typename T>
     void Records(const std::vector<T>& records)
     {
@@ -121,7 +130,8 @@ public:
     }
 
 private:
-    std::vector<uint8_t>& mOut;
+    std::vector<uint8_t>* mOut;
+    size_t mSize = 0;
 };
 
 bool ReadCells(Cursor& in, EditorMapImage& image, const char*& why)
@@ -390,10 +400,10 @@ bool ReadEditorMapImage(const uint8_t* bytes, size_t length, EditorMapImage& ima
     return true;
 }
 
-void ComposeEditorMap(const EditorMapImage& image, std::vector<uint8_t>& out)
+namespace {
+
+void WriteEditorMapParts(const EditorMapImage& image, Writer& w)
 {
-    out.clear();
-    Writer w(out);
     w.Value(kEditorMapVersion);
     w.Value(kTagHeader);
     if (image.area.size() == sizeof(SScenarioArea))
@@ -451,4 +461,16 @@ void ComposeEditorMap(const EditorMapImage& image, std::vector<uint8_t>& out)
     w.Value(kTagEventsEnd);
     w.Value(image.settingA);
     w.Value(image.settingB);
+}
+
+} // namespace
+
+void ComposeEditorMap(const EditorMapImage& image, std::vector<uint8_t>& out)
+{
+    Writer size(nullptr);
+    WriteEditorMapParts(image, size);
+    out.clear();
+    out.reserve(size.Size());
+    Writer w(&out);
+    WriteEditorMapParts(image, w);
 }

@@ -11,6 +11,7 @@
 #include "World/GameSetup.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 EventDB* gpdEventDB = nullptr;
@@ -73,6 +74,31 @@ void EventDB::ClearAll()
 ScenarioEvent* EventDB::GetAtPosition(int32_t n, int32_t order)
 {
     return GetEvent(IdAt(n, order));
+}
+
+bool EventDB::MoveInOrder(int32_t id, int32_t step)
+{
+    if (!GetEvent(id) || (step != -1 && step != 1))
+        return false;
+    std::vector<int32_t> ids;
+    ids.reserve(size_t(Count()));
+    for (int32_t n = 0; n < Count(); ++n)
+        ids.push_back(IdAt(n, kEvaluationOrder));
+    const int32_t from = PositionOf(id, kEvaluationOrder);
+    const int32_t to = from + step;
+    if (to < 0 || to >= int32_t(ids.size()))
+        return false;
+    std::swap(ids[size_t(from)], ids[size_t(to)]);
+    // Renumbered whole: keys taken over from a file need not be apart by one, and equal keys
+    // would not swap at all.
+    for (int32_t n = 0; n < int32_t(ids.size()); ++n)
+        UnlinkFromIndex(ids[size_t(n)], kEvaluationOrder);
+    for (int32_t n = 0; n < int32_t(ids.size()); ++n) {
+        InsertIntoIndex(ids[size_t(n)], kEvaluationOrder, n);
+        if (ScenarioEvent* event = GetEvent(ids[size_t(n)]))
+            event->orderKey = n;
+    }
+    return true;
 }
 
 int32_t EventDB::CountUserEvents()

@@ -35,6 +35,10 @@ public:
     void RemoveRecord(int32_t id) override;
     void ClearAll() override;
     ScenarioEvent* GetAtPosition(int32_t n, int32_t order);
+    // Swaps the event with its neighbour in the evaluation order (step -1 the one before, +1 the
+    // one after); the order's keys and the events' order keys become their positions 0, 1, ...
+    // False at the first or last place or for an id not in use.
+    bool MoveInOrder(int32_t id, int32_t step);
     // Events not made by the game itself.
     int32_t CountUserEvents();
 

@@ -1,8 +1,8 @@
 // Stand-in for the effects on placed objects, as far as the databases of today can tell where an
-// object stands: track pieces know the territory under their centre, buildings and trains do not
-// know their place yet, so with a territory given they count as standing elsewhere. Demolished
-// track takes no station or train with it (stations and rail cars know no piece they stand on
-// yet), and the placement of buildings by a city comes with the buildings and cities.
+// object stands: buildings and track pieces know the territory under them, trains do not know
+// their place yet, so with a territory given they count as standing elsewhere. Demolished track
+// takes no station or train with it (stations and rail cars know no piece they stand on yet), and
+// the placement of buildings by a city comes with the cities.
 #include "World/EventEffects.h"
 
 #include "Economy/BuildingDB.h"
@@ -61,6 +61,20 @@ void DemolishTrack(const Company* company, const Territory* territory)
         db.RemovePiece(id, 1);
 }
 
+bool InTerritory(const Building& building, const Territory* territory)
+{
+    return !territory || building.GetTerritory() == territory->id;
+}
+
+// The ids of the buildings from the last to the first, so that removing one keeps the walk sound.
+std::vector<int32_t> BuildingIdsFromLast()
+{
+    std::vector<int32_t> ids;
+    for (int32_t n = gpdBuildingDB ? gpdBuildingDB->Count() - 1 : -1; n >= 0; --n)
+        ids.push_back(gpdBuildingDB->IdAt(n, 0));
+    return ids;
+}
+
 } // namespace
 
 void SendWindowRefresh(int32_t value, int32_t value2)
@@ -73,9 +87,9 @@ void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)
 {
     if (!company)
         return;
-    if ((row == 9 || row == 11 || row == 12) && !territory) {
+    if (row == 9 || row == 11 || row == 12) {
         ForEachBuilding([&](Building& building) {
-            if (building.IsBuilt() && BuildingKindMatches(building, row, 9, 11))
+            if (building.IsBuilt() && BuildingKindMatches(building, row, 9, 11) && InTerritory(building, territory))
                 building.ownerCompany = company->id;
         });
     }
@@ -102,6 +116,14 @@ void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)
 
 void ApplyDemolishEffect(Company* company, Territory* territory, int32_t row)
 {
+    if (row == 17 || row == 20 || row == 21) {
+        for (int32_t id : BuildingIdsFromLast()) {
+            const Building* building = gpdBuildingDB->GetBuilding(id);
+            if (building && building->IsBuilt() && BuildingKindMatches(*building, row, 17, 20) &&
+                InTerritory(*building, territory) && (!company || building->ownerCompany == company->id))
+                gpdBuildingDB->RemoveBuilding(id);
+        }
+    }
     if ((row == 19 || row == 17) && !territory) {
         for (int32_t id : TrainIdsFromLast()) {
             const Train* train = gpdTrainDB->GetTrain(id);

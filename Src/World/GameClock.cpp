@@ -10,7 +10,6 @@
 #include "Engine/Shell/World.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Network/MultiplayerSession.h"
-#include "Network/NetTransport.h"
 #include "Rail/TrainDB.h"
 #include "World/AirplaneDB.h"
 #include "World/AmbientSound.h"
@@ -184,12 +183,10 @@ bool GameSession::AdvanceAllowed(float minutes, uint32_t now, int32_t& releaseLi
             GameDate::AddMinutes(block.date, int32_t(minutes) + block.pendingLockStepMinutes);
         if (target.day == block.date.day)
             return true;
-        return multiplayer.CanHostAdvanceDay();
+        return multiplayer.IsTickComplete();
     }
 
-    NetTransport* transport = multiplayer.GetTransport();
-    const NetPlayer* first = transport ? transport->GetFirstPlayer() : nullptr;
-    releaseLimit = first ? first->highestAnnouncedTick : 0;
+    releaseLimit = multiplayer.GetHighestAnnouncedTick();
     if (mWaiting) {
         if (now - mWaitStart > kClientWaitMs)
             mWaiting = 0;
@@ -216,6 +213,7 @@ void GameSession::RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_
         block.pendingLockStepMinutes = total;
         return;
     }
+    MultiplayerSession& multiplayer = *gptMultiplayerSession;
     for (;;) {
         const int32_t chunk = mChunkSize;
         if (!host && int64_t(block.minutes) + chunk > releaseLimit) {
@@ -224,9 +222,17 @@ void GameSession::RunLockStepChunks(int32_t whole, int32_t releaseLimit, uint32_
             block.pendingLockStepMinutes = 0;
             return;
         }
+        // A second day in one frame passes the host's gate again: the first day's stamped
+        // broadcasts must be back before the next day begins.
+        if (host && mChunksThisFrame > 0 && GameDate::AddMinutes(block.date, chunk).day != block.date.day &&
+            (multiplayer.IsHostHeld(int32_t(now)) || !multiplayer.IsTickComplete())) {
+            block.pendingLockStepMinutes = 0;
+            return;
+        }
         AdvanceTime(chunk, 0);
         ++mChunksThisFrame;
         ++mChunksTotal;
+        multiplayer.CountTimeStep();
         if (mChunkSize != chunk) {
             block.pendingLockStepMinutes = total - chunk;
             return;

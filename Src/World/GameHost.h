@@ -130,6 +130,9 @@ public:
     virtual bool TakeRiverStartCell(int32_t&, int32_t&) { return false; }
     // The application runs in its editor mode (company revolts and dissolutions wait meanwhile).
     virtual bool IsEditorMode() { return false; }
+    // The application's switch that keeps placing and removing buildings from changing the
+    // terrain, its occupancy marks and its trees.
+    virtual bool IsTerrainChangeBlocked() { return false; }
     // Switches the application's editor mode on (1) or off (0).
     virtual void SetEditorMode(int32_t) {}
     // Switches the application's weather override (a fixed weather level) on or off.

@@ -634,6 +634,11 @@ void GameSession::Trace(GameTick tick)
         mTickTrace(mTickTraceContext, tick, block.date);
 }
 
+ImageBag* GameSession::GetCompanyLogoBag() const
+{
+    return imageBags[kBagCompanyLogo];
+}
+
 bool IsMapEditorActive()
 {
     return GetGameHost().IsMapEditorOpen();

@@ -134,6 +134,8 @@ public:
     void ValidateDatabases();
     float GetSpeedScalePercent() const;
     Font* GetSmallFont() const { return fonts[3]; }
+    // The session's "CompanyLogo.imb", or null.
+    ImageBag* GetCompanyLogoBag() const;
     // Event 1000 opens a panel of the game window; every other event passes (1).
     int32_t HandleEvent(UIEvent& event);
     int32_t AssignNetworkPlayerName(int32_t playerIndex, int32_t networkIndex);
@@ -170,6 +172,8 @@ public:
     int32_t GetSpeed() const { return block.speed; }
     int32_t GetLastSpeed() const { return block.lastSpeed; }
     int32_t SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t show);
+    // A multiplayer game steps its clock 60 minutes at a time again.
+    void ResetLockStepChunk() { mChunkSize = kLockStepChunk; }
     int32_t ChangeGameSpeed(int32_t delta);
     int32_t TogglePause(int32_t show = 1);
     int32_t CanOpenCompanyList();
@@ -254,6 +258,9 @@ public:
     void RunPreStartYears();
     // The scenario's seats become players (single player; the lock-step start comes with the lobby).
     void CreatePlayers();
+    // A multiplayer game: tells every machine the world is built (message 101), then waits for the
+    // seat the host gives (a client) or for every machine's report (the host).
+    void WaitForMultiplayerSeats();
     // A new or editor map: one player for every seat the setup uses.
     void SetUpPlayersForMap();
     // The player's company and two rivals, with the player's and the second player's shares.
@@ -290,6 +297,17 @@ public:
     int32_t singleNetworkTrack = 0;
     int32_t preStart = 0;
     int32_t growthInProgress = 0;
+    // The economy's session values, kept for the running game only: the colour the map views
+    // highlight buildings and station coverage with, the served-station view, the power the
+    // plants made, and the production modes of a scenario (stock mode: buildings produce their
+    // stock byte during the years before the start only; no production at all), and the rule
+    // that a company owning track may not place a free-standing station.
+    uint32_t highlightColour = 0x00FFFF00;
+    int32_t servedStationView = 0;
+    float powerTotal = 0.0f;
+    int32_t stockMode = 0;
+    int32_t noProduction = 0;
+    int32_t singleNetwork = 0;
     // Set by the end of a campaign until its closing screen has run.
     int32_t endOfCampaignPending = 0;
 

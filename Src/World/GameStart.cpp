@@ -12,6 +12,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Random.h"
+#include "Network/MultiplayerSession.h"
 #include "World/EventDB.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
@@ -69,6 +70,12 @@ void GameSession::CreatePlayers()
             if (OpponentRow* row = GetOpponentRow(seat.opponentRow))
                 row->taken = 1;
 
+    const bool multiplayer = IsMultiplayer();
+    if (multiplayer)
+        WaitForMultiplayerSeats();
+    const bool host = multiplayer && gptMultiplayerSession->IsHost();
+    int32_t networkIndex = 0;
+
     const bool campaign = setup.IsCampaign() != 0;
     for (int32_t seat = 0; seat < kHeaderSeatCount; ++seat) {
         if (!IsSeatInUse(header.seats[seat]))
@@ -105,10 +112,18 @@ void GameSession::CreatePlayers()
         const int32_t chaired = player->chairedCompany;
         InitPlayer(*player, seat + 1, row, human, header.seats[seat].startCash);
         player->chairedCompany = chaired;
+        // The host gives every human seat after its own to the next connected player; a seat
+        // without one becomes a computer player.
+        if (host && human && networkIndex++ > 0 && !AssignNetworkPlayerName(seat, networkIndex - 1))
+            player->human = 0;
     }
     block.currentPlayer = 0;
     block.currentCompany = 0;
-    SetCurrentPlayer(1);
+    int32_t position = 0;
+    if (multiplayer && !gptMultiplayerSession->IsHost())
+        position = std::max(0, gptMultiplayerSession->GetAssignedPlayer());
+    const Player* current = gpdPlayerDB->GetPlayer(gpdPlayerDB->IdAt(position, 0));
+    SetCurrentPlayer(current ? current->id : 1);
 }
 
 void GameSession::SetUpPlayersForMap()

@@ -15,6 +15,7 @@
 #include "Economy/StationDB.h"
 #include "Engine/Core/Random.h"
 #include "Network/MultiplayerSession.h"
+#include "World/GameMessages.h"
 #include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
@@ -54,7 +55,7 @@ void GameSession::DayTick()
     Trace(GameTick::Day);
     const int32_t endingDay = block.date.day;
     if (IsLockStep())
-        SetSyncRandomSeed(gptMultiplayerSession->GetLockStepSeed());
+        SetSyncRandomSeed(gptMultiplayerSession->GetRememberedSeed());
     if (gptGameMap)
         gptGameMap->DailyStep();
     if (endingDay % 7 == 0)
@@ -90,7 +91,7 @@ void GameSession::WeekTick()
     FireTrigger(kTriggerWeekStart);
     ValidateDatabases();
     if (lockStep && gptMultiplayerSession) {
-        gptMultiplayerSession->SendSyncChecksums();
+        gptMultiplayerSession->RunSyncCheck();
         GetGameHost().ResumeToolPreviews();
     }
 }
@@ -133,7 +134,7 @@ void GameSession::MonthTick()
         } else if (gptMultiplayerSession->IsHost()) {
             PushSyncRandomSeed();
             gpdCityDB->GrowAll(1.0f / 12.0f, 0);
-            gptMultiplayerSession->SendCityGrowth();
+            SendGrowthBatch(*gptMultiplayerSession);
             PopSyncRandomSeed();
         }
     }

@@ -292,10 +292,20 @@ bool LoadSpeed(int32_t slot, Ctx& c)
 }
 
 // The stand-ins of the databases whose saved forms come with their own code.
-bool SaveBuildingTypes(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdBuildingTypeDB); }
-bool LoadBuildingTypes(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdBuildingTypeDB); }
-bool SaveBuildings(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdBuildingDB); }
-bool LoadBuildings(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdBuildingDB); }
+bool SaveBuildingTypes(int32_t slot, Ctx&) { return gpdBuildingTypeDB && gpdBuildingTypeDB->SaveFootprints(slot) == 1; }
+bool LoadBuildingTypes(int32_t slot, Ctx&) { return gpdBuildingTypeDB && gpdBuildingTypeDB->LoadFootprints(slot) >= 0; }
+bool SaveBuildings(int32_t slot, Ctx&) { return gpdBuildingDB && gpdBuildingDB->Save(slot) >= 0; }
+bool LoadBuildings(int32_t slot, Ctx& c)
+{
+    if (!gpdBuildingDB)
+        return false;
+    if (gpdBuildingDB->Load(slot) >= 0)
+        return true;
+    // A building whose type no longer exists: the game cannot be read with these types.
+    if (gpdBuildingDB->MissingType())
+        c.refusal = 173;
+    return false;
+}
 bool SaveStations(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdStationDB); }
 bool LoadStations(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdStationDB); }
 bool SaveCars(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdCarDB); }
@@ -386,6 +396,11 @@ bool LoadGameBody(int32_t slot, SavedGameBlockContext& context, const char*& why
         if (context.version >= block.sinceVersion)
             SkipStreamTag(slot, 1);
         RunLoadingPump();
+    }
+    // The links between the collections, once all of them are read.
+    if (gpdBuildingDB && !gpdBuildingDB->FinishLoading()) {
+        why = "gpdBuildingDB";
+        return false;
     }
     return true;
 }

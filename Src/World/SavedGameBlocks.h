@@ -12,6 +12,7 @@ struct SavedGameBlockContext {
     int32_t version = 0;        // the file's version word
     const char* pictureName = nullptr; // the colour picture's name the world map block forms
     int32_t step = 0;           // blocks done, for the progress of the save
+    int32_t refusal = 0;        // the text a refused game is told with (0: the general one)
 };
 
 // Writes blocks 1 to 26. False when a block reports a failed write.

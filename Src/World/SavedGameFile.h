@@ -66,8 +66,8 @@ bool ReadSavedGameFileBytes(const char* path, std::vector<uint8_t>& bytes);
 // `thumbnail` may be a packed record's field at any alignment.
 bool ReadSavedGameHeader(const char* path, SGameHeader& header, void* thumbnail);
 // Logs why a game file of the kind ("Saved game", "Editor map") was refused and tells the player
-// (text 3867).
-void TellGameFileRefused(const char* kind, const char* name, const char* why);
+// (text 3867, or the given text, each with the file's name as %1).
+void TellGameFileRefused(const char* kind, const char* name, const char* why, int32_t textNumber = 0);
 
 // The progress of a save, shown as the window manager's help text (priority 3) in text 384's
 // words. Begin with the save's total steps (0 ends the display); each step done shows the

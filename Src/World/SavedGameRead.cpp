@@ -4,6 +4,8 @@
 // beside the save for the terrain to find and removed afterwards.
 #include "World/GameSession.h"
 
+#include "Economy/BuildingClassDB.h"
+
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
 #include "Engine/Core/Language.h"
@@ -135,11 +137,14 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
         // Too late to keep the old game: an empty one stands in until the setup screen runs.
         Destroy();
         Create(0, 1);
-        TellGameFileRefused("Saved game", name, why);
+        TellGameFileRefused("Saved game", name, why, context.refusal);
         GetGameHost().SwitchScreen(2);
         return 0;
     }
 
+    // The classes and the cargos they make take the availability the game was saved with.
+    if (gptBuildingClassDB)
+        gptBuildingClassDB->UpdateAvailability();
     // The water alpha of the colour map follows the terrain read (and an old file's map needs it
     // anew); the engine has no ground-colour option that would keep the stored one.
     if (gptGameMap && (!gptGameMap->IsGroundTextureTinted() || image.version <= 9604))

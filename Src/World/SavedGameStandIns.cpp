@@ -1,5 +1,5 @@
-// Stand-in: the empty saved forms of the databases that do not save their records yet (building
-// types, buildings, stations, rail cars, trains). A game saved now gets them back empty.
+// Stand-in: the empty saved forms of the databases that do not save their records yet (stations,
+// rail cars, trains). A game saved now gets them back empty.
 #include "World/SavedGameStandIns.h"
 
 #include "Engine/Core/FlexArray.h"

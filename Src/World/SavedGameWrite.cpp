@@ -208,13 +208,13 @@ int32_t GameSession::WriteGame(const char* name, int32_t pack)
     return ok ? 1 : 0;
 }
 
-void TellGameFileRefused(const char* kind, const char* name, const char* why)
+void TellGameFileRefused(const char* kind, const char* name, const char* why, int32_t textNumber)
 {
     const std::string heading = std::string(kind) + " refused:";
     LogLine(heading.c_str());
     LogLine(name);
     LogLine(why);
     char text[600];
-    FormatText(text, int32_t(sizeof text), GetText(3867), name);
+    FormatText(text, int32_t(sizeof text), GetText(textNumber ? textNumber : 3867), name);
     ShowMessageDialog(text, kDialogOk);
 }

@@ -55,6 +55,19 @@ Node* Append(Node*& head, const Fields& fields)
     return node;
 }
 
+template <typename Node>
+void Unlink(Node*& head, const Node* node)
+{
+    for (Node** link = &head; *link; link = &(*link)->next) {
+        if (*link == node) {
+            Node* found = *link;
+            *link = found->next;
+            delete found;
+            return;
+        }
+    }
+}
+
 void AppendReport(char* report, int32_t capacity, const char* text)
 {
     if (report && capacity > 0)
@@ -103,6 +116,25 @@ EventEffect* ScenarioEvent::AddEffect(int32_t list, const EventEffectFields& fie
     if (list < 0 || list >= kEffectListCount)
         return nullptr;
     return Append<EventEffect>(TakeLists(this).effects[list], fields);
+}
+
+void ScenarioEvent::RemoveCondition(const EventCondition* node)
+{
+    if (node)
+        Unlink(TakeLists(this).conditions, node);
+}
+
+void ScenarioEvent::RemoveEffect(int32_t list, const EventEffect* node)
+{
+    if (node && list >= 0 && list < kEffectListCount)
+        Unlink(TakeLists(this).effects[list], node);
+}
+
+void ScenarioEvent::FreeConditions()
+{
+    EventLists& lists = TakeLists(this);
+    FreeChain(lists.conditions);
+    lists.conditions = nullptr;
 }
 
 void ScenarioEvent::FreeLists()

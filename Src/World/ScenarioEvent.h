@@ -138,6 +138,11 @@ struct ScenarioEvent {
     // Appends a copy of the fields; the new node, or null.
     EventCondition* AddCondition(const EventConditionFields& fields);
     EventEffect* AddEffect(int32_t list, const EventEffectFields& fields);
+    // Unlinks and frees the node of the list; nothing for a node the list does not hold.
+    void RemoveCondition(const EventCondition* node);
+    void RemoveEffect(int32_t list, const EventEffect* node);
+    // Frees every condition node and empties the list.
+    void FreeConditions();
     void FreeLists();
 
     // Evaluates the event for the trigger (1 when an effect list did something); `text` collects

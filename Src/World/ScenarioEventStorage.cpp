@@ -159,23 +159,12 @@ bool ReadTypeName(ExactStreamReads& in, char (&name)[kTypeNameSize + 1])
     return true;
 }
 
-// Bytes the stream still holds after its position, or -1 when it cannot tell.
-int64_t BytesLeft(int32_t slot)
-{
-    if (slot < 0 || slot >= kFileSlotCount)
-        return -1;
-    const FileSlot& s = gFileSlots[slot];
-    if (s.open && s.mode == kStreamReadMemory)
-        return int64_t(s.dataLength) - s.position;
-    return -1;
-}
-
 // A count read from the block is refused when the stream cannot hold that many nodes.
 bool CountFits(int32_t slot, int32_t count, int32_t nodeBytes)
 {
     if (count < 0)
         return false;
-    const int64_t left = BytesLeft(slot);
+    const int64_t left = GetStreamBytesLeft(slot);
     return left < 0 || int64_t(count) * nodeBytes <= left;
 }
 

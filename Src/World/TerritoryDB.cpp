@@ -215,7 +215,7 @@ int32_t TerritoryDB::CountFlagged()
     int32_t count = 0;
     for (int32_t n = 0; n < Count(); ++n) {
         const Territory* territory = GetTerritory(IdAt(n, 0));
-        count += territory && territory->cellCount > 0 ? 1 : 0;
+        count += territory && IsFlaggedForEvents(*territory) ? 1 : 0;
     }
     return count;
 }

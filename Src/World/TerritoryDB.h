@@ -116,7 +116,8 @@ public:
     void RecountCells();
     // The border strips between land cells of different top-level territories.
     void DrawBorders();
-    // Territories with at least one land cell.
+    // Territories flagged for scenario events: those with at least one land cell.
+    static bool IsFlaggedForEvents(const Territory& territory) { return territory.cellCount > 0; }
     int32_t CountFlagged();
     // Top-level territories (a sub-territory counting as its parent) linked by rail to another.
     int32_t CountLinkedTerritories(int32_t companyId);

@@ -4,7 +4,6 @@
 #include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/MapUnits.h"
 #include "Engine/Core/MathHelpers.h"
-#include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/TextHelpers.h"
 
@@ -90,9 +89,48 @@ constexpr PlacementPattern kPatterns[kCategories] = {
 constexpr int32_t kPlacementEntries = kChunkCells * kChunkCells * kSlots;
 constexpr float kChunkWidth = float(kChunkCells * MapUnits::kCellSize);
 
-uint16_t gChoice[kKinds][kStages][kSlots][kHashes];
-uint8_t gThinning[kThinningLevels][kKinds][kStages][kSlots][kHashes];
-TreePlacement* gPlacement[kCategories] = {};
+// The choice of (kind, stage, slot, hash) and whether each thinning level leaves it out, laid
+// out flat: a slot's stages lie kStageStride apart; the thinning levels of one entry lie side by
+// side.
+constexpr size_t kStageStride = size_t(kSlots) * kHashes;
+constexpr size_t kTableEntries = size_t(kKinds) * kStages * kStageStride;
+struct ThinningLevels {
+    uint8_t thinned[kThinningLevels]; // by level − 1
+};
+uint16_t gChoice[kTableEntries];
+ThinningLevels gThinning[kTableEntries];
+
+size_t TableIndex(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
+{
+    return (size_t(kind) * kStages + size_t(stage)) * kStageStride + size_t(slot) * kHashes + size_t(hash);
+}
+
+// The families' models the choice and thinning tables were last drawn for: the draws come from
+// fixed seeds, so the same models give the same tables and the build is not made again.
+struct FamilyModels {
+    uint8_t digitCounts[kFamilies][kDigits];
+    uint16_t typeNumbers[kFamilies][kDigits][kTypesPerDigit];
+};
+FamilyModels gTablesDrawnFor;
+bool gTablesDrawn = false;
+
+// The placement tables depend on nothing but their fixed seed: they are drawn once per process
+// and lent to each world map between its build and its free.
+TreePlacement gPlacement[kCategories][kPlacementEntries];
+bool gPlacementDrawn = false;
+int32_t gPlacementSeedAfter = 0; // the generator's seed where the draws leave it
+bool gPlacementInUse = false;
+
+FamilyModels CurrentFamilyModels()
+{
+    FamilyModels models;
+    std::memset(&models, 0, sizeof models);
+    for (int32_t f = 0; f < kFamilies; ++f) {
+        std::memcpy(models.digitCounts[f], gFamilies[f].digitCounts, sizeof models.digitCounts[f]);
+        std::memcpy(models.typeNumbers[f], gFamilies[f].typeNumbers, sizeof models.typeNumbers[f]);
+    }
+    return models;
+}
 
 // The highest digit index for which the family has a model, or -1.
 int32_t HighestDigit(const TreeFamily& family)
@@ -115,41 +153,113 @@ int32_t ChooseEntry(const TreeKind& kind)
     return 0;
 }
 
-void FillKindSlot(int32_t k, int32_t s, int32_t t)
+// What a slot draws from its own seeds, the same for every build: for plants and rocks, the first
+// size digit of each stage whose share passes the slot's value (kDigits for none), and the slot's
+// thinning value.
+struct SlotDraws {
+    uint8_t firstDigit[2][kStages];
+    int32_t thinningValue;
+};
+SlotDraws gSlotDraws[kKinds][kSlots][kHashes];
+bool gSlotDrawsMade = false;
+
+void MakeSlotDraws()
 {
-    const TreeKind& kind = gKinds[k];
-    const char* familyName = kind.entries[ChooseEntry(kind)].family;
-    const TreeFamily& family = gFamilies[FindFamily(familyName ? familyName : "")];
-    const float(*stages)[kDigits] = family.rock ? kRockStages : kPlantStages;
-    const double q = GetSeededRandom(7 * k + s + 256 * t, 0, 10000) * 0.0001;
-    for (int32_t u = 0; u < kStages; ++u) {
-        int32_t digit = -1;
-        double v = q;
-        for (int32_t d = 0; d < kDigits; ++d) {
-            v -= stages[u][d];
-            if (v < 0.0 && family.digitCounts[d] > 0) {
-                digit = d;
+    if (gSlotDrawsMade)
+        return;
+    for (int32_t k = 0; k < kKinds; ++k)
+        for (int32_t s = 0; s < kSlots; ++s)
+            for (int32_t t = 0; t < kHashes; ++t) {
+                SlotDraws& draws = gSlotDraws[k][s][t];
+                const double q = GetSeededRandom(7 * k + s + 256 * t, 0, 10000) * 0.0001;
+                for (int32_t rock = 0; rock < 2; ++rock) {
+                    const float(*stages)[kDigits] = rock ? kRockStages : kPlantStages;
+                    for (int32_t u = 0; u < kStages; ++u) {
+                        // The shares are never negative: once past the value, every later digit is.
+                        int32_t first = kDigits;
+                        double v = q;
+                        for (int32_t d = 0; d < kDigits && first == kDigits; ++d) {
+                            v -= stages[u][d];
+                            if (v < 0.0)
+                                first = d;
+                        }
+                        draws.firstDigit[rock][u] = uint8_t(first);
+                    }
+                }
+                draws.thinningValue = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
+            }
+    gSlotDrawsMade = true;
+}
+
+// Which thinning levels leave out a tree of a family and size digit, for each slot thinning value
+// (0..100). The families' thinning factors are constants, so this is made once.
+constexpr int32_t kThinningValues = 101;
+ThinningLevels gThinningByValue[size_t(kFamilies) * kDigits * kThinningValues]; // family, digit, value
+bool gThinningByValueMade = false;
+
+void MakeThinningByValue()
+{
+    if (gThinningByValueMade)
+        return;
+    for (int32_t f = 0; f < kFamilies; ++f)
+        for (int32_t digit = 0; digit < kDigits; ++digit)
+            for (int32_t value = 0; value < kThinningValues; ++value) {
+                ThinningLevels& levels =
+                    gThinningByValue[(size_t(f) * kDigits + size_t(digit)) * kThinningValues + size_t(value)];
+                for (int32_t level = 1; level <= kThinningLevels; ++level) {
+                    float factor = kDigitFactors[digit] * gFamilies[f].thinningFactor;
+                    if (level == 4)
+                        factor *= 1.15f;
+                    levels.thinned[level - 1] = float(level) * factor * 15.0f > float(value) ? 1 : 0;
+                }
+            }
+    gThinningByValueMade = true;
+}
+
+// The digit a family shows from each first digit on: the first with a model, else the highest
+// with one, -1 for none.
+struct FamilyChoice {
+    int32_t digitFrom[kDigits + 1];
+};
+
+FamilyChoice MakeFamilyChoice(const TreeFamily& family)
+{
+    FamilyChoice choice;
+    const int32_t highest = HighestDigit(family);
+    for (int32_t first = 0; first <= kDigits; ++first) {
+        choice.digitFrom[first] = highest;
+        for (int32_t d = first; d < kDigits; ++d)
+            if (family.digitCounts[d] > 0) {
+                choice.digitFrom[first] = d;
                 break;
             }
-        }
-        if (digit < 0)
-            digit = HighestDigit(family);
+    }
+    return choice;
+}
+
+void FillKindSlot(int32_t k, int32_t s, int32_t t, const int32_t (&entryFamilies)[kKinds][kEntriesPerKind],
+                  const FamilyChoice (&choices)[kFamilies])
+{
+    const TreeKind& kind = gKinds[k];
+    const int32_t familyIndex = entryFamilies[k][ChooseEntry(kind)];
+    const TreeFamily& family = gFamilies[familyIndex];
+    const FamilyChoice& choice = choices[familyIndex];
+    const SlotDraws& draws = gSlotDraws[k][s][t];
+    const uint8_t* firstDigits = draws.firstDigit[family.rock ? 1 : 0];
+    const size_t byValue = size_t(familyIndex) * kDigits * kThinningValues + size_t(draws.thinningValue);
+    size_t at = TableIndex(k, 0, s, t);
+    for (int32_t u = 0; u < kStages; ++u, at += kStageStride) {
+        int32_t digit = choice.digitFrom[firstDigits[u]];
         if (digit < 0) {
             // A family without models: no tree to show. No draw is made, as for a single model.
-            gChoice[k][u][s][t] = kNoModel;
+            gChoice[at] = kNoModel;
             digit = 0;
         } else {
             const int32_t count = family.digitCounts[digit];
             const int32_t index = count > 1 ? GetSyncRandom(0, count - 1) : 0;
-            gChoice[k][u][s][t] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
+            gChoice[at] = family.typeNumbers[digit][std::clamp(index, 0, kTypesPerDigit - 1)];
         }
-        const int32_t w0 = GetSeededRandom(7 * k + 27 * s + 41 * t, 0, 100);
-        for (int32_t level = 1; level <= kThinningLevels; ++level) {
-            float f = kDigitFactors[digit] * family.thinningFactor;
-            if (level == 4)
-                f *= 1.15f;
-            gThinning[level - 1][k][u][s][t] = float(level) * f * 15.0f > float(w0) ? 1 : 0;
-        }
+        gThinning[at] = gThinningByValue[byValue + size_t(digit) * kThinningValues];
     }
 }
 
@@ -254,62 +364,88 @@ void ClearFamilies()
 
 void BuildTreeTypeTables()
 {
+    const FamilyModels models = CurrentFamilyModels();
+    if (gTablesDrawn && std::memcmp(&models, &gTablesDrawnFor, sizeof models) == 0)
+        return;
     const int32_t savedSeed = GetSyncRandomSeed();
     SetSyncRandomSeed(123);
     RunLoadingPump();
+    // Each entry's family, found by name once for the process rather than for every draw.
+    static int32_t entryFamilies[kKinds][kEntriesPerKind];
+    static const bool familiesFound = [] {
+        for (int32_t k = 0; k < kKinds; ++k)
+            for (int32_t e = 0; e < kEntriesPerKind; ++e) {
+                const char* name = gKinds[k].entries[e].family;
+                entryFamilies[k][e] = FindFamily(name ? name : "");
+            }
+        return true;
+    }();
+    (void)familiesFound;
     for (TreeKind& kind : gKinds) {
         kind.totalWeight = 0.0f;
         for (const KindEntry& entry : kind.entries)
             kind.totalWeight += entry.weight;
     }
+    FamilyChoice choices[kFamilies];
+    for (int32_t f = 0; f < kFamilies; ++f)
+        choices[f] = MakeFamilyChoice(gFamilies[f]);
+    MakeSlotDraws();
+    MakeThinningByValue();
     for (int32_t k = 0; k < kKinds; ++k)
         for (int32_t s = 0; s < kSlots; ++s)
             for (int32_t t = 0; t < kHashes; ++t)
-                FillKindSlot(k, s, t);
+                FillKindSlot(k, s, t, entryFamilies, choices);
     RunLoadingPump();
     SetSyncRandomSeed(savedSeed);
+    gTablesDrawnFor = models;
+    gTablesDrawn = true;
 }
 
 void BuildTreePlacementTables()
 {
-    if (gPlacement[0])
+    if (gPlacementInUse)
         return;
     PushSyncRandomSeed();
-    SetSyncRandomSeed(17);
-    RunLoadingPump();
-    for (int32_t j = 0; j < kCategories; ++j) {
-        gPlacement[j] = static_cast<TreePlacement*>(AllocateMemory(int32_t(sizeof(TreePlacement)) * kPlacementEntries));
-        std::memset(gPlacement[j], 0, sizeof(TreePlacement) * kPlacementEntries);
-        FillPlacementTable(gPlacement[j], kPatterns[j]);
+    if (!gPlacementDrawn) {
+        SetSyncRandomSeed(17);
+        RunLoadingPump();
+        for (int32_t j = 0; j < kCategories; ++j) {
+            std::memset(gPlacement[j], 0, sizeof gPlacement[j]);
+            FillPlacementTable(gPlacement[j], kPatterns[j]);
+        }
+        gPlacementSeedAfter = GetSyncRandomSeed();
+        gPlacementDrawn = true;
+    } else {
+        // Inside an outer push the draws would leave the generator here.
+        SetSyncRandomSeed(gPlacementSeedAfter);
     }
     PopSyncRandomSeed();
+    gPlacementInUse = true;
 }
 
 void FreeTreePlacementTables()
 {
-    for (TreePlacement*& table : gPlacement)
-        FreeAndNull(table);
+    gPlacementInUse = false;
 }
 
 bool HavePlacementTables()
 {
-    return gPlacement[0] != nullptr;
+    return gPlacementInUse;
 }
 
 uint16_t GetTreeChoice(int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 {
-    return gChoice[kind][stage][slot][hash];
+    return gChoice[TableIndex(kind, stage, slot, hash)];
 }
 
 uint8_t IsTreeThinned(int32_t level, int32_t kind, int32_t stage, int32_t slot, int32_t hash)
 {
-    return gThinning[level - 1][kind][stage][slot][hash];
+    return gThinning[TableIndex(kind, stage, slot, hash)].thinned[level - 1];
 }
 
 const TreePlacement* GetTreePlacement(int32_t category, int32_t slot, int32_t x, int32_t y)
 {
-    const TreePlacement* table = gPlacement[category];
-    return table ? &table[(slot * kChunkCells + y) * kChunkCells + x] : nullptr;
+    return gPlacementInUse ? &gPlacement[category][(slot * kChunkCells + y) * kChunkCells + x] : nullptr;
 }
 
 } // namespace trees

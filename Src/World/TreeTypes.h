@@ -82,10 +82,12 @@ void ClearFamilies();
 bool RegisterTreeModel(const char* name, int32_t typeNumber, bool* noSize);
 
 // The kind totals, the choice and the thinning tables (synchronised generator, seed 123, the
-// caller's seed kept).
+// caller's seed kept); nothing when they were drawn for the families' models already.
 void BuildTreeTypeTables();
-// The four placement tables (seed 17, pushed and popped); nothing when they exist.
+// The four placement tables (seed 17, pushed and popped); nothing when they are in use. They are
+// drawn once per process, and a later build leaves the generator as the draws would.
 void BuildTreePlacementTables();
+// The placement tables are no longer in use: GetTreePlacement gives null until the next build.
 void FreeTreePlacementTables();
 bool HavePlacementTables();
 

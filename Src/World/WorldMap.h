@@ -80,6 +80,8 @@ public:
     int32_t GetSubCellsX() const { return mSubCellsX; }
     int32_t GetSubCellsY() const { return mSubCellsY; }
     int32_t GetBitmapBytes() const { return (mSubCellsX * mSubCellsY + 7) / 8; }
+    // The sub-cell occupancy bitmap of the buildings and track (layer A), GetBitmapBytes long.
+    const uint8_t* GetSubCellBitmap() const { return mBitmapA; }
     int32_t GetLandCellCount() const { return mLandCells; }
     int32_t GetVertexCount() const { return (mSizeX + 1) * (mSizeY + 1); }
 
@@ -101,8 +103,12 @@ public:
     // The ground height at a point given in cells: GetHeightAt(x × 92, y × 92).
     float GetHeightAtCell(float x, float y) const;
     float GetVertexHeight(int32_t x, int32_t y) const;
+    // GetVertexHeight and IsBuildingVertex of `count` vertices along a row from (x, y).
+    void ReadVertexRow(int32_t x, int32_t y, int32_t count, float* heights, uint8_t* marked) const;
     // 1 for a sub-cell outside the grid; else the layer's bit (layers 0..3, any other layer 0).
     int32_t IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const;
+    // IsSubCellBlocked of up to 32 sub-cells along a row from (sx, sy), sub-cell sx + n in bit n.
+    uint32_t GetSubCellRowBits(int32_t sx, int32_t sy, int32_t count, int32_t kind) const;
     void SetSubCellBlocked(int32_t sx, int32_t sy, int32_t set, int32_t kind, int32_t refresh);
     // The four quadrant bits of the cell's tree state: set where bitmap A or B occupies the
     // quadrant or the sub-cells around it.
@@ -120,6 +126,8 @@ public:
     void SetCoarseMaskByte(int32_t x, int32_t y, uint8_t value);
     // Sets or clears occupancy bits (kTerritoryFlagMask) of the cell byte at a point in cells.
     void SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set);
+    // Bit 0 of the cell byte: building parts stand on the cell.
+    bool CellHasBuildingParts(int32_t x, int32_t y) const;
     int32_t GetCellAuxCode(int32_t x, int32_t y) const;
     void SetCellAuxCode(int32_t x, int32_t y, int32_t code);
     int32_t GetFlowX(int32_t x, int32_t y) const;
@@ -142,6 +150,12 @@ public:
     // Brings the terrain's derived data and what stands on the ground up to date after a change.
     void UpdateTerrainRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void SetVertexHeight(int32_t x, int32_t y, float height, int32_t update);
+    // The vertex moves halfway toward the mean of its four neighbours (vertices inside the map's
+    // border only; a building's vertex keeps its height).
+    void SmoothVertex(int32_t x, int32_t y);
+    // The mark of vertices a building's footprint levelled.
+    bool IsBuildingVertex(int32_t x, int32_t y) const { return IsVertexPinned(x, y); }
+    void SetBuildingVertex(int32_t x, int32_t y, bool on);
     // Whole heights; with keepLevelWater a brush centred on level water lowers no vertex.
     void RaiseTerrain(int32_t cx, int32_t cy, int32_t r, float amount, int32_t keepLevelWater);
     void LevelTerrain(int32_t cx, int32_t cy, int32_t r, float toCentre, float strength);
@@ -201,6 +215,8 @@ public:
 
     // ---- Water (WorldMapWater.cpp).
     int32_t IsWaterCell(int32_t x, int32_t y) const;
+    // IsWaterCell of up to 32 cells along a row from (x, y), cell x + n in bit n.
+    uint32_t GetWaterCellRowBits(int32_t x, int32_t y, int32_t count) const;
     int32_t IsWaterOrShore(int32_t x, int32_t y) const;
     int32_t IsWaterNear(int32_t x, int32_t y) const;
     int32_t IsWaterWithin(int32_t x, int32_t y, int32_t n) const;

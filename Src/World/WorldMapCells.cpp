@@ -56,6 +56,35 @@ int32_t WorldMap::IsSubCellBlocked(int32_t sx, int32_t sy, int32_t kind) const
     }
 }
 
+uint32_t WorldMap::GetSubCellRowBits(int32_t sx, int32_t sy, int32_t count, int32_t kind) const
+{
+    count = ClampTo(count, 0, 32);
+    const bool inside = sx >= 0 && sy >= 0 && sy < mSubCellsY && int64_t(sx) + count <= mSubCellsX;
+    if (!inside || !mBitmapA || count == 0) {
+        uint32_t bits = 0;
+        for (int32_t n = 0; n < count; ++n)
+            bits |= uint32_t(IsSubCellBlocked(sx + n, sy, kind) != 0) << n;
+        return bits;
+    }
+    // The row's bits lie in at most five bytes of each bitmap, lowest bit first.
+    const int64_t b = int64_t(sx) + int64_t(sy) * mSubCellsX;
+    const int64_t first = b >> 3, last = (b + count - 1) >> 3;
+    const auto row = [&](const uint8_t* bitmap) {
+        uint64_t word = 0;
+        for (int64_t k = first; k <= last; ++k)
+            word |= uint64_t(bitmap[k]) << (8 * (k - first));
+        return uint32_t(word >> (b & 7));
+    };
+    const uint32_t mask = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
+    switch (kind) {
+    case kLayersAandB: return (row(mBitmapA) | row(mBitmapB)) & mask;
+    case kLayerB: return row(mBitmapB) & mask;
+    case kLayerA: return row(mBitmapA) & mask;
+    case kLayerCityBlocking: return row(mCityBlocking) & mask;
+    default: return 0;
+    }
+}
+
 void WorldMap::SetSubCellBlocked(int32_t sx, int32_t sy, int32_t set, int32_t kind, int32_t refresh)
 {
     const int64_t b = int64_t(sx) + int64_t(sy) * mSubCellsX;
@@ -101,6 +130,12 @@ int32_t WorldMap::TerritoryByteIndex(float x, float y) const
     if (!mTerritoryBytes || cx < 0 || cy < 0 || cx >= mCellsX || cy >= mCellsY)
         return -1;
     return cy * mCellsX + cx;
+}
+
+bool WorldMap::CellHasBuildingParts(int32_t x, int32_t y) const
+{
+    const int32_t index = TerritoryByteIndex(float(x), float(y));
+    return index >= 0 && (mTerritoryBytes[index] & 1) != 0;
 }
 
 void WorldMap::SetCellOccupancyBits(float x, float y, uint8_t bits, int32_t set)

@@ -5,6 +5,7 @@
 
 #include "Economy/BuildingClass.h"
 #include "Economy/BuildingDB.h"
+#include "Economy/BuildingObject.h"
 #include "Economy/BuildingType.h"
 #include "Economy/BuildingTypeDB.h"
 #include "Economy/CityDB.h"
@@ -173,14 +174,21 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
             if (!ObjectInCircle(building, x, y, radius))
                 continue;
             if (remove) {
+                // The bulldozer leaves the ground as it finds it.
+                if (gpdBuildingTypeDB)
+                    gpdBuildingTypeDB->restoreTerrain = 0;
                 gpdBuildingDB->RemoveRecord(id);
+                if (gpdBuildingTypeDB)
+                    gpdBuildingTypeDB->restoreTerrain = 1;
                 mTreeClearAfterMs = GetTickMs() + kTreeClearPauseMs;
                 mDemolishedBuilding = 1;
                 continue;
             }
-            // Buildings have no world object to tint yet.
+            BuildingObject* object = gpdBuildingDB->GetObject(id);
             if (building->ownerCompany == companyId || editorOpen || sandbox) {
                 cost += kStationBuildingCost;
+                if (object)
+                    object->SetColorRgb(255, 0, 0);
                 if (building->IsStationBuilding())
                     (stationA ? stationB : stationA) = building->stationId;
             } else if (FindCompany(building->ownerCompany)) {
@@ -199,6 +207,8 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
                     price *= float(site && site->sizeFactor > 1 ? site->sizeFactor : 1);
                 }
                 cost += price;
+                if (object)
+                    object->SetColorRgb(255, 0, 0);
             }
         }
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -40,6 +42,73 @@ CellKind KindOf(const GroundVertexInfo* record)
                      code == GroundVertexInfo::kRiver, 2};
     kind.reach = kind.plain ? 4 : kind.level ? 3 : 2;
     return kind;
+}
+
+// The kinds of the cells a repaint of a cell rectangle reads, each found once: the rectangle and
+// the widest search around it (reach 4 and one cell more, from a pixel's cell, which may lie one
+// cell past either edge of the rectangle).
+class CellKindWindow {
+public:
+    static constexpr int32_t kMargin = 6;
+
+    // `kindAt(x, y)` gives the kind of a cell of the map.
+    template <typename KindAt>
+    CellKindWindow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t cellsX, int32_t cellsY, KindAt kindAt)
+        : mX0(std::max(x0 - kMargin, 0)), mY0(std::max(y0 - kMargin, 0)),
+          mWidth(std::min(x1 + kMargin, cellsX - 1) - mX0 + 1), mHeight(std::min(y1 + kMargin, cellsY - 1) - mY0 + 1)
+    {
+        mKinds.resize(size_t(mWidth) * size_t(mHeight));
+        for (int32_t j = 0; j < mHeight; ++j)
+            for (int32_t i = 0; i < mWidth; ++i)
+                mKinds[size_t(j) * size_t(mWidth) + size_t(i)] = kindAt(mX0 + i, mY0 + j);
+    }
+    // A cell of the map inside the window.
+    const CellKind& At(int32_t x, int32_t y) const
+    {
+        return mKinds[size_t(y - mY0) * size_t(mWidth) + size_t(x - mX0)];
+    }
+
+private:
+    int32_t mX0, mY0, mWidth, mHeight;
+    std::vector<CellKind> mKinds;
+};
+
+// The cells of another kind than (cx, cy)'s within its search of `reach` cells and one more
+// that can be the nearest to some point of the cell, appended to `out` as x, y pairs. The
+// distance from a point of the cell to a cell grows with how far that cell lies from it along each
+// axis, on its side of the cell; so of two cells on the same sides, one no farther along either
+// axis is never farther from any point, and the other can be left out of the search.
+template <typename Differs>
+void AppendNearestOthers(int32_t cx, int32_t cy, int32_t reach, int32_t cellsX, int32_t cellsY, Differs differs,
+                         std::vector<int32_t>& out)
+{
+    constexpr int32_t kMaxOffset = 8; // reach 4 and one more, with room
+    constexpr int32_t kNone = kMaxOffset + 1;
+    const int32_t range = std::min(reach + 1, kMaxOffset);
+    // The smallest distance along y of a cell of another kind at each side and distance along x.
+    int32_t nearestY[3][3][kMaxOffset + 1];
+    for (auto& sides : nearestY)
+        for (auto& row : sides)
+            std::fill(std::begin(row), std::end(row), kNone);
+    for (int32_t j = std::max(cy - range, 0); j <= std::min(cy + range, cellsY - 1); ++j)
+        for (int32_t i = std::max(cx - range, 0); i <= std::min(cx + range, cellsX - 1); ++i) {
+            if (!differs(i, j))
+                continue;
+            int32_t& y = nearestY[(i > cx) - (i < cx) + 1][(j > cy) - (j < cy) + 1][std::abs(i - cx)];
+            y = std::min(y, std::abs(j - cy));
+        }
+    for (int32_t sideX = 0; sideX < 3; ++sideX)
+        for (int32_t sideY = 0; sideY < 3; ++sideY) {
+            int32_t lowest = kNone;
+            for (int32_t x = 0; x <= range; ++x) {
+                const int32_t y = nearestY[sideX][sideY][x];
+                if (y >= lowest)
+                    continue;
+                lowest = y;
+                out.push_back(cx + (sideX - 1) * x);
+                out.push_back(cy + (sideY - 1) * y);
+            }
+        }
 }
 
 uint32_t Blend(uint32_t pixel, float t, uint32_t r, uint32_t g, uint32_t b)
@@ -87,43 +156,70 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
         const int32_t px0 = int32_t(float(x0) * sx), px1 = std::min(int32_t(float(x1 + 1) * sx), mapWidth - 1);
         const int32_t py0 = int32_t(float(y0) * sy), py1 = std::min(int32_t(float(y1 + 1) * sy), mapHeight - 1);
 
+        const CellKindWindow kinds(x0, y0, x1, y1, mCellsX, mCellsY,
+                                   [this](int32_t x, int32_t y) { return KindOf(VertexRecord(x, y)); });
         // Cells deep inside their kind need no distance search.
-        std::vector<uint8_t> deep(size_t(mCellsX) * size_t(mCellsY), 0);
+        const int32_t rectWidth = x1 - x0 + 1;
+        std::vector<uint8_t> deep(size_t(rectWidth) * size_t(y1 - y0 + 1), 0);
+        auto isDeep = [&](int32_t x, int32_t y) {
+            return x >= x0 && x <= x1 && y >= y0 && y <= y1 &&
+                   deep[size_t(y - y0) * size_t(rectWidth) + size_t(x - x0)] != 0;
+        };
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) {
                 if (IsWaterVertex(x, y))
                     for (int32_t layer = 0; layer < 4; ++layer)
                         if (mDetail[layer])
                             mDetail[layer][VertexIndex(x, y)] = 255;
-                const CellKind kind = KindOf(VertexRecord(x, y));
+                const CellKind& kind = kinds.At(x, y);
                 const int32_t c = kind.reach;
                 bool differs = false;
                 for (int32_t j = std::max(y - c - 1, 0); j <= std::min(y + c + 1, mCellsY - 1) && !differs; ++j)
                     for (int32_t i = std::max(x - c - 1, 0); i <= std::min(x + c + 1, mCellsX - 1) && !differs; ++i)
-                        differs = KindOf(VertexRecord(i, j)).water != kind.water;
+                        differs = kinds.At(i, j).water != kind.water;
                 if (!differs)
-                    deep[size_t(y) * size_t(mCellsX) + size_t(x)] = 1;
+                    deep[size_t(y - y0) * size_t(rectWidth) + size_t(x - x0)] = 1;
             }
 
-        for (int32_t py = py0; py <= py1; ++py)
+        // The cells of another kind each search may find nearest, listed once for a row of cells
+        // rather than for each of its pixels: x, y pairs, and where each cell's pairs start.
+        const int32_t firstColumn = std::min(int32_t(float(px0) / sx), mCellsX - 1);
+        const int32_t lastColumn = std::min(int32_t(float(px1) / sx), mCellsX - 1);
+        std::vector<int32_t> others;
+        std::vector<size_t> othersStart(size_t(lastColumn - firstColumn + 2), 0);
+        int32_t listedRow = -1;
+        for (int32_t py = py0; py <= py1; ++py) {
+            const float fy = float(py) / sy;
+            const int32_t cy = std::min(int32_t(fy), mCellsY - 1);
+            if (cy != listedRow) {
+                listedRow = cy;
+                others.clear();
+                for (int32_t cx = firstColumn; cx <= lastColumn; ++cx) {
+                    othersStart[size_t(cx - firstColumn)] = others.size();
+                    if (isDeep(cx, cy))
+                        continue;
+                    const CellKind& kind = kinds.At(cx, cy);
+                    AppendNearestOthers(
+                        cx, cy, kind.reach, mCellsX, mCellsY,
+                        [&](int32_t i, int32_t j) { return kinds.At(i, j) != kind; }, others);
+                }
+                othersStart[size_t(lastColumn - firstColumn + 1)] = others.size();
+            }
             for (int32_t px = px0; px <= px1; ++px) {
                 const int32_t bx = px - originX, by = py - originY;
                 if (bx < 0 || by < 0 || bx >= rowWidth || by >= rowsHeld)
                     continue;
-                const float fx = float(px) / sx, fy = float(py) / sy;
-                const int32_t cx = std::min(int32_t(fx), mCellsX - 1), cy = std::min(int32_t(fy), mCellsY - 1);
-                const CellKind kind = KindOf(VertexRecord(cx, cy));
+                const float fx = float(px) / sx;
+                const int32_t cx = std::min(int32_t(fx), mCellsX - 1);
+                const CellKind& kind = kinds.At(cx, cy);
                 const int32_t b = kind.reach;
                 float m = float(b * b);
-                if (!deep[size_t(cy) * size_t(mCellsX) + size_t(cx)]) {
-                    for (int32_t j = std::max(cy - b - 1, 0); j <= std::min(cy + b + 1, mCellsY - 1); ++j)
-                        for (int32_t i = std::max(cx - b - 1, 0); i <= std::min(cx + b + 1, mCellsX - 1); ++i) {
-                            if (!(KindOf(VertexRecord(i, j)) != kind))
-                                continue;
-                            const float dx = std::max({float(i) - fx, 0.0f, fx - float(i + 1)});
-                            const float dy = std::max({float(j) - fy, 0.0f, fy - float(j + 1)});
-                            m = std::min(m, dx * dx + dy * dy);
-                        }
+                const size_t end = othersStart[size_t(cx - firstColumn) + 1];
+                for (size_t n = othersStart[size_t(cx - firstColumn)]; n < end; n += 2) {
+                    const float i = float(others[n]), j = float(others[n + 1]);
+                    const float dx = std::max(std::max(i - fx, 0.0f), fx - (i + 1.0f));
+                    const float dy = std::max(std::max(j - fy, 0.0f), fy - (j + 1.0f));
+                    m = std::min(m, dx * dx + dy * dy);
                 }
                 const float g = std::sqrt(m) / float(b);
                 if (g > 1.0f)
@@ -157,7 +253,9 @@ int32_t WorldMap::RebuildGroundTexture(int32_t x0, int32_t y0, int32_t x1, int32
                         SetCellAuxCode(cx + 1, cy + 1, shore);
                 }
             }
-        if (IsColorMapLocked() && buffer == GetLockedColorMap())
+        }
+        // A lock taken here is committed whole when it is released.
+        if (!lockedHere && IsColorMapLocked() && buffer == GetLockedColorMap())
             CommitColorMapRect(px0 - originX, py0 - originY, px1 + 1 - originX, py1 + 1 - originY);
     }
     if (lockedHere)

@@ -5,6 +5,9 @@
 // detail values the settings give the map.
 #include "World/WorldMap.h"
 
+#include "Economy/BuildingClass.h"
+#include "Economy/BuildingDB.h"
+#include "Economy/BuildingObject.h"
 #include "Economy/CargoType.h"
 #include "Economy/CargoTypeDB.h"
 #include "Economy/EconomySession.h"
@@ -15,6 +18,7 @@
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
+#include "World/GameSession.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,9 +126,24 @@ void WorldMap::SetGridShown(int32_t shown)
         CountFarGrid(shown ? 1 : -1);
 }
 
-void WorldMap::ShowBuildingsForCargo(int32_t)
+void WorldMap::ShowBuildingsForCargo(int32_t cargo)
 {
-    // Buildings have no world object to show or hide yet.
+    if (!gpdBuildingDB)
+        return;
+    for (int32_t n = 0; n < gpdBuildingDB->Count(); ++n) {
+        const int32_t id = gpdBuildingDB->IdAt(n, 0);
+        const Building* building = gpdBuildingDB->GetBuilding(id);
+        BuildingObject* object = gpdBuildingDB->GetObject(id);
+        if (!building || !object)
+            continue;
+        BuildingClass* type = building->GetBuildingClass();
+        const bool shown = cargo == -1 || (cargo != 0 && type && type->HandlesCargo(cargo)) ||
+                           building->IsTrainStationBuilding();
+        if (shown)
+            object->Show();
+        else
+            object->Hide();
+    }
 }
 
 uint32_t WorldMap::GetStationSupplyColour(int32_t zoneX, int32_t zoneY, int32_t stationId)
@@ -134,7 +153,7 @@ uint32_t WorldMap::GetStationSupplyColour(int32_t zoneX, int32_t zoneY, int32_t 
         return 0;
     for (int32_t n = 0; n < zone->entryCount; ++n)
         if (stationId == 0 || zone->entries[n].stationId == stationId)
-            return kStationHighlight | 0x2C000000u;
+            return ((gptGameSession ? gptGameSession->highlightColour : kStationHighlight) & 0x00FFFFFFu) | 0x2C000000u;
     return 0;
 }
 

@@ -120,10 +120,40 @@ float WorldMap::NeighbourMean(int32_t x, int32_t y) const
            0.25f;
 }
 
+void WorldMap::SmoothVertex(int32_t x, int32_t y)
+{
+    if (!mHeights[0] || x < 1 || y < 1 || x > mSizeX - 2 || y > mSizeY - 2 || IsVertexPinned(x, y))
+        return;
+    float& h = mHeights[0][VertexIndex(x, y)];
+    h = h + (NeighbourMean(x, y) - h) * 0.5f;
+}
+
+void WorldMap::SetBuildingVertex(int32_t x, int32_t y, bool on)
+{
+    if (!mVertexLayer || x < 0 || y < 0 || x > mCellsX || y > mCellsY)
+        return;
+    uint8_t& vertex = mVertexLayer[y * (mCellsX + 1) + x];
+    vertex = uint8_t(on ? vertex | kPinnedBit : vertex & ~kPinnedBit);
+}
+
 bool WorldMap::IsVertexPinned(int32_t x, int32_t y) const
 {
-    const int32_t index = x + y * (mSizeX + 1);
-    return mVertexLayer && index >= 0 && index < GetVertexCount() && (mVertexLayer[index] & kPinnedBit);
+    // The layer holds (cells + 1) x (cells + 1) vertices, row by row.
+    if (!mVertexLayer || x < 0 || y < 0 || x > mCellsX || y > mCellsY)
+        return false;
+    return (mVertexLayer[y * (mCellsX + 1) + x] & kPinnedBit) != 0;
+}
+
+void WorldMap::ReadVertexRow(int32_t x, int32_t y, int32_t count, float* heights, uint8_t* marked) const
+{
+    const int32_t index = VertexIndex(x, y), last = VertexIndex(x + count - 1, y);
+    const bool heightsInside = count > 0 && index >= 0 && last - index == count - 1 && mHeights[0];
+    const bool marksInside = count > 0 && mVertexLayer && x >= 0 && y >= 0 && y <= mCellsY && x + count - 1 <= mCellsX;
+    const uint8_t* marks = marksInside ? mVertexLayer + size_t(y) * size_t(mCellsX + 1) + size_t(x) : nullptr;
+    for (int32_t n = 0; n < count; ++n) {
+        heights[n] = heightsInside ? mHeights[0][index + n] : GetVertexHeight(x + n, y);
+        marked[n] = uint8_t(marks ? (marks[n] & kPinnedBit) != 0 : IsVertexPinned(x + n, y));
+    }
 }
 
 void WorldMap::SmoothTerrain(int32_t cx, int32_t cy, int32_t r, float strength)

@@ -7,6 +7,8 @@
 #include "Engine/Core/MathHelpers.h"
 #include "World/GameCamera.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kRingX[4] = {0, 1, 0, -1};
@@ -25,6 +27,23 @@ int32_t WorldMap::IsWaterCell(int32_t x, int32_t y) const
 {
     const GroundVertexInfo* record = VertexRecord(x, y);
     return record && record->GetWaterCode() != GroundVertexInfo::kLand ? 1 : 0;
+}
+
+uint32_t WorldMap::GetWaterCellRowBits(int32_t x, int32_t y, int32_t count) const
+{
+    count = std::clamp(count, 0, 32);
+    uint32_t bits = 0;
+    const GroundVertexInfo* first = count ? VertexRecord(x, y) : nullptr;
+    const GroundVertexInfo* last = count ? VertexRecord(x + count - 1, y) : nullptr;
+    if (first && last && last - first == count - 1) {
+        // The records of one row lie side by side.
+        for (int32_t n = 0; n < count; ++n)
+            bits |= uint32_t(first[n].GetWaterCode() != GroundVertexInfo::kLand) << n;
+        return bits;
+    }
+    for (int32_t n = 0; n < count; ++n)
+        bits |= uint32_t(IsWaterCell(x + n, y) != 0) << n;
+    return bits;
 }
 
 int32_t WorldMap::IsWaterOrShore(int32_t x, int32_t y) const

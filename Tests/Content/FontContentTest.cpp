@@ -101,6 +101,12 @@ TEST(FontContentTest, TheInterfacePicturesAreATgaAndAJpegWithItsAlphaPlane)
         EXPECT_GT(ReadBag(bag)->GetFrameCount(), 0) << bag;
 }
 
+TEST(FontContentTest, TheCompanyLogoBagHoldsALogoForEveryCompany)
+{
+    // Logos 0..35, the numbers a company may take.
+    EXPECT_EQ(ReadBag("CompanyLogo.imb")->GetFrameCount(), 36);
+}
+
 TEST(FontContentTest, TheBagsTheGameNamesHaveTheirFirstLevels)
 {
     for (const char* name : {"CargoCarOverlay", "CityStars", "TrainIcons", "CompanyLogo", "SolidColors",

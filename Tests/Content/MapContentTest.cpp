@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -57,6 +58,24 @@ TEST_F(MapContentTest, TheScenarioListHoldsAtLeastTwoPlayableMaps)
     }
 }
 
+TEST_F(MapContentTest, AMultiplayerMapOpensFourSeatsToHumans)
+{
+    int32_t mostHumanSeats = 0;
+    for (const SavedGameListEntry& map : BuildSavedGameList(kListMultiplayerMaps)) {
+        std::vector<uint8_t> bytes;
+        SavedGameImage image;
+        const char* why = nullptr;
+        if (!ReadSavedGameFileBytes(("maps\\" + map.fileName).c_str(), bytes) ||
+            !ReadSavedGameImage(bytes.data(), bytes.size(), image, why))
+            continue;
+        int32_t open = 0;
+        for (int32_t seat = 0; seat < image.header.seatsInUse && seat < kHeaderSeatCount; ++seat)
+            open += image.header.seats[seat].humanAllowed ? 1 : 0;
+        mostHumanSeats = std::max(mostHumanSeats, open);
+    }
+    EXPECT_EQ(mostHumanSeats, 4);
+}
+
 TEST(MapSandboxStartTest, EverySampleMapStartedAsASandboxGameGivesThePlayerACompany)
 {
     namespace fs = std::filesystem;
@@ -70,7 +89,16 @@ TEST(MapSandboxStartTest, EverySampleMapStartedAsASandboxGameGivesThePlayerAComp
     ASSERT_FALSE(maps.empty());
     for (const SavedGameListEntry& map : maps) {
         SCOPED_TRACE(map.fileName);
-        SessionFixture fixture{{{575, "Player Lines"}, {576, "Rival A"}, {577, "Rival B"}}};
+        // The map's buildings need their cargo and building types.
+        SessionOptions options;
+        options.texts = {{575, "Player Lines"}, {576, "Rival A"}, {577, "Rival B"}};
+        options.content = [](const TempFolder& folder) {
+            for (const char* sub : {"Data/CargoTypes", "Data/BuildingTypes"}) {
+                fs::create_directories(folder.File(sub));
+                fs::copy(fs::path(VELMORA_GAME_DIR) / sub, folder.File(sub), fs::copy_options::recursive);
+            }
+        };
+        SessionFixture fixture{options};
         fs::create_directories(fixture.Folder().File("maps"));
         fs::copy_file(fs::path(VELMORA_GAME_DIR) / "maps" / map.fileName, fixture.Folder().File("maps/" + map.fileName));
         fixture.Host().SetFileKind(1);

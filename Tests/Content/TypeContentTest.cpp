@@ -63,7 +63,7 @@ TEST_F(TypeContentTest, EveryTypeFileLoadsWithoutARefusal)
 {
     EXPECT_EQ(loaded.find("refused"), std::string::npos) << loaded;
     EXPECT_EQ(loaded.find("length model"), std::string::npos) << "every vehicle has its length model";
-    EXPECT_EQ(gpdCargoTypeDB->Count(), 10);
+    EXPECT_EQ(gpdCargoTypeDB->Count(), 11);
     EXPECT_GE(gptBuildingClassDB->Count(), 20);
     EXPECT_GE(gpdBuildingTypeDB->Count(), 40);
     EXPECT_EQ(gptEngineTypeDB->Count(), 12);
@@ -72,8 +72,9 @@ TEST_F(TypeContentTest, EveryTypeFileLoadsWithoutARefusal)
 
 TEST_F(TypeContentTest, CargoIdsFollowTheFileNamesWithTheirBands)
 {
-    const char* const sorted[] = {"Coal", "Goods", "Grain", "Iron", "Logs", "Lumber", "Mail", "Passengers", "Steel", "Troops"};
-    for (int32_t id = 1; id <= 10; ++id)
+    const char* const sorted[] = {"Coal",  "Goods", "Grain", "Iron",   "Logs",   "Lumber",
+                                  "Mail",  "Passengers", "Steel", "Troops", "Uranium"};
+    for (int32_t id = 1; id <= 11; ++id)
         EXPECT_STREQ(gpdCargoTypeDB->GetType(id)->name, sorted[id - 1]);
     EXPECT_EQ(gpdCargoTypeDB->GetPassengerId(), 8);
     EXPECT_EQ(gpdCargoTypeDB->GetMailId(), 7);
@@ -94,7 +95,7 @@ TEST_F(TypeContentTest, TheIndustryChainProducesWhenTheScenarioOpensIt)
 {
     EXPECT_EQ(gpdCargoTypeDB->GetInUseCount(), 2) << "passengers and mail until industries are opened";
     fixture->Session().MarkIndustryClassesAvailable();
-    EXPECT_EQ(gpdCargoTypeDB->GetInUseCount(), 10) << "every cargo is made, troops by the barracks";
+    EXPECT_EQ(gpdCargoTypeDB->GetInUseCount(), 11) << "every cargo is made, troops by the barracks";
     fixture->Session().SetClock(GetGameMinutes(1860, 1, 1, 0, 0));
     BuildingClass* mill = gptBuildingClassDB->FindByName("Steel Mill");
     ASSERT_NE(mill, nullptr);

@@ -99,7 +99,8 @@ TEST_F(TypeGeneratorTest, ASoundDescriptionWritesItsFiles)
     for (const char* file : {"Data/CargoTypes/Coal.cty", "Data/BuildingTypes/SmallStation.bca",
                              "Data/BuildingTypes/TudorStationMed.bty", "Data/BuildingTypes/ClpBrdMaintenance.bty",
                              "Data/EngineTypes/Puffer.car", "Data/EngineTypes/Hopper.cgo", "Data/EngineTypes/Puffer.lco",
-                             "Data/3D/Puffer_LengthPoint.3dv", "Data/3D/Cottage.3dv", "Data/2D/2DDefaultBuilding_A.tga"})
+                             "Data/3D/Puffer_LengthPoint.3dv", "Data/3D/Cottage_Body.3dv", "Data/3D/Cottage_A.tga",
+                             "Data/2D/2DDefaultBuilding_A.tga"})
         EXPECT_TRUE(folder.Exists("game/" + std::string(file))) << file;
 
     // A type left out of the description leaves the game folder with its file.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -96,6 +97,45 @@ TEST_F(PlayerTest, HoldingsOutsideTheTableAreNeitherReadNorWritten)
     EXPECT_FALSE(player.CanBuyShares(kHoldingSlots, 1, 1000));
     EXPECT_FALSE(player.CanSellShares(-5, 1, 1000, 0));
     EXPECT_EQ(+player.cash, cash);
+}
+
+// Shares bought without end (or holdings from a damaged save) stop at the int32 range: a trade the
+// holding cannot count is refused and changes nothing.
+TEST_F(PlayerTest, AHoldingNearTheInt32LimitRefusesTradesItCannotCount)
+{
+    Company& company = Found(1000000);
+    struct Case {
+        const char* what;
+        int32_t holding, count;
+        bool bought;
+    };
+    const Case buys[] = {
+        {"up to the limit", INT32_MAX - 1000, 1000, true},
+        {"one share past the limit", INT32_MAX - 999, 1000, false},
+        {"at the limit", INT32_MAX, 1, false},
+        {"the largest count onto a holding", 1, INT32_MAX, false},
+    };
+    for (const Case& c : buys) {
+        Player& player = Create(0, 1e12);
+        player.SetHolding(company.id, c.holding);
+        const double cash = player.cash;
+        EXPECT_EQ(player.BuyShares(company.id, c.count, 1, 1), c.bought ? 1 : 0) << c.what;
+        EXPECT_EQ(player.GetHolding(company.id), c.bought ? c.holding + c.count : c.holding) << c.what;
+        EXPECT_EQ(player.cash == cash, !c.bought) << c.what;
+        player.SetHolding(company.id, 0);
+    }
+
+    // A holder past every share there is leaves no room to short for a seller already short to
+    // the limit.
+    Player& holder = Create(0);
+    Player& seller = Create(0);
+    holder.SetHolding(company.id, INT32_MAX);
+    seller.SetHolding(company.id, INT32_MIN + 10);
+    const double cash = seller.cash;
+    EXPECT_LT(company.GetShortableShares(0), 0);
+    seller.SellShares(company.id, 1000);
+    EXPECT_EQ(seller.GetHolding(company.id), INT32_MIN + 10);
+    EXPECT_EQ(+seller.cash, cash);
 }
 
 TEST_F(PlayerTest, StockValuesAtStoredAndLivePrices)

@@ -2,6 +2,9 @@
 // switched, their controls pressed and clicked, and every change written into the session at once,
 // so that an editor map written and read again keeps it. Damaged map values that index the pages'
 // tables are held to them.
+#include "CellLayout.h"
+#include "ListChoice.h"
+
 #include "Economy/BuildingClassDB.h"
 #include "Economy/CityDB.h"
 #include "Economy/EngineTypeDB.h"
@@ -35,14 +38,9 @@
 
 namespace {
 
-enum Kind : uint16_t { kButton = 1, kEdit = 2, kImage = 4, kList = 8, kCheck = 32, kSlider = 64 };
-
-struct Placed {
-    Kind kind;
-    int32_t id;
-    int32_t group; // 0: the frame
-    int32_t rows = 0;    // lists; sliders: positions; check boxes: radio group
-};
+constexpr CellKind kButton = kCellButton, kEdit = kCellEdit, kImage = kCellImage, kList = kCellList,
+                   kCheck = kCellCheck, kSlider = kCellSlider;
+using Placed = CellControl;
 
 std::vector<Placed> DetailControls()
 {
@@ -134,42 +132,7 @@ std::vector<Placed> DetailControls()
 // Each control in a cell of its own, so that a pointer lands on one control only.
 void WriteDetailLayout(const TempFolder& folder)
 {
-    WindowLayoutFile layout;
-    layout.header.width = 1.0f;
-    layout.header.height = 1.0f;
-    layout.header.layer = 20;
-    int32_t cell = 0;
-    for (const Placed& placed : DetailControls()) {
-        const float x = float(cell % 20) * 0.05f, y = float(cell / 20) * 0.05f;
-        ++cell;
-        const float height = placed.kind == kList ? 0.001f * float(placed.rows) + 0.002f : 0.04f;
-        LayoutControl& control = layout.Add(placed.kind, uint16_t(placed.id), x, y, 0.045f, height);
-        control.record.group = uint16_t(placed.group);
-        control.record.layer = 1;
-        if (placed.kind == kEdit) {
-            control.As<SEditFields>().editable = 1;
-            control.As<SEditFields>().maxLength = 3000;
-            control.ownText = " ";
-        } else if (placed.kind == kButton) {
-            control.ownText = "B";
-            control.record.style = kStyleHitAnywhere;
-        } else if (placed.kind == kList) {
-            SListBoxFields& fields = control.As<SListBoxFields>();
-            fields.rows = placed.rows;
-            fields.rowAreaWidth = 0.04f;
-            fields.rowHeight = 0.001f;
-        } else if (placed.kind == kCheck) {
-            control.As<SCheckBoxFields>().radioGroup = placed.rows;
-            control.ownText = " ";
-        } else if (placed.kind == kSlider) {
-            SSliderFields& fields = control.As<SSliderFields>();
-            fields.count = placed.rows;
-            fields.horizontal = 1;
-            fields.trackEndX = 0.045f;
-            control.record.style = 0x8;
-        }
-    }
-    const std::vector<uint8_t> bytes = layout.Bytes();
+    const std::vector<uint8_t> bytes = CellLayoutBytes(DetailControls(), 1.0f, 20);
     folder.Write("data/2D/EditorDetail.win", std::string(bytes.begin(), bytes.end()));
     // An industry of the type files, which a map read again still knows.
     BuildingClassDef sawmill;
@@ -280,13 +243,8 @@ protected:
     {
         ListBox* list = mWindow->GetList(listId);
         ASSERT_NE(list, nullptr) << listId;
-        for (int32_t n = 0; n < list->GetItemCount(); ++n)
-            if (list->GetItemData(n) == value) {
-                list->Select(n, 1, 0);
-                Pump();
-                return;
-            }
-        ADD_FAILURE() << "no item " << value << " in " << listId;
+        EXPECT_TRUE(ChooseListValue(*list, value)) << "no item " << value << " in " << listId;
+        Pump();
     }
     bool Shown(int32_t id) const
     {

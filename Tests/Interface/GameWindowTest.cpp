@@ -22,6 +22,7 @@
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameCamera.h"
+#include "World/GameObject3D.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -292,6 +293,38 @@ TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
     }
     window->SetMode(0, -1);
     EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";
+}
+
+// Records its clicks.
+class ClickedHouse : public GameObject3D {
+public:
+    ClickedHouse() = default;
+    void OnClick() override { ++clicks; }
+    int32_t clicks = 0;
+};
+
+// An object the last frame listed under the pointer can be destroyed before the press reads the
+// list: the press then takes the nearest one left, or passes on.
+TEST_F(GameWindowTest, APressOnTheViewClicksTheNearestPickedObjectStillThere)
+{
+    World* world = gptWorld;
+    ASSERT_NE(world, nullptr);
+    Scene scene;
+    world->SetScene(&scene);
+    auto* farther = CreateObject<ClickedHouse>();
+    auto* nearer = CreateObject<ClickedHouse>();
+    scene.AddPickCandidate(farther, 20.0f);
+    scene.AddPickCandidate(nearer, 10.0f);
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 0);
+    EXPECT_EQ(nearer->clicks, 1);
+
+    DestroyObject(nearer);
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 0);
+    EXPECT_EQ(farther->clicks, 1);
+
+    DestroyObject(farther);
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing left under the pointer";
+    world->SetScene(nullptr);
 }
 
 TEST_F(GameWindowTest, CashBelowMinus500IsShownRed)

@@ -238,8 +238,7 @@ TEST_F(MessageListWindowTest, APressOnAnIconGoesToWhatTheMessageIsAbout)
     gpdCityDB->GetCity(city)->tileX = 20.0f;
     gpdCityDB->GetCity(city)->tileY = 8.0f;
     const int32_t building = session->AddBuilding(0, 0);
-    gpdBuildingDB->GetBuilding(building)->tileX = 6.0f;
-    gpdBuildingDB->GetBuilding(building)->tileY = 25.0f;
+    session->PlaceBuildingObject(building, 6.0f, 25.0f);
     const int32_t company = session->AddCompany(0);
     const int32_t founder = session->AddPlayer(company, 0);
     const int32_t loner = session->AddPlayer(0, 0);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kProbe = 40;
+constexpr int32_t kProbe = 120; // beyond the game's ids, which have rules of their own
 
 struct Calls {
     std::vector<std::string> seen;
@@ -68,12 +68,12 @@ TEST_F(MultiplayerSessionTest, ASecondHandlerForAnIdIsRefusedAndTheFirstStays)
     };
     const Case cases[] = {
         {kProbe, First, 1}, {kProbe, Second, 0}, {0, First, 0},  {256, First, 0},
-        {-1, First, 0},     {kMessageChat, First, 0}, {41, nullptr, 0}, {255, Second, 1},
+        {-1, First, 0},     {kMessageChat, First, 0}, {kProbe + 1, nullptr, 0}, {255, Second, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(session.RegisterHandler(c.id, c.handler, &calls), c.result) << c.id;
     EXPECT_EQ(session.Dispatch(Message(kProbe, "x"), sender), 1);
-    EXPECT_EQ(session.Dispatch(Message(41, "x"), sender), 0) << "no handler";
+    EXPECT_EQ(session.Dispatch(Message(kProbe + 1, "x"), sender), 0) << "no handler";
     EXPECT_EQ(calls.seen, std::vector<std::string>{"first:x"});
 }
 
@@ -107,11 +107,22 @@ TEST_F(MultiplayerSessionTest, TheDispatchUnpacksTakesTheStampOffAndRefusesDamag
         {"no block", "", kHeaderPacked, ""},
         {"a stamp of three bytes", "abc", kHeaderStamped, ""},
     };
-    for (const Case& c : cases) {
-        calls.seen.clear();
-        session.Dispatch(Message(kProbe, c.payload, c.flags), sender);
-        EXPECT_EQ(calls.seen, c.seen.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.seen}) << c.name;
+    // In a game the stamped rows wait for their tick; outside one they are released unrun.
+    for (const bool inGame : {true, false}) {
+        host.gameRunning = inGame;
+        for (const Case& c : cases) {
+            calls.seen.clear();
+            session.Dispatch(Message(kProbe, c.payload, c.flags), sender);
+            const bool runsNow = !c.seen.empty() && !(c.flags & kHeaderStamped);
+            EXPECT_EQ(calls.seen, runsNow ? std::vector<std::string>{c.seen} : std::vector<std::string>{})
+                << c.name << (inGame ? " in a game" : " outside a game");
+        }
     }
+    host.gameRunning = true;
+    host.gameMinutes = stamp;
+    calls.seen.clear();
+    session.ExecuteDueMessages();
+    EXPECT_EQ(calls.seen, (std::vector<std::string>{"first:" + body, "first:" + body})) << "both kept for their tick";
     EXPECT_EQ(session.GetDispatchTick(), stamp);
 }
 

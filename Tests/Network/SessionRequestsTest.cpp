@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kRequest = 30;
+constexpr int32_t kRequest = 122; // beyond the game's ids, which have rules of their own
 
 void ListenForRequests(SessionPeer& peer)
 {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kProbe = 40;
+constexpr int32_t kProbe = 120; // beyond the game's ids, which have rules of their own
 
 
 
@@ -119,13 +119,19 @@ TEST_F(SessionHostWireTest, AStampedPackedMessageArrivesWithBothHeaderBitsAndIts
 TEST_F(SessionHostWireTest, AReceivedStampedPackedMessageReachesItsHandlerPlainWithItsTick)
 {
     const std::string body(70, 'q');
+    hana->host.gameRunning = true;
     rex->Send(kProbe, PackedBytes(Int32Bytes(4321) + body), "Hana", kNetSendGuaranteed | kNetSendStamped | kNetSendPacked);
+    rex->Send(kProbe, "after", "Hana");
     ASSERT_TRUE(mesh.TickUntil([&] { return hana->log.Count(kProbe) == 1; }));
-    const MessageLog::Entry& entry = hana->log.entries[0];
+    EXPECT_EQ(hana->log.entries[0].payload, "after") << "the stamped copy waits for its tick";
+    hana->host.gameMinutes = 4321;
+    hana->session->ExecuteDueMessages();
+    ASSERT_EQ(hana->log.Count(kProbe), 2);
+    const MessageLog::Entry& entry = hana->log.entries[1];
     EXPECT_EQ(entry.payload, body);
     EXPECT_EQ(entry.dispatchTick, 4321);
     EXPECT_EQ(entry.headerFlags & (kHeaderPacked | kHeaderStamped), 0) << "the handler gets the plain copy";
-    EXPECT_EQ(entry.sender, "Rex");
+    EXPECT_EQ(entry.sender, "Hana") << "at its tick a command runs as the local player's";
 }
 
 TEST_F(SessionHostWireTest, NotToSelfLeavesTheSenderOutAndTheOthersIn)

@@ -5,6 +5,7 @@
 #include "Platform/Movie/Movie.h"
 #include "Platform/Os/Os.h"
 
+#include "Support/AllocationWatch.h"
 #include "Support/TempFolder.h"
 #include "Platform/Movie/MovieSound.h"
 #include "Writers/BinkFileWriter.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -174,6 +176,31 @@ TEST_F(MovieLayerTest, MissingDamagedAndForeignFilesAreRefusedWithAReason)
     }
     EXPECT_EQ(MovieOpen("data\\movies\\none.BIK", 0), 0);
     EXPECT_STREQ(MovieLastError(), "the file cannot be opened");
+}
+
+// A chunk of the stream list claiming nearly 2 GB (a stream name the demuxer reserves whole before
+// it reads it): the movie opens or is refused, without a block beyond the layer's bound.
+TEST_F(MovieLayerTest, AChunkClaimingGigabytesTakesNoBlockBeyondTheBound)
+{
+    if (!AllocationWatch::Available())
+        GTEST_SKIP() << "needs the allocator hooks of AddressSanitizer";
+    std::string bytes = WriteMovieFile(SampleMovieContent(3, kWidth, kHeight, 0));
+    const size_t format = bytes.find("strf");
+    ASSERT_NE(format, std::string::npos);
+    bytes.replace(format, 4, "strn");
+    const uint32_t claimed = 0x72617071u;
+    std::memcpy(bytes.data() + format + 4, &claimed, 4);
+    folder.Write("data/movies/named.BIK", bytes);
+    size_t largest = 0;
+    {
+        AllocationWatch watch;
+        movie = MovieOpen("data\\movies\\named.BIK", 0);
+        largest = watch.Largest();
+    }
+    EXPECT_LE(largest, size_t(kMovieLargestBlock));
+    if (!movie) {
+        EXPECT_STRNE(MovieLastError(), "");
+    }
 }
 
 TEST_F(MovieLayerTest, AMovieCutShortEndsAtTheLastFrameItHas)

@@ -5,6 +5,7 @@
 
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
+#include "Economy/BuildingObject.h"
 #include "Economy/CityDB.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
@@ -201,10 +202,17 @@ int32_t SessionFixture::AddBuilding(int32_t classId, int32_t owner)
     std::vector<uint8_t> bytes(BuildingDB::kRecordSize, 0);
     const int32_t id = gpdBuildingDB->AddRecord(bytes.data(), BuildingDB::kRecordSize, 0, 0);
     Building* building = gpdBuildingDB->GetBuilding(id);
+    building->ownId = id;
     building->buildingClassId = classId;
     building->ownerCompany = owner;
     building->buildState = 1;
     return id;
+}
+
+void SessionFixture::PlaceBuildingObject(int32_t buildingId, float x, float y)
+{
+    if (BuildingObject* object = gpdBuildingDB->MakeObject(buildingId))
+        object->SetPosition(x * 92.0f, 0.0f, y * 92.0f);
 }
 
 int32_t SessionFixture::AddBuildingClass(uint8_t category, uint8_t stationSize)

@@ -74,6 +74,8 @@ public:
     int32_t AddTrackPiece();
     // A built building of the class owned by the company (0 none).
     int32_t AddBuilding(int32_t classId, int32_t owner);
+    // The building's world object (without a model) standing at (x, y) in cells.
+    void PlaceBuildingObject(int32_t buildingId, float x, float y);
     // A building class of the category and station size.
     int32_t AddBuildingClass(uint8_t category, uint8_t stationSize);
     // A real city of the name and size.

@@ -35,6 +35,8 @@ public:
             registerHandlers(session);
     }
     bool IsGameRunning() override { return gameRunning; }
+    int32_t GetGameMinutes() override { return gameMinutes; }
+    int32_t GetGameSpeed() override { return gameSpeed; }
     bool IsGameOver() override { return gameOver; }
     void ReturnToSetup() override { ++returnsToSetup; }
     void EndRequestWaits() override { ++waitsEnded; }
@@ -54,6 +56,8 @@ public:
     float version = 1.5f;
     std::function<void(MultiplayerSession&)> registerHandlers;
     bool gameRunning = false;
+    int32_t gameMinutes = 0;
+    int32_t gameSpeed = 1;
     bool gameOver = false;
     int32_t returnsToSetup = 0;
     int32_t waitsEnded = 0;

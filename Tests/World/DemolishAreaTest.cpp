@@ -65,8 +65,7 @@ public:
     {
         const int32_t id = session.AddBuilding(session.AddBuildingClass(category, 0), owner);
         ::Building* building = gpdBuildingDB->GetBuilding(id);
-        building->tileX = x;
-        building->tileY = y;
+        session.PlaceBuildingObject(id, x, y);
         building->buildYear = 1900;
         return id;
     }
@@ -79,8 +78,7 @@ public:
         station->zoneY = y / 4.0f;
         station->platformPiece = piece;
         ::Building* building = gpdBuildingDB->GetBuilding(int32_t(station->buildingId));
-        building->tileX = x;
-        building->tileY = y;
+        session.PlaceBuildingObject(int32_t(station->buildingId), x, y);
         std::strncpy(building->GetBuildingClass()->displayKey, key, sizeof building->GetBuildingClass()->displayKey - 1);
         return stationId;
     }

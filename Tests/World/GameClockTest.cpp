@@ -11,6 +11,7 @@
 #include "Engine/Shell/World.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/NetTransport.h"
+#include "Network/SessionHost.h"
 #include "World/GameCamera.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -335,6 +337,22 @@ TEST_F(GameClockTest, TheCameraRedoesItsNightLightOnceTheLightMovedFifteenHundre
     DestroyObject(world);
 }
 
+// The session host of a running game: the lock-step reads the clock of the game session.
+class RunningGameHost : public SessionHost {
+public:
+    bool IsGameRunning() override { return gptGameSession != nullptr; }
+    int32_t GetGameMinutes() override { return gptGameSession ? gptGameSession->GetMinutes() : 0; }
+    int32_t GetGameSpeed() override { return gptGameSession ? gptGameSession->GetSpeed() : 0; }
+};
+
+constexpr int32_t kProbeCommand = 120;
+
+int32_t CountRun(MultiplayerSession&, const ReceivedMessage&, const NetPlayerInfo&, void* context)
+{
+    ++*static_cast<int32_t*>(context);
+    return 1;
+}
+
 // A started multiplayer game: the clock runs in chunks of 60 minutes behind the lock-step gate.
 class LockStepTest : public GameClockTest {
 protected:
@@ -342,20 +360,51 @@ protected:
     {
         GameClockTest::SetUp();
         multiplayer = CreateObject<MultiplayerSession>();
+        multiplayer->SetSessionHost(&host);
         multiplayer->Start(0, "Local");
+        multiplayer->RegisterHandler(kProbeCommand, CountRun, &runs);
         transport = multiplayer->GetTransport();
-        local = transport->AddPlayer(1, "Local", "127.0.0.1", 1, 0, 0);
-        local->highestAnnouncedTick = INT32_MAX;
+        transport->AddPlayer(1, "Local", "127.0.0.1", 1, 0, 0);
         gptMultiplayerSession = multiplayer;
         session.multiplayerStarted = 1;
         SetClockTo(1880, 2, 3, 0, 0);
         session.SetGameSpeed(3, 0, 0);
+        multiplayer->OnGameStarted(session.GetMinutes());
         session.FrameStep();
     }
     void TearDown() override
     {
         gptMultiplayerSession = nullptr;
         DestroyObject(multiplayer);
+    }
+    // A copy of a message of the id for the lock-step queue, with the body given.
+    uint8_t* Copy(int32_t id, const void* body, int32_t length)
+    {
+        auto* copy = static_cast<uint8_t*>(multiplayer->AllocBuffer(kGameHeaderBytes + length));
+        SGameMessageHeader header = NetTransport::MakeHeader(id, kGameChannel, 0, 0);
+        std::memcpy(copy, &header, sizeof header);
+        if (length > 0)
+            std::memcpy(copy + kGameHeaderBytes, body, size_t(length));
+        return copy;
+    }
+    // The host's record of a tick, which releases the clients' clocks up to it.
+    void Announce(int32_t tick)
+    {
+        SHostTickHead head = {};
+        head.tick = tick;
+        multiplayer->QueueForTick(tick, Copy(kMessageHostTick, &head, int32_t(sizeof head)),
+                                  kGameHeaderBytes + int32_t(sizeof head), NetPlayerInfo{});
+    }
+    // A command stamped for the tick arrives.
+    void Arrive(int32_t tick, int32_t id = kProbeCommand)
+    {
+        multiplayer->QueueForTick(tick, Copy(id, nullptr, 0), kGameHeaderBytes, NetPlayerInfo{});
+    }
+    // A client began the game waiting for the host's first record; the wait ends after 250 ms.
+    void EndStartWait()
+    {
+        fixture.AdvanceMs(300);
+        session.FrameStep();
     }
     // The local player becomes the host, as when the host's place moves to it.
     void BecomeHost()
@@ -364,6 +413,10 @@ protected:
         notice.kind = kNetNoticeHostMoved;
         notice.member = 1;
         NetTransport::OnNetNotice(transport, notice);
+        // The session takes the change in and, as the new host, hands out the departures for the
+        // next day; that broadcast comes back to it.
+        multiplayer->Receive(0);
+        Arrive(multiplayer->GetStampDate(0), kMessageDepartures);
     }
     int32_t Step(uint32_t ms)
     {
@@ -372,9 +425,10 @@ protected:
         return session.GetMinutes() - before;
     }
 
+    RunningGameHost host;
     MultiplayerSession* multiplayer = nullptr;
     NetTransport* transport = nullptr;
-    NetPlayer* local = nullptr; // the transport's first record
+    int32_t runs = 0;
 };
 
 TEST_F(LockStepTest, TheHostRunsWholeChunksAndKeepsTheRest)
@@ -387,24 +441,48 @@ TEST_F(LockStepTest, TheHostRunsWholeChunksAndKeepsTheRest)
     EXPECT_EQ(+session.block.pendingLockStepMinutes, 0);
 }
 
-TEST_F(LockStepTest, TheHostWaitsWhileHeldAndAtADayItsCommandsDoNotCover)
+TEST_F(LockStepTest, TheHostWaitsWhileHeldAndUntilItsStampedCommandsOfTheDayAreBack)
 {
     BecomeHost();
     multiplayer->HoldHostClock(GetTickMs());
     EXPECT_EQ(Step(500), 0);
-    multiplayer->hostDayConfirmed = 0;
+    // A command accepted now runs at the next day: the host does not enter it before its own
+    // broadcast of the command has come back to it.
+    const int32_t stamp = multiplayer->GetStampDate(1);
+    EXPECT_EQ(stamp, session.GetMinutes() + kMinutesPerDay);
     EXPECT_EQ(Step(500), 960); // the hold ended after 1,000 ms; within the day
     EXPECT_EQ(Step(500), 0);   // would cross into the next day
-    multiplayer->hostDayConfirmed = 1;
+    Arrive(stamp);
     EXPECT_GT(Step(500), 0);
+    EXPECT_EQ(runs, 1) << "the command ran at its day";
 }
 
-TEST_F(LockStepTest, AClientStopsAtTheReleasedLimitAndWaitsAQuarterSecond)
+TEST_F(LockStepTest, TheHostPassesItsGateAgainForASecondDayInOneFrame)
 {
-    local->highestAnnouncedTick = session.GetMinutes() + 120;
+    BecomeHost();
+    session.SetGameSpeed(5, 0, 0);
+    const int32_t start = session.GetMinutes();
+    Arrive(multiplayer->GetStampDate(1));
+    fixture.AdvanceMs(480); // 480 ms of the fastest speed: more than one day
+    session.FrameStep();
+    // The first day was entered; its tick stamped nothing for the second, so that may follow.
+    EXPECT_GE(session.GetMinutes(), start + kMinutesPerDay);
+    const int32_t before = session.GetMinutes();
+    multiplayer->GetStampDate(1); // a command for the next day, not back yet
+    fixture.AdvanceMs(480);
+    session.FrameStep();
+    EXPECT_LT(session.GetMinutes(), (before / kMinutesPerDay + 1) * kMinutesPerDay + 1)
+        << "the host stopped before the day its broadcast has not come back for";
+}
+
+TEST_F(LockStepTest, AClientStopsAtTheAnnouncedTickAndWaitsAQuarterSecond)
+{
+    Announce(session.GetMinutes() + 120);
+    EXPECT_EQ(multiplayer->GetHighestAnnouncedTick(), session.GetMinutes() + 120);
+    EndStartWait();
     EXPECT_EQ(Step(500), 120); // two chunks, then the limit
     EXPECT_EQ(+session.block.pendingLockStepMinutes, 0);
-    local->highestAnnouncedTick = session.GetMinutes() + 100000;
+    Announce(session.GetMinutes() + 100000);
     EXPECT_EQ(Step(200), 0); // still waiting
     EXPECT_EQ(Step(100), 0); // the wait ends, this frame does not advance
     EXPECT_GT(Step(100), 0);
@@ -412,7 +490,8 @@ TEST_F(LockStepTest, AClientStopsAtTheReleasedLimitAndWaitsAQuarterSecond)
 
 TEST_F(LockStepTest, AClientFarBehindGainsADayAtMostEveryTenthOfASecond)
 {
-    local->highestAnnouncedTick = session.GetMinutes() + 100000;
+    Announce(session.GetMinutes() + 100000);
+    EndStartWait();
     session.SetGameSpeed(1, 0, 0);
     fixture.AdvanceMs(200);
     int32_t moved = Step(50); // 250 ms since the last frame: 80 minutes of speed, 1440 caught up
@@ -421,14 +500,14 @@ TEST_F(LockStepTest, AClientFarBehindGainsADayAtMostEveryTenthOfASecond)
     EXPECT_LT(moved + +session.block.pendingLockStepMinutes, 1440);
 }
 
-TEST_F(LockStepTest, DayTicksTakeTheLockStepSeedAndRunTheDueCommands)
+TEST_F(LockStepTest, DayTicksStartFromTheRememberedSeedAndRunTheDueCommands)
 {
     BecomeHost();
-    multiplayer->lockStepSeed = 4242;
+    multiplayer->SetRememberedSeed(4242);
     SetClockTo(1880, 2, 3, 23, 59);
-    multiplayer->dueMessageRuns = 0;
+    Arrive(session.GetMinutes() + 1);
     session.AdvanceTime(1, 0);
-    EXPECT_EQ(multiplayer->dueMessageRuns, 1);
+    EXPECT_EQ(runs, 1);
     const uint32_t expected = uint32_t(session.GetMinutes()) + 4242u + 4u * 37u;
     EXPECT_EQ(GetSyncRandomSeed(), int32_t(expected));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -181,6 +182,60 @@ TEST_F(ScenarioEventTablesTest, ValidationReportsWhatTheEditorMustMend)
     route.GetConditions()->parameter1 = AddTerritory().id;
     EXPECT_EQ(route.Validate(report, int32_t(sizeof report)), 1);
     EXPECT_STREQ(report, "");
+}
+
+TEST_F(ScenarioEventTablesTest, NodesAreUnlinkedOneByOneAndTheConditionsFreedAlone)
+{
+    ScenarioEvent& event = AddEvent(1, kTriggerMonthEnd, {Condition(7, 0, 1), Condition(8, 0, 2), Condition(9, 0, 3)},
+                                    {Effect(39, kEffectAdd, 1), Effect(40, kEffectAdd, 2)});
+    ScenarioEvent& other = AddEvent(2, kTriggerMonthEnd, {Condition(7, 0, 9)});
+    // A node of another event's list is not this event's to free.
+    event.RemoveCondition(other.GetConditions());
+    ASSERT_NE(other.GetConditions(), nullptr);
+    event.RemoveCondition(event.GetConditions()->next);
+    ASSERT_NE(event.GetConditions()->next, nullptr);
+    EXPECT_EQ(+event.GetConditions()->next->value, 3) << "the middle node is gone";
+    EXPECT_EQ(event.GetConditions()->next->next, nullptr);
+    event.RemoveCondition(event.GetConditions());
+    EXPECT_EQ(+event.GetConditions()->value, 3) << "the first node is gone";
+    event.RemoveEffect(0, event.GetEffects(0)->next);
+    EXPECT_EQ(event.GetEffects(0)->next, nullptr);
+    event.RemoveEffect(4, event.GetEffects(0));
+    EXPECT_NE(event.GetEffects(0), nullptr) << "no list 4";
+    event.FreeConditions();
+    EXPECT_EQ(event.GetConditions(), nullptr);
+    EXPECT_EQ(+event.GetEffects(0)->value, 1) << "the effects stay";
+    event.AddCondition(Condition(7, 0, 5));
+    EXPECT_EQ(+event.GetConditions()->value, 5);
+}
+
+TEST_F(ScenarioEventTablesTest, AMoveSwapsNeighboursInTheEvaluationOrderAndRenumbersIt)
+{
+    // Keys as a file may hold them: apart by more than one, two of them equal.
+    const int32_t a = gpdEventDB->AddEvent("A", 0);
+    const int32_t b = gpdEventDB->AddEvent("B", 5);
+    const int32_t c = gpdEventDB->AddEvent("C", 5);
+    const int32_t d = gpdEventDB->AddEvent("D", 9);
+    auto order = [] {
+        std::string names;
+        for (int32_t n = 0; n < gpdEventDB->Count(); ++n)
+            names += gpdEventDB->GetAtPosition(n, 2)->name;
+        return names;
+    };
+    struct Case {
+        int32_t id;
+        int32_t step;
+        bool moved;
+        const char* order;
+    };
+    for (const Case c0 : {Case{c, -1, true, "ACBD"}, Case{b, 1, true, "ACDB"}, Case{a, -1, false, "ACDB"},
+                          Case{b, 1, false, "ACDB"}, Case{a, 1, true, "CADB"}, Case{d, 2, false, "CADB"},
+                          Case{99, 1, false, "CADB"}}) {
+        EXPECT_EQ(gpdEventDB->MoveInOrder(c0.id, c0.step), c0.moved) << c0.order;
+        EXPECT_EQ(order(), c0.order);
+    }
+    for (int32_t n = 0; n < gpdEventDB->Count(); ++n)
+        EXPECT_EQ(+gpdEventDB->GetAtPosition(n, 2)->orderKey, n) << "the order keys follow the places";
 }
 
 } // namespace

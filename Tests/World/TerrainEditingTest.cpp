@@ -72,7 +72,7 @@ TEST_F(TerrainEditingTest, SmoothingNeverMovesTheOuterRingNorPinnedVertices)
     for (int32_t y = 0; y <= Map().GetSizeY(); ++y)
         for (int32_t x = 0; x <= Map().GetSizeX(); ++x)
             Map().SetVertexHeight(x, y, float((x * 7 + y * 13) % 40), 0);
-    Map().GetVertexLayer()[4 + 4 * (Map().GetSizeX() + 1)] |= WorldMap::kPinnedBit;
+    Map().SetBuildingVertex(4, 4, true);
     const float pinned = H(4, 4), corner = H(0, 0), edge = H(0, 3), spike = H(3, 3);
     Map().SmoothTerrain(3, 3, 6, 1.0f);
     EXPECT_EQ(H(4, 4), pinned);

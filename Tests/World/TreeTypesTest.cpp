@@ -150,6 +150,29 @@ TEST_F(TreeTypesTest, TheTablesComeOutTheSameForEveryBuildAndKeepTheGamesSeed)
         EXPECT_EQ(trees::GetTreePlacement(c, 3, 7, 9)->x, placed[size_t(c)]);
 }
 
+// The choices are drawn again only for other models: a file with other models gives other
+// choices, and the first file again gives the first choices.
+TEST_F(TreeTypesTest, TheChoicesFollowTheModelsOfTheLastFileRead)
+{
+    auto choices = [] {
+        std::vector<uint16_t> all;
+        for (int32_t k = 0; k < trees::kKinds; ++k)
+            for (int32_t t = 0; t < trees::kHashes; ++t)
+                all.push_back(trees::GetTreeChoice(k, 6, 5, t));
+        return all;
+    };
+    const std::vector<uint16_t> first = choices();
+    NewMapWithTreeTypes("Decid1_7 A 1\n");
+    const std::vector<uint16_t> single = choices();
+    EXPECT_NE(single, first);
+    for (int32_t t = 0; t < trees::kHashes; ++t) {
+        const uint16_t choice = single[size_t(t)]; // kind 0 names the deciduous families only
+        EXPECT_TRUE(choice == 0 || choice == trees::kNoModel) << t;
+    }
+    NewMapWithTreeTypes(SampleTreeTypesText());
+    EXPECT_EQ(choices(), first);
+}
+
 TEST_F(TreeTypesTest, TreesOfAChunkKeepTheirSpacingAcrossTheRepeatSeams)
 {
     // The wild table starts at 20.24 units apart and gives way only after many failures: most

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -132,6 +133,50 @@ TEST_F(WorldMapTest, SubCellsAreIndexedLinearlyAndBlockedOutsideTheGrid)
     map.SetSubCellBlocked(-5, 0, 1, 0, 1);
     map.SetSubCellBlocked(0, 128, 1, 0, 1);
     EXPECT_EQ(map.IsSubCellBlocked(127, 127, 0), 0) << "outside the grid nothing is written";
+}
+
+// A row of sub-cells (cells) read at once gives each one's own answer, across byte boundaries,
+// at the grid's edges and past them.
+TEST_F(WorldMapTest, RowsOfSubCellsAndWaterCellsReadAsTheirSingleCells)
+{
+    WorldMap& map = Map();
+    for (int32_t n = 0; n < 128; n += 3) {
+        map.SetSubCellBlocked(n, 5, 1, WorldMap::kLayerA, 0);
+        map.SetSubCellBlocked(127 - n, 5, 1, WorldMap::kLayerB, 0);
+        map.SetSubCellBlocked(n / 2, 5, 1, WorldMap::kLayerCityBlocking, 0);
+    }
+    for (int32_t x : {0, 7, 8, 30, 31})
+        map.SetCellWater(x, 2);
+    for (int32_t x = 0; x <= 32; ++x) {
+        map.SetVertexHeight(x, 2, float(3 * x), 0);
+        map.SetBuildingVertex(x, 2, x % 3 == 0);
+    }
+    struct Case {
+        int32_t x, y, count;
+    } cases[] = {{0, 5, 32}, {7, 5, 13}, {9, 5, 32}, {100, 5, 28}, {110, 5, 20}, {-3, 5, 10}, {5, 4, 1}, {0, 128, 4}, {3, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " x " << c.count);
+        for (int32_t layer = WorldMap::kLayersAandB; layer <= WorldMap::kLayerCityBlocking; ++layer) {
+            uint32_t single = 0;
+            for (int32_t n = 0; n < c.count; ++n)
+                single |= uint32_t(map.IsSubCellBlocked(c.x + n, c.y, layer) != 0) << n;
+            EXPECT_EQ(map.GetSubCellRowBits(c.x, c.y, c.count, layer), single) << "layer " << layer;
+        }
+        const int32_t cellX = c.x / 4, cellY = c.y == 5 ? 2 : c.y;
+        uint32_t water = 0;
+        for (int32_t n = 0; n < std::min(c.count, 32); ++n)
+            water |= uint32_t(map.IsWaterCell(cellX + n, cellY) != 0) << n;
+        EXPECT_EQ(map.GetWaterCellRowBits(cellX, cellY, c.count), water);
+        // The vertices of the row: heights and building marks.
+        float heights[40];
+        uint8_t marks[40];
+        const int32_t vertices = std::min(c.count, 40);
+        map.ReadVertexRow(cellX, cellY, vertices, heights, marks);
+        for (int32_t n = 0; n < vertices; ++n) {
+            EXPECT_EQ(heights[n], map.GetVertexHeight(cellX + n, cellY)) << n;
+            EXPECT_EQ(marks[n] != 0, map.IsBuildingVertex(cellX + n, cellY)) << n;
+        }
+    }
 }
 
 TEST_F(WorldMapTest, WaterCellsChangeTheirCodeOnce)

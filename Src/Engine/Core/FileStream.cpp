@@ -453,6 +453,31 @@ int32_t GetStreamFileSize(int32_t slot)
     return s->mode == kStreamReadMemory ? s->dataLength : 0;
 }
 
+int64_t GetStreamBytesLeft(int32_t slot)
+{
+    FileSlot* s = OpenSlot(slot);
+    if (!s)
+        return -1;
+    switch (s->mode) {
+    case kStreamReadMemory:
+        return s->dataLength > s->position ? int64_t(s->dataLength) - s->position : 0;
+    case kStreamReadDisk:
+    case kStreamReadWindow: {
+        const int64_t length = OsFileLength(s->descriptor);
+        const int64_t at = OsFilePosition(s->descriptor);
+        if (length < 0 || at < 0)
+            return -1;
+        // The window's bytes still to deliver, then what the file holds past it.
+        const int64_t inWindow = s->mode == kStreamReadWindow && s->windowValid > s->position
+                                     ? int64_t(s->windowValid) - s->position
+                                     : 0;
+        return inWindow + (length > at ? length - at : 0);
+    }
+    default:
+        return -1;
+    }
+}
+
 int32_t GetStreamDescriptor(int32_t slot)
 {
     FileSlot* s = OpenSlot(slot);
@@ -463,14 +488,6 @@ int32_t GetStreamDataLength(int32_t slot)
 {
     FileSlot* s = OpenSlot(slot);
     return s ? s->dataLength : 0;
-}
-
-int32_t GetStreamBytesLeft(int32_t slot)
-{
-    FileSlot* s = OpenSlot(slot);
-    if (!s || s->mode != kStreamReadMemory)
-        return -1;
-    return s->dataLength > s->position ? s->dataLength - s->position : 0;
 }
 
 int32_t OpenMemoryStream(const char* name, const void* data, int32_t length)

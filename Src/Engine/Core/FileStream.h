@@ -87,11 +87,11 @@ int32_t ReadStreamStringBounded(int32_t slot, char** text, int32_t maxLength);
 int32_t WriteStreamText(int32_t slot, const char* text);
 
 int32_t GetStreamFileSize(int32_t slot);
+// Bytes a reading slot (modes 1, 5 and 6) still holds after its position, so a loader can refuse
+// a count before it allocates for it; -1 for another mode or a slot that is not open.
+int64_t GetStreamBytesLeft(int32_t slot);
 int32_t GetStreamDescriptor(int32_t slot);
 int32_t GetStreamDataLength(int32_t slot);
-// Bytes still to be read from a memory-read slot (mode 5); -1 for any other slot, whose end is
-// found only by reading.
-int32_t GetStreamBytesLeft(int32_t slot);
 
 // Opens a slot in mode 5 over bytes already in memory (a file checked or unpacked before it is
 // read); the slot keeps its own copy. Result: the slot, or -1 when no slot or memory is free.

@@ -23,6 +23,11 @@ bool Reallocate(T*& block, int64_t oldBytes, int64_t newBytes, int fill)
     return true;
 }
 
+int64_t PageCount(int64_t capacity)
+{
+    return (capacity + kFlexPageSlots - 1) >> kFlexPageShift;
+}
+
 } // namespace
 
 flexarray::flexarray(int32_t fixed, int32_t recordSize, int32_t initialCapacity, int32_t growthStep,
@@ -45,9 +50,8 @@ void flexarray::Init(int32_t fixed, int32_t recordSize, int32_t initialCapacity,
     mRecordSize = mFixed ? recordSize : kFlexVariableSlot;
     mInitialCapacity = initialCapacity;
     mGrowthStep = growthStep;
-    mStorage = nullptr;
+    mPages = nullptr;
     mFreeBits = nullptr;
-    mData = nullptr;
     for (int32_t order = 0; order < kFlexOrderCount; ++order) {
         mNodes[order] = nullptr;
         mHeads[order] = 0;
@@ -74,12 +78,14 @@ void flexarray::InvalidateCursors()
 
 void flexarray::FreeStorage()
 {
-    if (!mFixed && mData) {
-        for (int32_t id = 0; id < mCapacity; ++id)
-            FreeAndNull(mData[id]);
+    for (int64_t page = 0; mPages && page < PageCount(mCapacity); ++page) {
+        if (!mPages[page])
+            continue;
+        for (int32_t n = 0; !mFixed && n < kFlexPageSlots; ++n)
+            FreeAndNull(DataOf(int32_t(page << kFlexPageShift) + n));
+        FreeAndNull(mPages[page]);
     }
-    FreeAndNull(mData);
-    FreeAndNull(mStorage);
+    FreeAndNull(mPages);
     FreeAndNull(mFreeBits);
     for (int32_t order = 0; order < kFlexOrderCount; ++order) {
         FreeAndNull(mNodes[order]);
@@ -109,11 +115,9 @@ void flexarray::Grow(int32_t n)
     const int64_t capacity = int64_t(mCapacity) + n;
     if (capacity > INT32_MAX)
         return;
-    const int64_t slotBytes = int64_t(mRecordSize > 0 ? mRecordSize : 0);
-    // New slots are zeroed, so a record added without data and then saved writes no stray bytes.
-    if (!Reallocate(mStorage, mCapacity * slotBytes, capacity * slotBytes, 0))
-        return;
-    if (!mFixed && !Reallocate(mData, mCapacity * int64_t(sizeof(void*)), capacity * int64_t(sizeof(void*)), 0))
+    // Only the page table grows; the pages come with the records.
+    const int64_t pointer = int64_t(sizeof(uint8_t*));
+    if (!Reallocate(mPages, PageCount(mCapacity) * pointer, PageCount(capacity) * pointer, 0))
         return;
     if (!Reallocate(mFreeBits, mCapacity > 0 ? FlexBitmapBytes(mCapacity) : 0, FlexBitmapBytes(int32_t(capacity)),
                     0xFF))
@@ -125,6 +129,20 @@ void flexarray::Grow(int32_t n)
             return;
     }
     mCapacity = int32_t(capacity);
+}
+
+bool flexarray::EnsurePage(int32_t id)
+{
+    uint8_t*& page = mPages[id >> kFlexPageShift];
+    if (page)
+        return true;
+    const size_t bytes = PageDataOffset() + (mFixed ? 0 : size_t(kFlexPageSlots) * sizeof(void*));
+    page = static_cast<uint8_t*>(AllocateMemory(int32_t(bytes)));
+    if (!page)
+        return false;
+    // New slots are zeroed, so a record added without data and then saved writes no stray bytes.
+    std::memset(page, 0, bytes);
+    return true;
 }
 
 int32_t flexarray::FindFreeId()
@@ -155,10 +173,10 @@ int32_t flexarray::AddRecord(const void* data, int32_t size, int32_t key2, int32
         id = mCapacity;
         Grow(mGrowthStep > 1 ? mGrowthStep : 1);
     }
-    if (id >= mCapacity)
+    if (id >= mCapacity || !EnsurePage(id))
         return 0; // no memory to grow
 
-    uint8_t* slot = mStorage + size_t(id) * size_t(mRecordSize);
+    uint8_t* slot = Slot(id);
     if (mFixed) {
         if (data)
             std::memcpy(slot, data, size_t(mRecordSize));
@@ -171,7 +189,7 @@ int32_t flexarray::AddRecord(const void* data, int32_t size, int32_t key2, int32
         const uint16_t length = uint16_t(size);
         std::memset(slot, 0, 4);
         std::memcpy(slot + 4, &length, 2);
-        mData[id] = block;
+        DataOf(id) = block;
     }
 
     for (int32_t order = 1; order < kFlexOrderCount; ++order) {
@@ -196,8 +214,8 @@ void flexarray::RemoveRecord(int32_t id)
     if (!IsUsed(id))
         return;
     if (!mFixed) {
-        FreeAndNull(mData[id]);
-        std::memset(mStorage + size_t(id) * size_t(mRecordSize), 0, size_t(mRecordSize));
+        FreeAndNull(DataOf(id));
+        std::memset(Slot(id), 0, size_t(mRecordSize));
     }
     for (int32_t order = 1; order < kFlexOrderCount; ++order) {
         if (mPresent[order])
@@ -213,7 +231,7 @@ int32_t flexarray::GetLength(int32_t id) const
     if (mFixed || IsFree(id))
         return 0;
     uint16_t length;
-    std::memcpy(&length, mStorage + size_t(id) * size_t(mRecordSize) + 4, 2);
+    std::memcpy(&length, Slot(id) + 4, 2);
     return length;
 }
 

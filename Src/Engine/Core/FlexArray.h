@@ -35,6 +35,11 @@ constexpr int32_t kFlexOrderKeyStep = 1000;
 constexpr int32_t kFlexMaxCapacity = 1 << 24;
 constexpr int64_t kFlexMaxStorageBytes = int64_t(1) << 30;
 
+// Slots are held in pages of this many, each made when one of its slots is first used, so the
+// memory of a collection follows the records it holds rather than its capacity.
+constexpr int32_t kFlexPageShift = 4;
+constexpr int32_t kFlexPageSlots = 1 << kFlexPageShift;
+
 // Bytes of the free bitmap of a capacity: a bit per id slot, id 0 included, and a spare byte when
 // the capacity is a multiple of 8, as the saved form has it.
 inline int64_t FlexBitmapBytes(int32_t capacity)
@@ -81,7 +86,7 @@ public:
     {
         if (IsFree(id))
             return nullptr;
-        return mFixed ? static_cast<void*>(mStorage + size_t(id) * size_t(mRecordSize)) : mData[id];
+        return mFixed ? static_cast<void*>(Slot(id)) : DataOf(id);
     }
     // Bytes of a variable record's data (0 for fixed collections and ids not in use).
     int32_t GetLength(int32_t id) const;
@@ -133,6 +138,18 @@ protected:
     // Frees everything without calling RemoveRecord and leaves capacity 0.
     void FreeStorage();
     bool CheckOrderLinks(int32_t order) const;
+    // The slot of an id whose page exists, and a variable record's data pointer beside it.
+    uint8_t* Slot(int32_t id) const
+    {
+        return mPages[id >> kFlexPageShift] + size_t(id & (kFlexPageSlots - 1)) * size_t(mRecordSize);
+    }
+    void*& DataOf(int32_t id) const
+    {
+        return reinterpret_cast<void**>(mPages[id >> kFlexPageShift] + PageDataOffset())[id & (kFlexPageSlots - 1)];
+    }
+    size_t PageDataOffset() const { return (size_t(kFlexPageSlots) * size_t(mRecordSize) + 7) & ~size_t(7); }
+    // Makes the page of an id below the capacity (zeroed); false without memory.
+    bool EnsurePage(int32_t id);
 
     int32_t mFixed = 1;
     int32_t mRecordSize = 0;
@@ -142,12 +159,11 @@ protected:
     int32_t mCount = 0;
     int32_t mKeyCounter = 0;
     int32_t mPresent[kFlexOrderCount] = {1, 0, 0, 0};
-    uint8_t* mStorage = nullptr;
+    uint8_t** mPages = nullptr; // one per kFlexPageSlots ids, null until a slot of it is used
     uint8_t* mFreeBits = nullptr;
     FlexIndexNode* mNodes[kFlexOrderCount] = {};
     int32_t mHeads[kFlexOrderCount] = {};
     int32_t mTails[kFlexOrderCount] = {};
     int32_t mCursorPositions[kFlexOrderCount] = {kFlexNoCursor, kFlexNoCursor, kFlexNoCursor, kFlexNoCursor};
     int32_t mCursorIds[kFlexOrderCount] = {};
-    void** mData = nullptr; // variable records: the live pointer of each slot
 };

@@ -4,7 +4,8 @@
 //   the free bitmap, (capacity + 8) / 8 bytes; then each record in use by ascending id (fixed: the
 //   slot; variable: the 6-byte slot, the uint16 length again and the data).
 // Loading trusts nothing: the layout must be the collection's, the sizes must fit, and every link
-// and the bitmap must agree with the count.
+// and the bitmap must agree with the count. What it allocates follows the bytes the stream holds:
+// the nodes and the bitmap as they arrive, a page of slots only for a record that is read.
 #include "Engine/Core/FlexArray.h"
 
 #include "Engine/Core/DebugLog.h"
@@ -84,7 +85,7 @@ int32_t flexarray::Save(int32_t slot, int32_t paddedRecordSize)
     for (int32_t id = 1; id < mCapacity; ++id) {
         if (IsFree(id))
             continue;
-        const uint8_t* stored = mStorage + size_t(id) * size_t(mRecordSize);
+        const uint8_t* stored = Slot(id);
         if (mFixed) {
             WriteStream(slot, stored, mRecordSize);
             for (int32_t pad = paddedRecordSize - mRecordSize; pad > 0; pad -= int32_t(sizeof kZeros))
@@ -95,7 +96,7 @@ int32_t flexarray::Save(int32_t slot, int32_t paddedRecordSize)
             std::memcpy(record + 4, stored + 4, 2);
             WriteStream(slot, record, kFlexVariableSlot);
             WriteStream(slot, record + 4, 2);
-            WriteStream(slot, mData[id], GetLength(id));
+            WriteStream(slot, DataOf(id), GetLength(id));
         }
     }
     return mCapacity;
@@ -230,7 +231,10 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
     for (int32_t id = 1; id < capacity; ++id) {
         if (IsFree(id))
             continue;
-        uint8_t* stored = mStorage + size_t(id) * size_t(recordSize);
+        // A page is made only for a record the stream goes on to hold.
+        if (!EnsurePage(id))
+            return fail("no memory for a record");
+        uint8_t* stored = Slot(id);
         if (readSize != recordSize) {
             std::memset(stored, 0, size_t(recordSize));
             if (!ReadExact(slot, stored, readSize, total))
@@ -246,10 +250,11 @@ int32_t flexarray::Load(int32_t slot, int32_t storedRecordSize)
             return fail("the stream ends in a record");
         std::memset(stored, 0, 4);
         std::memcpy(stored + 4, &length, 2);
-        mData[id] = AllocateMemory(length);
-        if (!mData[id])
+        void*& data = DataOf(id);
+        data = AllocateMemory(length);
+        if (!data)
             return fail("no memory for a record");
-        if (!ReadExact(slot, mData[id], length, total))
+        if (!ReadExact(slot, data, length, total))
             return fail("the stream ends in a record");
     }
     InvalidateCursors();

@@ -434,6 +434,9 @@ public:
     void AddPickCandidate(ModelInstance* object, float distance);
     // The nearest candidate (the later one among equal distances), null without any.
     ModelInstance* ChoosePickedObject() const;
+    // Drops an object that is being destroyed from the candidates and from under the pointer, so
+    // a press after it is gone finds nothing of it.
+    void ForgetPickedObject(const ModelInstance* object);
     static constexpr int32_t kMaxPickCandidates = 128;
     struct PickCandidate {
         ModelInstance* object;

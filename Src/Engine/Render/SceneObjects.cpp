@@ -215,6 +215,17 @@ ModelInstance* Scene::ChoosePickedObject() const
     return picked;
 }
 
+void Scene::ForgetPickedObject(const ModelInstance* object)
+{
+    if (objectUnderPointer == object)
+        objectUnderPointer = nullptr;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < pickCandidateCount; ++i)
+        if (pickCandidates[i].object != object)
+            pickCandidates[kept++] = pickCandidates[i];
+    pickCandidateCount = kept;
+}
+
 PtrList::Node* Scene::AddTickObject(ModelInstance* object)
 {
     return object ? tickObjects.Append(object) : nullptr;

@@ -87,6 +87,8 @@ public:
     void RecomputeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // The mean of the normals of the 3 × 3 cells around vertex (i, j), normalised.
     void ComputeVertexNormal(int32_t i, int32_t j);
+    // The same for every vertex of the rectangle (inclusive), each cell's normal found once.
+    void ComputeVertexNormals(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // How much the ground bends at vertex (i, j), from the angles between its normal and its
     // neighbours'; water at a shore gets 16,382. Stored with the bias and scale applied.
     void ComputeLodError(int32_t i, int32_t j);
@@ -104,8 +106,13 @@ public:
     // The water flow of the cell rectangle: shore waves run from open water toward the land around
     // it, river flow keeps its direction at length 125; then the chunks' strips are rebuilt.
     void ComputeFlow(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-    // Pulls the corners of neighbouring strips of the cell rectangle together.
-    void WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Pulls the corners of neighbouring strips of the cell rectangle together. Result: the welds
+    // made and the strips whose neighbourhood was searched for a pair.
+    struct StripWelding {
+        int32_t welds = 0;
+        int32_t searches = 0;
+    };
+    StripWelding WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     int32_t IsCreated() const { return mCreated; }
 
     // A new terrain from the height-map picture name + ".tga" (grey: level × 32, or 16-bit in
@@ -253,6 +260,8 @@ public:
     void SetTreeType(int32_t x, int32_t y, uint8_t treeType);
     int32_t GetTreeState(int32_t x, int32_t y);
     void SetTreeState(int32_t x, int32_t y, int32_t state);
+    // The cell's count and state as one byte (count << 4 | state) and its type, in one look-up.
+    void GetTreeBytes(int32_t x, int32_t y, uint8_t& countAndState, uint8_t& treeType);
     // Requantises every tree of the chunks that overlap the cell rectangle.
     void RefreshTreeHeights(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 

@@ -81,11 +81,9 @@ void Ground::Build(uint8_t flag)
     for (int32_t i = 0; i < 2 * largest; ++i)
         mCellCoords[i] = float(i * MapUnits::kCellSize);
 
-    for (int32_t i = 0; i < mSizeX; ++i) {
-        RunLoadingPump();
-        for (int32_t j = 0; j < mSizeY; ++j)
-            ComputeVertexNormal(i, j);
-    }
+    RunLoadingPump();
+    ComputeVertexNormals(0, 0, mSizeX - 1, mSizeY - 1);
+    RunLoadingPump();
     for (int32_t i = 0; i < mSizeX; ++i)
         for (int32_t j = 0; j < mSizeY; ++j)
             ComputeLodError(i, j);
@@ -113,9 +111,7 @@ void Ground::RecomputeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     y0 = y0 - 1 > 0 ? y0 - 1 : 0;
     x1 = x1 + 1 < mSizeX ? x1 + 1 : mSizeX;
     y1 = y1 + 1 < mSizeY ? y1 + 1 : mSizeY;
-    for (int32_t j = y0; j <= y1; ++j)
-        for (int32_t i = x0; i <= x1; ++i)
-            ComputeVertexNormal(i, j);
+    ComputeVertexNormals(x0, y0, x1, y1);
     for (int32_t j = y0; j <= y1; ++j)
         for (int32_t i = x0; i <= x1; ++i)
             ComputeLodError(i, j);

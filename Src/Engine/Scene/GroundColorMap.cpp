@@ -227,9 +227,15 @@ uint32_t* Ground::LockColorMap(float fx0, float fy0, float fx1, float fy1, int32
     uint32_t* out = buffer;
     for (int32_t y = y0; y < y1; ++y) {
         const int32_t tileRow = y / mColorMapTileHeight, inY = y % mColorMapTileHeight;
-        for (int32_t x = x0; x < x1; ++x)
-            *out++ = tiles[tileRow * kTilesPerSide + x / mColorMapTileWidth]
-                          [x % mColorMapTileWidth + inY * mColorMapTileWidth];
+        // Row by row, each tile's part of the row in one copy.
+        for (int32_t x = x0; x < x1;) {
+            const int32_t inX = x % mColorMapTileWidth;
+            const int32_t run = std::min(mColorMapTileWidth - inX, x1 - x);
+            std::memcpy(out, tiles[tileRow * kTilesPerSide + x / mColorMapTileWidth] + inX + inY * mColorMapTileWidth,
+                        size_t(run) * 4);
+            out += run;
+            x += run;
+        }
     }
     mColorMapLocked = 1;
     mColorMapLockBuffer = buffer;
@@ -264,13 +270,16 @@ void Ground::CommitColorMapRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const int32_t rowEnd = std::min(lockY1, y1 + lockY0), columnEnd = std::min(lockX1, x1 + lockX0);
     for (int32_t row = y0 + lockY0; row < rowEnd; ++row) {
         const int32_t tileRow = row / mColorMapTileHeight, inY = row % mColorMapTileHeight;
-        for (int32_t column = x0 + lockX0; column < columnEnd; ++column) {
+        const uint32_t* from = mColorMapLockBuffer + int64_t(row - lockY0) * lockWidth;
+        for (int32_t column = x0 + lockX0; column < columnEnd;) {
+            const int32_t inX = column % mColorMapTileWidth;
+            const int32_t run = std::min(mColorMapTileWidth - inX, columnEnd - column);
             const int32_t tile = tileRow * kTilesPerSide + column / mColorMapTileWidth;
-            if (!tiles[tile])
-                continue;
-            tiles[tile][column % mColorMapTileWidth + inY * mColorMapTileWidth] =
-                mColorMapLockBuffer[(column - lockX0) + int64_t(row - lockY0) * lockWidth];
-            written[tile] = true;
+            if (tiles[tile]) {
+                std::memcpy(tiles[tile] + inX + inY * mColorMapTileWidth, from + (column - lockX0), size_t(run) * 4);
+                written[tile] = true;
+            }
+            column += run;
         }
     }
     for (int32_t tile = 0; tile < kTileCount; ++tile)

@@ -3,6 +3,7 @@
 #include "Engine/Scene/Ground.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,25 @@ float CrossLength(const float* a, const float* b)
     float y = a[2] * b[0] - a[0] * b[2];
     float z = a[0] * b[1] - a[1] * b[0];
     return std::sqrt(x * x + y * y + z * z);
+}
+
+// The mean of `count` summed normals, normalised, into `out`.
+void StoreMeanNormal(float* out, const float sum[3], int32_t count)
+{
+    if (count == 0) {
+        out[0] = out[1] = out[2] = 0.0f;
+        return;
+    }
+    float x = sum[0] / float(count), y = sum[1] / float(count), z = sum[2] / float(count);
+    const float length = std::sqrt(x * x + y * y + z * z);
+    if (length > 0.0f) {
+        x /= length;
+        y /= length;
+        z /= length;
+    }
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
 }
 
 } // namespace
@@ -58,21 +78,46 @@ void Ground::ComputeVertexNormal(int32_t i, int32_t j)
             ++count;
         }
     }
-    float* out = &normals[3 * (i + j * mRowStride)];
-    if (count == 0) {
-        out[0] = out[1] = out[2] = 0.0f;
+    StoreMeanNormal(&normals[3 * (i + j * mRowStride)], sum, count);
+}
+
+void Ground::ComputeVertexNormals(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    float* normals = mNormals[0];
+    x0 = x0 > 0 ? x0 : 0;
+    y0 = y0 > 0 ? y0 : 0;
+    x1 = x1 < mSizeX ? x1 : mSizeX;
+    y1 = y1 < mSizeY ? y1 : mSizeY;
+    if (!normals || x0 > x1 || y0 > y1 || mSizeX < 1 || mSizeY < 1)
         return;
+    // The grid points whose normals the rectangle's vertices average, clamped as for one vertex.
+    const int32_t q0 = x0 - 1 > 0 ? x0 - 1 : 0, q1 = x1 + 1 < mSizeX - 1 ? x1 + 1 : mSizeX - 1;
+    const int32_t r0 = y0 - 1 > 0 ? y0 - 1 : 0, r1 = y1 + 1 < mSizeY - 1 ? y1 + 1 : mSizeY - 1;
+    const int32_t width = q1 - q0 + 1;
+    std::vector<float> points(size_t(width) * size_t(r1 - r0 + 1) * 3);
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t q = q0; q <= q1; ++q)
+            GetNormalAt(float(q * MapUnits::kCellSize), float(r * MapUnits::kCellSize),
+                        &points[(size_t(r - r0) * size_t(width) + size_t(q - q0)) * 3]);
+    // Summed in the order of ComputeVertexNormal, so each normal comes out bit for bit the same.
+    for (int32_t j = y0; j <= y1; ++j) {
+        const int32_t ra = j - 1 > 0 ? j - 1 : 0, rb = j + 1 < mSizeY - 1 ? j + 1 : mSizeY - 1;
+        for (int32_t i = x0; i <= x1; ++i) {
+            const int32_t qa = i - 1 > 0 ? i - 1 : 0, qb = i + 1 < mSizeX - 1 ? i + 1 : mSizeX - 1;
+            float sum[3] = {0.0f, 0.0f, 0.0f};
+            int32_t count = 0;
+            for (int32_t q = qa; q <= qb; ++q) {
+                for (int32_t r = ra; r <= rb; ++r) {
+                    const float* n = &points[(size_t(r - r0) * size_t(width) + size_t(q - q0)) * 3];
+                    sum[0] += n[0];
+                    sum[1] += n[1];
+                    sum[2] += n[2];
+                    ++count;
+                }
+            }
+            StoreMeanNormal(&normals[3 * (i + j * mRowStride)], sum, count);
+        }
     }
-    float x = sum[0] / float(count), y = sum[1] / float(count), z = sum[2] / float(count);
-    float length = std::sqrt(x * x + y * y + z * z);
-    if (length > 0.0f) {
-        x /= length;
-        y /= length;
-        z /= length;
-    }
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
 }
 
 void Ground::ComputeLodError(int32_t i, int32_t j)

@@ -76,17 +76,6 @@ int32_t WriteArray(int32_t slot, const void* array, int64_t bytes)
     return WriteStream(slot, array, int32_t(bytes)) == int32_t(bytes) ? int32_t(bytes) : -1;
 }
 
-// Bytes a memory stream still holds; -1 when the stream cannot tell (every read is checked then).
-int64_t StreamBytesLeft(int32_t slot)
-{
-    if (slot < 0 || slot >= kFileSlotCount)
-        return -1;
-    const FileSlot& s = gFileSlots[slot];
-    if (!s.open || s.mode != kStreamReadMemory)
-        return -1;
-    return int64_t(s.dataLength) - s.position;
-}
-
 // A tag that must have its value; it counts as one step of the loading bar.
 bool ReadTag(StreamReadCounter& in, int32_t expected)
 {
@@ -201,7 +190,7 @@ int32_t Ground::LoadBlock(int32_t slot, const char* colorMapName)
     const bool perCell = heightFormat == kHeightsPerCell;
     const int64_t count = perCell ? int64_t(sizeX) * sizeY : int64_t(sizeX + 1) * (sizeY + 1);
     // Nothing is made for a size whose arrays the stream no longer holds.
-    const int64_t left = StreamBytesLeft(slot);
+    const int64_t left = GetStreamBytesLeft(slot);
     if (left >= 0 && left < count * kSmallestBytesPerEntry + kTagsAfterFormats * 4)
         return RefuseBlock("the stream is shorter than the grid's arrays");
 

@@ -4,7 +4,9 @@
 
 #include "Engine/Scene/ShorelineObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -18,12 +20,26 @@ constexpr int32_t kWeldRestarts = 32000;
 
 } // namespace
 
-void Ground::WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+Ground::StripWelding Ground::WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
+    StripWelding done;
     if (!mShorelineElements)
-        return;
+        return done;
     const int32_t firstRow = y0 > 0 ? y0 : 0, endRow = y1 < mSizeY ? y1 : mSizeY;
     const int32_t firstColumn = x0 > 0 ? x0 : 0, endColumn = x1 < mSizeX ? x1 : mSizeX;
+    if (firstRow >= endRow || firstColumn >= endColumn)
+        return done;
+    // A strip's search reads only the corners of its 3 × 3 window, and what it changes when it
+    // finds no pair it would change the same way again. A strip that found none is searched
+    // again only once a weld moved a corner in its window: each step back after a weld then
+    // costs the few strips around it, not every strip up to the weld once more.
+    const int32_t columns = endColumn - firstColumn;
+    std::vector<uint8_t> settled(size_t(columns) * size_t(endRow - firstRow), 0);
+    auto unsettleAround = [&](int32_t column, int32_t row) {
+        for (int32_t r = std::max(row - 1, firstRow); r <= std::min(row + 1, endRow - 1); ++r)
+            for (int32_t c = std::max(column - 1, firstColumn); c <= std::min(column + 1, endColumn - 1); ++c)
+                settled[size_t(r - firstRow) * size_t(columns) + size_t(c - firstColumn)] = 0;
+    };
     int32_t budget = kWeldRestarts;
     int32_t i = firstRow, h = firstColumn;
     while (i < endRow) {
@@ -33,11 +49,13 @@ void Ground::WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
             continue;
         }
         ShoreStrip* s = mShorelineElements[h + i * mRowStride];
+        uint8_t& searchedInVain = settled[size_t(i - firstRow) * size_t(columns) + size_t(h - firstColumn)];
         bool welded = false;
-        if (s) {
+        if (s && !searchedInVain) {
+            ++done.searches;
             float best = 71.3f;
             ShoreStrip* bestStrip = nullptr;
-            int32_t bestOwn = 0, bestOther = 0;
+            int32_t bestOwn = 0, bestOther = 0, bestColumn = 0, bestRow = 0;
             const int32_t r0 = i - 1 > 0 ? i - 1 : 0, r1 = i + 1 < mSizeY ? i + 1 : mSizeY;
             const int32_t c0 = h - 1 > 0 ? h - 1 : 0, c1 = h + 1 < mSizeX ? h + 1 : mSizeX;
             for (int32_t r = r0; r <= r1; ++r) {
@@ -59,6 +77,8 @@ void Ground::WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
                                 bestStrip = t;
                                 bestOwn = a;
                                 bestOther = b;
+                                bestColumn = c;
+                                bestRow = r;
                                 s->cornerAlphas[a] = t->cornerAlphas[b] =
                                     uint8_t((int32_t(s->stripAlpha) + int32_t(t->stripAlpha)) >> 1);
                             } else if (d < 0.01f) {
@@ -76,6 +96,11 @@ void Ground::WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
                 p[2] = q[2] = mz;
                 p[1] = q[1] = GetHeightAt(mx, mz) + 5.0f;
                 welded = true;
+                ++done.welds;
+                unsettleAround(h, i);
+                unsettleAround(bestColumn, bestRow);
+            } else {
+                searchedInVain = 1;
             }
         }
         if (welded && budget > 0) {
@@ -87,4 +112,5 @@ void Ground::WeldStrips(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
         }
         ++h;
     }
+    return done;
 }

@@ -86,6 +86,13 @@ int32_t Ground::GetTreeState(int32_t x, int32_t y)
     return cell ? TreeCellRecord::State(cell) : 0;
 }
 
+void Ground::GetTreeBytes(int32_t x, int32_t y, uint8_t& countAndState, uint8_t& treeType)
+{
+    const uint8_t* cell = TreeCell(x, y);
+    countAndState = cell ? uint8_t(TreeCellRecord::Count(cell) << 4 | TreeCellRecord::State(cell)) : 0;
+    treeType = cell ? cell[1] : 0;
+}
+
 void Ground::SetTreeState(int32_t x, int32_t y, int32_t state)
 {
     if (uint8_t* cell = TreeCell(x, y))

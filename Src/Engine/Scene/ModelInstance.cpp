@@ -216,8 +216,7 @@ void ModelInstance::Release()
     ReleaseLights();
     DestroyOwnedList<WorldSound>(mSounds, [](WorldSound* sound) { sound->Release(); });
     if (Scene* scene = GetWorldScene())
-        if (scene->objectUnderPointer == this)
-            scene->objectUnderPointer = nullptr;
+        scene->ForgetPickedObject(this);
     if (mGround && mChunkNode) {
         UnlinkFromChunk();
         mGround = nullptr;

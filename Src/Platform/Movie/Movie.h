@@ -14,6 +14,9 @@
 
 // The widest and highest movie accepted, in pixels.
 constexpr int32_t kMovieMaxSide = 4096;
+// The largest block the decoding library may take at once: two frames of the largest size. A
+// damaged header that claims more (a chunk of gigabytes) fails to open instead of reserving it.
+constexpr int64_t kMovieLargestBlock = int64_t(kMovieMaxSide) * kMovieMaxSide * 4 * 2;
 
 // Opens a movie file (a program file name, resolved case-insensitively) and decodes its first
 // frame. With an audio driver (AudioOpenDigitalDriver) its first sound track plays through the

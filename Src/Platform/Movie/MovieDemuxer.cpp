@@ -1,6 +1,7 @@
 // The demuxer of the movie layer: the container read through our own input over a file descriptor or
 // a memory copy, with its kind found from the content (no file name is handed to the probe) and held
 // to the containers and codecs a movie of the game may use.
+#include "Platform/Movie/Movie.h"
 #include "Platform/Movie/MovieSource.h"
 
 #include "Platform/Os/Os.h"
@@ -116,6 +117,12 @@ MovieDemuxer::~MovieDemuxer()
 
 bool MovieDemuxer::Open(const MovieSource& source, std::string& reason)
 {
+    // The library's own bound on one block; set before anything of it allocates.
+    static const bool bounded = [] {
+        av_max_alloc(size_t(kMovieLargestBlock));
+        return true;
+    }();
+    (void)bounded;
     mReader = std::make_unique<Reader>();
     if (source.bytes) {
         mReader->bytes = source.bytes;

@@ -4,11 +4,6 @@
 
 #include "Platform/Movie/Movie.h"
 
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <climits>
 
 namespace {
@@ -20,7 +15,6 @@ constexpr int64_t kMaxFrames = 2 * 1000 * 1000;
 
 MovieVideo::~MovieVideo()
 {
-    sws_freeContext(mScaler);
     av_frame_free(&mFrame);
     av_packet_free(&mPacket);
     avcodec_free_context(&mDecoder);
@@ -129,20 +123,12 @@ int32_t MovieVideo::Decode(std::vector<uint32_t>& pixels, int32_t& number, std::
         reason = "a frame of another size";
         return -1;
     }
-    mScaler = sws_getCachedContext(mScaler, width, height, AVPixelFormat(mFrame->format), width, height,
-                                   AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!mScaler) {
+    pixels.resize(size_t(width) * size_t(height));
+    if (!mConverter.Convert(mFrame, pixels.data())) {
         av_frame_unref(mFrame);
         reason = "a pixel format that cannot be converted";
         return -1;
     }
-    pixels.resize(size_t(width) * size_t(height));
-    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(mScaler, mFrame->data, mFrame->linesize, 0, height, planes, strides);
-    // Formats without alpha leave the fourth byte as it was: every pixel is opaque.
-    for (uint32_t& pixel : pixels)
-        pixel |= 0xFF000000u;
     // The first frame is frame 1 whatever its time stamp; the others count from it.
     if (!mNumbered) {
         mNumberShift = NumberOf(mFrame) - 1;

@@ -2,9 +2,8 @@
 // The picture side of one movie: its demuxer, video decoder and conversion into 32-bit pixels.
 // Used by the movie's worker thread (and by the open, before the worker starts).
 
+#include "Platform/Movie/MovieFrameConverter.h"
 #include "Platform/Movie/MovieSource.h"
-
-struct SwsContext;
 
 class MovieVideo {
 public:
@@ -33,7 +32,7 @@ private:
     MovieDemuxer mDemuxer;
     int32_t mStream = -1;
     AVCodecContext* mDecoder = nullptr;
-    SwsContext* mScaler = nullptr;
+    MovieFrameConverter mConverter;
     AVPacket* mPacket = nullptr;
     AVFrame* mFrame = nullptr;
     AVRational mTimeBase = {1, 1};

@@ -74,6 +74,11 @@ bool OsSeekFile(int32_t descriptor, int64_t offset)
     return descriptor >= 0 && offset >= 0 && lseek(descriptor, off_t(offset), SEEK_SET) == off_t(offset);
 }
 
+int64_t OsFilePosition(int32_t descriptor)
+{
+    return descriptor >= 0 ? int64_t(lseek(descriptor, 0, SEEK_CUR)) : -1;
+}
+
 void OsCloseFile(int32_t descriptor)
 {
     if (descriptor >= 0)

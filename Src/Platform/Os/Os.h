@@ -57,6 +57,9 @@ int64_t OsFileLength(int32_t descriptor);
 // Moves the read position to `offset` bytes from the start of the file: true when it moved.
 bool OsSeekFile(int32_t descriptor, int64_t offset);
 
+// The read position, in bytes from the start of the file, or -1.
+int64_t OsFilePosition(int32_t descriptor);
+
 // Closes a descriptor of OsOpenFileRead.
 void OsCloseFile(int32_t descriptor);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -202,6 +204,29 @@ TEST_F(FileStreamTest, WindowedReadsCrossTheWindowAndZeroFillPastTheEnd)
     EXPECT_EQ(std::string(tail.data() + 150000, 250000), std::string(250000, '\0'));
     EXPECT_EQ(ReadStream(slot, four, 4), 0);
     CloseStream(slot);
+}
+
+TEST_F(FileStreamTest, EveryReadingModeTellsTheBytesLeftAfterItsPosition)
+{
+    constexpr int32_t kLength = 450000; // the window slides twice
+    folder.Write("left.bin", Pattern(kLength));
+    for (int32_t mode : {kStreamReadDisk, kStreamReadMemory, kStreamReadWindow}) {
+        const int32_t slot = OpenStream("left.bin", mode, 0, 1);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(GetStreamBytesLeft(slot), kLength) << mode;
+        std::vector<char> part(kLength + 100);
+        int64_t at = 0;
+        for (int32_t step : {1, 199998, 2, 3, 249995, 1, 100}) {
+            ReadStream(slot, part.data(), step);
+            at = std::min<int64_t>(at + step, kLength);
+            EXPECT_EQ(GetStreamBytesLeft(slot), kLength - at) << "mode " << mode << " at " << at;
+        }
+        CloseStream(slot);
+        EXPECT_EQ(GetStreamBytesLeft(slot), -1) << "closed";
+    }
+    const int32_t written = OpenStream("out.bin", kStreamWriteMemory, 16, 1);
+    EXPECT_EQ(GetStreamBytesLeft(written), -1) << "a stream that is written";
+    CloseStream(written);
 }
 
 TEST_F(FileStreamTest, WindowedModeOnAFileBelowTheWindowSizeIsWholeFileMode)

@@ -2,18 +2,12 @@
 #include "Engine/Core/FlexArray.h"
 #include "Engine/Core/Memory.h"
 
+#include "Support/AllocationWatch.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's allocation hooks (its runtime exports them; g++ ships no header for them).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
-
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -453,25 +447,10 @@ TEST_F(FlexArrayStreamTest, DamagedSavedFormsAreRefusedAndLeaveAnEmptyCollection
     EXPECT_EQ(SaveForm(*loaded), form);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The largest single heap block asked for while the watch is on (every allocation of the process).
-std::atomic<bool> gWatchingAllocations{false};
-std::atomic<size_t> gLargestAllocation{0};
-
-void WatchAllocation(const volatile void*, size_t size)
-{
-    if (gWatchingAllocations && size > gLargestAllocation)
-        gLargestAllocation = size;
-}
-
-void IgnoreFree(const volatile void*) {}
-#endif
-
 TEST_F(FlexArrayStreamTest, ACapacityTheStreamCannotBackIsRefusedWithoutAllocatingForIt)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(WatchAllocation, IgnoreFree);
-    ASSERT_NE(installed, 0);
+    if (!AllocationWatch::Available())
+        GTEST_SKIP() << "needs the allocator hooks of AddressSanitizer";
     Collection c(MakeNumbers(4, 2));
     Add(*c, 10, 5);
     const std::string form = SaveForm(*c);
@@ -481,15 +460,63 @@ TEST_F(FlexArrayStreamTest, ACapacityTheStreamCannotBackIsRefusedWithoutAllocati
     std::memcpy(damaged.data() + 16, &capacity, 4);
 
     Collection loaded(MakeNumbers(4, 2));
-    gLargestAllocation = 0;
-    gWatchingAllocations = true;
-    const int32_t result = LoadForm(*loaded, damaged);
-    gWatchingAllocations = false;
-    EXPECT_EQ(result, -1);
-    EXPECT_LT(gLargestAllocation.load(), size_t(1) << 20) << "megabytes allocated for a form of a few bytes";
-#else
-    GTEST_SKIP() << "needs the allocator hooks of AddressSanitizer";
-#endif
+    size_t largest = 0;
+    {
+        AllocationWatch watch;
+        EXPECT_EQ(LoadForm(*loaded, damaged), -1);
+        largest = watch.Largest();
+    }
+    EXPECT_LT(largest, size_t(1) << 20) << "megabytes allocated for a form of a few bytes";
+}
+
+// A whole saved form whose capacity is far above its records (all removed, or one left at the
+// top id) loads and saves back, with memory for its records rather than for its capacity.
+TEST_F(FlexArrayStreamTest, AVastCapacityWithFewRecordsLoadsWithoutMemoryForTheEmptySlots)
+{
+    if (!AllocationWatch::Available())
+        GTEST_SKIP() << "needs the allocator hooks of AddressSanitizer";
+    constexpr int32_t kRecordBytes = 4096, kCapacity = 1 << 14; // 64 MB of slots, a 2 KB bitmap
+    const std::vector<uint8_t> record(kRecordBytes, 0x5A);
+    const struct {
+        const char* what;
+        int32_t fixed;
+        std::vector<int32_t> kept; // ids left in use
+    } cases[] = {
+        {"fixed, empty", 1, {}},
+        {"fixed, the top id", 1, {kCapacity - 1}},
+        {"fixed, spread ids", 1, {1, 5000, 12000, kCapacity - 1}},
+        {"variable, the top id", 0, {kCapacity - 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The form as a collection that once held every id writes it, with the ids removed.
+        flexarray source(c.fixed, kRecordBytes, kCapacity, 1, 0, 0, 0);
+        for (int32_t id = 1; id < kCapacity; ++id)
+            ASSERT_EQ(source.AddRecord(record.data(), 8, 0, 0), id);
+        for (int32_t id = 1; id < kCapacity; ++id)
+            if (std::find(c.kept.begin(), c.kept.end(), id) == c.kept.end())
+                source.RemoveRecord(id);
+        const std::string form = SaveForm(source);
+
+        flexarray loaded(c.fixed, kRecordBytes, 4, 2, 0, 0, 0);
+        size_t total = 0;
+        {
+            AllocationWatch watch;
+            ASSERT_EQ(LoadForm(loaded, form), int32_t(form.size()));
+            total = watch.Total();
+        }
+        // Reading the file and a page per record, far below the capacity's slots.
+        EXPECT_LT(total, size_t(2) << 20) << "memory for the empty slots of the capacity";
+        EXPECT_EQ(loaded.Capacity(), kCapacity);
+        EXPECT_EQ(loaded.Count(), int32_t(c.kept.size()));
+        for (int32_t id : c.kept)
+            EXPECT_EQ(std::memcmp(loaded.GetById(id), record.data(), 8), 0) << id;
+        EXPECT_EQ(SaveForm(loaded), form);
+        // New records take the lowest free ids, and the top one is still there to remove.
+        EXPECT_EQ(loaded.AddRecord(record.data(), 8, 0, 0), c.kept.empty() || c.kept.front() != 1 ? 1 : 2);
+        loaded.RemoveRecord(kCapacity - 1);
+        EXPECT_EQ(loaded.GetById(kCapacity - 1), nullptr);
+    }
 }
 
 TEST_F(FlexArrayStreamTest, EveryTruncatedSavedFormIsRefused)

@@ -6,6 +6,7 @@
 #include "Engine/Scene/TreeChunk.h"
 #include "Engine/Shell/World.h"
 
+#include "Support/AllocationWatch.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,30 @@ TEST_F(GroundSaveBlockTest, DamagedBlocksAreRefusedAndLeaveNoTerrain)
         EXPECT_EQ(loaded.IsCreated(), 0) << c.what;
         EXPECT_EQ(loaded.GetHeightField()[0], nullptr) << c.what;
     }
+}
+
+// A saved game large enough to be read through the sliding window: a 1,024-cell head whose
+// arrays the rest of the file cannot hold is refused before anything is made for the grid.
+TEST_F(GroundSaveBlockTest, AHeadLargerThanWhatTheWindowedStreamHoldsMakesNoGrid)
+{
+    if (!AllocationWatch::Available())
+        GTEST_SKIP() << "needs the allocator hooks of AddressSanitizer";
+    BlockBytes head;
+    head.Int(11001).Int(3002).Int(1024).Int(1024).Int(11002).Int(11004).Repeat(kStreamWindowSize + 100000, 0);
+    folder.Write("large.bin", head.bytes);
+    const int32_t slot = OpenStream("large.bin", kStreamReadWindow, 0, 0);
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(gFileSlots[slot].mode, kStreamReadWindow);
+    Ground loaded;
+    size_t largest = 0;
+    {
+        AllocationWatch watch;
+        EXPECT_EQ(loaded.LoadBlock(slot, nullptr), -1);
+        largest = watch.Largest();
+    }
+    CloseStream(slot);
+    EXPECT_EQ(loaded.IsCreated(), 0);
+    EXPECT_LT(largest, size_t(1) << 20) << "the grid's arrays were made for a head the file cannot back";
 }
 
 TEST_F(GroundSaveBlockTest, HeightsThatAreNoNumbersAreRefused)

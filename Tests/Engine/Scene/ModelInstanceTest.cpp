@@ -296,12 +296,15 @@ TEST_F(ModelInstanceTest, ReleaseLeavesEveryListAndDestroysChildrenThroughTheirO
     camera.SetFollowObject(object);
     world.SetCurrentCamera(&camera);
     scene.objectUnderPointer = object;
+    scene.AddPickCandidate(object, 10.0f);
+    scene.AddPickCandidate(child, 5.0f);
     scene.fullRedraw = 0;
 
     DestroyObject(object);
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(camera.GetFollowObject(), nullptr);
     EXPECT_EQ(scene.objectUnderPointer, nullptr);
+    EXPECT_EQ(scene.pickCandidateCount, 0) << "neither it nor its child stays a pick candidate";
     EXPECT_EQ(scene.fullRedraw, 1);
     EXPECT_TRUE(Chunk(1, 1)->IsEmpty());
     EXPECT_TRUE(ground.GetLabelList()->IsEmpty());

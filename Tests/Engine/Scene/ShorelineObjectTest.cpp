@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -223,6 +224,66 @@ TEST_F(ShorelineTest, EmittingWritesSixVerticesPerStripFromTheAnimatedAtlas)
     int32_t shore = 0;
     Shore().EmitShore(out, 12, shore, 0xFFFFFFFFu, 0);
     EXPECT_EQ(shore, 0);
+}
+
+// A field of strips too far apart to weld, and at the end of its last row a knot of two strips
+// whose corners take many welds to meet. Each weld steps the scan back; the strips passed since,
+// whose windows no weld touched, are not searched again, and no strip is left with a pair.
+TEST(ShorelineWeldTest, StepsBackAfterAWeldSearchOnlyTheStripsAroundIt)
+{
+    World world;
+    Ground ground;
+    ground.Create(65, 65, nullptr);
+    constexpr int32_t kSide = 60, kStride = 66;
+    ShoreStrip** table = ground.GetShorelineElements();
+    ASSERT_NE(table, nullptr);
+    std::vector<ShoreStrip> strips(kSide * kSide);
+    const float knotX = 58 * 92.0f, knotZ = 59 * 92.0f;
+    const float spread[4][2] = {{-17, 9}, {13, -15}, {6, 19}, {-11, -12}};
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i) {
+            const bool knot = j == 59 && i >= 58;
+            if (!knot && j >= 58 && i >= 57)
+                continue; // the knot's neighbours hold no strip
+            ShoreStrip& strip = strips[size_t(j * kSide + i)];
+            strip = {};
+            strip.stripAlpha = 255;
+            for (int32_t k = 0; k < 4; ++k) {
+                // A far strip's corners lie 1 unit about its cell's centre.
+                strip.corners[k][0] = knot ? knotX + spread[k][0] + float(i - 57) * 3.0f
+                                           : float(i * 92 + 46 + (k & 1 ? 1 : -1));
+                strip.corners[k][2] = knot ? knotZ + spread[(k + i + j) & 3][1]
+                                           : float(j * 92 + 46 + (k & 2 ? 1 : -1));
+            }
+            table[i + j * kStride] = &strip;
+        }
+
+    const Ground::StripWelding done = ground.WeldStrips(0, 0, kSide, kSide);
+    ASSERT_GT(done.welds, 20) << "the knot should take many welds";
+    // Every strip is searched once, then at most the 3 × 3 windows around the two moved strips
+    // after each weld (and the welding searches themselves).
+    EXPECT_LE(done.searches, kSide * kSide + 19 * done.welds);
+
+    auto weight = [](int32_t a, int32_t b) { return a + b == 3 ? 0.85f : 2.0f; };
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i)
+            for (int32_t r = std::max(j - 1, 0); r <= std::min(j + 1, kSide - 1); ++r)
+                for (int32_t c = std::max(i - 1, 0); c <= std::min(i + 1, kSide - 1); ++c) {
+                    const ShoreStrip* s = table[i + j * kStride];
+                    const ShoreStrip* t = table[c + r * kStride];
+                    if ((r == j && c == i) || !s || !t)
+                        continue;
+                    for (int32_t a = 0; a < 4; ++a)
+                        for (int32_t b = 0; b < 4; ++b) {
+                            const float d = std::hypot(s->corners[a][0] - t->corners[b][0],
+                                                       s->corners[a][2] - t->corners[b][2]) * weight(a, b);
+                            EXPECT_FALSE(d >= 0.01f && d < 71.3f)
+                                << "strips " << i << "," << j << " and " << c << "," << r << " keep a pair";
+                        }
+                }
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i)
+            table[i + j * kStride] = nullptr;
 }
 
 // A sea around an island of radius 6 in the middle of the map.
