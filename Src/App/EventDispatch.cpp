@@ -6,14 +6,14 @@ int32_t RunEventDispatch(UIEvent& event, const DispatchHandler* handlers, int32_
     UIEvent kept = event;
     for (int32_t i = 0; i < count;) {
         const int32_t result = handlers[i](event, context);
-        if ((quitFlag && *quitFlag) || result == 0)
-            return 0;
-        if (result == 1 && !(event == kept)) {
+        if ((quitFlag && *quitFlag) || result == kEventConsumed)
+            return kEventConsumed;
+        if (result == kEventPassOn && !(event == kept)) {
             kept = event;
             i = 0;
             continue;
         }
         ++i;
     }
-    return 1;
+    return kEventPassOn;
 }

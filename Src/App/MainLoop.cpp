@@ -34,15 +34,15 @@ int32_t ApplicationStage(UIEvent& event, void* context)
 int32_t WindowManagerStage(UIEvent& event, void*)
 {
     if (!gptWindowManager)
-        return 1;
+        return kEventPassOn;
     if (gptGameSession && !gptGameSession->IsLocalInputAllowed())
-        return 1;
+        return kEventPassOn;
     return gptWindowManager->SendEvent(event);
 }
 
 int32_t GameWorldStage(UIEvent& event, void*)
 {
-    return gptGameSession ? gptGameSession->HandleEvent(event) : 1;
+    return gptGameSession ? gptGameSession->HandleEvent(event) : kEventPassOn;
 }
 
 constexpr DispatchHandler kDispatchStages[] = {ApplicationStage, WindowManagerStage, GameWorldStage};
@@ -77,7 +77,7 @@ int32_t Application::HandleEvent(UIEvent& event)
         const bool isKey = event.code == kEventKeyDown || event.code == kEventKeyUp;
         if (!isKey || gptWindowManager->IsKeyboardFree()) {
             const int32_t preview = gptWindowManager->PreviewEvent(event);
-            if (preview != 1)
+            if (preview != kEventPassOn)
                 return preview;
         }
     }
@@ -91,26 +91,26 @@ int32_t Application::HandleEvent(UIEvent& event)
             if (gbOverlayRendererStats2)
                 gptWindowManager->ShowInfoText(GetRendererStatisticsText(1));
         }
-        return 1;
+        return kEventPassOn;
     case kEventMenuCommand:
         if (gptDevMenu)
             gptDevMenu->Command(event.value);
-        return 0;
+        return kEventConsumed;
     case kEventKeyDown:
     case kEventKeyUp:
         if (!gptWindowManager || gptWindowManager->IsKeyboardFree())
             return Hotkeys::Dispatch(event);
-        return 1;
+        return kEventPassOn;
     case kEventSwitchScreen:
         SetScreen(event.value, 1);
-        return 0;
+        return kEventConsumed;
     case kEventQuit:
         quit = 1;
         if (event.value == kQuitFromWindowSystem)
             quitFromWindowSystem = 1;
-        return 1;
+        return kEventPassOn;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 

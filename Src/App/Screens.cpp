@@ -12,6 +12,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
@@ -203,7 +204,7 @@ void Application::RefreshMapOverview()
 {
     // The game window's map overview (control 2056) rebuilds its picture.
     if (gptWindowManager)
-        gptWindowManager->PostEvent(186, 2056, 0, 0, 0);
+        gptWindowManager->PostEvent(kOverviewRedraw, 2056, 0, 0, 0);
 }
 
 void Application::EnterModal()

@@ -72,7 +72,13 @@ enum CompanyStatistic : int32_t {
     kStatAssets = 48,
     kStatNetWorth = 49,
     kStatRevenuePerTrain = 50,
-    kStatLastDerived = 56,
+    kStatRevenuePerUnit = 51,
+    kStatRevenuePerUnitDistance = 52,
+    kStatSpecialRevenuePerUnit = 53,
+    kStatSpecialRevenuePerUnitDistance = 54,
+    kStatFreightRevenuePerUnit = 55,
+    kStatFreightRevenuePerUnitDistance = 56,
+    kStatLastDerived = kStatFreightRevenuePerUnitDistance,
 };
 
 constexpr int32_t kLedgerRows = 43;    // statistics 0..42

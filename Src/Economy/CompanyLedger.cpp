@@ -100,19 +100,22 @@ double Company::GetDerivedStatistic(int32_t number, int32_t yearCode)
     };
     switch (number) {
     case kStatNetProfit: return sum({kStatRevenue, kStatExpenses});
-    case kStatRevenue: return sum({1, 2, 3, 4});
+    case kStatRevenue: return sum({kStatSpecialRevenue, kStatFreightRevenue, kStatIndustryIncome, kStatOtherIncome});
     case kStatExpenses: return sum({kStatOperatingExpenses, kStatInterestExpense});
-    case kStatOperatingExpenses: return sum({5, 6, 7, 8, 10, 11, 12});
+    case kStatOperatingExpenses:
+        return sum({kStatTrackUpkeep, kStatStationUpkeep, kStatOperatingCosts, kStatMaintenance, kStatOverhead, kStatSalary,
+                    kStatFees});
     case kStatInterestExpense: return GetStatistic(kStatInterest, yearCode);
-    case kStatAssets: return sum({13, 14, 15, 16, 17});
+    case kStatAssets:
+        return sum({kStatCash, kStatStationValue, kStatTrackValue, kStatRollingStockValue, kStatIndustryValue});
     case kStatNetWorth: return sum({kStatBonds, kStatAssets});
-    case 50: return Ratio(*this, kStatRevenue, kStatTrains, yearCode);
-    case 51: return Ratio(*this, kStatRevenue, kStatUnitsDelivered, yearCode);
-    case 52: return Ratio(*this, kStatRevenue, kStatUnitDistance, yearCode);
-    case 53: return Ratio(*this, kStatSpecialRevenue, kStatSpecialUnits, yearCode);
-    case 54: return Ratio(*this, kStatSpecialRevenue, kStatSpecialUnitDistance, yearCode);
-    case 55: return Ratio(*this, kStatFreightRevenue, kStatFreightUnits, yearCode);
-    case 56: return Ratio(*this, kStatFreightRevenue, kStatFreightUnitDistance, yearCode);
+    case kStatRevenuePerTrain: return Ratio(*this, kStatRevenue, kStatTrains, yearCode);
+    case kStatRevenuePerUnit: return Ratio(*this, kStatRevenue, kStatUnitsDelivered, yearCode);
+    case kStatRevenuePerUnitDistance: return Ratio(*this, kStatRevenue, kStatUnitDistance, yearCode);
+    case kStatSpecialRevenuePerUnit: return Ratio(*this, kStatSpecialRevenue, kStatSpecialUnits, yearCode);
+    case kStatSpecialRevenuePerUnitDistance: return Ratio(*this, kStatSpecialRevenue, kStatSpecialUnitDistance, yearCode);
+    case kStatFreightRevenuePerUnit: return Ratio(*this, kStatFreightRevenue, kStatFreightUnits, yearCode);
+    case kStatFreightRevenuePerUnitDistance: return Ratio(*this, kStatFreightRevenue, kStatFreightUnitDistance, yearCode);
     default: return number > kStatLastDerived ? 1.0 : GetStatistic(number, yearCode);
     }
 }

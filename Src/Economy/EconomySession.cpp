@@ -1,5 +1,6 @@
 #include "Economy/EconomySession.h"
 
+#include "Engine/UI/ControlCommands.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -11,7 +12,6 @@ namespace EconomySession {
 
 namespace {
 
-constexpr int32_t kEventRefresh = 186;
 constexpr int32_t kControlCompanyViews = 2056;
 
 } // namespace
@@ -135,7 +135,7 @@ void PostTicker(const char* text, int32_t kind, int32_t objectId)
 
 void RefreshGameWindow()
 {
-    GetGameHost().SendGameWindowControl(kEventRefresh, kControlCompanyViews, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kOverviewRedraw, kControlCompanyViews, 0, 0, 0);
 }
 
 void NotifyCompanyAdded()

@@ -94,7 +94,7 @@ void ChangeHeightWindow::UpdateButtons()
 int32_t ChangeHeightWindow::Step(const UIEvent& event, bool first)
 {
     if (!IsDragging() || !gptGameMap)
-        return 1;
+        return kEventPassOn;
     WorldMap& map = *gptGameMap;
     const float multiplier = IsShiftHeld() ? kShiftMultiplier : 1.0f;
     float dragAmount = 0.0f;
@@ -102,7 +102,7 @@ int32_t ChangeHeightWindow::Step(const UIEvent& event, bool first)
         dragAmount = (event.pointerY - mLastPointerY) * kDragScale * multiplier;
         mLastPointerY = event.pointerY;
         if (dragAmount == 0.0f)
-            return 1;
+            return kEventPassOn;
     } else {
         float x, z;
         if (PickTerrainPoint(x, z)) {
@@ -119,10 +119,10 @@ int32_t ChangeHeightWindow::Step(const UIEvent& event, bool first)
     case 17: map.LevelTerrain(vx, vz, brush.radius, 0.0f, Of(kFlatten, first) * multiplier); break;
     case 18: map.RaiseTerrain(vx, vz, brush.radius, float(brush.step) * Of(kStepFactor, first) * multiplier, 0); break;
     case 19: map.RaiseTerrain(vx, vz, brush.radius, -(float(brush.step) * Of(kStepFactor, first)) * multiplier, 0); break;
-    default: return 1;
+    default: return kEventPassOn;
     }
     ReseatBuildingsInSquare(vx, vz, brush.radius);
-    return 1;
+    return kEventPassOn;
 }
 
 void ChangeHeightWindow::AskScale()
@@ -153,15 +153,15 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
                 mCentreZ = z;
             }
         }
-        return 1;
+        return kEventPassOn;
     case kEventPointerMoved:
-        return TakeMove(event) ? Step(event, false) : 1;
+        return TakeMove(event) ? Step(event, false) : kEventPassOn;
     case kEventControlPressed: {
         const int32_t id = SourceControlId(event);
         if (id == kControlGameView) {
             float x, z;
             if (!StartStroke(event, x, z))
-                return 0;
+                return kEventConsumed;
             mCentreX = x;
             mCentreZ = z;
             mLastPointerY = event.pointerY;
@@ -171,15 +171,15 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
             SetBrushSize(id - kFirstSizeButton);
             giRememberedBrushSize = mBrushSize;
             UpdateButtons();
-            return 0;
+            return kEventConsumed;
         }
         if (id >= kFirstToolButton && id <= kFirstToolButton + kLastMode - kFirstMode) {
             // The game window replaces this panel by the new tool's: nothing of it is used after.
             if (gptGameWindow)
                 gptGameWindow->SetMode(kFirstMode + id - kFirstToolButton, -1);
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     }
     case kEventControlClicked: {
         const int32_t id = SourceControlId(event);
@@ -187,11 +187,11 @@ int32_t ChangeHeightWindow::HandleEvent(UIEvent& event)
             return EndStroke();
         if (id == kScaleButton) {
             AskScale();
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     }
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

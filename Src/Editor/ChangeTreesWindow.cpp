@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/ControlCommands.h"
 #include "World/TreeTypes.h"
 #include "World/WorldMap.h"
 
@@ -57,7 +58,7 @@ ChangeTreesWindow::ChangeTreesWindow() : EditorToolPanel("ChangeTrees.win")
     for (int32_t k = 0; k < trees::kKinds; ++k) {
         const std::string help = std::string(GetText(kinds[k].nameText)) + "\n" + GetText(kinds[k].descriptionText);
         // Every control of the id takes it: the button and the mark above it.
-        SendControl(119, kFirstKindButton + k, reinterpret_cast<intptr_t>(help.c_str()), 0, 0);
+        SendControl(kCommandSetEveryHelpText, kFirstKindButton + k, reinterpret_cast<intptr_t>(help.c_str()), 0, 0);
     }
 }
 
@@ -138,21 +139,21 @@ int32_t ChangeTreesWindow::HandleEvent(UIEvent& event)
     case kEventPointerMoved:
         if (TakeMove(event))
             Step();
-        return 0;
+        return kEventConsumed;
     case kEventControlPressed: {
         const int32_t id = SourceControlId(event);
         if (id != kControlGameView)
-            return Choose(id) ? 0 : 1;
+            return Choose(id) ? kEventConsumed : kEventPassOn;
         float x, z;
         if (!StartStroke(event, x, z))
-            return 0;
+            return kEventConsumed;
         mLastX = mLastZ = kNoLastPoint;
         Step();
-        return 1;
+        return kEventPassOn;
     }
     case kEventControlClicked:
-        return SourceControlId(event) == kControlGameView ? EndStroke() : 1;
+        return SourceControlId(event) == kControlGameView ? EndStroke() : kEventPassOn;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

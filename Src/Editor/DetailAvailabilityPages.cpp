@@ -4,12 +4,12 @@
 #include "Economy/BuildingClassDB.h"
 #include "Economy/CityDB.h"
 #include "Economy/LocomotiveTypeDB.h"
-#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorDetailPages.h"
 #include "Editor/EditorTexts.h"
 #include "Editor/TypeAvailability.h"
 #include "Engine/Core/Language.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "World/GameSession.h"
@@ -80,12 +80,12 @@ void BuildLocomotivesPage(EditorDetailWindow& window, bool refresh)
 {
     if (!gptGameSession)
         return;
-    window.SendControl(kCommandRowCreate, kLocomotiveList, reinterpret_cast<intptr_t>(&MakeModelRow), 0, 0);
-    window.SendControl(kCommandRowRemove, kLocomotiveList, reinterpret_cast<intptr_t>(&RemoveModelRow), 0, 0);
+    window.SendControl(kListSetRowCreateCallback, kLocomotiveList, reinterpret_cast<intptr_t>(&MakeModelRow), 0, 0);
+    window.SendControl(kListSetRowRemoveCallback, kLocomotiveList, reinterpret_cast<intptr_t>(&RemoveModelRow), 0, 0);
     for (int32_t region = 0; region < kRegionCount; ++region)
         window.Check(kFirstRegionSwitch + region, gptGameSession->block.regionFlags[region] != 0);
     if (!refresh)
-        window.SendControl(kCommandClearList, kLocomotiveList, 0, 0, 0);
+        window.SendControl(kListRemoveAll, kLocomotiveList, 0, 0, 0);
     int32_t total = 0, available = 0;
     for (int32_t id : LocomotivesByFirstYear()) {
         const LocomotiveType* type = Locomotive(id);
@@ -103,12 +103,12 @@ void BuildLocomotivesPage(EditorDetailWindow& window, bool refresh)
 int32_t HandleLocomotivesPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed && id >= kFirstModelBox && id <= kLastModelBox) {
         const LocomotiveType* type = Locomotive(id - kFirstModelBox);
         if (!type)
-            return 0;
+            return kEventConsumed;
         if (!event.value && IsHeldByRegion(*type)) {
             window.Check(id, true);
             ShowMessageDialog(::GetText(3004), kDialogOk);
@@ -116,34 +116,34 @@ int32_t HandleLocomotivesPage(EditorDetailWindow& window, UIEvent& event)
             SetModelAvailability(*type, event.value ? 1 : 0);
         }
         BuildLocomotivesPage(window, true);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code == kEventControlPressed && id >= kFirstRegionSwitch && id < kFirstRegionSwitch + kRegionCount) {
         const int32_t region = id - kFirstRegionSwitch;
         ToggleRegionSwitch(region);
         BuildLocomotivesPage(window, gptGameSession->block.regionFlags[region] == 0);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code != kEventControlClicked)
-        return 1;
+        return kEventPassOn;
     if (id >= kFirstRegionButton && id < kFirstRegionButton + kRegionCount)
         KeepOnlyRegion(id - kFirstRegionButton);
     else if (id == kTakeOutAll)
         TakeOutAllModels();
     else
-        return 1;
+        return kEventPassOn;
     BuildLocomotivesPage(window, false);
-    return 0;
+    return kEventConsumed;
 }
 
 void BuildIndustriesPage(EditorDetailWindow& window, bool refresh)
 {
     if (!gptGameSession)
         return;
-    window.SendControl(kCommandRowCreate, kIndustryList, reinterpret_cast<intptr_t>(&MakeIndustryRow), 0, 0);
-    window.SendControl(kCommandRowRemove, kIndustryList, reinterpret_cast<intptr_t>(&RemoveIndustryRow), 0, 0);
+    window.SendControl(kListSetRowCreateCallback, kIndustryList, reinterpret_cast<intptr_t>(&MakeIndustryRow), 0, 0);
+    window.SendControl(kListSetRowRemoveCallback, kIndustryList, reinterpret_cast<intptr_t>(&RemoveIndustryRow), 0, 0);
     if (!refresh)
-        window.SendControl(kCommandClearList, kIndustryList, 0, 0, 0);
+        window.SendControl(kListRemoveAll, kIndustryList, 0, 0, 0);
     int32_t total = 0, available = 0;
     for (int32_t id : IndustriesByName()) {
         const BuildingClass* type = Industry(id);
@@ -165,18 +165,18 @@ void BuildIndustriesPage(EditorDetailWindow& window, bool refresh)
 int32_t HandleIndustriesPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed && id >= kFirstIndustryBox && id <= kLastIndustryBox) {
         if (const BuildingClass* type = Industry(id - kFirstIndustryBox))
             gptGameSession->SetBuildingAvailability(NameOf(type->name, sizeof type->name).c_str(), event.value ? 1 : 0);
         BuildIndustriesPage(window, true);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code == kEventControlClicked && (id == kAllIndustries || id == kNoIndustries)) {
         SetAllIndustries(id == kAllIndustries ? 1 : 0);
         BuildIndustriesPage(window, false);
-        return 0;
+        return kEventConsumed;
     }
-    return 1;
+    return kEventPassOn;
 }

@@ -4,7 +4,6 @@
 // price factor).
 #include "Economy/BuildingClassDB.h"
 #include "Economy/CityDB.h"
-#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorDetailPages.h"
 #include "Editor/EditorTexts.h"
@@ -17,6 +16,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Render/Draw2D.h"
 #include "Engine/Render/Font.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/ListBox.h"
@@ -175,7 +175,7 @@ void ShowCityPort(EditorDetailWindow& window, const City& city)
     const bool port = city.hasPortOrWarehouse != 0;
     window.Show(kPortLabel, port);
     window.Show(kPortList, port);
-    window.SendControl(kCommandClearList, kPortList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kPortList, 0, 0, 0);
     for (int32_t n = 0; gptGameSession && n < kPortRecordCount; ++n) {
         const SPortRecord& record = gptGameSession->block.ports[n];
         window.AddItem(kPortList, NameOf(record.name, sizeof record.name), n);
@@ -214,7 +214,7 @@ void MakeIndustryRow(ListBox* list, int32_t, int32_t classId, float x, float y, 
     image.base.record.height = height;
     image.base.record.style = kStyleNoInput | kStyleNoHover;
     window->AddControl(CreateObject<ImageControl>(image));
-    window->SendControl(kCommandDrawCallback, kFirstRowImage + classId, reinterpret_cast<intptr_t>(&DrawIndustryRow), 0,
+    window->SendControl(kImageSetDrawCallback, kFirstRowImage + classId, reinterpret_cast<intptr_t>(&DrawIndustryRow), 0,
                         0);
     SliderTemplate source;
     source.base.parent = list;
@@ -247,7 +247,7 @@ void MakeIndustryRow(ListBox* list, int32_t, int32_t classId, float x, float y, 
         ++window->fillingCity;
         slider->SetPosition(int32_t(std::lround(city->GetBuildingWeight(ClassName(*type).c_str()) * 100.0f)), 0, 0);
         --window->fillingCity;
-        window->SendControl(kCommandSliderCallback, kFirstRowSlider + classId,
+        window->SendControl(kSliderSetChangeCallback, kFirstRowSlider + classId,
                             reinterpret_cast<intptr_t>(&OnIndustrySlider), 0, 0);
     }
 }
@@ -408,14 +408,14 @@ void BuildCityPage(EditorDetailWindow& window, int32_t cityId, bool full)
         memory.currentCity = FirstCityId();
     City* city = ShownCity();
     if (!city) {
-        window.SendControl(134, EditorDetailWindow::kFirstGroup + kCityPage, 3, 0, 0);
+        window.SendControl(kCommandClearGroupBits, EditorDetailWindow::kFirstGroup + kCityPage, 3, 0, 0);
         window.ShowMessage(::GetText(1045));
         return;
     }
     memory.cityShownLast = city->id;
     ++window.fillingCity;
-    window.SendControl(kCommandDrawCallback, kDemandTable, reinterpret_cast<intptr_t>(&DrawDemandTable), 0, 0);
-    window.SendControl(kCommandSliderCallback, kEconomySlider, reinterpret_cast<intptr_t>(&OnEconomySlider), 0, 0);
+    window.SendControl(kImageSetDrawCallback, kDemandTable, reinterpret_cast<intptr_t>(&DrawDemandTable), 0, 0);
+    window.SendControl(kSliderSetChangeCallback, kEconomySlider, reinterpret_cast<intptr_t>(&OnEconomySlider), 0, 0);
     const float stored = city->baseSize;
     const float economy = std::isfinite(stored) ? std::min(stored, kMaxEconomy) : 0.0f;
     window.SetSliderPosition(kEconomySlider, int32_t(std::lround(std::max(economy, 0.0f))));
@@ -424,18 +424,18 @@ void BuildCityPage(EditorDetailWindow& window, int32_t cityId, bool full)
     window.SetText(kEconomyLabel, label);
     window.SetText(EditorDetailWindow::kCityCaption, FilledText(3002, StyledNumber(1, city->id).c_str()));
     if (full) {
-        window.SendControl(kCommandRowCreate, kIndustryList, reinterpret_cast<intptr_t>(&MakeIndustryRow), 0, 0);
-        window.SendControl(kCommandRowRemove, kIndustryList, reinterpret_cast<intptr_t>(&RemoveIndustryRow), 0, 0);
+        window.SendControl(kListSetRowCreateCallback, kIndustryList, reinterpret_cast<intptr_t>(&MakeIndustryRow), 0, 0);
+        window.SendControl(kListSetRowRemoveCallback, kIndustryList, reinterpret_cast<intptr_t>(&RemoveIndustryRow), 0, 0);
         ShowCityPort(window, *city);
-        window.SendControl(kCommandClearList, kIndustryList, 0, 0, 0);
+        window.SendControl(kListRemoveAll, kIndustryList, 0, 0, 0);
         for (int32_t id : ListedIndustries(*city))
             window.AddItem(kIndustryList, "", id);
-        window.SendControl(kCommandClearList, kStyleList, 0, 0, 0);
+        window.SendControl(kListRemoveAll, kStyleList, 0, 0, 0);
         for (int32_t n = 0; n < kStyles; ++n)
             window.AddItem(kStyleList, ::GetText(2667 + n), n);
         const int32_t style = city->style;
         window.SelectValue(kStyleList, std::clamp(style, 0, kStyles - 1));
-        window.SendControl(kCommandClearList, kCityList, 0, 0, 0);
+        window.SendControl(kListRemoveAll, kCityList, 0, 0, 0);
         for (const NamedRecord& other : SortedCities(0)) {
             const City* listed = gpdCityDB->GetCity(other.id);
             const bool placeholder = listed && listed->IsPlaceholder();
@@ -451,30 +451,30 @@ int32_t HandleCityPage(EditorDetailWindow& window, UIEvent& event)
 {
     City* city = ShownCity();
     if (!city || window.fillingCity)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed || event.code == kEventListSelectionChanged) {
         const ListBox* list = window.GetList(id);
         const int32_t chosen = list ? list->GetSelectedData() : -1;
         if (chosen < 0 || (id != kCityList && id != kStyleList && id != kPortList))
-            return 1;
+            return kEventPassOn;
         if (id == kCityList) {
             if (chosen != city->id)
                 window.ShowPage(kCityPage, chosen);
-            return 0;
+            return kEventConsumed;
         }
         if (id == kStyleList) {
             city->style = chosen;
-            return 0;
+            return kEventConsumed;
         }
         if (chosen == city->portNumber)
-            return 0;
+            return kEventConsumed;
         city->SetPortNumber(BoundedPortRecord(chosen));
         BuildCityPage(window, city->id, true);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code != kEventControlClicked)
-        return 1;
+        return kEventPassOn;
     switch (id) {
     case kAllWeightsOff: SetAllWeights(*city, 0.0f); break;
     case kAllWeightsOn: SetAllWeights(*city, 1.0f); break;
@@ -483,11 +483,11 @@ int32_t HandleCityPage(EditorDetailWindow& window, UIEvent& event)
     case kPreviousCity:
     case kNextCity:
         window.ShowPage(kCityPage, StepList(window, kCityList, id == kPreviousCity ? -1 : 1, Memory().currentCity));
-        return 0;
-    default: return 1;
+        return kEventConsumed;
+    default: return kEventPassOn;
     }
     BuildCityPage(window, city->id, true);
-    return 0;
+    return kEventConsumed;
 }
 
 void BuildTerritoryPage(EditorDetailWindow& window, int32_t territoryId)
@@ -500,8 +500,8 @@ void BuildTerritoryPage(EditorDetailWindow& window, int32_t territoryId)
     memory.currentTerritory = memory.territoryShownLast = std::max(territoryId, 1);
     Territory* territory = GetTerritory(territoryId);
     for (int32_t list : {kTerritoryList, kParentList}) {
-        window.SendControl(kCommandResetList, list, 0, 0, 0);
-        window.SendControl(kCommandClearList, list, 0, 0, 0);
+        window.SendControl(kListCloseDropDown, list, 0, 0, 0);
+        window.SendControl(kListRemoveAll, list, 0, 0, 0);
     }
     // A map without territories shows the empty list alone.
     for (int32_t id : {kOwnTerritory, kRestricted, kRestrictionLabel, kPriceFactor, kPriceLabel, kPricePanel,
@@ -536,7 +536,7 @@ void BuildTerritoryPage(EditorDetailWindow& window, int32_t territoryId)
     window.Show(kParentList, !own);
     window.Show(kParentLabel, !own);
     const Territory* parent = GetTerritory(territory->parent);
-    window.SendControl(kCommandSetHelp, kParentList,
+    window.SendControl(kCommandSetHelpText, kParentList,
                        reinterpret_cast<intptr_t>(FilledText(1047, TerritoryName(*territory).c_str(),
                                                              parent ? TerritoryName(*parent).c_str() : "")
                                                       .c_str()),
@@ -548,7 +548,7 @@ int32_t HandleTerritoryPage(EditorDetailWindow& window, UIEvent& event)
 {
     Territory* territory = GetTerritory(Memory().currentTerritory);
     if (!territory)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed || event.code == kEventListSelectionChanged) {
         const ListBox* list = window.GetList(id);
@@ -556,14 +556,14 @@ int32_t HandleTerritoryPage(EditorDetailWindow& window, UIEvent& event)
         if (id == kTerritoryList) {
             if (chosen > 0 && chosen != territory->id)
                 window.ShowPage(kTerritoryPage, chosen);
-            return 0;
+            return kEventConsumed;
         }
         if (id == kParentList) {
             if (chosen <= 0 || chosen == territory->parent)
-                return 0;
+                return kEventConsumed;
             territory->parent = chosen;
         } else if (event.code != kEventControlPressed) {
-            return 1;
+            return kEventPassOn;
         } else if (id == kOwnTerritory) {
             const OwnTerritoryToggle result = ToggleOwnTerritory(*territory);
             if (result.refused)
@@ -574,23 +574,23 @@ int32_t HandleTerritoryPage(EditorDetailWindow& window, UIEvent& event)
             const int32_t number = window.GetNumber(id);
             territory->priceFactor = number == INT_MIN ? INT_MAX : std::abs(number);
         } else {
-            return 1;
+            return kEventPassOn;
         }
         territory->FixParent();
         BuildTerritoryPage(window, territory->id);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code != kEventControlClicked)
-        return 1;
+        return kEventPassOn;
     if (id == kRenameTerritory) {
         RenameTerritory(*territory);
         BuildTerritoryPage(window, territory->id);
-        return 0;
+        return kEventConsumed;
     }
     if (id == kPreviousTerritory || id == kNextTerritory) {
         window.ShowPage(kTerritoryPage, StepList(window, kTerritoryList, id == kPreviousTerritory ? -1 : 1,
                                                   Memory().currentTerritory));
-        return 0;
+        return kEventConsumed;
     }
-    return 1;
+    return kEventPassOn;
 }

@@ -3,7 +3,7 @@
 // event applies to, and the effect lists' targets.
 #include "Editor/DetailEventsPage.h"
 
-#include "Editor/DetailPageControls.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorTexts.h"
 #include "Editor/EventConditionsWindow.h"
@@ -123,8 +123,8 @@ void DrawEventCount(int32_t, int32_t, float x, float y, float width, float heigh
 
 void FillTerritoryLists(EditorDetailWindow& window)
 {
-    window.SendControl(kCommandClearList, kTerritoryList, 0, 0, 0);
-    window.SendControl(kCommandClearList, kTargetTerritoryList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kTerritoryList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kTargetTerritoryList, 0, 0, 0);
     window.AddItem(kTerritoryList, GetText(1144), kTerritoryFilterNone);
     window.AddItem(kTerritoryList, GetText(1145), 0);
     window.AddItem(kTargetTerritoryList, GetText(1145), 0);
@@ -143,12 +143,12 @@ void FillTerritoryLists(EditorDetailWindow& window)
 // The rows in the list, each of value 0, the first selected.
 void FillRows(EditorDetailWindow& window, int32_t listId, const std::vector<std::string>& rows, int32_t& selected)
 {
-    window.SendControl(kCommandClearList, listId, 0, 0, 0);
+    window.SendControl(kListRemoveAll, listId, 0, 0, 0);
     selected = -1;
     for (const std::string& row : rows)
         window.AddItem(listId, row, 0);
     if (!rows.empty())
-        window.SendControl(kCommandSelectIndex, listId, 0, 0, 0);
+        window.SendControl(kListSelect, listId, 0, 0, 0);
 }
 
 void AddCondition(EditorDetailWindow& window)
@@ -265,16 +265,16 @@ void ShowListBackdrops(EditorDetailWindow& window)
 
 void InstallEventNodeCallbacks(EditorDetailWindow& window)
 {
-    window.SendControl(kCommandSelectionCallback, kTerritoryList, reinterpret_cast<intptr_t>(&OnTerritoryChosen), 0, 0);
-    window.SendControl(kCommandSelectionCallback, kTargetTerritoryList,
+    window.SendControl(kListSetSelectionCallback, kTerritoryList, reinterpret_cast<intptr_t>(&OnTerritoryChosen), 0, 0);
+    window.SendControl(kListSetSelectionCallback, kTargetTerritoryList,
                        reinterpret_cast<intptr_t>(&OnTargetTerritoryChosen), 0, 0);
-    window.SendControl(kCommandSelectionCallback, kConditionRows, reinterpret_cast<intptr_t>(&OnConditionRowChosen), 0, 0);
-    window.SendControl(kCommandSelectionCallback, kEffectRows, reinterpret_cast<intptr_t>(&OnEffectRowChosen), 0, 0);
-    window.SendControl(kCommandDrawCallback, kCountBox, reinterpret_cast<intptr_t>(&DrawEventCount), 0, 0);
+    window.SendControl(kListSetSelectionCallback, kConditionRows, reinterpret_cast<intptr_t>(&OnConditionRowChosen), 0, 0);
+    window.SendControl(kListSetSelectionCallback, kEffectRows, reinterpret_cast<intptr_t>(&OnEffectRowChosen), 0, 0);
+    window.SendControl(kImageSetDrawCallback, kCountBox, reinterpret_cast<intptr_t>(&DrawEventCount), 0, 0);
     const int32_t seats = SeatsInUse();
     const std::string help = FilledText(1143, StyledNumber(1, std::trunc(double(seats) * 1.5)).c_str(),
                                         StyledNumber(1, seats).c_str(), StyledNumber(1, FlaggedTerritories()).c_str());
-    window.SendControl(kCommandSetHelp, kCountBox, reinterpret_cast<intptr_t>(help.c_str()), 0, 0);
+    window.SendControl(kCommandSetHelpText, kCountBox, reinterpret_cast<intptr_t>(help.c_str()), 0, 0);
     FillTerritoryLists(window);
 }
 

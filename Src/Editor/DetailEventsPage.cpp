@@ -4,7 +4,7 @@
 // is chosen, the view changes, the page is left and the window closes.
 #include "Editor/DetailEventsPage.h"
 
-#include "Editor/DetailPageControls.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorDetailPages.h"
 #include "Editor/EditorTexts.h"
@@ -76,7 +76,7 @@ void FillEventList(EditorDetailWindow& window)
     window.currentEvent = -1;
     window.eventTerritoryChoice = 0;
     window.effectTargetTerritory = 0;
-    window.SendControl(kCommandClearList, kEventList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kEventList, 0, 0, 0);
     if (!gpdEventDB)
         return;
     for (int32_t n = 0; n < gpdEventDB->Count(); ++n) {
@@ -87,7 +87,7 @@ void FillEventList(EditorDetailWindow& window)
         ++window.eventCount;
     }
     if (window.eventCount > 0)
-        window.SendControl(kCommandSelectIndex, kEventList, 0, 0, 0);
+        window.SendControl(kListSelect, kEventList, 0, 0, 0);
 }
 
 // After a kind radio (storeShown: the shown effect list's fields are the designer's and are kept).
@@ -116,7 +116,7 @@ void RefreshKindControls(EditorDetailWindow& window, bool storeShown)
 
 void ResetControls(EditorDetailWindow& window)
 {
-    window.SendControl(kCommandClearList, kConditionRows, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kConditionRows, 0, 0, 0);
     window.selectedConditionRow = -1;
     for (int32_t id : kTextFields)
         window.SetText(id, "");
@@ -426,8 +426,8 @@ void BuildEventsPage(EditorDetailWindow& window)
 {
     const int32_t last = GetEditorDetailMemory().lastEvent;
     for (int32_t id : kTextFields)
-        window.SendControl(kCommandInsertCallback, id, reinterpret_cast<intptr_t>(&InsertReference), 0, 0);
-    window.SendControl(kCommandSelectionCallback, kEventList, reinterpret_cast<intptr_t>(&OnEventChosen), 0, 0);
+        window.SendControl(kEditSetInsertCallback, id, reinterpret_cast<intptr_t>(&InsertReference), 0, 0);
+    window.SendControl(kListSetSelectionCallback, kEventList, reinterpret_cast<intptr_t>(&OnEventChosen), 0, 0);
     InstallEventNodeCallbacks(window);
     window.effectListSlot = 0;
     window.Check(kFirstSlotRadio, true);

@@ -7,7 +7,6 @@
 #include "Economy/CityDB.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/PlayerDB.h"
-#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorDetailPages.h"
 #include "Editor/EditorTexts.h"
@@ -16,6 +15,7 @@
 #include "Engine/Core/NameTranslation.h"
 #include "Engine/Render/Draw2D.h"
 #include "Engine/Render/Font.h"
+#include "Engine/UI/ControlCommands.h"
 #include "World/EventDB.h"
 #include "World/GameSession.h"
 #include "World/ScenarioEventTables.h"
@@ -434,17 +434,17 @@ void BuildReportPage(EditorDetailWindow& window, int32_t page)
         return;
     window.mapChecksReady = window.terrainReady = window.statisticsReady = 0;
     const int32_t control = kReportControls[page - kFirstReportPage];
-    window.SendControl(kCommandDrawCallback, control, reinterpret_cast<intptr_t>(&DrawReport), 0, 0);
+    window.SendControl(kImageSetDrawCallback, control, reinterpret_cast<intptr_t>(&DrawReport), 0, 0);
     if (control == 20801)
-        window.SendControl(kCommandSetHelp, control, reinterpret_cast<intptr_t>(::GetText(1114)), 0, 0);
+        window.SendControl(kCommandSetHelpText, control, reinterpret_cast<intptr_t>(::GetText(1114)), 0, 0);
 }
 
 int32_t HandleCityTablePage(EditorDetailWindow&, UIEvent& event)
 {
     const int32_t id = SourceControlId(event);
     if (event.code != kEventControlClicked || (id != kCityTableBack && id != kCityTableOn))
-        return 1;
+        return kEventPassOn;
     int32_t& page = GetEditorDetailMemory().cityTablePage;
     page = CityTablePage(page + (id == kCityTableBack ? -1 : 1), int32_t(CityTableCities().size()));
-    return 0;
+    return kEventConsumed;
 }

@@ -1,7 +1,6 @@
 // The detail window's seat pages: the scenario's player seats with their opponents, flags and
 // starting cash (page 3), and the computer opponents a new game may choose (page 4).
 #include "Economy/PlayerDB.h"
-#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorDetailPages.h"
 #include "Editor/EditorTexts.h"
@@ -9,6 +8,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/ImageFrame.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
@@ -96,8 +96,8 @@ void ShowSeat(EditorDetailWindow& window, int32_t seat)
     const SGameHeaderSeat& record = Header().seats[seat];
     const int32_t row = SeatOpponent(record);
     const OpponentRow* opponent = GetOpponentRow(row);
-    window.SendControl(kCommandUserValue, kPortrait, row, 0, 0);
-    window.SendControl(kCommandFrame, kPortrait, opponent->row, 0, 0);
+    window.SendControl(kCommandSetUserValue, kPortrait, row, 0, 0);
+    window.SendControl(kImageSetFrame, kPortrait, opponent->row, 0, 0);
     window.SetText(kOpponentName, OpponentName(row));
     window.Check(record.optional ? kOptional : kRequired, true);
     const bool human = record.humanAllowed != 0, computer = record.computerAllowed != 0;
@@ -128,7 +128,7 @@ void ShowSeatCounts(EditorDetailWindow& window)
 
 void FillSeatList(EditorDetailWindow& window)
 {
-    window.SendControl(kCommandClearList, kSeatList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kSeatList, 0, 0, 0);
     for (int32_t seat = 0; seat < kHeaderSeatCount; ++seat)
         if (IsSeatInUse(Header().seats[seat]))
             window.AddItem(kSeatList, "", seat);
@@ -172,9 +172,9 @@ void BuildSeatsPage(EditorDetailWindow& window)
     if (!gptGameSession)
         return;
     MarkSeatOpponentsTaken(Header());
-    window.SendControl(kCommandDrawCallback, kSeatList, reinterpret_cast<intptr_t>(&DrawSeatRow), 0, 0);
-    window.SendControl(kCommandDrawCallback, kPortrait, reinterpret_cast<intptr_t>(&DrawPortrait), 0, 0);
-    window.SendControl(kCommandSelectionCallback, kSeatList, reinterpret_cast<intptr_t>(&OnSeatChosen), 0, 0);
+    window.SendControl(kListSetRowDrawCallback, kSeatList, reinterpret_cast<intptr_t>(&DrawSeatRow), 0, 0);
+    window.SendControl(kImageSetDrawCallback, kPortrait, reinterpret_cast<intptr_t>(&DrawPortrait), 0, 0);
+    window.SendControl(kListSetSelectionCallback, kSeatList, reinterpret_cast<intptr_t>(&OnSeatChosen), 0, 0);
     FillSeatList(window);
     ShowSeat(window, 0);
     SelectRow(window, 0);
@@ -183,7 +183,7 @@ void BuildSeatsPage(EditorDetailWindow& window)
 int32_t HandleSeatsPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession)
-        return 1;
+        return kEventPassOn;
     SGameHeader& header = Header();
     const int32_t id = SourceControlId(event);
     const bool seatControl = id >= kOptional && id <= kHumanOrComputer;
@@ -193,55 +193,55 @@ int32_t HandleSeatsPage(EditorDetailWindow& window, UIEvent& event)
                                     (event.code == kEventControlClicked && stepping))) {
         ShowMessageDialog(::GetText(1058), kDialogOk);
         ShowSeat(window, 0);
-        return 0;
+        return kEventConsumed;
     }
     SGameHeaderSeat& seat = header.seats[std::clamp(window.currentSeat, 0, kHeaderSeatCount - 1)];
     if (event.code == kEventControlPressed && seatControl) {
         SetSeatFlags(seat, id);
         ShowSeatCounts(window);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code == kEventControlPressed && id == kStartCash) {
         seat.startCash = uint32_t(std::max(0, window.GetNumber(id)));
         window.SetText(kStartCash, StyledNumber(8, seat.startCash));
-        return 0;
+        return kEventConsumed;
     }
     if (event.code != kEventControlClicked)
-        return 1;
+        return kEventPassOn;
     if (stepping) {
         StepSeatOpponent(header, gpdPlayerDB, window.currentSeat, id == kPreviousOpponent ? -1 : 1);
         ShowSeat(window, window.currentSeat);
-        return 0;
+        return kEventConsumed;
     }
     if (id == kAddSeat) {
         const int32_t added = AddSeat(header, gpdPlayerDB);
         if (added < 0)
-            return 0;
+            return kEventConsumed;
         FillSeatList(window);
         window.SelectValue(kSeatList, added);
         ShowSeat(window, added);
-        return 0;
+        return kEventConsumed;
     }
     if (id == kRemoveSeat) {
         ListBox* list = window.GetList(kSeatList);
         const int32_t row = list ? list->GetSelected() : -1;
         if (row < 0 || window.currentSeat == 0)
-            return 0;
+            return kEventConsumed;
         RemoveSeat(header, gpdPlayerDB, window.currentSeat);
         FillSeatList(window);
         SelectRow(window, list && row >= list->GetItemCount() ? row - 1 : row);
-        return 0;
+        return kEventConsumed;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 void BuildOpponentsPage(EditorDetailWindow& window)
 {
     if (!gptGameSession)
         return;
-    window.SendControl(kCommandRowCreate, kOpponentList, reinterpret_cast<intptr_t>(&MakeOpponentRow), 0, 0);
-    window.SendControl(kCommandRowRemove, kOpponentList, reinterpret_cast<intptr_t>(&RemoveOpponentRow), 0, 0);
-    window.SendControl(kCommandClearList, kOpponentList, 0, 0, 0);
+    window.SendControl(kListSetRowCreateCallback, kOpponentList, reinterpret_cast<intptr_t>(&MakeOpponentRow), 0, 0);
+    window.SendControl(kListSetRowRemoveCallback, kOpponentList, reinterpret_cast<intptr_t>(&RemoveOpponentRow), 0, 0);
+    window.SendControl(kListRemoveAll, kOpponentList, 0, 0, 0);
     for (int32_t row = 1; row < kOpponentRowCount; ++row)
         window.AddItem(kOpponentList, OpponentName(row), row);
     window.SetText(kOpponentsTitle, FilledText(1035, StyledNumber(1, CountAllowedOpponents(Header())).c_str(),
@@ -251,7 +251,7 @@ void BuildOpponentsPage(EditorDetailWindow& window)
 int32_t HandleOpponentsPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed && id > kFirstOpponentBox && id < kFirstOpponentBox + kOpponentRowCount) {
         Header().opponentsAllowed[id - kFirstOpponentBox] = event.value ? 1 : 0;
@@ -259,8 +259,8 @@ int32_t HandleOpponentsPage(EditorDetailWindow& window, UIEvent& event)
                id < kFirstGroupButton + kOpponentGroupCount) {
         AllowOpponentGroup(Header(), id - kFirstGroupButton);
     } else {
-        return 1;
+        return kEventPassOn;
     }
     BuildOpponentsPage(window);
-    return 0;
+    return kEventConsumed;
 }

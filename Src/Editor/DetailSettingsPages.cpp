@@ -5,7 +5,6 @@
 #include "Economy/BuildingDB.h"
 #include "Economy/CargoTypeDB.h"
 #include "Economy/CityDB.h"
-#include "Editor/DetailPageControls.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorDetailPages.h"
 #include "Editor/EditorTexts.h"
@@ -14,6 +13,7 @@
 #include "Engine/Core/NameTranslation.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Render/Font.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/Slider.h"
@@ -189,7 +189,7 @@ std::vector<std::string> CitiesOfPort(int32_t port)
 
 void FillCargoList(EditorDetailWindow& window, int32_t listId, const char* chosen)
 {
-    window.SendControl(kCommandClearList, listId, 0, 0, 0);
+    window.SendControl(kListRemoveAll, listId, 0, 0, 0);
     int32_t selected = 0;
     for (int32_t n = 0; gpdCargoTypeDB && n < gpdCargoTypeDB->Count(); ++n) {
         const CargoType* cargo = gpdCargoTypeDB->GetTypeAt(n);
@@ -210,7 +210,7 @@ void ShowTradeRow(EditorDetailWindow& window, const SPortRecord& port, int32_t r
     const SPortTradeEntry& trade = port.trades[row];
     const int32_t kind = TradeKind(trade);
     const int32_t kindList = kKindList + row;
-    window.SendControl(kCommandClearList, kindList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kindList, 0, 0, 0);
     for (int32_t k = 0; k < kTradeKinds; ++k)
         window.AddItem(kindList, ::GetText(501 + k), k);
     window.SelectValue(kindList, kind);
@@ -295,22 +295,22 @@ void BuildDescriptionPage(EditorDetailWindow& window)
 int32_t HandleDescriptionPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession || window.fillingDescription)
-        return 1;
+        return kEventPassOn;
     SGameHeader& header = Header();
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed && (id == kShowSingle || id == kShowMulti)) {
         GetEditorDetailMemory().showSingleBriefing = id == kShowSingle ? 1 : 0;
         ShowBriefingSwitch(window);
-        return 1;
+        return kEventPassOn;
     }
     if (event.code != kEventControlPressed)
-        return 1;
+        return kEventPassOn;
     switch (id) {
-    case kDescription: CopyField(window, id, header.description, kDescriptionLength); return 0;
-    case kSingleBriefing: CopyField(window, id, Session().singleplayerBriefing, kBriefingLength); return 0;
-    case kMultiBriefing: CopyField(window, id, Session().multiplayerBriefing, kBriefingLength); return 0;
-    case kScenarioFlag: header.scenarioStart = event.value ? 1 : 0; return 0;
-    case kSecondFlag: header.listFlag = event.value ? 0 : 1; return 0;
+    case kDescription: CopyField(window, id, header.description, kDescriptionLength); return kEventConsumed;
+    case kSingleBriefing: CopyField(window, id, Session().singleplayerBriefing, kBriefingLength); return kEventConsumed;
+    case kMultiBriefing: CopyField(window, id, Session().multiplayerBriefing, kBriefingLength); return kEventConsumed;
+    case kScenarioFlag: header.scenarioStart = event.value ? 1 : 0; return kEventConsumed;
+    case kSecondFlag: header.listFlag = event.value ? 0 : 1; return kEventConsumed;
     case kFirstYear:
     case kLastYear:
     case kStartYear: {
@@ -319,9 +319,9 @@ int32_t HandleDescriptionPage(EditorDetailWindow& window, UIEvent& event)
                                                      : ScenarioYear::kStart;
         SetScenarioYear(header, which, window.GetNumber(id));
         BuildDescriptionPage(window);
-        return 0;
+        return kEventConsumed;
     }
-    default: return 1;
+    default: return kEventPassOn;
     }
 }
 
@@ -331,7 +331,7 @@ void BuildEconomyPage(EditorDetailWindow& window)
         return;
     ++window.fillingEconomy;
     const SGameSessionBlock& block = Session().block;
-    window.SendControl(kCommandSliderCallback, kFactorSlider, reinterpret_cast<intptr_t>(&OnEconomySlider), 0, 0);
+    window.SendControl(kSliderSetChangeCallback, kFactorSlider, reinterpret_cast<intptr_t>(&OnEconomySlider), 0, 0);
     const int32_t factor = PriceFactorToSlider(block.startPriceFactor);
     window.SetSliderPosition(kFactorSlider, factor);
     char label[32];
@@ -339,13 +339,13 @@ void BuildEconomyPage(EditorDetailWindow& window)
     window.SetText(kFactorLabel, label);
     for (int32_t rate = 0; rate < kInflationRateCount; ++rate) {
         const int32_t slider = kFirstRateSlider + 2 * rate;
-        window.SendControl(kCommandSliderCallback, slider, reinterpret_cast<intptr_t>(&OnEconomySlider), 0, 0);
+        window.SendControl(kSliderSetChangeCallback, slider, reinterpret_cast<intptr_t>(&OnEconomySlider), 0, 0);
         const float stored = block.inflationRates[rate];
         window.SetSliderPosition(slider, PriceRateToSlider(stored));
         std::snprintf(label, sizeof label, "%3.1f%%", std::isfinite(stored) ? double(stored) * 100.0 + 0.01 : 0.0);
         window.SetText(slider + 1, label);
     }
-    window.SendControl(kCommandDrawCallback, kProjection, reinterpret_cast<intptr_t>(&DrawProjection), 0, 0);
+    window.SendControl(kImageSetDrawCallback, kProjection, reinterpret_cast<intptr_t>(&DrawProjection), 0, 0);
     --window.fillingEconomy;
 }
 
@@ -358,10 +358,10 @@ void BuildOptionsPage(EditorDetailWindow& window, bool refresh)
     const bool numbered = block.flags[kOptionWithNumber] != 0;
     for (int32_t id : {kNumberLabel, kNumberHint, kOptionNumber, kOptionNumberPanel})
         window.Show(id, numbered);
-    window.SendControl(kCommandRowCreate, kOptionsList, reinterpret_cast<intptr_t>(&MakeOptionRow), 0, 0);
-    window.SendControl(kCommandRowRemove, kOptionsList, reinterpret_cast<intptr_t>(&RemoveOptionRow), 0, 0);
+    window.SendControl(kListSetRowCreateCallback, kOptionsList, reinterpret_cast<intptr_t>(&MakeOptionRow), 0, 0);
+    window.SendControl(kListSetRowRemoveCallback, kOptionsList, reinterpret_cast<intptr_t>(&RemoveOptionRow), 0, 0);
     if (!refresh)
-        window.SendControl(kCommandClearList, kOptionsList, 0, 0, 0);
+        window.SendControl(kListRemoveAll, kOptionsList, 0, 0, 0);
     int32_t shown = 0, on = 0;
     for (int32_t option = 0; option < kScenarioFlagCount; ++option) {
         const ScenarioOptionTexts texts = GetScenarioOptionTexts(option);
@@ -378,7 +378,7 @@ void BuildOptionsPage(EditorDetailWindow& window, bool refresh)
 int32_t HandleOptionsPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession)
-        return 1;
+        return kEventPassOn;
     SGameSessionBlock& block = Session().block;
     const int32_t id = SourceControlId(event);
     if (event.code == kEventControlPressed && id >= kFirstOptionBox && id < kFirstOptionBox + kScenarioFlagCount) {
@@ -389,19 +389,19 @@ int32_t HandleOptionsPage(EditorDetailWindow& window, UIEvent& event)
         if (option == kOptionBuildingTints)
             ForEachRecord<Building>(gpdBuildingDB, [](Building& building) { building.RefreshTint(); });
         BuildOptionsPage(window, true);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code == kEventControlPressed && id == kOptionNumber) {
         block.scenarioNumber = window.GetNumber(id);
         BuildOptionsPage(window, true);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code == kEventControlClicked && (id == kAllOptionsOn || id == kAllOptionsOff)) {
         SetAllOptions(id == kAllOptionsOn ? 1 : 0);
         BuildOptionsPage(window, false);
-        return 0;
+        return kEventConsumed;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 void BuildPortsPage(EditorDetailWindow& window)
@@ -412,7 +412,7 @@ void BuildPortsPage(EditorDetailWindow& window)
     Session().NormalizePortRecords();
     int32_t& current = GetEditorDetailMemory().currentPort;
     current = BoundedPortRecord(current);
-    window.SendControl(kCommandClearList, kPortList, 0, 0, 0);
+    window.SendControl(kListRemoveAll, kPortList, 0, 0, 0);
     for (int32_t n = 0; n < kPortRecordCount; ++n) {
         const SPortRecord& port = Session().block.ports[n];
         const std::vector<std::string> cities = CitiesOfPort(n);
@@ -444,7 +444,7 @@ void BuildPortsPage(EditorDetailWindow& window)
 int32_t HandlePortsPage(EditorDetailWindow& window, UIEvent& event)
 {
     if (!gptGameSession || window.fillingPorts)
-        return 1;
+        return kEventPassOn;
     int32_t& current = GetEditorDetailMemory().currentPort;
     SPortRecord& port = Session().block.ports[BoundedPortRecord(current)];
     const int32_t id = SourceControlId(event);
@@ -454,18 +454,18 @@ int32_t HandlePortsPage(EditorDetailWindow& window, UIEvent& event)
         else if (id == kPreviousPort || id == kNextPort)
             current = StepPortRecord(current, id == kPreviousPort ? -1 : 1);
         else
-            return 1;
+            return kEventPassOn;
         BuildPortsPage(window);
-        return 0;
+        return kEventConsumed;
     }
     if (event.code != kEventControlPressed && event.code != kEventListSelectionChanged)
-        return 1;
+        return kEventPassOn;
     const int32_t row = (id % 10);
     const ListBox* list = window.GetList(id);
     const int32_t chosen = list ? list->GetSelectedData() : -1;
     if (id == kPortList) {
         if (chosen < 0 || chosen == current)
-            return 0;
+            return kEventConsumed;
         current = BoundedPortRecord(chosen);
     } else if (id == kFigure && event.code == kEventControlPressed) {
         const int32_t number = window.GetNumber(id);
@@ -474,17 +474,17 @@ int32_t HandlePortsPage(EditorDetailWindow& window, UIEvent& event)
         BuildPortsPage(window);
         if (number > kPortFigureWarning)
             window.ShowMessage(::GetText(505));
-        return 0;
+        return kEventConsumed;
     } else if (id >= kKindList && id < kKindList + kPortTradeEntryCount) {
         if (chosen < 0 || chosen == TradeKind(port.trades[row]))
-            return 0;
+            return kEventConsumed;
         port.trades[row].kind = chosen;
     } else if (id >= kFirstCargoList && id < kFirstCargoList + kPortTradeEntryCount) {
         if (!StoreChosenCargo(window, id, port.trades[row].cargoA))
-            return 0;
+            return kEventConsumed;
     } else if (id >= kSecondCargoList && id < kSecondCargoList + kPortTradeEntryCount) {
         if (!StoreChosenCargo(window, id, port.trades[row].cargoB))
-            return 0;
+            return kEventConsumed;
     } else if (id >= kAmount && id < kAmount + kPortTradeEntryCount && event.code == kEventControlPressed) {
         const int32_t number = window.GetNumber(id);
         port.trades[row].amount = float(number);
@@ -492,13 +492,13 @@ int32_t HandlePortsPage(EditorDetailWindow& window, UIEvent& event)
         BuildPortsPage(window);
         if (number > kPortAmountWarning)
             window.ShowMessage(::GetText(506));
-        return 0;
+        return kEventConsumed;
     } else {
-        return 1;
+        return kEventPassOn;
     }
     PortsChanged();
     BuildPortsPage(window);
-    return 0;
+    return kEventConsumed;
 }
 
 void BuildComputerPlayersPage(EditorDetailWindow& window)
@@ -515,11 +515,11 @@ void BuildComputerPlayersPage(EditorDetailWindow& window)
 int32_t HandleComputerPlayersPage(EditorDetailWindow&, UIEvent& event)
 {
     if (!gptGameSession || event.code != kEventControlPressed)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (id >= kFirstSettingA && id < kFirstSettingA + kSettingChoices)
         Session().block.settingA = id - kFirstSettingA;
     else if (id >= kFirstSettingB && id < kFirstSettingB + kSettingChoices)
         Session().block.settingB = id - kFirstSettingB;
-    return 1;
+    return kEventPassOn;
 }

@@ -13,6 +13,7 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/CheckBox.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/Slider.h"
@@ -39,14 +40,6 @@ constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
 
 // The window's fonts, in the order it takes them: font 3, font 2, font 1.
 constexpr int32_t kFontNumbers[3] = {3, 2, 1};
-
-enum : int32_t {
-    kCommandFont = 120,
-    kCommandSelectionCallback = 121,
-    kCommandSetGroup = 109,
-    kCommandClearGroup = 134,
-    kCommandY = 179,
-};
 
 EditorDetailMemory gMemory;
 
@@ -111,7 +104,7 @@ void EditorDetailWindow::Build(int32_t page, int32_t argument)
     if (page < 0 || page >= kEditorDetailPages)
         page = gMemory.lastPage;
     mPage = page;
-    SendControl(kCommandSelectionCallback, kPageList, reinterpret_cast<intptr_t>(&OnPageChosen), 0, 0);
+    SendControl(kListSetSelectionCallback, kPageList, reinterpret_cast<intptr_t>(&OnPageChosen), 0, 0);
     AddPageList();
     ApplyLanguageLayout();
     SetText(23412, ::GetText(3901));
@@ -136,15 +129,15 @@ void EditorDetailWindow::ApplyLanguageLayout()
     switch (giInterfaceLanguage) {
     case kLanguageGerman:
         for (int32_t id : {23308, 40003, 40004})
-            SendControl(kCommandFont, id, kWideFont, 0, 0);
+            SendControl(kCommandSetFont, id, kWideFont, 0, 0);
         break;
     case kLanguageFrench:
-        SendControl(kCommandY, kCityCaption, 5, 0, 0);
+        SendControl(kCommandSetPixelY, kCityCaption, 5, 0, 0);
         for (int32_t id : {40003, 40004})
-            SendControl(kCommandFont, id, kWideFont, 0, 0);
+            SendControl(kCommandSetFont, id, kWideFont, 0, 0);
         break;
     case kLanguageSpanish:
-        SendControl(kCommandY, kCityCaption, 5, 0, 0);
+        SendControl(kCommandSetPixelY, kCityCaption, 5, 0, 0);
         break;
     default:
         break;
@@ -161,7 +154,7 @@ void EditorDetailWindow::ShowPage(int32_t page, int32_t argument)
         argument = CityPageArgument();
     ShowMessage("");
     for (int32_t n = 0; n < kEditorDetailPages; ++n)
-        SendControl(n == page ? kCommandSetGroup : kCommandClearGroup, kFirstGroup + n, kStateShown, 0, 0);
+        SendControl(n == page ? kCommandSetGroupBits : kCommandClearGroupBits, kFirstGroup + n, kStateShown, 0, 0);
     mPage = page;
     gMemory.lastPage = page;
     BuildDetailPage(*this, page, argument);
@@ -178,7 +171,7 @@ int32_t EditorDetailWindow::HandleEvent(UIEvent& event)
         if (mPage == kEventsPage)
             StoreEditedEvent(*this);
         event.code = kEventCloseModal;
-        return 1;
+        return kEventPassOn;
     }
     return HandleDetailPage(*this, mPage, event);
 }
@@ -189,20 +182,10 @@ void EditorDetailWindow::ShowMessage(const std::string& text)
     Show(kMessageLine, !text.empty());
 }
 
-
-
-
-
-
-
-
 void EditorDetailWindow::PlaceAtY(int32_t id, int32_t y)
 {
-    SendControl(kCommandY, id, y, 0, 0);
+    SendControl(kCommandSetPixelY, id, y, 0, 0);
 }
-
-
-
 
 void EditorDetailWindow::SetSliderPosition(int32_t id, int32_t position)
 {

@@ -58,6 +58,6 @@ int32_t HandleDetailPage(EditorDetailWindow& window, int32_t page, UIEvent& even
     case kComputerPlayersPage: return HandleComputerPlayersPage(window, event);
     case kEventsPage: return HandleEventsPage(window, event);
     case kCityTablePage: return HandleCityTablePage(window, event);
-    default: return 1;
+    default: return kEventPassOn;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pages of the editor's detail window: each has a builder, which fills its controls from the
-// session, and most a handler, which writes each change back at once (0 consumed, 1 passed on).
+// session, and most a handler, which writes each change back at once (an EventResult).
 // The window calls them by page number.
 
 #include "Engine/UI/UIEvent.h"

@@ -5,6 +5,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
@@ -53,33 +54,33 @@ void EditorPanelWindow::UpdateButtons()
     const int32_t mode = CurrentMode();
     for (const PaletteButton& button : kButtons) {
         const bool latched = mode >= button.firstMode && mode <= button.lastMode;
-        SendControl(latched ? kCommandPress : kCommandRelease, button.id, GameWindow::kLatched, 0, 0);
+        SendControl(latched ? kCommandSetState : kCommandClearState, button.id, GameWindow::kLatched, 0, 0);
     }
-    SendControl(kCommandRelease, kNotAvailableButton, GameWindow::kLatched, 0, 0);
+    SendControl(kCommandClearState, kNotAvailableButton, GameWindow::kLatched, 0, 0);
 }
 
 int32_t EditorPanelWindow::HandleEvent(UIEvent& event)
 {
     if (event.code != kEventControlClicked)
-        return 1;
+        return kEventPassOn;
     const int32_t id = SourceControlId(event);
     if (id == kNotAvailableButton) {
         ShowMessageDialog(GetText(260), kDialogOk);
         SetGameMode(0);
-        return 0;
+        return kEventConsumed;
     }
     if (id == kDetailButton) {
         OpenEditorDetail(-1, 0);
-        return 0;
+        return kEventConsumed;
     }
     for (const PaletteButton& button : kButtons) {
         if (button.id != id)
             continue;
         const int32_t mode = CurrentMode();
         SetGameMode(mode >= button.firstMode && mode <= button.lastMode ? 0 : button.firstMode);
-        return 0;
+        return kEventConsumed;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 void OpenEditorPanel()

@@ -4,6 +4,7 @@
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "World/WorldMap.h"
 
 void LoadEditorLayout(Window& window, float x, float y, const char* layoutName, int32_t layer)
@@ -36,7 +37,7 @@ void EditorToolPanel::SetMarkerRadius(float radius)
 void EditorToolPanel::MarkChoice(int32_t firstId, int32_t count, int32_t chosenId)
 {
     for (int32_t id = firstId; id < firstId + count; ++id)
-        SendControl(id == chosenId ? 101 : 135, id, kStateVisible, 0, 0);
+        SendControl(id == chosenId ? kCommandSetState : kCommandClearState, id, kStateVisible, 0, 0);
 }
 
 bool EditorToolPanel::StartStroke(const UIEvent& event, float& x, float& z)
@@ -50,9 +51,9 @@ bool EditorToolPanel::StartStroke(const UIEvent& event, float& x, float& z)
 int32_t EditorToolPanel::EndStroke()
 {
     if (!mDragging)
-        return 1;
+        return kEventPassOn;
     mDragging = 0;
-    return 0;
+    return kEventConsumed;
 }
 
 bool EditorToolPanel::IsShiftHeld()

@@ -5,21 +5,13 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/CheckBox.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ListBox.h"
 #include "Interface/PausingModal.h"
 
 namespace {
 
-enum : int32_t {
-    kCommandSetState = 101,
-    kCommandSelect = 105,
-    kCommandSetText = 111,
-    kCommandCheck = 116,
-    kCommandFont = 120,
-    kCommandClearState = 135,
-    kCommandAddItem = 137,
-};
 constexpr uint16_t kStateShown = kStateVisible | kStateEnabled;
 constexpr int32_t kWideFont = 18;
 
@@ -27,7 +19,7 @@ constexpr int32_t kWideFont = 18;
 
 void EditorWindow::SetText(int32_t id, const std::string& text)
 {
-    SendControl(kCommandSetText, id, reinterpret_cast<intptr_t>(text.c_str()), 0, 0);
+    SendControl(kTextSet, id, reinterpret_cast<intptr_t>(text.c_str()), 0, 0);
 }
 
 std::string EditorWindow::GetText(int32_t id) const
@@ -57,7 +49,7 @@ void EditorWindow::Enable(int32_t id, bool enabled)
 
 void EditorWindow::Check(int32_t id, bool checked)
 {
-    SendControl(kCommandCheck, id, checked ? 1 : 0, 0, 0);
+    SendControl(kCheckBoxSetChecked, id, checked ? 1 : 0, 0, 0);
 }
 
 bool EditorWindow::IsChecked(int32_t id) const
@@ -85,12 +77,12 @@ void EditorWindow::AddItem(int32_t listId, const std::string& text, int32_t valu
     item.helpText = const_cast<char*>(help.c_str());
     item.value = value;
     item.colour = colour;
-    SendControl(kCommandAddItem, listId, reinterpret_cast<intptr_t>(&item), 0, 0);
+    SendControl(kListAddItem, listId, reinterpret_cast<intptr_t>(&item), 0, 0);
 }
 
 void EditorWindow::SelectValue(int32_t listId, int32_t value)
 {
-    SendControl(kCommandSelect, listId, value, 0, 0);
+    SendControl(kListSelectValue2, listId, value, 0, 0);
 }
 
 int32_t EditorWindow::CheckedAmong(int32_t first, int32_t last) const
@@ -107,7 +99,7 @@ void EditorWindow::LoadDialogLayout(const char* name, float x, float y, int32_t 
         LoadLayout(x, y, name);
     if (giInterfaceLanguage == kLanguageGerman || giInterfaceLanguage == kLanguageSpanish)
         for (int32_t id : {okId, cancelId})
-            SendControl(kCommandFont, id, kWideFont, 0, 0);
+            SendControl(kCommandSetFont, id, kWideFont, 0, 0);
 }
 
 int32_t RunEditorDialog(EditorWindow*& dialog, int32_t okId, int32_t cancelId)

@@ -1,6 +1,6 @@
 #include "Editor/EventConditionsWindow.h"
 
-#include "Editor/DetailPageControls.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorTexts.h"
 #include "Editor/EventTableColumns.h"
@@ -103,10 +103,10 @@ void EventConditionsWindow::Build(EventConditionFields& node, int32_t firstCondi
     LoadDialogLayout(kLayoutName, kLayoutX, kLayoutY, kOk, kCancel);
     const EventVariableDef* row = GetEventVariable(node.variable);
     Check(kBasicOnly, GetEditorDetailMemory().basicVariablesOnly && row && IsBasicVariable(*row));
-    SendControl(kCommandClearGroup, kVariableGroup, kStateShown, 0, 0);
+    SendControl(kCommandClearGroupBits, kVariableGroup, kStateShown, 0, 0);
     ++mRefreshing;
-    SendControl(kCommandSelectionCallback, kVariableList, reinterpret_cast<intptr_t>(&OnVariableChosen), 0, 0);
-    SendControl(kCommandSelectionCallback, kModifierList, reinterpret_cast<intptr_t>(&OnModifierChosen), 0, 0);
+    SendControl(kListSetSelectionCallback, kVariableList, reinterpret_cast<intptr_t>(&OnVariableChosen), 0, 0);
+    SendControl(kListSetSelectionCallback, kModifierList, reinterpret_cast<intptr_t>(&OnModifierChosen), 0, 0);
     FillVariableList(node.variable);
     FillModifierList();
     --mRefreshing;
@@ -129,7 +129,7 @@ void EventConditionsWindow::FillVariableList(int32_t preselected)
 {
     const bool basicOnly = IsChecked(kBasicOnly);
     GetEditorDetailMemory().basicVariablesOnly = basicOnly ? 1 : 0;
-    SendControl(kCommandClearList, kVariableList, 0, 0, 0);
+    SendControl(kListRemoveAll, kVariableList, 0, 0, 0);
     const std::vector<int32_t> rows = VariablesByOrder([basicOnly](const EventVariableDef& row) {
         return IsVariableInUse(row) && IsConditionVariable(row) && (!basicOnly || IsBasicVariable(row));
     });
@@ -148,7 +148,7 @@ void EventConditionsWindow::FillVariableList(int32_t preselected)
 
 void EventConditionsWindow::FillModifierList()
 {
-    SendControl(kCommandClearList, kModifierList, 0, 0, 0);
+    SendControl(kListRemoveAll, kModifierList, 0, 0, 0);
     int32_t position = 0, count = 0;
     for (int32_t index = 0; index < kEventEffectCount; ++index) {
         const EventEffectDef* row = GetEventEffect(index);
@@ -196,12 +196,12 @@ void EventConditionsWindow::Refresh()
     Show(kPercentSign, false);
     if (IsChecked(kAlwaysTrueRadio) || IsChecked(kAlwaysFalseRadio)) {
         mVariable = IsChecked(kAlwaysTrueRadio) ? kAlwaysTrue : kAlwaysFalse;
-        SendControl(kCommandClearGroup, kVariableGroup, kStateShown, 0, 0);
+        SendControl(kCommandClearGroupBits, kVariableGroup, kStateShown, 0, 0);
         --mRefreshing;
         return;
     }
     if (IsChecked(kVariableRadio)) {
-        SendControl(kCommandSetGroup, kVariableGroup, kStateShown, 0, 0);
+        SendControl(kCommandSetGroupBits, kVariableGroup, kStateShown, 0, 0);
         if (mFirst)
             for (int32_t id : {kJoinerLabel, kAnd, kOr})
                 Show(id, false);

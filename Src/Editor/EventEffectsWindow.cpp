@@ -1,6 +1,6 @@
 #include "Editor/EventEffectsWindow.h"
 
-#include "Editor/DetailPageControls.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorTexts.h"
 #include "Editor/EventTableColumns.h"
@@ -99,7 +99,7 @@ void EventEffectsWindow::Build(EventEffectFields& node)
     LoadDialogLayout(kLayoutName, kLayoutX, kLayoutY, kOk, kCancel);
     const EventEffectDef* row = GetEventEffect(node.effect);
     Check(kBasicOnly, GetEditorDetailMemory().basicEffectsOnly && (node.effect < 0 || (row && IsBasicEffect(*row))));
-    SendControl(kCommandSelectionCallback, kEffectList, reinterpret_cast<intptr_t>(&OnEffectChosen), 0, 0);
+    SendControl(kListSetSelectionCallback, kEffectList, reinterpret_cast<intptr_t>(&OnEffectChosen), 0, 0);
     FillEffectList(node.effect);
 
     // The list's selection applied the empty fields: the node's own values come back.
@@ -141,7 +141,7 @@ void EventEffectsWindow::FillEffectList(int32_t preselected)
 {
     const bool basicOnly = IsChecked(kBasicOnly);
     GetEditorDetailMemory().basicEffectsOnly = basicOnly ? 1 : 0;
-    SendControl(kCommandClearList, kEffectList, 0, 0, 0);
+    SendControl(kListRemoveAll, kEffectList, 0, 0, 0);
     const std::vector<int32_t> rows = EffectsByOrder(
         [basicOnly](const EventEffectDef& row) { return IsEffectOffered(row) && (!basicOnly || IsBasicEffect(row)); });
     int32_t position = 0;

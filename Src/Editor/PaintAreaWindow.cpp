@@ -4,6 +4,7 @@
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorTexts.h"
 #include "Engine/Core/Language.h"
+#include "Engine/UI/ControlCommands.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
 
@@ -45,10 +46,6 @@ constexpr uint32_t kOwningColour = 0xFFFFFFFFu;
 constexpr uint32_t kEmptyColour = 0xFFAFAFAFu;
 constexpr int32_t kFirstChoiceText = 2667;
 constexpr int32_t kChoices = 6;
-constexpr int32_t kCaptionCommand = 111;
-constexpr int32_t kColourCommand = 167;
-// Help text for every control of the id: the button and the mark above it.
-constexpr int32_t kHelpCommand = 119;
 constexpr int32_t kWholeMap = 99999;
 
 int32_t Index(AreaKind kind)
@@ -114,9 +111,10 @@ void PaintAreaWindow::ShowEntry(int32_t value, const char* name, size_t nameCapa
 {
     const int32_t offset = value - mTable.firstValue;
     const std::string shown = NameOf(name, nameCapacity);
-    SendControl(kCaptionCommand, mTable.firstLabel + offset, reinterpret_cast<intptr_t>(shown.c_str()), 0, 0);
-    SendControl(kColourCommand, mTable.firstLabel + offset, int32_t(owns ? kOwningColour : kEmptyColour), 0, 0);
-    SendControl(kHelpCommand, mTable.firstValueButton + offset, reinterpret_cast<intptr_t>(help), 0, 0);
+    SendControl(kButtonSetCaption, mTable.firstLabel + offset, reinterpret_cast<intptr_t>(shown.c_str()), 0, 0);
+    SendControl(kCommandSetColour, mTable.firstLabel + offset, int32_t(owns ? kOwningColour : kEmptyColour), 0, 0);
+    // Help text for every control of the id: the button and the mark above it.
+    SendControl(kCommandSetEveryHelpText, mTable.firstValueButton + offset, reinterpret_cast<intptr_t>(help), 0, 0);
 }
 
 void PaintAreaWindow::NameRegionCities()
@@ -163,10 +161,10 @@ void PaintAreaWindow::NameTerritories()
 int32_t PaintAreaWindow::Step()
 {
     if (!IsDragging())
-        return 1;
+        return kEventPassOn;
     float x, z;
     if (!gptGameMap || !PickTerrainPoint(x, z))
-        return 1;
+        return kEventPassOn;
     const float radius = mTable.radii[mBrushSize];
     switch (mKind) {
     case AreaKind::kRegion: gptGameMap->PaintRegionZones(x, z, radius, mValue); break;
@@ -177,33 +175,33 @@ int32_t PaintAreaWindow::Step()
     // The territories' cell counts follow the painting.
     if (mKind == AreaKind::kTerritory)
         UpdateButtons();
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventPointerMoved:
-        return TakeMove(event) ? Step() : 1;
+        return TakeMove(event) ? Step() : kEventPassOn;
     case kEventControlPressed: {
         const int32_t id = SourceControlId(event);
         if (id == kControlGameView) {
             float x, z;
-            return StartStroke(event, x, z) ? Step() : 0;
+            return StartStroke(event, x, z) ? Step() : kEventConsumed;
         }
         if (id >= mTable.firstValueButton && id < mTable.firstValueButton + mTable.valueCount) {
             mValue = gRemembered[Index(mKind)].value = mTable.firstValue + id - mTable.firstValueButton;
             ShowOverlay(true);
             UpdateButtons();
-            return 0;
+            return kEventConsumed;
         }
         if (id >= mTable.firstSizeButton && id < mTable.firstSizeButton + kBrushSizes) {
             SetBrushSize(id - mTable.firstSizeButton);
             gRemembered[Index(mKind)].brushSize = mBrushSize;
             UpdateButtons();
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     }
     case kEventControlClicked: {
         const int32_t id = SourceControlId(event);
@@ -213,11 +211,11 @@ int32_t PaintAreaWindow::HandleEvent(UIEvent& event)
             id < mTable.firstDetailButton + mTable.valueCount) {
             OpenEditorDetail(mTable.detailPage, mTable.firstValue + id - mTable.firstDetailButton);
             UpdateButtons();
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     }
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

@@ -6,6 +6,7 @@
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/UiSounds.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
 #include "World/GameSession.h"
@@ -78,7 +79,7 @@ void BulldozeWindow::RefreshSizeButtons()
 {
     // Commands reach the first control of an id: the marked copy of each size button.
     for (int32_t n = 0; n < kSizeCount; ++n)
-        SendControl(n == mSize ? kCommandPress : kCommandRelease, kFirstSizeButton + n, kStateVisible, 0, 0);
+        SendControl(n == mSize ? kCommandSetState : kCommandClearState, kFirstSizeButton + n, kStateVisible, 0, 0);
 }
 
 bool BulldozeWindow::DemolishAtPointer()
@@ -123,26 +124,26 @@ int32_t BulldozeWindow::HandleEvent(UIEvent& event)
             SetSize(id - kFirstSizeButton);
             gChosenSize = mSize;
             RefreshSizeButtons();
-            return 0;
+            return kEventConsumed;
         }
         if (id != GameWindow::kViewId)
-            return 1;
+            return kEventPassOn;
         {
             float x = 0.0f, y = 0.0f;
             if (!PickTerrainPoint(x, y) || (event.flags & kFlagRightButton))
-                return 0;
+                return kEventConsumed;
         }
         PlayUiSound(kDragSound, 0.5f);
         mDragging = 1;
-        return DemolishAtPointer() ? 1 : 0;
+        return DemolishAtPointer() ? kEventPassOn : kEventConsumed;
     case kEventControlClicked:
         if (id != GameWindow::kViewId || !mDragging)
-            return 1;
+            return kEventPassOn;
         mDragging = 0;
-        return 0;
+        return kEventConsumed;
     case kEventPointerMoved:
-        return DemolishAtPointer() ? 1 : 0;
+        return DemolishAtPointer() ? kEventPassOn : kEventConsumed;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

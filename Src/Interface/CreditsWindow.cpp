@@ -13,6 +13,7 @@
 #include "Engine/Render/ImageFrame.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
@@ -100,8 +101,8 @@ CreditsWindow::CreditsWindow() : Window("Credits.win")
         if (gptPackSystem->HasFile("logos.imb", 0, nullptr))
             mLogos = gptPackSystem->GetImageBag("logos.imb");
     }
-    SendControl(122, kPictureControl, reinterpret_cast<intptr_t>(&DrawPictureCallback), 0, 0);
-    SendControl(122, kTextControl, reinterpret_cast<intptr_t>(&DrawTextCallback), 0, 0);
+    SendControl(kImageSetDrawCallback, kPictureControl, reinterpret_cast<intptr_t>(&DrawPictureCallback), 0, 0);
+    SendControl(kImageSetDrawCallback, kTextControl, reinterpret_cast<intptr_t>(&DrawTextCallback), 0, 0);
     mStartMs = GetTickMs();
     ChoosePictures(mStartMs);
     if (!ReadCreditsFile(kCreditsFile, mLines))
@@ -280,21 +281,21 @@ int32_t CreditsWindow::HandleEvent(UIEvent& event)
             mSwitched = 1;
             gptInputManager->PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
         }
-        return 1;
+        return kEventPassOn;
     }
     case kEventKeyDown:
         if (!mSwitched && gptInputManager) {
             mSwitched = 1;
             gptInputManager->PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
         }
-        return 0;
+        return kEventConsumed;
     case kEventRightDown:
         mStartMs += kSkipMs;
-        return 0;
+        return kEventConsumed;
     case kEventControlPressed:
         mStartMs -= kSkipMs;
-        return 0;
+        return kEventConsumed;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

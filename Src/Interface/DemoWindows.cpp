@@ -8,6 +8,7 @@
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/ImageFrame.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/WindowManager.h"
@@ -96,7 +97,7 @@ int32_t DemoStartWindow::HandleEvent(UIEvent& event)
     default:
         break;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 DemoExitWindow::DemoExitWindow() : Window("DemoExit.win")
@@ -107,7 +108,8 @@ DemoExitWindow::DemoExitWindow() : Window("DemoExit.win")
     if (gptPackSystem)
         mBag = gptPackSystem->GetImageBag("DemoExit.imb");
     for (int32_t id = kFirstLink; id <= kLastLink; ++id)
-        SendControl(122, id, reinterpret_cast<intptr_t>(static_cast<ImageDrawCallback>(&DrawExitLink)), 0, 0);
+        SendControl(kImageSetDrawCallback, id,
+                    reinterpret_cast<intptr_t>(static_cast<ImageDrawCallback>(&DrawExitLink)), 0, 0);
     const ImageFrame* first = mBag ? mBag->GetFrame(1) : nullptr;
     if (Control* link = FindControl(kFirstLink); link && first && first->GetWidth() < kNarrowestFrame) {
         link->record.width = 0.000625f;
@@ -143,23 +145,23 @@ int32_t DemoExitWindow::HandleEvent(UIEvent& event)
     case kEventKeyDown:
         event.code = kEventCloseModal;
         event.id = 0;
-        return 1;
+        return kEventPassOn;
     case kEventControlPressed:
     case kEventControlClicked: {
-        // A plain button reports only its click (203) once its press loop ends; the links press.
+        // A plain button reports only its click (kEventControlClicked) once its press loop ends; the links press.
         const int32_t id = SourceControlId(event);
         if (id == kCloseButton) {
             event.code = kEventCloseModal;
             event.id = id;
-            return 1;
+            return kEventPassOn;
         }
         if (id < kFirstLink || id > kLastLink || event.code != kEventControlPressed)
-            return 1;
+            return kEventPassOn;
         OpenWebPage(GetText(kFirstAddressText + id - kFirstLink));
-        return 0;
+        return kEventConsumed;
     }
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 

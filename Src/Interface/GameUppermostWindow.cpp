@@ -9,6 +9,7 @@
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
@@ -98,7 +99,7 @@ GameUppermostWindow::GameUppermostWindow() : Window("GameUppermost.win")
 {
     LoadLayoutIfPresent(0.0f, 0.0f, "GameUppermost.win");
     for (int32_t id = kFirstEdge; id < kFirstEdge + kEdgeCount; ++id)
-        SendControl(123, id, reinterpret_cast<intptr_t>(&GameUppermostWindow::OnEdgeHover), 0, 0);
+        SendControl(kCommandSetHoverCallback, id, reinterpret_cast<intptr_t>(&GameUppermostWindow::OnEdgeHover), 0, 0);
     Refresh();
     ShowStopFollowing(false);
 }
@@ -122,7 +123,7 @@ void GameUppermostWindow::Refresh()
 {
     const bool edges = IsFullscreen() && EdgeSetting() != 0;
     for (int32_t id = kFirstEdge; id < kFirstEdge + kEdgeCount; ++id)
-        SendControl(edges ? kCommandPress : kCommandRelease, id, kStateVisible | kStateEnabled, 0, 0);
+        SendControl(edges ? kCommandSetState : kCommandClearState, id, kStateVisible | kStateEnabled, 0, 0);
 
     char help[512];
     CopyTextBounded(help, GetText(kViewHelpText), int32_t(sizeof help) - 1);
@@ -132,12 +133,12 @@ void GameUppermostWindow::Refresh()
         FormatText(keyPart, int32_t(sizeof keyPart), GetText(kViewKeyText), key);
         AppendTextBounded(help, keyPart, int32_t(sizeof help) - 1);
     }
-    SendControl(110, kViewButton, reinterpret_cast<intptr_t>(help), 0, 0);
+    SendControl(kCommandSetHelpText, kViewButton, reinterpret_cast<intptr_t>(help), 0, 0);
 }
 
 void GameUppermostWindow::ShowStopFollowing(bool on)
 {
-    SendControl(on ? kCommandPress : kCommandRelease, kStopFollowing, kStateVisible | kStateEnabled, 0, 0);
+    SendControl(on ? kCommandSetState : kCommandClearState, kStopFollowing, kStateVisible | kStateEnabled, 0, 0);
 }
 
 void GameUppermostWindow::SuppressEdgeHover()
@@ -146,7 +147,7 @@ void GameUppermostWindow::SuppressEdgeHover()
     Control* hovered = gptWindowManager ? gptWindowManager->hoveredControl : nullptr;
     if (hovered && hovered->GetWindow() == this && IsEdgeArea(hovered->GetId())) {
         mSuppressed = uint16_t(hovered->GetId());
-        SendControl(161, mSuppressed, kStyleNoHover, 0, 0);
+        SendControl(kCommandAddStyle, mSuppressed, kStyleNoHover, 0, 0);
     }
 }
 
@@ -154,7 +155,7 @@ void GameUppermostWindow::EdgeScroll(int32_t now)
 {
     Control* hovered = gptWindowManager ? gptWindowManager->hoveredControl : nullptr;
     if (mSuppressed && (!hovered || hovered->GetId() != mSuppressed || hovered->GetWindow() != this)) {
-        SendControl(162, mSuppressed, kStyleNoHover, 0, 0);
+        SendControl(kCommandRemoveStyle, mSuppressed, kStyleNoHover, 0, 0);
         mSuppressed = 0;
     }
     const int32_t setting = EdgeSetting();
@@ -199,20 +200,20 @@ int32_t GameUppermostWindow::HandleEvent(UIEvent& event)
     switch (event.code) {
     case kEventIdle:
         EdgeScroll(GetTickMs());
-        return 1;
+        return kEventPassOn;
     case kEventDisplayOpened:
         Refresh();
-        return 1;
+        return kEventPassOn;
     case kEventControlPressed:
         if (int32_t(event.value ? event.value : event.id) != kStopFollowing)
-            return 1;
+            return kEventPassOn;
         if (gptGameSession)
             gptGameSession->FollowObject(0, nullptr);
-        return 0;
+        return kEventConsumed;
     case kEventControlClicked: {
         const int32_t id = int32_t(event.value ? event.value : event.id);
         if (id != kViewButton && id != kGameViewButton)
-            return 1;
+            return kEventPassOn;
         if (IsTutorialActive()) {
             ShowMessageDialog(GetText(kTutorialRefusalText), kDialogOk);
         } else {
@@ -220,9 +221,9 @@ int32_t GameUppermostWindow::HandleEvent(UIEvent& event)
             if (gptWindowManager)
                 gptWindowManager->SetHelpText("", 1, 0);
         }
-        return 0;
+        return kEventConsumed;
     }
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

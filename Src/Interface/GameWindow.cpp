@@ -12,8 +12,10 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
@@ -39,8 +41,6 @@ constexpr int32_t kModeCount = 27;
 constexpr uint32_t kCashColour = 0xFF2CBA24;
 constexpr uint32_t kDebtColour = 0xFFFF6565;
 constexpr double kDebtLimit = -500.0;
-constexpr int32_t kCashStatistic = 13;
-constexpr int32_t kCurrentPeriod = 9001;
 constexpr int32_t kQuestionKind = 3;
 constexpr int32_t kStartYearText = 528;
 constexpr int32_t kTutorialRefusalText = 3587;
@@ -175,14 +175,15 @@ GameWindow::GameWindow() : Window("Game.win")
         LoadLayout(0.0f, 0.0f, "Game.win");
     SetSpeedBox(CurrentSpeed());
     const bool sandbox = gptGameSession && gptGameSession->IsSandbox();
-    SendControl(sandbox ? kCommandPress : kCommandRelease, kSandboxDisplay, kStateVisible, 0, 0);
-    SendControl(sandbox ? kCommandRelease : kCommandPress, kGameDisplay, kStateVisible, 0, 0);
+    SendControl(sandbox ? kCommandSetState : kCommandClearState, kSandboxDisplay, kStateVisible, 0, 0);
+    SendControl(sandbox ? kCommandClearState : kCommandSetState, kGameDisplay, kStateVisible, 0, 0);
     SetLightingScheme(GetGameHost().ReadGameOption(GameOption::kLightingScheme) ? 1 : 0, 0);
     ShowControlGroup2041(GetGameHost().ReadGameOption(GameOption::kBarControlGroup) ? 1 : 0);
-    Window::SendControl(130, kDateDisplay, reinterpret_cast<intptr_t>(&GameWindow::ShowDateHover), 0, 0);
-    Window::SendControl(122, kGraphArea, reinterpret_cast<intptr_t>(&DrawCargoFlowGraph), 0, 0);
+    Window::SendControl(kCommandSetMoveCallback, kDateDisplay,
+                        reinterpret_cast<intptr_t>(&GameWindow::ShowDateHover), 0, 0);
+    Window::SendControl(kImageSetDrawCallback, kGraphArea, reinterpret_cast<intptr_t>(&DrawCargoFlowGraph), 0, 0);
     if (sandbox || IsDayClock())
-        Window::SendControl(110, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
+        Window::SendControl(kCommandSetHelpText, kCashDisplay, reinterpret_cast<intptr_t>(""), 0, 0);
     FitCameraToView();
 }
 
@@ -228,7 +229,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
         UpdateModeButtons();
         RefreshEditorPanel();
         if (effective != previousArgument && mPanel)
-            mPanel->SendControl(1002, 0, effective, 0, 0);
+            mPanel->SendControl(kEventRefreshPanel, 0, effective, 0, 0);
         return;
     }
 
@@ -270,7 +271,7 @@ void GameWindow::SetModeArgument(int32_t argument)
 {
     mModeArgument = argument;
     if (mPanel)
-        mPanel->SendControl(1002, 0, argument, 0, 0);
+        mPanel->SendControl(kEventRefreshPanel, 0, argument, 0, 0);
 }
 
 void GameWindow::LeaveEditorModes()
@@ -282,10 +283,10 @@ void GameWindow::LeaveEditorModes()
 void GameWindow::UpdateModeButtons()
 {
     for (const LatchRow& row : kLatches)
-        SendControl(mMode == row.mode ? kCommandPress : kCommandRelease, row.control, kLatched, 0, 0);
-    SendControl(IsHeightMode(mMode) ? kCommandPress : kCommandRelease, kHeightButton, kLatched, 0, 0);
+        SendControl(mMode == row.mode ? kCommandSetState : kCommandClearState, row.control, kLatched, 0, 0);
+    SendControl(IsHeightMode(mMode) ? kCommandSetState : kCommandClearState, kHeightButton, kLatched, 0, 0);
     const bool ownCompany = mMode == 8 && gptGameSession && mCompanyId == gptGameSession->GetCurrentCompanyId();
-    SendControl(ownCompany ? kCommandPress : kCommandRelease, kOwnCompanyButton, kLatched, 0, 0);
+    SendControl(ownCompany ? kCommandSetState : kCommandClearState, kOwnCompanyButton, kLatched, 0, 0);
     const int32_t cursor = GetModeCursorKind(mMode);
     if (cursor >= 0 && gptMouseCursor)
         gptMouseCursor->SetKind(cursor, 0, 0);
@@ -298,21 +299,21 @@ int32_t GameWindow::SendControl(int32_t code, int32_t id, int32_t value, int32_t
 
 void GameWindow::SetSpeedBox(int32_t speed)
 {
-    SendControl(116, kFirstSpeedBox + speed, 1, 0, 0);
+    SendControl(kCheckBoxSetChecked, kFirstSpeedBox + speed, 1, 0, 0);
 }
 
 void GameWindow::SetLightingScheme(uint8_t on, uint8_t store)
 {
     mLighting = on;
-    SendControl(on ? 109 : 134, kLightingGroup, 1, 0, 0);
-    SendControl(184, kLightingImage, kLightingAlpha, 0, 0);
+    SendControl(on ? kCommandSetGroupBits : kCommandClearGroupBits, kLightingGroup, 1, 0, 0);
+    SendControl(kImageSetAlpha, kLightingImage, kLightingAlpha, 0, 0);
     if (store)
         GetGameHost().StoreLightingScheme(on);
 }
 
 Control* GameWindow::ShowControlGroup2041(uint8_t on)
 {
-    SendControl(on ? 109 : 134, kBarGroup, 1, 0, 0);
+    SendControl(on ? kCommandSetGroupBits : kCommandClearGroupBits, kBarGroup, 1, 0, 0);
     return FindControl(kMapOverview);
 }
 
@@ -336,13 +337,13 @@ void GameWindow::RefreshStatusField()
     } else if (company && !gptGameSession->GetScenarioFlag(kFlagFreeBuild)) {
         // The flag is read, not asked through the company-list guard, which would show its
         // refusal every frame.
-        const double cash = company->GetStatistic(kCashStatistic, kCurrentPeriod);
+        const double cash = company->GetStatistic(kStatCash, kYearCurrent);
         FormatNumber(text, sizeof text, 11, cash, 9, 0, 0);
         if (cash < kDebtLimit)
             colour = kDebtColour;
     }
-    Window::SendControl(111, kCashDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
-    SendControl(167, kCashDisplay, int32_t(colour), 0, 0);
+    Window::SendControl(kButtonSetCaption, kCashDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
+    SendControl(kCommandSetColour, kCashDisplay, int32_t(colour), 0, 0);
 }
 
 void GameWindow::RefreshDateField()
@@ -362,7 +363,7 @@ void GameWindow::RefreshDateField()
     } else {
         FormatGameDate(text, sizeof text, gptGameSession->GetDate(), 1);
     }
-    Window::SendControl(111, kDateDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
+    Window::SendControl(kButtonSetCaption, kDateDisplay, reinterpret_cast<intptr_t>(text), 0, 0);
 }
 
 void GameWindow::ShowDateHover(int32_t, float, float)
@@ -381,17 +382,17 @@ int32_t GameWindow::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
     case kEventKeyDown:
-        if (event.value != 27)
-            return 1;
+        if (event.value != kKeyEscape)
+            return kEventPassOn;
         if (mMode != 0) {
             SetMode(0, -1);
-            return 0;
+            return kEventConsumed;
         }
         if (gptWindowManager && gptWindowManager->GetModalDepth() == 0) {
             OpenFileMenu();
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     case kEventControlPressed:
         return OnPress(event);
     case kEventControlClicked:
@@ -399,9 +400,9 @@ int32_t GameWindow::HandleEvent(UIEvent& event)
     case kEventPointerMoved:
         if (event.control && event.control->GetId() == kViewId)
             ShowViewHover();
-        return 1;
+        return kEventPassOn;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 
@@ -448,7 +449,7 @@ int32_t GameWindow::OnPress(UIEvent& event)
 {
     const int32_t id = SourceControlId(event);
     if (IsTutorialGatedPress(id) && RefusedByTutorial(id))
-        return 0;
+        return kEventConsumed;
     switch (id) {
     case kViewId:
         return OnViewPress(event);
@@ -457,47 +458,47 @@ int32_t GameWindow::OnPress(UIEvent& event)
         const int32_t mode = id == kTrackButton ? 12 : 6;
         if (mMode == mode) {
             SetMode(0, -1);
-            return 0;
+            return kEventConsumed;
         }
         if (NetworkHeld()) {
             SetMode(mMode, -1);
-            return 1;
+            return kEventPassOn;
         }
         const int32_t allowed = !gptGameSession ? 0
                                 : mode == 12   ? gptGameSession->CanLayTrack()
                                                : gptGameSession->CanBuildStation();
         if (allowed)
             SetMode(mode, -1);
-        return 0;
+        return kEventConsumed;
     }
     case kStockButton:
         if (mMode == 11)
             SetMode(0, -1);
         else if (gptGameSession && gptGameSession->CanTradeStock())
             SetMode(11, -1);
-        return 0;
+        return kEventConsumed;
     case kCompanyListButton:
         if (mMode == 7)
             SetMode(0, -1);
         else if (gptGameSession && gptGameSession->CanOpenCompanyList())
             SetMode(7, -1);
-        return 0;
-    case kOverviewButton: ToggleMode(9); return 0;
-    case kStationListButton: ToggleMode(4); return 0;
-    case kTrainListButton: ToggleMode(1); return 0;
-    case kBulldozeButton: ToggleMode(13); return 0;
-    case kHeightButton: SetMode(IsHeightMode(mMode) ? 0 : 14, -1); return 0;
-    case kTreesButton: ToggleMode(20); return 0;
-    case kPaintButton: ToggleMode(21); return 0;
+        return kEventConsumed;
+    case kOverviewButton: ToggleMode(9); return kEventConsumed;
+    case kStationListButton: ToggleMode(4); return kEventConsumed;
+    case kTrainListButton: ToggleMode(1); return kEventConsumed;
+    case kBulldozeButton: ToggleMode(13); return kEventConsumed;
+    case kHeightButton: SetMode(IsHeightMode(mMode) ? 0 : 14, -1); return kEventConsumed;
+    case kTreesButton: ToggleMode(20); return kEventConsumed;
+    case kPaintButton: ToggleMode(21); return kEventConsumed;
     case kOwnCompanyButton:
         OnOwnCompanyPress();
-        return 0;
+        return kEventConsumed;
     default:
         if (id >= kFirstSpeedBox && id <= kFirstSpeedBox + 5) {
             OnSpeedPress(id - kFirstSpeedBox);
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     }
 }
 
@@ -542,52 +543,52 @@ int32_t GameWindow::OnClick(UIEvent& event)
 {
     const int32_t id = SourceControlId(event);
     if (id == kBuyTrainButton && RefusedByTutorial(id))
-        return 0;
+        return kEventConsumed;
     switch (id) {
     case kBuyTrainButton:
         if (NetworkHeld()) {
             SetMode(mMode, -1);
-            return 1;
+            return kEventPassOn;
         }
         if (gptGameSession && gptGameSession->CanBuyTrain())
             ShowTrainBuy(0);
-        return 0;
+        return kEventConsumed;
     case kFileButton:
         OpenFileMenu();
-        return 0;
+        return kEventConsumed;
     case kLedgerButton:
         LedgerWindow::Open(1);
-        return 0;
+        return kEventConsumed;
     case 2043:
     case 2044:
         if (gptGameCamera)
             gptGameCamera->RotateQuarter(id == 2043 ? -1 : 1);
-        return 0;
+        return kEventConsumed;
     case 2045:
     case 2046:
         if (gptGameCamera)
             // "-" (2045) steps out along the zoom ladder (a larger distance), "+" (2046) in.
             gptGameCamera->ZoomStep(id == 2045 ? 1 : -1);
-        return 0;
+        return kEventConsumed;
     case kLightingToggle:
         SetLightingScheme(mLighting ? 0 : 1, 1);
-        return 1;
+        return kEventPassOn;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 
 int32_t GameWindow::OnViewPress(UIEvent&)
 {
     if (IsToolMode(mMode))
-        return 1;
+        return kEventPassOn;
     Scene* scene = GetWorldScene();
     ModelInstance* picked = scene ? scene->ChoosePickedObject() : nullptr;
     if (!picked || !picked->IsInteractive())
-        return 1;
+        return kEventPassOn;
     if (auto* object = dynamic_cast<GameObject3D*>(picked)) {
         object->OnClick();
-        return 0;
+        return kEventConsumed;
     }
-    return 1;
+    return kEventPassOn;
 }

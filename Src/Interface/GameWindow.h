@@ -10,11 +10,6 @@
 
 #include <cstdint>
 
-// Control commands: 101 mark pressed or shown, 135 released or hidden (116, marking a button, is
-// the game state's, beside the game window's controls it addresses).
-constexpr int32_t kCommandPress = 101;
-constexpr int32_t kCommandRelease = 135;
-
 class GameWindow : public Window {
 public:
     // Controls of "Game.win" the window acts on.

@@ -9,6 +9,7 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Font.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/PausingModal.h"
@@ -227,7 +228,7 @@ HighScoresWindow::HighScoresWindow() : Window("HighScores.win")
         for (int32_t n = 0; n < 3; ++n)
             mFonts[n] = gptPackSystem->GetFont(kFontNumbers[n]);
     mNarration.Open(kClips, 4, true, GetTickMs());
-    SendControl(122, kTableControl, reinterpret_cast<intptr_t>(&DrawTableCallback), 0, 0);
+    SendControl(kImageSetDrawCallback, kTableControl, reinterpret_cast<intptr_t>(&DrawTableCallback), 0, 0);
 }
 
 HighScoresWindow::~HighScoresWindow()
@@ -248,19 +249,19 @@ int32_t HighScoresWindow::HandleEvent(UIEvent& event)
     switch (event.code) {
     case kEventIdle:
         if (!mNarration.HasStream())
-            return 1;
+            return kEventPassOn;
         mNarration.Tick(GetTickMs());
-        return 0;
+        return kEventConsumed;
     case kEventControlClicked: {
         const int32_t id = SourceControlId(event);
         if (id != kCloseButton)
-            return 1;
+            return kEventPassOn;
         event.code = kEventCloseModal;
         event.id = id;
-        return 1;
+        return kEventPassOn;
     }
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 

@@ -212,7 +212,7 @@ int32_t Dispatch(const UIEvent& event)
     const int32_t bit = event.code == kEventKeyDown ? kOnKeyDown : event.code == kEventKeyUp ? kOnKeyUp : 0;
     const intptr_t key = event.value;
     if (!bit || key < 0 || key >= kNoKey)
-        return 1;
+        return kEventPassOn;
     int32_t modifier = ModifierFromEventFlags(event.flags);
     if (modifier == kShift && ShiftIsIgnored(int32_t(key)))
         modifier = 0;
@@ -222,9 +222,9 @@ int32_t Dispatch(const UIEvent& event)
         if (!(b->trigger & bit) || b->modifier != modifier || (b->developerOnly && !developer) ||
             (tutorial && !b->allowedInTutorial))
             continue;
-        return b->callback ? b->callback() : 1;
+        return b->callback ? b->callback() : kEventPassOn;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t Rebind(int32_t key, int32_t modifier, const char* name)

@@ -8,7 +8,7 @@
 
 struct UIEvent;
 
-// An action's command; 0 consumes the key event, 1 passes it on.
+// An action's command; its handler result (kEventConsumed or kEventPassOn) is the key event's.
 using HotkeyCallback = int32_t (*)();
 
 // A table of commands other layers add before Init: each is the command of the action whose name
@@ -79,7 +79,7 @@ void RegisterAll();
 int32_t Register(int32_t developerOnly, int32_t allowedInTutorial, int32_t key, int32_t modifier, int32_t trigger,
                  HotkeyCallback callback, const char* name, int32_t order, const HotkeyAlternatives* alternatives);
 
-// The command bound to a key event (kinds 3 and 4) runs; its result, or 1 when none fired.
+// The command bound to a key down or up runs; its result, or kEventPassOn when none fired.
 int32_t Dispatch(const UIEvent& event);
 // 1 when the named action now has the key; an action that had the same key and modifier loses
 // its key. 0, with nothing changed, for an unknown name or a key the table does not hold.

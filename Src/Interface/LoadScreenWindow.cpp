@@ -7,6 +7,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "World/GameHost.h"
 
 #include <cstdio>
@@ -38,7 +39,7 @@ LoadScreenWindow::LoadScreenWindow() : Window("LoadScreen.win")
     std::snprintf(bag, sizeof bag, "LoadScreen%d.imb", mPicture);
     if (gptPackSystem && gptPackSystem->HasFile(bag, 0, nullptr))
         for (int32_t id : kPictureControls)
-            SendControl(117, id, reinterpret_cast<intptr_t>(bag), 0, 0);
+            SendControl(kCommandChangeImageBag, id, reinterpret_cast<intptr_t>(bag), 0, 0);
 
     gptLoadScreenWindow = this;
     gbLoadingScreenOpen = 1;

@@ -15,6 +15,7 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/LayoutControlSlot.h"
 #include "Engine/UI/WindowManager.h"
@@ -442,13 +443,13 @@ int32_t MapOverviewControl::HandleEvent(UIEvent& event)
                 TrackCameraWhilePressed(event);
         }
         break;
-    case kCommandZoom:
+    case kOverviewZoom:
         if (Addressed(event)) {
             mZoom = std::clamp(mZoom * (1.0f + float(event.value) * 0.0001f), std::min(mMinZoom, mMaxZoom),
                                std::max(mMinZoom, mMaxZoom));
         }
         break;
-    case kCommandPan:
+    case kOverviewPan:
         if (!Addressed(event))
             break;
         {
@@ -456,13 +457,13 @@ int32_t MapOverviewControl::HandleEvent(UIEvent& event)
             mViewCenter[0] = mBaseCenter[0] + int32_t(span * float(event.value) * 0.2f);
             mViewCenter[1] = mBaseCenter[1] + int32_t(span * float(event.value2) * 0.2f);
         }
-        return 0;
-    case kCommandRedraw:
-    case kCommandRedrawTrack:
+        return kEventConsumed;
+    case kOverviewRedraw:
+    case kOverviewRedrawTrack:
         if (!Addressed(event))
             break;
-        Redraw(event.code == kCommandRedrawTrack);
-        return 0;
+        Redraw(event.code == kOverviewRedrawTrack);
+        return kEventConsumed;
     default:
         break;
     }

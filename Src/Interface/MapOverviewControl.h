@@ -32,10 +32,6 @@ MapCellRect PlaceMapView(int32_t centreX, int32_t centreY, int32_t span, int32_t
 class MapOverviewControl : public Control {
 public:
     static constexpr int32_t kRecordSize = 96;
-    static constexpr int32_t kCommandZoom = 173;
-    static constexpr int32_t kCommandRedraw = 186;
-    static constexpr int32_t kCommandRedrawTrack = 187;
-    static constexpr int32_t kCommandPan = 188;
 
     // The 96-byte record of a layout (the byte behind the common record is kept as it is).
     explicit MapOverviewControl(const uint8_t* record);

@@ -9,6 +9,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Shell/UiSounds.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/WindowManager.h"
@@ -149,8 +150,8 @@ void MessageListWindow::Refresh()
 void MessageListWindow::ClearRow(int32_t row)
 {
     mRowSequence[row] = 0;
-    SendControl(kCommandRelease, kFirstText + row, kStateVisible | kStateEnabled, 0, 0);
-    SendControl(kCommandRelease, kFirstIcon + row, kStateVisible | kStateEnabled, 0, 0);
+    SendControl(kCommandClearState, kFirstText + row, kStateVisible | kStateEnabled, 0, 0);
+    SendControl(kCommandClearState, kFirstIcon + row, kStateVisible | kStateEnabled, 0, 0);
 }
 
 void MessageListWindow::FillRow(int32_t row, TickerMessage& message, float& y)
@@ -159,14 +160,14 @@ void MessageListWindow::FillRow(int32_t row, TickerMessage& message, float& y)
     const bool editor = IsEditor();
     const int32_t textId = kFirstText + row, iconId = kFirstIcon + row;
 
-    SendControl(kCommandPress, textId, kStateVisible | kStateEnabled, 0, 0);
-    SendControl(111, textId, reinterpret_cast<intptr_t>(message.text), 0, 0);
-    SendControl(167, textId, intptr_t(GetTickerKindColour(message.kind)), 0, 0);
-    SendControlRect(153, textId, editor ? kEditorTextX : kTextX, y);
+    SendControl(kCommandSetState, textId, kStateVisible | kStateEnabled, 0, 0);
+    SendControl(kEditSetText, textId, reinterpret_cast<intptr_t>(message.text), 0, 0);
+    SendControl(kCommandSetColour, textId, intptr_t(GetTickerKindColour(message.kind)), 0, 0);
+    SendControlRect(kCommandSetPosition, textId, editor ? kEditorTextX : kTextX, y);
     auto* text = dynamic_cast<EditField*>(FindControl(textId));
     // A row takes at least one line (a field without its font measures none).
     const float height = float(std::max(text ? text->MeasureText() : 0, 1)) * kLineHeight;
-    SendControlRect(155, textId, height, 0.0f);
+    SendControlRect(kCommandSetHeight, textId, height, 0.0f);
 
     float iconX = editor ? kEditorIconX : kIconX;
     float iconY = y + kIconDrop;
@@ -185,11 +186,11 @@ void MessageListWindow::FillRow(int32_t row, TickerMessage& message, float& y)
         iconX += 0.006875f, iconY -= 0.00083333335f;
         width = kPictureWidth, iconHeight = kPictureHeight;
     }
-    SendControl(kCommandPress, iconId, kStateVisible | kStateEnabled, 0, 0);
-    SendControl(117, iconId, reinterpret_cast<intptr_t>(GetTickerKindIconBag(message.kind)), 0, 0);
-    SendControl(108, iconId, frame, 0, 0);
-    SendControlRect(153, iconId, iconX, iconY);
-    SendControlRect(158, iconId, width, iconHeight);
+    SendControl(kCommandSetState, iconId, kStateVisible | kStateEnabled, 0, 0);
+    SendControl(kCommandChangeImageBag, iconId, reinterpret_cast<intptr_t>(GetTickerKindIconBag(message.kind)), 0, 0);
+    SendControl(kImageSetFrame, iconId, frame, 0, 0);
+    SendControlRect(kCommandSetPosition, iconId, iconX, iconY);
+    SendControlRect(kCommandSetSize, iconId, width, iconHeight);
     if (auto* icon = dynamic_cast<ImageControl*>(FindControl(iconId)))
         icon->SetFrameScale(scaleX, scaleY);
 
@@ -261,13 +262,13 @@ bool MessageListWindow::ActOn(const TickerMessage& message)
 int32_t MessageListWindow::HandleEvent(UIEvent& event)
 {
     if (event.code != kEventControlPressed)
-        return 1;
+        return kEventPassOn;
     const int32_t id = int32_t(event.value ? event.value : event.id);
     if (id < kFirstIcon || id >= kFirstIcon + kRowCount)
-        return 1;
+        return kEventPassOn;
     const int32_t sequence = mRowSequence[id - kFirstIcon];
     TickerMessage* message = sequence && gptMessageTicker ? gptMessageTicker->FindBySequence(sequence) : nullptr;
     if (message)
         ActOn(*message);
-    return 0;
+    return kEventConsumed;
 }

@@ -76,7 +76,7 @@ void ShowMapSize(MessageDialog* dialog)
 int32_t MapSizeDialogHook(MessageDialog* dialog, UIEvent&)
 {
     if (!dialog)
-        return 1;
+        return kEventPassOn;
     const int32_t oldWidth = gMapWidth, oldHeight = gMapHeight;
     if (auto* width = dynamic_cast<Slider*>(dialog->FindControl(kWidthSlider)))
         gMapWidth = MapSizeOfPosition(width->GetPosition());
@@ -84,7 +84,7 @@ int32_t MapSizeDialogHook(MessageDialog* dialog, UIEvent&)
         gMapHeight = MapSizeOfPosition(height->GetPosition());
     if (gMapWidth != oldWidth || gMapHeight != oldHeight)
         ShowMapSize(dialog);
-    return 1;
+    return kEventPassOn;
 }
 
 // A line of text in the dialog (a label that is not edited).

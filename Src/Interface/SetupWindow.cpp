@@ -18,6 +18,7 @@
 #include "Engine/Shell/UiSounds.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
@@ -215,10 +216,12 @@ SetupWindow::SetupWindow() : Window("Setup.win")
     RefreshSandboxOptions();
     SetPage(giSetupPendingPage > 0 ? giSetupPendingPage : 1);
     giSetupPendingPage = -1;
-    SendControl(122, kSeatList, reinterpret_cast<intptr_t>(static_cast<ListRowDrawCallback>(&SeatRowCallback)), 0, 0);
-    SendControl(121, kHourList, reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxHourCallback)), 0, 0);
-    SendControl(121, kWeatherList, reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxWeatherCallback)),
-                0, 0);
+    SendControl(kListSetRowDrawCallback, kSeatList,
+                reinterpret_cast<intptr_t>(static_cast<ListRowDrawCallback>(&SeatRowCallback)), 0, 0);
+    SendControl(kListSetSelectionCallback, kHourList,
+                reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxHourCallback)), 0, 0);
+    SendControl(kListSetSelectionCallback, kWeatherList,
+                reinterpret_cast<intptr_t>(static_cast<ListSelectionCallback>(&SandboxWeatherCallback)), 0, 0);
     // The end of the last campaign scenario recorded its result: the table shows it highlighted.
     if (gbCampaignFinished) {
         gbCampaignFinished = 0;
@@ -266,17 +269,17 @@ SetupWindow::~SetupWindow()
 void SetupWindow::SetLanguageFonts()
 {
     for (int32_t id = 3200; id <= 3206; ++id)
-        SendControl(120, id, 10, 0, 0);
+        SendControl(kCommandSetFont, id, 10, 0, 0);
     for (int32_t id = 3951; id <= 3953; ++id)
-        SendControl(120, id, 10, 0, 0);
-    SendControl(120, 3720, 1, 0, 0);
+        SendControl(kCommandSetFont, id, 10, 0, 0);
+    SendControl(kCommandSetFont, 3720, 1, 0, 0);
     if (auto* box = dynamic_cast<CheckBox*>(FindControl(3720))) {
         box->fields.labelY -= 0.008333334f;
         box->fields.labelHeight = 0.058333f;
     }
     if (giInterfaceLanguage == 2)
-        SendControl(120, 3551, 11, 0, 0);
-    SendControl(120, 3404, 1, 0, 0);
+        SendControl(kCommandSetFont, 3551, 11, 0, 0);
+    SendControl(kCommandSetFont, 3404, 1, 0, 0);
 }
 
 void SetupWindow::SetPage(int32_t page)
@@ -290,7 +293,7 @@ void SetupWindow::SetPage(int32_t page)
     mPage = page;
     for (int32_t group : kGroups) {
         const bool shown = group == row->groups[0] || group == row->groups[1];
-        SendControl(shown ? 109 : 134, group, 3, 0, 0);
+        SendControl(shown ? kCommandSetGroupBits : kCommandClearGroupBits, group, 3, 0, 0);
     }
     GetGameHost().SetEditorMode(IsEditorPage(page) ? 1 : 0);
     if (page == 1) {
@@ -303,9 +306,9 @@ void SetupWindow::SetPage(int32_t page)
     const bool thumbnail = ShowsThumbnail(page);
     const bool near = page == 4 || page == 10;
     for (int32_t id : {kThumbnailControl, kSizeText}) {
-        SendControl(thumbnail ? 101 : 135, id, 3, 0, 0);
+        SendControl(thumbnail ? kCommandSetState : kCommandClearState, id, 3, 0, 0);
         if (thumbnail)
-            SendControlRect(153, id, near ? 0.323125f : 0.30875f, near ? 0.693333f : 0.680833f);
+            SendControlRect(kCommandSetPosition, id, near ? 0.323125f : 0.30875f, near ? 0.693333f : 0.680833f);
     }
     mNewGame = page == 6 || page == 9 || page == 12 ? 0 : 1;
     if (gptGameSetup)
@@ -320,11 +323,11 @@ void SetupWindow::SetPage(int32_t page)
     if (page == 3)
         RefreshScenarioOptions();
     if (page == 4) {
-        SendControl(101, 3300, 0x20, 0, 0);
-        SendControl(135, 3301, 0x20, 0, 0);
+        SendControl(kCommandSetState, 3300, 0x20, 0, 0);
+        SendControl(kCommandClearState, 3301, 0x20, 0, 0);
     } else if (page == 5) {
-        SendControl(101, 3301, 0x20, 0, 0);
-        SendControl(135, 3300, 0x20, 0, 0);
+        SendControl(kCommandSetState, 3301, 0x20, 0, 0);
+        SendControl(kCommandClearState, 3300, 0x20, 0, 0);
     }
 }
 
@@ -457,9 +460,9 @@ void SetupWindow::RefreshSandboxOptions()
     FillTextList(dynamic_cast<ListBox*>(FindControl(kWeatherList)), kFirstWeatherText, kWeatherRows,
                  FixedRow(kFixedWeatherOnOption, kFixedWeatherOption));
     GameHost& host = GetGameHost();
-    SendControl(116, 3720, host.ReadGameOption(kAllLocomotivesOption) ? 1 : 0, 0, 0);
-    SendControl(116, 3721, host.ReadGameOption(kNoCityGrowthOption) ? 1 : 0, 0, 0);
-    SendControl(116, 3722, host.ReadGameOption(kNoBreakdownsOption) ? 0 : 1, 0, 0);
+    SendControl(kCheckBoxSetChecked, 3720, host.ReadGameOption(kAllLocomotivesOption) ? 1 : 0, 0, 0);
+    SendControl(kCheckBoxSetChecked, 3721, host.ReadGameOption(kNoCityGrowthOption) ? 1 : 0, 0, 0);
+    SendControl(kCheckBoxSetChecked, 3722, host.ReadGameOption(kNoBreakdownsOption) ? 0 : 1, 0, 0);
     mRefreshing = 0;
 }
 
@@ -531,7 +534,7 @@ void SetupWindow::RefreshScenarioOptions()
     std::snprintf(line, sizeof line, "%d", mStartYear);
     SetControlText(3407, line);
     for (int32_t button = 3305; button <= 3309; ++button)
-        SendControl(button - 3305 == mDifficulty ? 101 : 135, button, 0x20, 0, 0);
+        SendControl(button - 3305 == mDifficulty ? kCommandSetState : kCommandClearState, button, 0x20, 0, 0);
     if (gptGameSetup)
         gptGameSetup->SetDifficulty(mDifficulty);
 
@@ -641,7 +644,7 @@ int32_t SetupWindow::PreviewEvent(UIEvent& event)
     // Idle ticks reach the windows only through their preview.
     if (event.code == kEventIdle && mDemoStartPending)
         RunPendingDemoStart();
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t SetupWindow::HandleEvent(UIEvent& event)
@@ -649,17 +652,17 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
     if (event.code == kEventListSelectionChanged) {
         const int32_t list = event.id, row = int32_t(event.value);
         if (list != 3403 && list != 3560 && list != 3570 && list != 3717)
-            return 1;
+            return kEventPassOn;
         if (row >= 0 && row < int32_t(mList.size()))
             SelectMap(mList[size_t(row)].fileName.c_str(), mList[size_t(row)].displayName.c_str(), false);
-        return 0;
+        return kEventConsumed;
     }
     // A check box's press carries its id and, as its value, whether it is ticked now.
     if (event.code == kEventControlPressed) {
         switch (event.id) {
-        case 3720: ToggleOption(kAllLocomotivesOption); return 0;
-        case 3721: ToggleOption(kNoCityGrowthOption); return 0;
-        case 3722: ToggleOption(kNoBreakdownsOption); return 0;
+        case 3720: ToggleOption(kAllLocomotivesOption); return kEventConsumed;
+        case 3721: ToggleOption(kNoCityGrowthOption); return kEventConsumed;
+        case 3722: ToggleOption(kNoBreakdownsOption); return kEventConsumed;
         default: break;
         }
     }
@@ -668,73 +671,73 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
         switch (id) {
         case 3560: case 3570: // a press on a row of the editor maps or the saved games
             Start(id);
-            return 0;
+            return kEventConsumed;
         case 3403:
             SetPage(3);
-            return 0;
+            return kEventConsumed;
         default:
-            return 1;
+            return kEventPassOn;
         }
     }
     if (event.code != kEventControlClicked)
-        return 1;
+        return kEventPassOn;
     switch (id) {
-    case 3318: case 3561: case 3571: case 3713: Start(id); return 0;
-    case 3012: case 3206: case 3953: SetPage(1); return 0;
-    case 3101: case 3319: case 3572: case 3712: case 3904: SetPage(2); return 0;
-    case 3202: case 3400: case 3510: SetPage(3); return 0;
+    case 3318: case 3561: case 3571: case 3713: Start(id); return kEventConsumed;
+    case 3012: case 3206: case 3953: SetPage(1); return kEventConsumed;
+    case 3101: case 3319: case 3572: case 3712: case 3904: SetPage(2); return kEventConsumed;
+    case 3202: case 3400: case 3510: SetPage(3); return kEventConsumed;
     case 3300:
     case 3301: {
         const Control* button = FindControl(id);
         const bool latched = button && (button->GetState() & 0x20);
         SetPage(latched ? (id == 3300 ? 4 : 5) : 3);
-        return 0;
+        return kEventConsumed;
     }
-    case 3203: SetPage(6); return 0;
+    case 3203: SetPage(6); return kEventConsumed;
     case 3103:
         if (!gbEditorNoticeShown) {
             gbEditorNoticeShown = 1;
             Refuse(kEditorNoticeText);
         }
         SetPage(7);
-        return 0;
-    case 3552: case 3562: SetPage(7); return 0;
-    case 3530: SetKind(4); SetPage(8); return 0;
-    case 3531: SetKind(3); SetPage(9); return 0;
+        return kEventConsumed;
+    case 3552: case 3562: SetPage(7); return kEventConsumed;
+    case 3530: SetKind(4); SetPage(8); return kEventConsumed;
+    case 3531: SetKind(3); SetPage(9); return kEventConsumed;
     case 3204:
         SetPage(10);
         mStartYear = kSandboxStartYear;
         if (gptGameSetup)
             gptGameSetup->SetStartYear(mStartYear);
         RefreshSandboxOptions();
-        return 0;
-    case 3205: SetPage(12); return 0;
-    case 3009: case 3016: case 3532: SetPage(15); return 0;
-    case 3011: SetPage(16); return 0;
-    case 3100: SetPage(17); return 0;
-    case 3102: case 3200: case 3201: Refuse(kNotAvailableText); return 0;
-    case 3104: HighScores::Show(-1, 0, 0); return 0;
-    case 3105: PostScreen(6); return 0;
+        return kEventConsumed;
+    case 3205: SetPage(12); return kEventConsumed;
+    case 3009: case 3016: case 3532: SetPage(15); return kEventConsumed;
+    case 3011: SetPage(16); return kEventConsumed;
+    case 3100: SetPage(17); return kEventConsumed;
+    case 3102: case 3200: case 3201: Refuse(kNotAvailableText); return kEventConsumed;
+    case 3104: HighScores::Show(-1, 0, 0); return kEventConsumed;
+    case 3105: PostScreen(6); return kEventConsumed;
     case 3106:
         if (gptInputManager)
             gptInputManager->PostEvent(kEventQuit, 0, 0, 0, 0);
-        return 0;
+        return kEventConsumed;
     case 3108:
         if (!IsSettingsWindowOpen())
             OpenSettingsWindow();
-        return 0;
-    case 3010: OpenDocument("readme.rtf"); return 0;
-    case 3013: case 3014: case 3015: OpenWebPage(GetText(3066 + id - 3013)); return 0;
-    case 3302: StepAiCount(1); return 0;
-    case 3303: StepAiCount(-1); return 0;
+        return kEventConsumed;
+    case 3010: OpenDocument("readme.rtf"); return kEventConsumed;
+    case 3013: case 3014: case 3015: OpenWebPage(GetText(3066 + id - 3013)); return kEventConsumed;
+    case 3302: StepAiCount(1); return kEventConsumed;
+    case 3303: StepAiCount(-1); return kEventConsumed;
     case 3305: case 3306: case 3307: case 3308: case 3309:
         mDifficulty = id - 3305;
         RefreshScenarioOptions();
-        return 0;
-    case 3401: StepStartYear(5); return 0;
-    case 3402: StepStartYear(-5); return 0;
-    case 3714: StepStartYear(5); return 0;
-    case 3715: StepStartYear(-5); return 0;
+        return kEventConsumed;
+    case 3401: StepStartYear(5); return kEventConsumed;
+    case 3402: StepStartYear(-5); return kEventConsumed;
+    case 3714: StepStartYear(5); return kEventConsumed;
+    case 3715: StepStartYear(-5); return kEventConsumed;
     case 3540: {
         int32_t width = 0, height = 0;
         if (RunMapSizeDialog(width, height)) {
@@ -742,16 +745,16 @@ int32_t SetupWindow::HandleEvent(UIEvent& event)
             SetKind(4);
             PostScreen(1);
         }
-        return 0;
+        return kEventConsumed;
     }
-    case 3551: StartFromGrayscaleMap(); return 0;
-    case 3951: SetKind(1); PostScreen(1); return 0;
-    case 3952: SetKind(7); PostScreen(1); return 0;
+    case 3551: StartFromGrayscaleMap(); return kEventConsumed;
+    case 3951: SetKind(1); PostScreen(1); return kEventConsumed;
+    case 3952: SetKind(7); PostScreen(1); return kEventConsumed;
     case 3901: case 3902: case 3903:
         mDifficulty = id - 3901;
         PostScreen(7);
-        return 0;
+        return kEventConsumed;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

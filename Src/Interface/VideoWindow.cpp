@@ -11,6 +11,7 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/MovieControl.h"
 #include "Engine/UI/WindowManager.h"
@@ -50,7 +51,7 @@ void CloseEveryMovie()
         return;
     for (Window* window = gptWindowManager->GetTopWindow(); window;) {
         Window* next = window->below;
-        UIEvent event = UIEvent::Make(165, 0, 0, 0, 0);
+        UIEvent event = UIEvent::Make(kMovieClose, 0, 0, 0, 0);
         window->DispatchEvent(event);
         window = next;
     }
@@ -81,7 +82,8 @@ VideoWindow::VideoWindow() : Window("Video.win")
         AddRatingImage(*this, kRatingPicture, 0, 0.37597656f, 0.41145834f, 0.0f, 0.0f);
         mRatingShowing = 1;
     }
-    SendControl(128, kMovieControl, reinterpret_cast<intptr_t>(static_cast<MovieEndCallback>(&MovieEnded)), 0, 0);
+    SendControl(kMovieSetEndCallback, kMovieControl,
+                reinterpret_cast<intptr_t>(static_cast<MovieEndCallback>(&MovieEnded)), 0, 0);
 }
 
 VideoWindow::~VideoWindow()
@@ -99,8 +101,8 @@ int32_t VideoWindow::HandleEvent(UIEvent& event)
     switch (event.code) {
     case kEventIdle:
         if (mRatingShowing && GetTickMs() - mRatingMs > kRatingShowMs) {
-            SendControl(135, kRatingBackdrop, kStateVisible, 0, 0);
-            SendControl(135, kRatingPicture, kStateVisible, 0, 0);
+            SendControl(kCommandClearState, kRatingBackdrop, kStateVisible, 0, 0);
+            SendControl(kCommandClearState, kRatingPicture, kStateVisible, 0, 0);
             mRatingShowing = 0;
         }
         if (giPendingMovie != kNoMovie && !mDone && !mRatingShowing) {
@@ -108,22 +110,22 @@ int32_t VideoWindow::HandleEvent(UIEvent& event)
             giPendingMovie = kNoMovie;
             // A movie control that takes the movie consumes the command and reports its end; when
             // nothing takes it there is nothing to watch.
-            if (SendControl(140, kMovieControl, movie, 0, 0) != 0)
+            if (SendControl(kMoviePlay, kMovieControl, movie, 0, 0) != kEventConsumed)
                 VideoDone();
         }
         if (mSkipAsked && !mRatingShowing)
             VideoDone();
-        return 1;
+        return kEventPassOn;
     case kEventKeyDown:
     case kEventControlClicked:
         if (mRatingShowing) {
             mSkipAsked = 1;
-            return 1;
+            return kEventPassOn;
         }
         VideoDone();
-        return 0;
+        return kEventConsumed;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/Shell/SoundSystem.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/FrontEndScreens.h"
 #include "Interface/PausingModal.h"
@@ -128,20 +129,21 @@ WinLoseWindow::WinLoseWindow(int32_t level) : Window("WinLose.win"), mLevel(leve
     char endText[301];
     TrimmedEndText(endText);
     if (std::strlen(endText) >= 2) {
-        Window::SendControl(111, kEndText, reinterpret_cast<intptr_t>(endText), 0, 0);
-        SendControlRect(155, kEndText, kEndTextHeight, 0.0f);
+        Window::SendControl(kButtonSetCaption, kEndText, reinterpret_cast<intptr_t>(endText), 0, 0);
+        SendControlRect(kCommandSetHeight, kEndText, kEndTextHeight, 0.0f);
     } else {
-        Window::SendControl(111, kEndText, reinterpret_cast<intptr_t>(GetText(kLevelTexts[mLevel])), 0, 0);
+        Window::SendControl(kButtonSetCaption, kEndText,
+                            reinterpret_cast<intptr_t>(GetText(kLevelTexts[mLevel])), 0, 0);
     }
     for (int32_t n = 0; n < 4; ++n)
-        SendControl(n == mLevel ? 109 : 134, kFirstLevelGroup + n, 3, 0, 0);
+        SendControl(n == mLevel ? kCommandSetGroupBits : kCommandClearGroupBits, kFirstLevelGroup + n, 3, 0, 0);
     const bool won = mLevel > 0;
-    SendControl(won ? 134 : 109, kLostGroup, 3, 0, 0);
-    SendControl(won ? 134 : 109, kContinueLost, 3, 0, 0);
-    SendControl(won ? 109 : 134, kWonGroup, 3, 0, 0);
-    SendControl(won ? 109 : 134, kContinueWon, 3, 0, 0);
+    SendControl(won ? kCommandClearGroupBits : kCommandSetGroupBits, kLostGroup, 3, 0, 0);
+    SendControl(won ? kCommandClearGroupBits : kCommandSetGroupBits, kContinueLost, 3, 0, 0);
+    SendControl(won ? kCommandSetGroupBits : kCommandClearGroupBits, kWonGroup, 3, 0, 0);
+    SendControl(won ? kCommandSetGroupBits : kCommandClearGroupBits, kContinueWon, 3, 0, 0);
     if (!IsEnglish())
-        SendControl(120, kEndText, 1, 0, 0);
+        SendControl(kCommandSetFont, kEndText, 1, 0, 0);
     giPendingMovie = won ? kWonMovie : kLostMovie;
 }
 
@@ -155,15 +157,15 @@ int32_t WinLoseWindow::HandleEvent(UIEvent& event)
             ApplyVolumes(factor * mEffectsVolume, factor * mMusicVolume);
         }
         if (giPendingMovie != kNoMovie) {
-            SendControl(140, kMovieControl, giPendingMovie, 0, 0);
+            SendControl(kMoviePlay, kMovieControl, giPendingMovie, 0, 0);
             giPendingMovie = kNoMovie;
         }
-        return 1;
+        return kEventPassOn;
     }
     case kEventControlClicked: {
         const int32_t id = SourceControlId(event);
         if (id != kContinueWon && id != kContinueLost)
-            return 1;
+            return kEventPassOn;
         // A campaign goes on at the next scenario not won yet.
         if (InCampaign() && gptGameSetup->GetCampaignPosition() < kLastCampaignSlot) {
             int32_t slot = gptGameSetup->GetCampaignPosition();
@@ -175,10 +177,10 @@ int32_t WinLoseWindow::HandleEvent(UIEvent& event)
         }
         event.code = kEventCloseModal;
         event.id = id;
-        return 1;
+        return kEventPassOn;
     }
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 

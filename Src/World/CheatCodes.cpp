@@ -6,6 +6,7 @@
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Rail/TrainDB.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int32_t kCodeInputMax = 100;
 constexpr int32_t kModeCompanyDetail = 8;
-constexpr int32_t kCommandRefresh = 186;
 constexpr int32_t kControlTerritoryAccess = 38028;
 
 struct CheatCode {
@@ -113,7 +113,7 @@ int32_t GameSession::ApplyCheatCode(const char* typed)
         SetOutcome(match->parameter + 1);
         break;
     case 2:
-        company->AddToStatisticAndCash(4, float(match->parameter), 1);
+        company->AddToStatisticAndCash(kStatOtherIncome, float(match->parameter), 1);
         break;
     case 3:
         player->AddCash(match->parameter);
@@ -132,7 +132,7 @@ int32_t GameSession::ApplyCheatCode(const char* typed)
             }
         }
         if (GetGameHost().GetGameWindowMode() == kModeCompanyDetail)
-            GetGameHost().SendGameWindowControl(kCommandRefresh, kControlTerritoryAccess, 0, 0, 0);
+            GetGameHost().SendGameWindowControl(kOverviewRedraw, kControlTerritoryAccess, 0, 0, 0);
         break;
     case 6:
         block.cheatFlags[kCheatDoubleSpeed] = 1;

@@ -173,10 +173,11 @@ float DrivableTank::Ground4(float x, float z) const
     return (GetGround() ? GetGround()->GetHeightAt(x, z) : 0.0f) + 4.0f;
 }
 
-void DrivableTank::Suspend(float& cubes, float& lever, float heights[2], int32_t contacts[2])
+void DrivableTank::Measure(float& cubes, float& lever, float heights[2], int32_t contacts[2])
 {
     const Ground* ground = GetGround();
-    const float phases[2] = {trackPhase + yaw, trackPhase - yaw};
+    mPose.phases[0] = trackPhase + yaw;
+    mPose.phases[1] = trackPhase - yaw;
     const auto depth = [&](ModelInstance* wheel, float lowered, float rest[3], float& m) {
         float x, y, z;
         if (rest) {
@@ -204,16 +205,11 @@ void DrivableTank::Suspend(float& cubes, float& lever, float heights[2], int32_t
             heights[s] = m;
             lever += m * float(sides[0].roadWheelCount / 2);
         }
-        if (side.driveWheel)
-            side.driveWheel->SetRotation(phases[s] * 3.5f, 0.0f, 0.0f);
-        if (side.idler)
-            side.idler->SetRotation(phases[s] * 5.0f, 0.0f, 0.0f);
-        if (side.track)
-            side.track->SetTextureTransform(0.0f, phases[s] * 0.59f, 1.0f, 1.0f);
         const int32_t half = side.roadWheelCount / 2;
         for (int32_t i = 0; i < side.roadWheelCount; ++i) {
             Wheel& wheel = side.roadWheels[i];
-            if (!depth(wheel.part, 6.0f, wheel.rest, m))
+            mPose.measured[s][i] = depth(wheel.part, 6.0f, wheel.rest, m);
+            if (!mPose.measured[s][i])
                 continue;
             if (m < -0.5f)
                 m = -0.5f;
@@ -223,8 +219,7 @@ void DrivableTank::Suspend(float& cubes, float& lever, float heights[2], int32_t
             lever += m * float(i - half);
             const float ride = std::min(m, 3.0f);
             heights[s] += ride;
-            wheel.part->SetRotation(phases[s] * 5.0f + float(i), 0.0f, 0.0f);
-            wheel.part->SetLocalPosition(wheel.rest[0], wheel.rest[1] + ride, wheel.rest[2]);
+            mPose.rides[s][i] = ride;
         }
         if (contacts[s] > 0)
             heights[s] /= float(contacts[s]);
@@ -237,16 +232,58 @@ void DrivableTank::OnDraw(int32_t tick)
     lastTick = tick;
     if (GetFlags() & kFlagDirty)
         return;
-    DrivableTankMotion& motion = GetDrivableTankMotion();
+    Step(dt);
+    Pose();
+}
 
+void DrivableTank::Step(float dt)
+{
+    DrivableTankMotion& motion = GetDrivableTankMotion();
     float h = 0.0f, f = 0.0f, heights[2];
     int32_t contacts[2];
-    Suspend(h, f, heights, contacts);
+    Measure(h, f, heights, contacts);
+    mPose.contact = contacts[0] > 0 || contacts[1] > 0;
+    Settle(f, heights);
+    motion.verticalSpeed -= 0.098f;
+    h = std::min(h, 2048.0f);
+    Steer(dt);
+    if (h > 0.0f)
+        motion.verticalSpeed = motion.verticalSpeed / (h * 0.15f) + h * 0.00075f;
+    const float E = Throttle(dt);
+    if (Key('s')) {
+        if (motion.brake < 1000.0f)
+            motion.brake += dt * 100.0f;
+    } else {
+        motion.brake = 0.0f;
+    }
+    motion.previousSpeed = speed;
+    const float G = motion.brake + 1.0f;
+    const float H = std::exp(-0.002f * G);
+    speed = H * ((H - 1.0f) * E + G * speed) / G;
+    ShiftGears();
+    MoveHull(dt);
+    trackPhase -= speed * 0.06f;
+    if (Key('c')) {
+        ReleaseKey('c');
+        if (gptGameSession) {
+            const bool following = gptGameCamera && gptGameCamera->GetFollowObject();
+            gptGameSession->FollowObject(following ? 0 : 1, following ? nullptr : this);
+        }
+    }
+    AimTurret(dt);
+    StepCannon();
+    // The recoil rocks the hull against the turret's direction.
+    const float V = Recoil();
+    pitchRate -= fireTimer * V * std::cos(turretAngle) * 0.01f;
+    rollRate += fireTimer * V * std::sin(turretAngle) * 0.01f;
+}
+
+void DrivableTank::Settle(float lever, const float heights[2])
+{
     const float pitchTarget =
-        std::atan2(f / float(sides[1].roadWheelCount + sides[0].roadWheelCount + 2) * 0.03125f, 1.0f) * 0.2f;
+        std::atan2(lever / float(sides[1].roadWheelCount + sides[0].roadWheelCount + 2) * 0.03125f, 1.0f) * 0.2f;
     const float rollTarget = std::atan2((heights[1] - heights[0]) * 0.03125f, 1.0f) * 0.2f;
-    const bool contact = contacts[0] > 0 || contacts[1] > 0;
-    if (contact) {
+    if (mPose.contact) {
         pitchRate = (pitchTarget + std::sin(pitch) * 0.02f + pitchRate) * 0.5f;
         turnRate *= 0.75f;
         rollRate = (rollTarget - std::sin(roll + kPi) * 0.02f + rollRate) * 0.5f;
@@ -254,22 +291,24 @@ void DrivableTank::OnDraw(int32_t tick)
     pitch += pitchRate;
     roll += rollRate;
     yaw += turnRate;
-    motion.verticalSpeed -= 0.098f;
-    h = std::min(h, 2048.0f);
+}
 
-    if (Key('a') || Key('d')) {
-        if (Key('a')) {
-            if (turnRate > -0.035f)
-                turnRate -= dt * 0.25f;
-        } else if (turnRate < 0.035f) {
-            turnRate += dt * 0.25f;
-        }
-        if (engineSpeed < 4000.0f)
-            engineSpeed += dt * 5000.0f;
+void DrivableTank::Steer(float dt)
+{
+    if (!Key('a') && !Key('d'))
+        return;
+    if (Key('a')) {
+        if (turnRate > -0.035f)
+            turnRate -= dt * 0.25f;
+    } else if (turnRate < 0.035f) {
+        turnRate += dt * 0.25f;
     }
-    if (h > 0.0f)
-        motion.verticalSpeed = motion.verticalSpeed / (h * 0.15f) + h * 0.00075f;
+    if (engineSpeed < 4000.0f)
+        engineSpeed += dt * 5000.0f;
+}
 
+float DrivableTank::Throttle(float dt)
+{
     float E = std::sin(pitch);
     if (Key('w')) {
         if (gear != 0) {
@@ -283,18 +322,11 @@ void DrivableTank::OnDraw(int32_t tick)
         // Idling falls to 300 and stays there.
         engineSpeed = std::max(engineSpeed - dt * 4000.0f, 300.0f);
     }
-    if (Key('s')) {
-        if (motion.brake < 1000.0f)
-            motion.brake += dt * 100.0f;
-    } else {
-        motion.brake = 0.0f;
-    }
+    return E;
+}
 
-    motion.previousSpeed = speed;
-    const float G = motion.brake + 1.0f;
-    const float H = std::exp(-0.002f * G);
-    speed = H * ((H - 1.0f) * E + G * speed) / G;
-
+void DrivableTank::ShiftGears()
+{
     if (Key('y')) {
         ShowGear(1);
         ReleaseKey('y');
@@ -302,15 +334,19 @@ void DrivableTank::OnDraw(int32_t tick)
         ShowGear(-1);
         ReleaseKey('h');
     }
+}
 
-    const float J = std::fabs(speed - motion.previousSpeed) * engineSpeed * 0.002f;
-    if (exhaustSmoke)
-        exhaustSmoke->SetLifetime(int32_t((1.5f - std::fabs(speed)) * engineSpeed), 0, 2.0f, 0, J + 5.0f,
-                                  int32_t(J * 0.15f + 5.0f));
+void DrivableTank::Heading(float& dx, float& dy, float& dz) const
+{
+    dx = std::cos(pitch) * std::sin(yaw) * speed;
+    dy = std::sin(pitch) * speed;
+    dz = std::cos(roll) * std::cos(yaw) * speed;
+}
 
+void DrivableTank::MoveHull(float dt)
+{
+    DrivableTankMotion& motion = GetDrivableTankMotion();
     float* p = position;
-    float dx = std::cos(pitch) * std::sin(yaw) * speed, dy = std::sin(pitch) * speed,
-          dz = std::cos(roll) * std::cos(yaw) * speed;
     const auto climbOver = [&](float rise) {
         const float floor = Ground4(p[0], p[2]);
         if (floor > p[1]) {
@@ -320,113 +356,154 @@ void DrivableTank::OnDraw(int32_t tick)
         }
         return rise;
     };
+    float dx, dy, dz;
+    Heading(dx, dy, dz);
     float climb = climbOver(dy);
-    if (contact) {
+    if (mPose.contact) {
         pitchRate -= (motion.previousSpeed - speed) * dt * 250.0f;
         p[0] -= dx;
         p[1] += climb;
         p[2] -= dz;
-        if (exhaustSmoke) {
-            exhaustSmoke->baseVelocity = {dx * 0.001f, J * 0.00035f, dz * 0.001f};
-            exhaustSmoke->velocityJitter = {0.001f, 0.005f, 0.001f};
-        }
     } else {
         turnRate = 0.0f;
     }
     // In any case: with contact the hull moves twice a frame.
+    Heading(dx, dy, dz);
+    climb = climbOver(dy);
+    p[0] -= dx;
+    p[2] -= dz;
+    p[1] += climb + motion.verticalSpeed;
+}
+
+void DrivableTank::AimTurret(float dt)
+{
+    mPose.turning = Key('j') || Key('l');
+    if (Key('j'))
+        turretAngle -= dt * 0.75f;
+    else if (Key('l'))
+        turretAngle += dt * 0.75f;
+    mPose.elevating = Key('i') || Key('k');
+    if (Key('i'))
+        mantletElevation -= 0.001f;
+    else if (Key('k'))
+        mantletElevation += 0.001f;
+}
+
+void DrivableTank::StepCannon()
+{
+    float& t = fireTimer;
+    if (t > 5e-9f) {
+        mPose.flashTimer = t;
+        t *= 0.96f;
+        return;
+    }
+    mPose.flashTimer = 0.0f;
+    t = 0.0f;
+    if (Key(' ')) {
+        if (cannonSound && cannonSound->IsPlaying()) {
+            cannonSound->SetPlaybackRate(44000);
+            cannonSound->StopSound();
+        }
+        if (cannonSound)
+            cannonSound->SetPaused(0);
+        t = 1.0f;
+    }
+}
+
+float DrivableTank::Recoil() const
+{
+    return std::cos(fireTimer * kPi + kPi / 2.0f);
+}
+
+void DrivableTank::Pose()
+{
+    PoseRunningGear();
+    const DrivableTankMotion& motion = GetDrivableTankMotion();
+    const float J = std::fabs(speed - motion.previousSpeed) * engineSpeed * 0.002f;
+    if (exhaustSmoke) {
+        exhaustSmoke->SetLifetime(int32_t((1.5f - std::fabs(speed)) * engineSpeed), 0, 2.0f, 0, J + 5.0f,
+                                  int32_t(J * 0.15f + 5.0f));
+        if (mPose.contact) {
+            float dx, dy, dz;
+            Heading(dx, dy, dz);
+            exhaustSmoke->baseVelocity = {dx * 0.001f, J * 0.00035f, dz * 0.001f};
+            exhaustSmoke->velocityJitter = {0.001f, 0.005f, 0.001f};
+        }
+    }
     if (engineSound)
         engineSound->SetPlaybackRate(int32_t(engineSpeed * 0.00014285714f * 16000.0f + 12000.0f));
     if (trackSound) {
         trackSound->SetVolume(std::fabs(speed) * 100.0f);
         trackSound->SetPlaybackRate(int32_t(std::fabs(speed) * 12000.0f + 6000.0f));
     }
-    dx = std::cos(pitch) * std::sin(yaw) * speed;
-    dy = std::sin(pitch) * speed;
-    dz = std::cos(roll) * std::cos(yaw) * speed;
-    climb = climbOver(dy);
-    p[0] -= dx;
-    p[2] -= dz;
-    p[1] += climb + motion.verticalSpeed;
-
-    trackPhase -= speed * 0.06f;
-
-    if (Key('c')) {
-        ReleaseKey('c');
-        if (gptGameSession) {
-            const bool following = gptGameCamera && gptGameCamera->GetFollowObject();
-            gptGameSession->FollowObject(following ? 0 : 1, following ? nullptr : this);
-        }
-    }
-
-    const bool turning = Key('j') || Key('l');
-    if (Key('j'))
-        turretAngle -= dt * 0.75f;
-    else if (Key('l'))
-        turretAngle += dt * 0.75f;
     if (turretSound)
-        turretSound->SetPaused(turning ? 0 : 1);
-    const bool elevating = Key('i') || Key('k');
-    if (Key('i'))
-        mantletElevation -= 0.001f;
-    else if (Key('k'))
-        mantletElevation += 0.001f;
+        turretSound->SetPaused(mPose.turning ? 0 : 1);
     if (mantletSound)
-        mantletSound->SetPaused(elevating ? 0 : 1);
+        mantletSound->SetPaused(mPose.elevating ? 0 : 1);
     if (turret)
         turret->SetRotation(0.0f, turretAngle, 0.0f);
     if (mantlet)
         mantlet->SetRotation(mantletElevation, 0.0f, 0.0f);
+    PoseMuzzle();
+    if (cannon)
+        cannon->SetLocalPosition(cannonRest[0], cannonRest[1], cannonRest[2] - Recoil() * 8.0f);
+    SetRotation(pitch, yaw, roll);
+    SetPosition(position[0], position[1], position[2]);
+}
 
-    float& t = fireTimer;
-    if (t > 5e-9f) {
-        if (muzzleFlash) {
-            if (t > 0.0005f) {
-                muzzleFlash->Show();
-                muzzleFlash->SetOpacity(175, 1);
-            } else {
-                muzzleFlash->SetOpacity(255, 1);
-                muzzleFlash->Hide();
-            }
-            muzzleFlash->SetScale(t * t * 2.0f + 0.01f);
-            muzzleFlash->SetRotation(0.0f, 0.0f, t * 3.0f);
-            muzzleFlash->SetColor(255, 255, 255, 1);
+void DrivableTank::PoseRunningGear()
+{
+    for (int32_t s = 0; s < 2; ++s) {
+        Side& side = sides[s];
+        const float phase = mPose.phases[s];
+        if (side.driveWheel)
+            side.driveWheel->SetRotation(phase * 3.5f, 0.0f, 0.0f);
+        if (side.idler)
+            side.idler->SetRotation(phase * 5.0f, 0.0f, 0.0f);
+        if (side.track)
+            side.track->SetTextureTransform(0.0f, phase * 0.59f, 1.0f, 1.0f);
+        for (int32_t i = 0; i < side.roadWheelCount; ++i) {
+            if (!mPose.measured[s][i])
+                continue;
+            Wheel& wheel = side.roadWheels[i];
+            wheel.part->SetRotation(phase * 5.0f + float(i), 0.0f, 0.0f);
+            wheel.part->SetLocalPosition(wheel.rest[0], wheel.rest[1] + mPose.rides[s][i], wheel.rest[2]);
         }
-        if (muzzleSmoke && cannon) {
-            if (t > 0.05f) {
-                cannon->SetEmittersEnabled(1);
-                muzzleSmoke->baseVelocity = {-std::sin(yaw + turretAngle) * 0.03f, 0.004f,
-                                             -std::cos(yaw + turretAngle) * 0.03f};
-                muzzleSmoke->velocityJitter = {0.01f, 0.003f, 0.01f};
-            } else {
-                cannon->SetEmittersEnabled(0);
-            }
-        }
-        t *= 0.96f;
-    } else {
+    }
+}
+
+void DrivableTank::PoseMuzzle()
+{
+    const float t = mPose.flashTimer;
+    if (!(t > 5e-9f)) {
         if (muzzleFlash)
             muzzleFlash->Hide();
         if (muzzleSmoke && cannon)
             cannon->SetEmittersEnabled(0);
-        t = 0.0f;
-        if (Key(' ')) {
-            if (cannonSound && cannonSound->IsPlaying()) {
-                cannonSound->SetPlaybackRate(44000);
-                cannonSound->StopSound();
-            }
-            if (cannonSound)
-                cannonSound->SetPaused(0);
-            t = 1.0f;
+        return;
+    }
+    if (muzzleFlash) {
+        if (t > 0.0005f) {
+            muzzleFlash->Show();
+            muzzleFlash->SetOpacity(175, 1);
+        } else {
+            muzzleFlash->SetOpacity(255, 1);
+            muzzleFlash->Hide();
+        }
+        muzzleFlash->SetScale(t * t * 2.0f + 0.01f);
+        muzzleFlash->SetRotation(0.0f, 0.0f, t * 3.0f);
+        muzzleFlash->SetColor(255, 255, 255, 1);
+    }
+    if (muzzleSmoke && cannon) {
+        if (t > 0.05f) {
+            cannon->SetEmittersEnabled(1);
+            muzzleSmoke->baseVelocity = {-std::sin(yaw + turretAngle) * 0.03f, 0.004f,
+                                         -std::cos(yaw + turretAngle) * 0.03f};
+            muzzleSmoke->velocityJitter = {0.01f, 0.003f, 0.01f};
+        } else {
+            cannon->SetEmittersEnabled(0);
         }
     }
-
-    const float V = std::cos(t * kPi + kPi / 2.0f);
-    pitchRate -= t * V * std::cos(turretAngle) * 0.01f;
-    rollRate += t * V * std::sin(turretAngle) * 0.01f;
-    if (cannon)
-        cannon->SetLocalPosition(cannonRest[0], cannonRest[1], cannonRest[2] - V * 8.0f);
-
-    SetRotation(pitch, yaw, roll);
-    SetPosition(p[0], p[1], p[2]);
 }
 
 void DrivableTank::ShowGear(int32_t delta)

@@ -2,7 +2,7 @@
 // The tank the player drives over the running world by keyboard (gptDrivableTank, at most one): a
 // multi-part model whose tracks and wheels follow the terrain, with engine, track, turret and
 // cannon sounds, exhaust and muzzle smoke, a muzzle flash and recoil. All its motion happens in
-// OnDraw, once per frame while it is in view. Main thread only.
+// OnDraw, once per frame while it is in view: a step of its state, then its pose. Main thread only.
 
 #include "Engine/Scene/ModelInstance.h"
 
@@ -65,9 +65,45 @@ public:
 private:
     // A part named by the format on the type name, without ground, a child of the parent.
     ModelInstance* Part(ModelInstance* parent, const char* format, const char* typeName, const char* texture);
-    // Per side the wheel contacts; the pitch lever and height sums.
-    void Suspend(float& cubes, float& lever, float heights[2], int32_t contacts[2]);
     float Ground4(float x, float z) const;
+
+    // One frame's step: the keys, the suspension, the hull's motion, the gears, the turret and the
+    // cannon change the tank's state (and start the cannon's sound); nothing is posed.
+    void Step(float dt);
+    // Per side the wheel contacts; the pitch lever and height sums; each road wheel's ride.
+    void Measure(float& cubes, float& lever, float heights[2], int32_t contacts[2]);
+    // The hull's rates toward the attitude the suspension asks for, and the attitude.
+    void Settle(float lever, const float heights[2]);
+    void Steer(float dt);
+    // The engine speed by the throttle; the drive force.
+    float Throttle(float dt);
+    void ShiftGears();
+    // The per-frame displacement along the hull's attitude.
+    void Heading(float& dx, float& dy, float& dz) const;
+    void MoveHull(float dt);
+    void AimTurret(float dt);
+    void StepCannon();
+    // How far back the cannon sits for the fire timer (-1 .. 1 of its travel).
+    float Recoil() const;
+
+    // The frame's drawing: the parts, emitters and sounds take the state the step left.
+    void Pose();
+    void PoseRunningGear();
+    void PoseMuzzle();
+
+    // What the step leaves for the pose: each side's track phase at the frame's start and the
+    // ride of each road wheel measured, whether the tracks touch the ground, the fire timer the
+    // muzzle shows (before it decays) and whether the turret and the mantlet move.
+    struct PoseState {
+        float phases[2] = {};
+        float rides[2][kMaxRoadWheels] = {};
+        bool measured[2][kMaxRoadWheels] = {};
+        bool contact = false;
+        float flashTimer = 0.0f;
+        bool turning = false;
+        bool elevating = false;
+    };
+    PoseState mPose;
 };
 
 extern DrivableTank* gptDrivableTank;

@@ -8,6 +8,7 @@
 #include "Economy/BuildingDB.h"
 #include "Economy/Company.h"
 #include "Economy/Player.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackLineDB.h"
@@ -80,7 +81,7 @@ std::vector<int32_t> BuildingIdsFromLast()
 void SendWindowRefresh(int32_t value, int32_t value2)
 {
     if (gptWindowManager)
-        gptWindowManager->PostEvent(186, 0, value, value2, 0);
+        gptWindowManager->PostEvent(kOverviewRedraw, 0, value, value2, 0);
 }
 
 void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)

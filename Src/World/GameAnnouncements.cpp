@@ -35,7 +35,6 @@ constexpr int32_t kModeMapOverlay = 9;
 constexpr int32_t kModeStockBuy = 11;
 constexpr int32_t kModeCameraView = 25;
 constexpr int32_t kTickerCityBonus = 10;
-constexpr int32_t kFinanceOtherIncome = 4;
 constexpr float kFollowDistance = 200.0f;
 
 bool ClassPresent(const char* className)
@@ -267,7 +266,7 @@ void GameSession::AwardCityBonuses()
             if (gptMessageTicker)
                 gptMessageTicker->Post(text, kTickerCityBonus, city.id, 0);
             if (company)
-                company->AddToStatisticAndCash(kFinanceOtherIncome, float(city.pendingBonus), 1);
+                company->AddToStatisticAndCash(kStatOtherIncome, float(city.pendingBonus), 1);
             city.pendingBonus = 0;
             city.bonusFlags |= kCityBonusPaid;
         } else if (!(city.bonusFlags & kCityBonusNoticePosted)) {

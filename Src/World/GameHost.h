@@ -8,10 +8,9 @@
 
 struct NewsItem;
 
-// Controls of the game window that the game state addresses, and the command that marks a button.
+// Controls of the game window that the game state addresses.
 constexpr int32_t kControlGameView = 2006;
-constexpr int32_t kControlSpeedButtons = 2060; // + speed
-constexpr int32_t kCommandMarkButton = 116;
+constexpr int32_t kControlSpeedButtons = 2060; // + speed (check boxes)
 
 // The modal in-game windows the game state asks about and closes.
 enum class InGameWindow : int32_t {

@@ -19,6 +19,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Scene/AnimationBlock.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "World/MessageTicker.h"
 #include "Network/MultiplayerSession.h"
@@ -405,7 +406,7 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
     buildingAvailability = MakeAvailabilityList(kBuildingAvailabilityRecord);
     locomotiveAvailability = MakeAvailabilityList(kLocomotiveAvailabilityRecord);
 
-    GetGameHost().SendGameWindowControl(kCommandMarkButton, kControlSpeedButtons + block.speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + block.speed, 0, 0, 0);
     block.lastSpeed = block.speed > 1 ? block.speed : 1;
     hoverObject = nullptr;
     // The queued and the last notice belong to the game being replaced: free them, not just forget.
@@ -574,9 +575,9 @@ float GameSession::GetSpeedScalePercent() const
 int32_t GameSession::HandleEvent(UIEvent& event)
 {
     if (event.code != kEventOpenGamePanel)
-        return 1;
+        return kEventPassOn;
     GetGameHost().SetGameWindowMode(event.value, -1);
-    return 0;
+    return kEventConsumed;
 }
 
 int32_t GameSession::AssignNetworkPlayerName(int32_t playerIndex, int32_t networkIndex)

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Language.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Network/MultiplayerSession.h"
@@ -77,7 +78,7 @@ int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t sho
     block.speed = speed;
     if (speed > 0)
         block.lastSpeed = speed;
-    GetGameHost().SendGameWindowControl(kCommandMarkButton, kControlSpeedButtons + speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 0, 0, 0);
     if (show && gptWindowManager) {
         char text[256];
         FormatText(text, int32_t(sizeof text), GetText(333), SpeedName(speed));

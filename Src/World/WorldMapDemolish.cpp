@@ -119,7 +119,7 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
             if (pauseOver && (editorOpen || sandbox))
                 PaintTrees(x, y, radius, 1, 0, 0, 9999.0f, 0);
             if (!sandbox && cost > 0.1f && company) {
-                const double cash = company->GetStatistic(13, 9001);
+                const double cash = company->GetStatistic(kStatCash, kYearCurrent);
                 if (cash < double(cost)) {
                     char price[64], held[64];
                     FormatNumber(price, int32_t(sizeof price), 9, double(cost), 11, 0, 0);
@@ -130,7 +130,7 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
                 }
             }
             if (company)
-                company->AddToStatisticAndCash(12, -cost, 1);
+                company->AddToStatisticAndCash(kStatFees, -cost, 1);
         }
         const bool remove = pass == 1;
 

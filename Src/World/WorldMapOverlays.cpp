@@ -19,10 +19,13 @@
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
+#include "World/OverlayDrawCounts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+
+OverlayDrawCountListener* gpOverlayDrawCountListener = nullptr;
 
 namespace {
 
@@ -93,26 +96,28 @@ bool IsOrdinaryCargo(int32_t cargo)
     return gpdCargoTypeDB && gpdCargoTypeDB->GetSpecialKind(cargo) == kNotSpecial;
 }
 
+void Count(OverlayDrawCount count, int32_t step)
+{
+    if (gpOverlayDrawCountListener)
+        gpOverlayDrawCountListener->Step(count, step);
+}
+
 void CountFarGrid(int32_t step)
 {
-    if (!gptWorld)
-        return;
-    gptWorld->farGridCounterC += step;
-    gptWorld->farGridCounterD += step;
+    Count(OverlayDrawCount::kFarGridC, step);
+    Count(OverlayDrawCount::kFarGridD, step);
 }
 
 void CountCargoView(int32_t step)
 {
-    if (!gptWorld)
-        return;
-    gptWorld->cargoViewCounterA += step;
-    gptWorld->cargoViewCounterB += step;
+    Count(OverlayDrawCount::kCargoViewA, step);
+    Count(OverlayDrawCount::kCargoViewB, step);
 }
 
 void CountOverlayTexture(int32_t mode, int32_t step)
 {
-    if (gptWorld && Info(mode).counter)
-        gptWorld->overlayTextureCounter += step;
+    if (Info(mode).counter)
+        Count(OverlayDrawCount::kOverlayTexture, step);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/MathHelpers.h"
 #include "Engine/Core/Random.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "World/GameSession.h"
 #include "World/GameSessionBlock.h"
@@ -27,7 +28,6 @@ constexpr int32_t kScheduleSize = 256;
 constexpr int32_t kScheduleSeed = 97;
 // The map overview pictures are rebuilt on these days of the week.
 constexpr int32_t kOverviewRefreshDay = 3;
-constexpr int32_t kEventOverviewRefresh = 186;
 constexpr int32_t kOverviewControls[2] = {2056, 26013};
 
 int32_t ScenarioFlag(int32_t flag)
@@ -143,7 +143,7 @@ void WorldMap::DailyStep()
     TintRegrowthColors(freshX0, freshY0, freshX1, freshY1);
     if (gptGameSession && gptGameSession->GetDate().day % 7 == kOverviewRefreshDay && gptWindowManager) {
         for (int32_t control : kOverviewControls)
-            gptWindowManager->PostEvent(kEventOverviewRefresh, control, 0, 0, 0);
+            gptWindowManager->PostEvent(kOverviewRedraw, control, 0, 0, 0);
     }
 }
 

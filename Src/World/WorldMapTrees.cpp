@@ -11,8 +11,8 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Misc.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/World.h"
 #include "World/TreeTypes.h"
 
@@ -134,8 +134,8 @@ void WorldMap::RefreshTreeQuadrants(int32_t x, int32_t y)
         }
     }
     SetTreeState(x, y, bits);
-    if (gpfnTreeTypeChanged)
-        gpfnTreeTypeChanged();
+    if (Scene* scene = GetWorldScene())
+        scene->RequestRedraw();
 }
 
 void WorldMap::OnCellsChanged(int32_t x0, int32_t y0, int32_t x1, int32_t y1)

@@ -161,19 +161,19 @@ TEST_F(HotkeyActionsTest, DefaultKeysRunTheirActionsAndDeveloperKeysNeedTheSetti
     UIEvent key;
     key.code = kEventKeyDown;
     key.value = 0x7B; // F12
-    EXPECT_EQ(Hotkeys::Dispatch(key), 0);
+    EXPECT_EQ(Hotkeys::Dispatch(key), kEventConsumed);
     EXPECT_EQ(world().GetDisplayWidth(), 640);
 
     key.value = '4';
     key.flags = kFlagCtrl;
     gbOverlaySystemReport = 0;
-    EXPECT_EQ(Hotkeys::Dispatch(key), 1);
+    EXPECT_EQ(Hotkeys::Dispatch(key), kEventPassOn);
     host.options[GameOption::kDeveloperHotkeys] = 1;
-    EXPECT_EQ(Hotkeys::Dispatch(key), 0);
+    EXPECT_EQ(Hotkeys::Dispatch(key), kEventConsumed);
     EXPECT_EQ(gbOverlaySystemReport, 1);
     gbOverlaySystemReport = 0;
     key.code = kEventKeyUp;
-    EXPECT_EQ(Hotkeys::Dispatch(key), 1);
+    EXPECT_EQ(Hotkeys::Dispatch(key), kEventPassOn);
 }
 
 TEST_F(HotkeyActionsTest, TheCameraModeRemembersTheLastLockedAndFreeModes)

@@ -36,7 +36,7 @@ int32_t Record(UIEvent& event, void* context)
     gFakeTicks += 10;
     if (r.refill > 0) {
         --r.refill;
-        r.input->PostEvent(2, 0, 0, 0, 0);
+        r.input->PostEvent(kEventPointerMoved, 0, 0, 0, 0);
     }
     return 1;
 }
@@ -68,8 +68,8 @@ TEST_F(InputPhaseTest, EmptyQueueDispatchesExactlyTheIdleTick)
 
 TEST_F(InputPhaseTest, QueuedEventsThenOneIdleTick)
 {
-    input.PostEvent(3, 0, 65, 0, 0);
-    input.PostEvent(4, 0, 65, 0, 0);
+    input.PostEvent(kEventKeyDown, 0, 65, 0, 0);
+    input.PostEvent(kEventKeyUp, 0, 65, 0, 0);
     EXPECT_EQ(RunInputPhase(input, Record, &recorder), 3);
     EXPECT_EQ(recorder.codes, (std::vector<int32_t>{3, 4, 0}));
 }
@@ -78,7 +78,7 @@ TEST_F(InputPhaseTest, AFloodOfInputEndsThePhaseAfter30Milliseconds)
 {
     // Each dispatch takes 10 ms and queues another event: the phase stops once more than 30 ms
     // have passed, without reaching an idle tick.
-    input.PostEvent(2, 0, 0, 0, 0);
+    input.PostEvent(kEventPointerMoved, 0, 0, 0, 0);
     recorder.refill = 100;
     EXPECT_EQ(RunInputPhase(input, Record, &recorder), 4);
     EXPECT_EQ(recorder.codes, (std::vector<int32_t>{2, 2, 2, 2}));
@@ -89,7 +89,7 @@ TEST(InputQueueTest, FullQueueReplacesItsLastEntry)
     InputManager input;
     // Key events: pointer moves would merge when taken.
     for (int32_t i = 0; i < 60; ++i)
-        input.PostEvent(3, i, 0, 0, 0);
+        input.PostEvent(kEventKeyDown, i, 0, 0, 0);
     EXPECT_EQ(input.Count(), 50);
     UIEvent last;
     for (int32_t i = 0; i < 50; ++i)
@@ -121,7 +121,7 @@ protected:
 TEST_F(FrameTest, SwitchScreenEventIsCarriedOutAndConsumed)
 {
     app.currentScreen = 2;
-    app.PostEvent(204, 0, 7, 0, 0);
+    app.PostEvent(kEventSwitchScreen, 0, 7, 0, 0);
     EXPECT_NE(app.Frame(), 0);
     EXPECT_EQ(app.currentScreen, 7);
     EXPECT_EQ(gptInputManager->Count(), 0);
@@ -129,7 +129,7 @@ TEST_F(FrameTest, SwitchScreenEventIsCarriedOutAndConsumed)
 
 TEST_F(FrameTest, QuitEventSetsTheQuitFlag)
 {
-    app.PostEvent(205, 0, 0, 0, 0);
+    app.PostEvent(kEventQuit, 0, 0, 0, 0);
     app.Frame();
     EXPECT_EQ(app.quit, 1);
 }
@@ -137,9 +137,10 @@ TEST_F(FrameTest, QuitEventSetsTheQuitFlag)
 TEST_F(FrameTest, SendEventDispatchesAtOnce)
 {
     app.currentScreen = 2;
-    EXPECT_EQ(app.SendEvent(204, 0, 6, 0, 0), 0);
+    EXPECT_EQ(app.SendEvent(kEventSwitchScreen, 0, 6, 0, 0), kEventConsumed);
     EXPECT_EQ(app.currentScreen, 6);
-    EXPECT_EQ(app.SendEvent(1000, 0, 12, 0, 0), 1) << "without a game the panel event passes through";
+    EXPECT_EQ(app.SendEvent(kEventOpenGamePanel, 0, 12, 0, 0), kEventPassOn)
+        << "without a game the panel event passes through";
 }
 
 TEST_F(FrameTest, LobbySwitchIsPostedOnceAfterJoinOrHost)

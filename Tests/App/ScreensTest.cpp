@@ -213,12 +213,12 @@ TEST_F(ScreensTest, InTheEditorTheGameOpensWithTheEditorPanel)
 TEST_F(ScreensTest, SwitchEventsAreCarriedOutByTheApplication)
 {
     app.SetScreen(2, 0);
-    app.PostEvent(204, 0, 6, 0, 0);
+    app.PostEvent(kEventSwitchScreen, 0, 6, 0, 0);
     app.Frame();
     EXPECT_EQ(app.currentScreen, 6);
     EXPECT_EQ(Layout(), "Credits.win");
     gptGameSession = CreateObject<GameSession>();
-    app.PostEvent(204, 0, 2, 0, 0);
+    app.PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
     app.Frame();
     EXPECT_EQ(app.currentScreen, 2);
     EXPECT_EQ(gptGameSession, nullptr) << "a requested switch destroys the world";

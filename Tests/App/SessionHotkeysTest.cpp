@@ -41,17 +41,17 @@ TEST_F(SessionHotkeysTest, CtrlNShowsAndHidesTheConnectionTimes)
     struct Case {
         const char* what;
         uint32_t flags;
-        int32_t taken; // 0 when the bindings took the key
+        int32_t result; // kEventConsumed when the bindings took the key
         bool overlay;
     };
     const Case cases[] = {
-        {"Ctrl+N shows them", kFlagCtrl, 0, true},
-        {"N alone is another action's key, with no command here", 0, 1, true},
-        {"Alt+N is no binding", kFlagAlt, 1, true},
-        {"Ctrl+N again hides them", kFlagCtrl, 0, false},
+        {"Ctrl+N shows them", kFlagCtrl, kEventConsumed, true},
+        {"N alone is another action's key, with no command here", 0, kEventPassOn, true},
+        {"Alt+N is no binding", kFlagAlt, kEventPassOn, true},
+        {"Ctrl+N again hides them", kFlagCtrl, kEventConsumed, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Press('N', c.flags), c.taken) << c.what;
+        EXPECT_EQ(Press('N', c.flags), c.result) << c.what;
         EXPECT_EQ(session->IsLatencyOverlayOn(), c.overlay) << c.what;
     }
 }
@@ -59,7 +59,7 @@ TEST_F(SessionHotkeysTest, CtrlNShowsAndHidesTheConnectionTimes)
 TEST_F(SessionHotkeysTest, WithoutASessionTheKeyDoesNothing)
 {
     gptMultiplayerSession = nullptr;
-    EXPECT_EQ(Press('N', kFlagCtrl), 0);
+    EXPECT_EQ(Press('N', kFlagCtrl), kEventConsumed);
     EXPECT_FALSE(session->IsLatencyOverlayOn());
 }
 

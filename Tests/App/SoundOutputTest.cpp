@@ -29,18 +29,25 @@ const double kTrackHz[3] = {200.0, 300.0, 450.0};
 constexpr double kInterfaceHz = 1500.0;
 constexpr double kEmitterHz = 800.0;
 
+// Frames of the game until the output holds that many more milliseconds of sound and at least one
+// frame ran for every 20 of them, so that what the frames start or stop is heard for that long
+// however slowly they run.
 void RunFrames(int32_t milliseconds, Scene& scene, Ground& ground, int32_t column, int32_t row, int32_t radius,
                MusicPlayer* player = nullptr)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
+    int32_t frames = 0;
+    auto frame = [&] {
         ++scene.frameStamp;
         scene.UpdateSoundSectors(column, row, radius, &ground);
         if (player)
             player->Tick();
         gptSoundSystem->Tick();
+        ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    };
+    ASSERT_TRUE(WaitForWaveOutput(ChildWaveOutput(), milliseconds, frame));
+    while (frames < milliseconds / 20)
+        frame();
 }
 
 // The view matrix of a camera at (x, y, z) looking along +z: a translation.
@@ -91,7 +98,7 @@ void PlayMusicInterfaceSoundAndEmitter()
     player->startPlaying = 0;
     while (IsMusicStreamPlaying() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(WaitForWaveOutput(ChildWaveOutput(), 150.0));
 
     ASSERT_NE(PlayUiSound(62, 0.5f), nullptr);
     RunFrames(450, scene, ground, 56, 56, 16);
@@ -122,10 +129,7 @@ TEST(SoundOutputTest, MusicInterfaceSoundAndEmitterReachTheOutput)
 {
     TempFolder folder(false);
     const std::string output = folder.File("out.wav");
-    const std::string config =
-        folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
-    ASSERT_EQ(RunTestInChild("SoundOutputChild.PlayMusicInterfaceSoundAndEmitter",
-                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}),
+    ASSERT_EQ(RunTestInChild("SoundOutputChild.PlayMusicInterfaceSoundAndEmitter", WaveDriverEnvironment(folder, output)),
               0);
     const CapturedWave wave = ReadCapturedWave(output);
     ASSERT_TRUE(wave.ok);

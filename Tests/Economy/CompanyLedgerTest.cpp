@@ -63,7 +63,7 @@ TEST_F(CompanyLedgerTest, StatisticTwentyOneAndLifetimeSharePriceReadZero)
         EXPECT_EQ(company->GetStatistic(kStatCounter21, year), 0.0) << year;
     EXPECT_GT(company->GetStatistic(kStatSharePrice, kYearCurrent), 0.0);
     EXPECT_EQ(company->GetStatistic(kStatSharePrice, kYearLifetime), 0.0);
-    EXPECT_EQ(company->GetStatistic(57, kYearCurrent), 1.0);
+    EXPECT_EQ(company->GetStatistic(kStatLastDerived + 1, kYearCurrent), 1.0);
     EXPECT_EQ(company->GetStatistic(-1, kYearCurrent), 0.0);
 }
 
@@ -75,7 +75,7 @@ TEST_F(CompanyLedgerTest, RatiosCutTheirDivisorToWholeNumbers)
     company->ledger[kStatTrains][1] = 2.7;
     EXPECT_DOUBLE_EQ(company->GetStatistic(kStatRevenuePerTrain, 1870), 500.0);
     company->ledger[kStatSpecialUnits][1] = 4.0;
-    EXPECT_DOUBLE_EQ(company->GetStatistic(53, 1870), 250.0);
+    EXPECT_DOUBLE_EQ(company->GetStatistic(kStatSpecialRevenuePerUnit, 1870), 250.0);
 }
 
 TEST_F(CompanyLedgerTest, DerivedStatisticsAreSumsOfTheRows)

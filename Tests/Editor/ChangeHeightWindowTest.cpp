@@ -198,7 +198,7 @@ TEST_F(ChangeHeightWindowTest, APressOffTheTerrainOrWithTheRightButtonStartsNoth
             PickAt(10.2f, 10.2f);
         else
             PickNothing();
-        EXPECT_EQ(PressView(0.5f, c.flags), 0) << "consumed";
+        EXPECT_EQ(PressView(0.5f, c.flags), kEventConsumed) << "consumed";
         PickAt(10.2f, 10.2f);
         Move();
         ExpectOthersAt(0.0f, {});
@@ -207,10 +207,10 @@ TEST_F(ChangeHeightWindowTest, APressOffTheTerrainOrWithTheRightButtonStartsNoth
     Tool(18, 0);
     PickAt(10.2f, 10.2f);
     PressView();
-    EXPECT_EQ(Click(GameWindow::kViewId), 0);
+    EXPECT_EQ(Click(GameWindow::kViewId), kEventConsumed);
     Move();
     EXPECT_EQ(H(10, 10), 5.0f);
-    EXPECT_EQ(Click(GameWindow::kViewId), 1);
+    EXPECT_EQ(Click(GameWindow::kViewId), kEventPassOn);
 }
 
 TEST_F(ChangeHeightWindowTest, TheBrushSizeStaysAcrossTheToolsAndPanels)
@@ -220,7 +220,7 @@ TEST_F(ChangeHeightWindowTest, TheBrushSizeStaysAcrossTheToolsAndPanels)
     EXPECT_FALSE(Marked(Panel(), 4003));
     EXPECT_TRUE(Marked(Panel(), 4011)) << "the smoothing tool";
     EXPECT_FLOAT_EQ(GetScene().markerScale, 11.5f * 5.5f) << "the marker fits radius 11";
-    EXPECT_EQ(Press(4014), 0);
+    EXPECT_EQ(Press(4014), kEventConsumed);
     EXPECT_EQ(GameWin().GetMode(), 18);
     auto* panel = dynamic_cast<ChangeHeightWindow*>(Panel());
     ASSERT_NE(panel, nullptr);
@@ -263,7 +263,7 @@ TEST_F(ChangeHeightWindowTest, ScaleEntriesScaleByTheirFactorInTheirGroupsWay)
         hills();
         Game().Dialog().Reset();
         Game().Dialog().listChoice = c.entry;
-        EXPECT_EQ(Click(ChangeHeightWindow::kScaleButton), 0);
+        EXPECT_EQ(Click(ChangeHeightWindow::kScaleButton), kEventConsumed);
         EXPECT_STREQ(Game().Dialog().lastText, "Scale the map:");
         ASSERT_EQ(Game().Dialog().lastItems.size(), 24u);
         EXPECT_EQ(Game().Dialog().lastItems[23], "Entry 23");

@@ -214,18 +214,18 @@ TEST_F(ChangeTreesWindowTest, AKindsHelpIsItsNameALineEndAndItsDescription)
 TEST_F(ChangeTreesWindowTest, ThePanelKeepsEveryPointerMoveAndStartsNothingOffTheTerrain)
 {
     Open(ChangeTreesWindow::kPlant, 0, 6);
-    EXPECT_EQ(Move(), 0) << "not dragging";
+    EXPECT_EQ(Move(), kEventConsumed) << "not dragging";
     for (uint32_t flags : {0u, uint32_t(kFlagRightButton)}) {
         if (flags)
             PickAt(10.5f, 10.5f);
         else
             PickNothing();
-        EXPECT_EQ(PressView(0.5f, flags), 0);
+        EXPECT_EQ(PressView(0.5f, flags), kEventConsumed);
         PickAt(12.5f, 12.5f);
-        EXPECT_EQ(Move(), 0);
+        EXPECT_EQ(Move(), kEventConsumed);
     }
     EXPECT_EQ(AllTrees(), 0);
-    EXPECT_EQ(Click(GameWindow::kViewId), 1) << "no stroke to end";
+    EXPECT_EQ(Click(GameWindow::kViewId), kEventPassOn) << "no stroke to end";
 }
 
 } // namespace

@@ -285,7 +285,7 @@ TEST_F(EditorDetailWindowTest, ThePaletteOpensTheLastPageAndTheCloseButtonEndsTh
     gptInputManager->PushEvent(UIEvent::Make(kEventControlClicked, 19001, 19001, 0, 0));
     OpenEditorPanel();
     UIEvent click = UIEvent::Make(kEventControlClicked, 9008, 9008, 0, 0);
-    EXPECT_EQ(gptWindowManager->SendEvent(click), 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(click), kEventConsumed);
     EXPECT_FALSE(IsEditorDetailOpen()) << "closed and freed";
     EXPECT_EQ(GetEditorDetailPage(), 0);
     CloseEditorPanel();

@@ -59,7 +59,7 @@ TEST_F(EditorPanelTest, ClicksSwitchTheToolsAndTheButtonOfTheModeIsLatched)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.button));
         GameWin().SetMode(c.mode, -1);
-        EXPECT_EQ(Click(c.button), 0);
+        EXPECT_EQ(Click(c.button), kEventConsumed);
         EXPECT_EQ(GameWin().GetMode(), c.after);
         for (const Latch& latch : kLatches)
             EXPECT_EQ(Latched(latch.id), c.after >= latch.first && c.after <= latch.last) << latch.id;
@@ -83,7 +83,7 @@ TEST_F(EditorPanelTest, TheUnavailableToolShowsItsTextAndLeavesNoToolOpen)
     for (int32_t mode : {0, 20, 16}) {
         GameWin().SetMode(mode, -1);
         Game().Dialog().Reset();
-        EXPECT_EQ(Click(9006), 0);
+        EXPECT_EQ(Click(9006), kEventConsumed);
         EXPECT_EQ(Game().Dialog().shownCount, 1);
         EXPECT_STREQ(Game().Dialog().lastText, "Not in the demo.");
         EXPECT_EQ(Game().Dialog().lastKind, kDialogOk);
@@ -98,7 +98,7 @@ TEST_F(EditorPanelTest, TheDetailButtonOpensTheDetailWindowOnItsLastPageAndKeeps
     OpenEditorPanel();
     OpenEditorDetail(7, 0);
     GameWin().SetMode(20, -1);
-    EXPECT_EQ(Click(9008), 0);
+    EXPECT_EQ(Click(9008), kEventConsumed);
     EXPECT_EQ(GetEditorDetailPage(), 7) << "the page shown last";
     EXPECT_EQ(GameWin().GetMode(), 20);
     EXPECT_FALSE(Latched(9008));
@@ -107,9 +107,9 @@ TEST_F(EditorPanelTest, TheDetailButtonOpensTheDetailWindowOnItsLastPageAndKeeps
 TEST_F(EditorPanelTest, OnlyClicksOfItsButtonsAreTaken)
 {
     OpenEditorPanel();
-    EXPECT_EQ(Press(9002), 1) << "a press passes on";
+    EXPECT_EQ(Press(9002), kEventPassOn) << "a press passes on";
     EXPECT_EQ(GameWin().GetMode(), 0);
-    EXPECT_EQ(Click(9010), 1) << "an id of no button";
+    EXPECT_EQ(Click(9010), kEventPassOn) << "an id of no button";
 }
 
 TEST_F(EditorPanelTest, OneAtMostAtThePanelLayerUntilItCloses)

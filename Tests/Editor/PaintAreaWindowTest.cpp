@@ -247,14 +247,14 @@ TEST_F(PaintAreaWindowTest, DetailButtonsOpenTheCityOrTerritoryPage)
     for (const Case& c : {Case{kRegionMode, 18220, 1, 1}, Case{kRegionMode, 18243, 1, 24},
                           Case{kTerritoryMode, 48225, 2, 6}}) {
         GameWin().SetMode(c.mode, -1);
-        EXPECT_EQ(Click(c.button), 0);
+        EXPECT_EQ(Click(c.button), kEventConsumed);
         EXPECT_EQ(GetEditorDetailPage(), c.page);
         const EditorDetailMemory& shown = GetEditorDetailMemory();
         EXPECT_EQ(c.page == 1 ? shown.currentCity : shown.currentTerritory, c.argument);
         EXPECT_EQ(GameWin().GetMode(), c.mode);
     }
     GameWin().SetMode(kSoundMode, -1);
-    EXPECT_EQ(Click(4520), 1) << "the sound panel has none";
+    EXPECT_EQ(Click(4520), kEventPassOn) << "the sound panel has none";
 }
 
 TEST_F(PaintAreaWindowTest, EachKindKeepsItsOwnChoicesForTheNextPanel)
@@ -298,17 +298,17 @@ TEST_F(PaintAreaWindowTest, PressesOffTheTerrainPaintNothing)
             Map().SetTerritoryIdAt(x, y, 1);
     Open(kTerritoryMode, 48003, 48024);
     PickNothing();
-    EXPECT_EQ(PressView(), 0);
+    EXPECT_EQ(PressView(), kEventConsumed);
     PickAt(10.5f, 10.5f);
     Move();
-    EXPECT_EQ(PressView(0.5f, kFlagRightButton), 0);
+    EXPECT_EQ(PressView(0.5f, kFlagRightButton), kEventConsumed);
     Move();
     EXPECT_TRUE(CellsOf(5).empty());
     // A stroke paints at every move until its click.
     PressView();
     PickAt(20.5f, 20.5f);
-    EXPECT_EQ(Move(), 1) << "the step passes the move on";
-    EXPECT_EQ(Click(GameWindow::kViewId), 0);
+    EXPECT_EQ(Move(), kEventPassOn) << "the step passes the move on";
+    EXPECT_EQ(Click(GameWindow::kViewId), kEventConsumed);
     PickAt(28.5f, 4.5f);
     Move();
     const Places painted = CellsOf(5);

@@ -6,6 +6,7 @@
 #include "Engine/Render/Scene.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/BulldozeWindow.h"
@@ -66,10 +67,6 @@ SessionOptions WithBulldozeLayout()
 
 // The scene of the running test, whose picked point the tests set.
 Scene* gScene = nullptr;
-Scene* TestScene()
-{
-    return gScene;
-}
 
 class BulldozeWindowTest : public ::testing::Test {
 protected:
@@ -83,7 +80,7 @@ protected:
         gptMouseCursor = CreateObject<MouseCursor>();
         scene = std::make_unique<Scene>(); // beside the session's World
         gScene = scene.get();
-        gpfnWorldScene = TestScene;
+        gptWorld->SetScene(gScene); // the scene the game draws and picks in
         BulldozeWindow::SetChosenSize(2);
     }
     void TearDown() override
@@ -93,7 +90,7 @@ protected:
             gptWindowManager->RemoveWindow(gameWindow);
             DestroyObject(gameWindow);
         }
-        gpfnWorldScene = nullptr;
+        gptWorld->SetScene(nullptr);
         gScene = nullptr;
         scene.reset();
         DestroyObject(gptMouseCursor);
@@ -177,7 +174,7 @@ TEST_F(BulldozeWindowTest, TheFirstOpeningShowsSizeTwoAndAChosenSizeIsKept)
     EXPECT_TRUE(Marked(2));
     EXPECT_EQ(VisibleButtons(), 8) << "seven plain buttons and the marked one";
 
-    EXPECT_EQ(Send(kEventControlPressed, kFirstSize + 5), 0);
+    EXPECT_EQ(Send(kEventControlPressed, kFirstSize + 5), kEventConsumed);
     EXPECT_EQ(panel->GetSize(), 5);
     EXPECT_FLOAT_EQ(gScene->markerScale, 25.5f * 5.5f);
     EXPECT_TRUE(Marked(5));
@@ -202,7 +199,7 @@ TEST_F(BulldozeWindowTest, MovingThePointerShowsThePriceOrTheRefusal)
 {
     Open();
     PointAt(10.0f, 10.0f);
-    EXPECT_EQ(Send(kEventPointerMoved, 0), 1) << "moves pass on";
+    EXPECT_EQ(Send(kEventPointerMoved, 0), kEventPassOn) << "moves pass on";
     EXPECT_EQ(Help(), "No company.");
 
     const int32_t company = OwnCompany();
@@ -228,16 +225,17 @@ TEST_F(BulldozeWindowTest, ADragClearsAtItsPressThenOnlyBeyond018Cells)
     const int32_t beyond = Track(12.0f, 10.0f, company);
 
     PointAt(10.0f, 10.0f);
-    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "the press is passed on";
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), kEventPassOn) << "the press is passed on";
     EXPECT_TRUE(panel->IsDragging());
     EXPECT_EQ(gpdTrackDB->GetPiece(atPress), nullptr) << "cleared at the press";
     EXPECT_NE(gpdTrackDB->GetPiece(near), nullptr) << "beyond the brush of the press";
 
     struct Step {
         float x;
-        int32_t result; // 0: within 0.18 cells of the last clearing, consumed
+        int32_t result; // consumed within 0.18 cells of the last clearing
     };
-    const Step steps[] = {{10.1f, 0}, {10.17f, 0}, {10.25f, 1}, {10.3f, 0}, {12.0f, 1}};
+    const Step steps[] = {{10.1f, kEventConsumed}, {10.17f, kEventConsumed}, {10.25f, kEventPassOn},
+                          {10.3f, kEventConsumed}, {12.0f, kEventPassOn}};
     for (const Step& s : steps) {
         PointAt(s.x, 10.0f);
         EXPECT_EQ(Send(kEventPointerMoved, 0), s.result) << s.x;
@@ -245,9 +243,9 @@ TEST_F(BulldozeWindowTest, ADragClearsAtItsPressThenOnlyBeyond018Cells)
     EXPECT_EQ(gpdTrackDB->GetPiece(near), nullptr) << "cleared by the move to 10.25";
     EXPECT_EQ(gpdTrackDB->GetPiece(beyond), nullptr);
 
-    EXPECT_EQ(Send(kEventControlClicked, 2000), 1) << "another release passes on";
+    EXPECT_EQ(Send(kEventControlClicked, 2000), kEventPassOn) << "another release passes on";
     EXPECT_TRUE(panel->IsDragging());
-    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kViewId), 0);
+    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kViewId), kEventConsumed);
     EXPECT_FALSE(panel->IsDragging());
     const int32_t later = Track(12.0f, 10.0f, company);
     PointAt(12.0f, 10.0f);
@@ -268,7 +266,7 @@ TEST_F(BulldozeWindowTest, APressOffTheMapOrWithTheRightButtonDoesNothing)
     const Case cases[] = {{"off the map", false, 0}, {"with the right button", true, kFlagRightButton}};
     for (const Case& c : cases) {
         PointAt(10.0f, 10.0f, c.onMap);
-        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId, c.flags), 0) << c.what;
+        EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId, c.flags), kEventConsumed) << c.what;
         EXPECT_FALSE(panel->IsDragging()) << c.what;
         EXPECT_NE(gpdTrackDB->GetPiece(piece), nullptr) << c.what;
     }

@@ -61,11 +61,11 @@ TEST_F(CameraHotkeysTest, TheArrowKeysAreTakenWithAndWithoutShift)
     for (const uint32_t flags : {0u, uint32_t(kFlagLeftShift), uint32_t(kFlagRightShift)}) {
         UIEvent event = UIEvent::Make(kEventKeyDown, 0, 0x26, 0, 0);
         event.flags = flags;
-        EXPECT_EQ(Hotkeys::Dispatch(event), 0) << flags;
+        EXPECT_EQ(Hotkeys::Dispatch(event), kEventConsumed) << flags;
     }
     UIEvent ctrl = UIEvent::Make(kEventKeyDown, 0, 0x26, 0, 0);
     ctrl.flags = kFlagCtrl;
-    EXPECT_EQ(Hotkeys::Dispatch(ctrl), 1) << "no camera action has Ctrl";
+    EXPECT_EQ(Hotkeys::Dispatch(ctrl), kEventPassOn) << "no camera action has Ctrl";
 }
 
 } // namespace

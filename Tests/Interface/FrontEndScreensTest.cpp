@@ -307,11 +307,11 @@ protected:
         const Control* control = window.FindControl(id);
         return control && control->IsVisible();
     }
-    // The code the window leaves in the event (201 when it closes).
+    // The code the window leaves in the event (kEventCloseModal when it closes).
     int32_t Handle(Window& window, int32_t code, intptr_t value = 0)
     {
         UIEvent event = UIEvent::Make(code, 0, value, 0, 0);
-        EXPECT_EQ(window.DispatchEvent(event), 1) << "event " << code << " passes on";
+        EXPECT_EQ(window.DispatchEvent(event), kEventPassOn) << "event " << code << " passes on";
         return event.code;
     }
     PackSystem* packs = nullptr;

@@ -220,21 +220,21 @@ TEST_P(GameUppermostWindowTest, TheViewButtonsSwitchTheViewButNotInTheTutorial)
     RecordingDialog dialog;
     UIEvent click = UIEvent::Make(kEventControlClicked, 31011, 31011, 0, 0);
     gbTutorialRunning = 1;
-    EXPECT_EQ(gptWindowManager->SendEvent(click), 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(click), kEventConsumed);
     gbTutorialRunning = 0;
     EXPECT_EQ(dialog.shownCount, 1);
     EXPECT_STREQ(dialog.lastText, "Not in the tutorial.");
     EXPECT_EQ(gptGameCamera->GetViewMode(), 0);
     EXPECT_EQ(host.gameWindowMode, 0);
 
-    EXPECT_EQ(gptWindowManager->SendEvent(click), 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(click), kEventConsumed);
     EXPECT_EQ(gptGameCamera->GetViewMode(), 1);
     EXPECT_EQ(host.gameWindowMode, 25);
     UIEvent back = UIEvent::Make(kEventControlClicked, 31012, 31012, 0, 0);
-    EXPECT_EQ(gptWindowManager->SendEvent(back), 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(back), kEventConsumed);
     EXPECT_EQ(gptGameCamera->GetViewMode(), 0);
     UIEvent other = UIEvent::Make(kEventControlClicked, 31010, 31010, 0, 0);
-    EXPECT_EQ(gptGameUppermostWindow->HandleEvent(other), 1) << "the stop button acts on its press";
+    EXPECT_EQ(gptGameUppermostWindow->HandleEvent(other), kEventPassOn) << "the stop button acts on its press";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, GameUppermostWindowTest, ::testing::Values(true, false),

@@ -2,7 +2,7 @@
 // guards that keep the mode, a repeated mode keeping its panel and refreshing it only for a new
 // argument, the order in which the panels change, Esc, the speed boxes, the camera buttons, the
 // cash and date displays in their modes, the lighting toggle and its setting, control group 2041 and
-// the tutorial's refusals.
+// the tutorial's refusals, and the presses on the 3D view.
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
 #include "Engine/Core/GameDate.h"
@@ -166,7 +166,7 @@ TEST_F(GameWindowTest, ModeButtonsToggleTheirPanelsAndLatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
+        EXPECT_EQ(Send(kEventControlPressed, c.button), kEventConsumed);
         EXPECT_EQ(window->GetMode(), c.mode);
         EXPECT_EQ(PanelLayout(), c.layout);
         EXPECT_TRUE(gptWindowManager->HasWindow(window->GetPanel())) << "the panel is shown above the window";
@@ -174,7 +174,7 @@ TEST_F(GameWindowTest, ModeButtonsToggleTheirPanelsAndLatch)
         if (c.cursor >= 0) {
             EXPECT_EQ(gptMouseCursor->GetKind(), c.cursor);
         }
-        EXPECT_EQ(Send(kEventControlPressed, c.button), 0);
+        EXPECT_EQ(Send(kEventControlPressed, c.button), kEventConsumed);
         EXPECT_EQ(window->GetMode(), 0) << "the second press goes back";
         EXPECT_EQ(window->GetPanel(), nullptr);
         EXPECT_FALSE(Latched(c.button));
@@ -206,7 +206,7 @@ TEST_F(GameWindowTest, RefusedToolsKeepTheModeAndShowTheGuardsText)
     window->SetMode(9, -1);
     for (int32_t button : {2011, 2012}) {
         session->Dialog().Reset();
-        EXPECT_EQ(Send(kEventControlPressed, button), 0);
+        EXPECT_EQ(Send(kEventControlPressed, button), kEventConsumed);
         EXPECT_EQ(window->GetMode(), 9);
         EXPECT_EQ(PanelLayout(), "Overview.win") << "the panel stays";
         EXPECT_EQ(session->Dialog().shownCount, 1);
@@ -236,10 +236,10 @@ TEST_F(GameWindowTest, TheSameModeKeepsItsPanelAndRefreshesItOnlyForANewArgument
 TEST_F(GameWindowTest, EscLeavesAModeAndPassesOnInModeZero)
 {
     window->SetMode(13, -1);
-    EXPECT_EQ(Key(27), 0);
+    EXPECT_EQ(Key(27), kEventConsumed);
     EXPECT_EQ(window->GetMode(), 0);
-    EXPECT_EQ(Key(27), 0) << "in mode 0 with no modal loop it opens the file menu";
-    EXPECT_EQ(Key('A'), 1) << "other keys pass on";
+    EXPECT_EQ(Key(27), kEventConsumed) << "in mode 0 with no modal loop it opens the file menu";
+    EXPECT_EQ(Key('A'), kEventPassOn) << "other keys pass on";
 }
 
 TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
@@ -250,7 +250,7 @@ TEST_F(GameWindowTest, SpeedBoxesSetTheSpeedAndCheckTheBoxOfTheSpeedInForce)
     };
     EXPECT_TRUE(checked(session->Session().GetSpeed())) << "the box of the speed at construction";
     for (int32_t speed : {2, 5, 0}) {
-        EXPECT_EQ(Send(kEventControlPressed, 2060 + speed), 0);
+        EXPECT_EQ(Send(kEventControlPressed, 2060 + speed), kEventConsumed);
         EXPECT_EQ(session->Session().GetSpeed(), speed);
         EXPECT_TRUE(checked(speed)) << speed;
     }
@@ -289,19 +289,44 @@ TEST_F(GameWindowTest, ToolModesLeaveViewPressesToTheirPanel)
     for (int32_t mode : {6, 12, 13, 14, 19, 20, 21, 22, 23, 26}) {
         window->SetMode(mode, -1);
         UIEvent press = UIEvent::Make(kEventControlPressed, 0, GameWindow::kViewId, 0, 0);
-        EXPECT_EQ(window->DispatchEvent(press), 1) << mode;
+        EXPECT_EQ(window->DispatchEvent(press), kEventPassOn) << mode;
     }
     window->SetMode(0, -1);
-    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), 1) << "nothing under the pointer: passed on";
+    EXPECT_EQ(Send(kEventControlPressed, GameWindow::kViewId), kEventPassOn) << "nothing under the pointer: passed on";
 }
 
-// Records its clicks.
-class ClickedHouse : public GameObject3D {
+// A game object that counts the clicks it gets.
+class ClickedHouse final : public GameObject3D {
 public:
-    ClickedHouse() = default;
     void OnClick() override { ++clicks; }
     int32_t clicks = 0;
 };
+
+TEST_F(GameWindowTest, APressOnTheViewClicksTheObjectUnderItUnlessAToolIsOpen)
+{
+    ASSERT_NE(gptWorld, nullptr);
+    Scene scene;
+    auto* house = CreateObject<ClickedHouse>();
+    scene.AddPickCandidate(house, 100.0f);
+    struct Case {
+        int32_t mode;
+        bool tool;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {9, false}, {6, true},  {12, true}, {13, true},
+                          {14, true}, {20, true}, {21, true}, {22, true}, {26, true}};
+    // The game window's own answer (an editor's panel may take the press itself).
+    for (const Case& c : cases) {
+        window->SetMode(c.mode, -1);
+        const int32_t before = house->clicks;
+        UIEvent press = UIEvent::Make(kEventControlPressed, 0, GameWindow::kViewId, 0, 0);
+        EXPECT_EQ(window->DispatchEvent(press), c.tool ? kEventPassOn : kEventConsumed) << c.mode;
+        EXPECT_EQ(house->clicks - before, c.tool ? 0 : 1) << c.mode;
+    }
+    window->SetMode(0, -1);
+    scene.pickCandidateCount = 0;
+    DestroyObject(house);
+    gptWorld->SetScene(nullptr);
+}
 
 // An object the last frame listed under the pointer can be destroyed before the press reads the
 // list: the press then takes the nearest one left, or passes on.
@@ -380,7 +405,7 @@ TEST_F(GameWindowTest, TheLightingFlagFollowsTheSettingAndTheToggleStoresItsFlip
     EXPECT_TRUE(GroupShown(GameWindow::kLightingImage));
     EXPECT_EQ(session->Host().lightingStores, 0) << "reading it stores nothing";
 
-    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kLightingToggle), 1) << "the click passes on";
+    EXPECT_EQ(Send(kEventControlClicked, GameWindow::kLightingToggle), kEventPassOn) << "the click passes on";
     EXPECT_EQ(window->GetLightingFlag(), 0);
     EXPECT_FALSE(GroupShown(GameWindow::kLightingImage));
     EXPECT_EQ(session->Host().lightingStores, 1);
@@ -537,7 +562,7 @@ TEST_F(GameWindowTest, WhileTheTutorialRunsTheBarsButtonsAreRefused)
     for (const Case& c : refused) {
         SCOPED_TRACE(c.id);
         session->Dialog().Reset();
-        EXPECT_EQ(Send(c.code, c.id), 0);
+        EXPECT_EQ(Send(c.code, c.id), kEventConsumed);
         EXPECT_EQ(window->GetMode(), 9);
         EXPECT_EQ(PanelLayout(), "Overview.win");
         EXPECT_EQ(session->Session().GetSpeed(), speed);

@@ -57,7 +57,7 @@ template <int32_t kText>
 int32_t Count()
 {
     ++gRuns[kText];
-    return 0;
+    return kEventConsumed;
 }
 
 const HotkeyAction kCommands[] = {
@@ -196,29 +196,29 @@ TEST_F(HotkeysTest, AKeyEventFiresTheBindingOfItsKeyAndModifier)
     };
     for (const Case& c : cases) {
         gRuns.clear();
-        EXPECT_EQ(Press(c.key, c.flags, c.code), c.fired ? 0 : 1) << c.what;
+        EXPECT_EQ(Press(c.key, c.flags, c.code), c.fired ? kEventConsumed : kEventPassOn) << c.what;
         EXPECT_EQ(gRuns.size(), c.fired ? 1u : 0u) << c.what;
         if (c.fired) {
             EXPECT_EQ(gRuns[c.fired], 1) << c.what;
         }
     }
     host.options[GameOption::kDeveloperHotkeys] = 1;
-    EXPECT_EQ(Press('4', kFlagCtrl), 0);
+    EXPECT_EQ(Press('4', kFlagCtrl), kEventConsumed);
     EXPECT_EQ(gRuns[3497], 1);
     // A bound action without a command passes the key on.
-    EXPECT_EQ(Press('N', 0), 1);
+    EXPECT_EQ(Press('N', 0), kEventPassOn);
 }
 
 TEST_F(HotkeysTest, WhileTheTutorialRunsOnlyItsActionsFire)
 {
     gbTutorialRunning = 1;
-    EXPECT_EQ(Press('T', 0), 1) << "the train list is not a tutorial action";
-    EXPECT_EQ(Press(kF1 + 5, 0), 0) << "the options are";
-    EXPECT_EQ(Press(kUp, 0), 0) << "and so is the camera";
+    EXPECT_EQ(Press('T', 0), kEventPassOn) << "the train list is not a tutorial action";
+    EXPECT_EQ(Press(kF1 + 5, 0), kEventConsumed) << "the options are";
+    EXPECT_EQ(Press(kUp, 0), kEventConsumed) << "and so is the camera";
     EXPECT_EQ(gRuns[3425], 0);
     EXPECT_EQ(gRuns[3405], 1);
     gbTutorialRunning = 0;
-    EXPECT_EQ(Press('T', 0), 0);
+    EXPECT_EQ(Press('T', 0), kEventConsumed);
 }
 
 TEST_F(HotkeysTest, RebindingTakesTheKeyFromTheActionThatHadIt)
@@ -227,7 +227,7 @@ TEST_F(HotkeysTest, RebindingTakesTheKeyFromTheActionThatHadIt)
     ASSERT_EQ(Hotkeys::Rebind('T', 0, a.c_str()), 1);
     EXPECT_EQ(Hotkeys::GetKey(a.c_str()), 'T');
     EXPECT_EQ(Hotkeys::GetKey(b.c_str()), kNone) << "no exchange of keys";
-    EXPECT_EQ(Press('S', 0), 1) << "S is free now";
+    EXPECT_EQ(Press('S', 0), kEventPassOn) << "S is free now";
 
     ASSERT_EQ(Hotkeys::WriteFile("hotkeys\\hotkeys.txt"), 0) << "no hotkeys folder";
     folder.Write("hotkeys/keep", "");
@@ -422,7 +422,7 @@ TEST_F(HotkeysTest, RegisteringOnATakenKeyLeavesTheOtherActionUnbound)
 {
     ASSERT_EQ(Hotkeys::Register(0, 0, 'T', 0, Hotkeys::kOnKeyDown, Count<3408>, "Newcomer", -1, nullptr), 1);
     EXPECT_EQ(Hotkeys::GetKey(Name(3425).c_str()), kNone);
-    EXPECT_EQ(Press('T', 0), 0);
+    EXPECT_EQ(Press('T', 0), kEventConsumed);
     EXPECT_EQ(gRuns[3408], 1);
     EXPECT_EQ(Hotkeys::Register(0, 0, 0x5B, 0, Hotkeys::kOnKeyDown, nullptr, "Refused", -1, nullptr), 0);
     EXPECT_EQ(Hotkeys::FindByName("Refused"), nullptr);

@@ -7,6 +7,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/LayoutControlSlot.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
@@ -93,8 +94,8 @@ protected:
     }
     static void Redraw(MapOverviewControl* control)
     {
-        UIEvent event = UIEvent::Make(MapOverviewControl::kCommandRedraw, 2056, 0, 0, 0);
-        EXPECT_EQ(control->HandleEvent(event), 0);
+        UIEvent event = UIEvent::Make(kOverviewRedraw, 2056, 0, 0, 0);
+        EXPECT_EQ(control->HandleEvent(event), kEventConsumed);
     }
     static void Command(MapOverviewControl* control, int32_t code, int32_t value, int32_t value2 = 0)
     {
@@ -235,13 +236,13 @@ TEST_F(MapOverviewControlTest, ThePressCallbackOfAWindowReplacesTheDrag)
     MapOverviewControl* control = Make(0);
     static int32_t calls = 0;
     calls = 0;
-    UIEvent install = UIEvent::Make(129, 2056, reinterpret_cast<intptr_t>(+[](int32_t, float, float) { ++calls; }), 0, 0);
+    UIEvent install = UIEvent::Make(kCommandSetPressCallback, 2056, reinterpret_cast<intptr_t>(+[](int32_t, float, float) { ++calls; }), 0, 0);
     control->HandleEvent(install);
     const float before = CameraX();
     UIEvent press = UIEvent::Make(kEventLeftDown, 0, 0, 0, 0);
     press.pointerX = kLeft + kWidth * 0.9f;
     press.pointerY = kTop + kHeight * 0.5f;
-    EXPECT_EQ(control->HandleEvent(press), 0);
+    EXPECT_EQ(control->HandleEvent(press), kEventConsumed);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(CameraX(), before);
 }
@@ -308,11 +309,11 @@ TEST_F(MapOverviewControlTest, TheRouteViewShowsTheTrackWithItsMarginsAndZoomsAn
     const float zooms[] = {1.0f, 257.0f / 129.0f, 257.0f / 129.0f};
     for (const float want : zooms) {
         EXPECT_FLOAT_EQ(control->GetZoom(), want);
-        Command(control, MapOverviewControl::kCommandZoom, 10000);
+        Command(control, kOverviewZoom, 10000);
     }
-    Command(control, MapOverviewControl::kCommandZoom, -5000);
+    Command(control, kOverviewZoom, -5000);
     EXPECT_NEAR(control->GetZoom(), 257.0f / 129.0f * 0.5f, 1e-5f);
-    Command(control, MapOverviewControl::kCommandZoom, -9000);
+    Command(control, kOverviewZoom, -9000);
     EXPECT_FLOAT_EQ(control->GetZoom(), 0.5f) << "the smallest zoom holds it";
 
     control->UpdateView();
@@ -323,7 +324,7 @@ TEST_F(MapOverviewControlTest, TheRouteViewShowsTheTrackWithItsMarginsAndZoomsAn
         EXPECT_GE(control->GetTextureWindow()[i], 0.001f);
         EXPECT_LE(control->GetTextureWindow()[i], 0.999f);
     }
-    Command(control, MapOverviewControl::kCommandPan, 1, -1);
+    Command(control, kOverviewPan, 1, -1);
     EXPECT_EQ(control->GetViewCenterX(), 120 + int32_t(float(span) * 0.2f));
     EXPECT_EQ(control->GetViewCenterY(), 50 - int32_t(float(span) * 0.2f));
 

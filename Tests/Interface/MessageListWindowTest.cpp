@@ -269,7 +269,7 @@ TEST_F(MessageListWindowTest, APressOnAnIconGoesToWhatTheMessageIsAbout)
         gptMessageTicker->ClearAll();
         Post(c.what, c.kind, c.objectId, c.extra);
         MessageListWindow::Refresh();
-        EXPECT_EQ(PressIcon(0), 0) << "the press is taken";
+        EXPECT_EQ(PressIcon(0), kEventConsumed) << "the press is taken";
         EXPECT_EQ(gameWindow->GetMode(), c.mode);
         float x, y;
         gptGameCamera->GetTargetCell(x, y);
@@ -288,11 +288,11 @@ TEST_F(MessageListWindowTest, ARowWhoseMessageIsGoneDoesNothing)
     for (int32_t n = 0; n < 60; ++n)
         Post("filler", 2);
     ASSERT_EQ(gptMessageTicker->FindBySequence(gptGameMessageWindow->GetRowSequence(0)), nullptr);
-    EXPECT_EQ(PressIcon(0), 0);
+    EXPECT_EQ(PressIcon(0), kEventConsumed);
     EXPECT_EQ(gameWindow->GetMode(), 0);
     // Other controls' presses pass by.
     UIEvent other = UIEvent::Make(kEventControlPressed, 36001, 0, 0, 0);
-    EXPECT_EQ(gptGameMessageWindow->HandleEvent(other), 1);
+    EXPECT_EQ(gptGameMessageWindow->HandleEvent(other), kEventPassOn);
 }
 
 // A layout without some of the rows' controls: those rows stay inert, the others work.
@@ -316,7 +316,7 @@ TEST(MessageListWindowPartialTest, RowsWhoseControlsTheLayoutLacksStayInert)
         gptMessageTicker->Post("line", 0, 0, 0);
     MessageListWindow::Refresh();
     UIEvent press = UIEvent::Make(kEventControlPressed, MessageListWindow::kFirstIcon + 1, 0, 0, 0);
-    EXPECT_EQ(gptWindowManager->SendEvent(press), 0) << "the icon of row 1 works without its text line";
+    EXPECT_EQ(gptWindowManager->SendEvent(press), kEventConsumed) << "the icon of row 1 works without its text line";
     EXPECT_TRUE(gptGameMessageWindow->FindControl(MessageListWindow::kFirstText)->IsVisible());
     EXPECT_NE(gptGameMessageWindow->GetRowSequence(2), 0) << "a row without controls still holds its message";
     MessageListWindow::Close();

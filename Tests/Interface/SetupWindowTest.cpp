@@ -120,7 +120,7 @@ TEST_F(SetupWindowTest, OpeningTheScreenStartsFromAFreshSetupOfTheMiddleDifficul
 TEST_F(SetupWindowTest, TheHighScoreButtonAndTheEndOfACampaignShowTheTable)
 {
     gptInputManager->PostEvent(kEventControlClicked, 0, HighScoresWindow::kCloseButton, 0, 0);
-    EXPECT_EQ(Click(3104), 0);
+    EXPECT_EQ(Click(3104), kEventConsumed);
     EXPECT_EQ(gptInputManager->Count(), 0) << "the table ran until its close button";
 
     DestroyObject(setup);
@@ -148,15 +148,15 @@ TEST_F(SetupWindowTest, ControlsLeadToTheirPages)
     };
     for (const Case& c : {Case{3101, 2}, Case{3202, 3}, Case{3300, 3}, Case{3203, 6}, Case{3205, 12}, Case{3011, 16},
                           Case{3100, 17}, Case{3016, 15}, Case{3012, 1}, Case{3552, 7}}) {
-        EXPECT_EQ(Click(c.control), 0) << c.control;
+        EXPECT_EQ(Click(c.control), kEventConsumed) << c.control;
         EXPECT_EQ(setup->GetPage(), c.page) << c.control;
     }
-    EXPECT_EQ(Click(3530), 0);
+    EXPECT_EQ(Click(3530), kEventConsumed);
     EXPECT_EQ(setup->GetPage(), 8);
     EXPECT_EQ(gptGameSetup->GetGameKind(), 4);
-    EXPECT_EQ(Click(3531), 0);
+    EXPECT_EQ(Click(3531), kEventConsumed);
     EXPECT_EQ(gptGameSetup->GetGameKind(), 3);
-    EXPECT_EQ(Click(4242), 1) << "other controls pass on";
+    EXPECT_EQ(Click(4242), kEventPassOn) << "other controls pass on";
     EXPECT_EQ(dialog.shownCount, 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SetupWindowTest, RefusalsShowTheirTextAndChangeNothing)
     for (const Case& c : {Case{3102, false}, Case{3302, false}, Case{3303, false}, Case{3318, false}, Case{3560, true}}) {
         dialog.Reset();
         const int32_t page = setup->GetPage();
-        EXPECT_EQ(c.press ? Press(c.control) : Click(c.control), 0) << c.control;
+        EXPECT_EQ(c.press ? Press(c.control) : Click(c.control), kEventConsumed) << c.control;
         EXPECT_EQ(dialog.shownCount, 1) << c.control;
         EXPECT_EQ(dialog.lastKind, 1);
         EXPECT_EQ(setup->GetPage(), page);
@@ -341,7 +341,7 @@ TEST_F(SetupWindowTest, TheScenarioListShowsTheValidMapsAndChoosesTheFirst)
 
     // Choosing the second row reads its header.
     UIEvent changed = UIEvent::Make(kEventListSelectionChanged, 3403, 1, 1, 0);
-    EXPECT_EQ(setup->DispatchEvent(changed), 0);
+    EXPECT_EQ(setup->DispatchEvent(changed), kEventConsumed);
     EXPECT_EQ(setup->GetFileName(), "Valley.gmp");
     EXPECT_EQ(setup->GetTitle(), "Valley");
     EXPECT_EQ(setup->GetStartYear(), 1850);
@@ -833,11 +833,11 @@ TEST_F(SetupLayoutTest, TheSandboxOptionsShowTheSettingsAndKeepWhatIsChosen)
     for (const auto& [box, option] : {std::pair{3720, 471}, {3721, 475}, {3722, 467}}) {
         const int32_t before = host.options[option];
         UIEvent pressed = UIEvent::Make(kEventControlPressed, box, 1, 0, 0);
-        EXPECT_EQ(setup->DispatchEvent(pressed), 0) << box;
+        EXPECT_EQ(setup->DispatchEvent(pressed), kEventConsumed) << box;
         EXPECT_EQ(host.options[option], before ? 0 : 1) << box;
     }
     EXPECT_EQ(host.savedSettings.size(), 3u);
-    EXPECT_EQ(Click(3714), 0);
+    EXPECT_EQ(Click(3714), kEventConsumed);
     EXPECT_STREQ(Text(3716), "1935") << "the year moved on the sandbox page";
 }
 
@@ -868,8 +868,8 @@ TEST_F(SetupLayoutTest, TheMapSizeDialogRunsWithItsSlidersAndLabelsAndGivesTheir
     for (const Case& c : {Case{0, 15, 64, 1024}, Case{15, 3, 1024, 256}, Case{-1, -1, 320, 320}}) {
         SCOPED_TRACE(c.width);
         if (c.widthPosition >= 0) {
-            gptInputManager->PushEvent(UIEvent::Make(102, 49201, c.widthPosition, 0, 0));
-            gptInputManager->PushEvent(UIEvent::Make(102, 49203, c.heightPosition, 0, 0));
+            gptInputManager->PushEvent(UIEvent::Make(kListSelect, 49201, c.widthPosition, 0, 0));
+            gptInputManager->PushEvent(UIEvent::Make(kListSelect, 49203, c.heightPosition, 0, 0));
         }
         gptInputManager->PushEvent(UIEvent::Make(kEventKeyDown, 0, 13, 0, 0));
         gptInputManager->PushEvent(UIEvent::Make(kEventKeyUp, 0, 13, 0, 0));
@@ -907,13 +907,13 @@ TEST_F(SetupLayoutTest, TheMapSizeSlidersFollowThePointerInsideTheDialog)
     request.layoutHook = &AddMapSizeControls;
     request.eventHook = [](MessageDialog* dialog, UIEvent& event) -> int32_t {
         if (event.code != kEventIdle || widthPosition >= 0)
-            return 1;
+            return kEventPassOn;
         auto* width = dynamic_cast<Slider*>(dialog->FindControl(49201));
         auto* height = dynamic_cast<Slider*>(dialog->FindControl(49203));
         if (!width || !height) {
             widthPosition = heightPosition = 99;
             RequestDialogClose();
-            return 1;
+            return kEventPassOn;
         }
         auto pointer = [dialog](int32_t code, float x, float y) {
             UIEvent e = UIEvent::Make(code, 0, 0, 0, 0);
@@ -939,7 +939,7 @@ TEST_F(SetupLayoutTest, TheMapSizeSlidersFollowThePointerInsideTheDialog)
             if (c->record.x < 0.0f || c->record.x + c->record.width > dialog->header.width + 1e-4f)
                 outside = true;
         RequestDialogClose();
-        return 1;
+        return kEventPassOn;
     };
     ShowMessageDialog(request);
     EXPECT_EQ(widthPosition, kMapSizeStartPosition + 1) << "a press on the track past the thumb pages one step";

@@ -25,6 +25,20 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
     return condition();
 }
 
+// Waits until the thread has made two more passes through its work: whatever it would report of
+// the layer's state as it stands now, it has reported.
+bool ServiceCatchesUp()
+{
+    const int64_t target = AudioServicePassesForTesting() + 2;
+    return WaitFor([&] { return AudioServicePassesForTesting() >= target; });
+}
+
+bool WorkerCatchesUp()
+{
+    const int64_t target = AudioWorkerPassesForTesting() + 2;
+    return WaitFor([&] { return AudioWorkerPassesForTesting() >= target; });
+}
+
 std::string Tone(int32_t milliseconds, int32_t channels = 1, int32_t rate = 22050)
 {
     return MakeWavPcm16(SineFrames(rate * milliseconds / 1000, channels, 440.0, rate, 8000.0), channels, rate);
@@ -71,7 +85,7 @@ TEST_F(AudioLayerTest, SamplePlaysToItsEndAndReportsItOnTheServiceThread)
     EXPECT_EQ(record.sample.load(), sample);
     EXPECT_NE(record.thread, std::this_thread::get_id());
     EXPECT_EQ(AudioSampleStatus(sample), kAudioStatusDone);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(ServiceCatchesUp());
     EXPECT_EQ(record.calls.load(), 1);
 }
 
@@ -86,9 +100,17 @@ TEST_F(AudioLayerTest, EndingOrReleasingASampleDoesNotReportAnEnd)
         AudioSetSampleEndCallback(sample, RecordEnd, &record);
         AudioStartSample(sample);
     }
+    // A witness of the same length, started with them, plays to its end: the other two would have
+    // ended by then.
+    EndRecord witnessed;
+    const int32_t witness = AudioAllocateSample(driver);
+    ASSERT_EQ(AudioSetSampleFile(witness, image.data(), int32_t(image.size())), 1);
+    AudioSetSampleEndCallback(witness, RecordEnd, &witnessed);
+    AudioStartSample(witness);
     AudioEndSample(ended);
     AudioReleaseSample(released);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(WaitFor([&] { return witnessed.calls.load() > 0; }));
+    ASSERT_TRUE(ServiceCatchesUp());
     EXPECT_EQ(record.calls.load(), 0);
     EXPECT_EQ(AudioSampleStatus(ended), kAudioStatusDone);
     EXPECT_EQ(AudioSampleStatus(released), kAudioStatusFree);
@@ -105,7 +127,14 @@ TEST_F(AudioLayerTest, APreparedSampleStartsOnResumeAndPauseHoldsIt)
     EXPECT_EQ(AudioSampleStatus(sample), kAudioStatusPlaying);
     AudioStopSample(sample);
     EXPECT_EQ(AudioSampleStatus(sample), kAudioStatusStopped);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A witness of the same length plays to its end meanwhile: the held sample would have ended.
+    EndRecord witnessed;
+    const int32_t witness = AudioAllocateSample(driver);
+    ASSERT_EQ(AudioSetSampleFile(witness, image.data(), int32_t(image.size())), 1);
+    AudioSetSampleEndCallback(witness, RecordEnd, &witnessed);
+    AudioStartSample(witness);
+    ASSERT_TRUE(WaitFor([&] { return witnessed.calls.load() > 0; }));
+    ASSERT_TRUE(ServiceCatchesUp());
     EXPECT_EQ(AudioSampleStatus(sample), kAudioStatusStopped);
     AudioResumeSample(sample);
     EXPECT_EQ(AudioSampleStatus(sample), kAudioStatusPlaying);
@@ -113,8 +142,8 @@ TEST_F(AudioLayerTest, APreparedSampleStartsOnResumeAndPauseHoldsIt)
 
 TEST_F(AudioLayerTest, LoopCountsDecideHowLongASamplePlays)
 {
-    // A 30 ms tone: endless still plays after 300 ms, three passes end after about 90 ms, one
-    // pass before three passes.
+    // A 30 ms tone: one pass ends before three passes, and when three passes have ended the
+    // endless one, started with them, still plays.
     const std::string image = Tone(30);
     EndRecord once, thrice, endless;
     struct Case {
@@ -133,7 +162,7 @@ TEST_F(AudioLayerTest, LoopCountsDecideHowLongASamplePlays)
     ASSERT_TRUE(WaitFor([&] { return once.calls.load() > 0; }));
     EXPECT_EQ(thrice.calls.load(), 0);
     ASSERT_TRUE(WaitFor([&] { return thrice.calls.load() > 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ServiceCatchesUp());
     EXPECT_EQ(endless.calls.load(), 0);
     EXPECT_EQ(AudioSampleStatus(cases[2].sample), kAudioStatusPlaying);
     // Switching the endless sample to one pass lets it end.
@@ -284,8 +313,8 @@ TEST_F(AudioStreamTest, Mp3AndWavStreamsPlayToTheirEnd)
 
 TEST_F(AudioStreamTest, DecodingGoesOnWhileTheCallerIsBusy)
 {
-    // Two seconds of music in buffers of about 0.1 s: the caller sleeps through it all and the
-    // worker thread still decodes every frame and reports the end.
+    // Two seconds of music in buffers of about 0.1 s: the worker thread decodes beyond the first
+    // buffers and every frame, and reports the end, with no call of the caller's in between.
     folder.Write("data/music/Long.mp3", MakeMp3(SineFrames(2 * 22050, 2, 330.0, 22050, 8000.0), 2, 22050));
     gStreamEnds = 0;
     const int32_t stream = AudioOpenStream(driver, "data\\music\\Long.mp3", 4 * 4 * 2205);
@@ -295,8 +324,7 @@ TEST_F(AudioStreamTest, DecodingGoesOnWhileTheCallerIsBusy)
     EXPECT_LT(prefilled, 22050);
     AudioSetStreamEndCallback(stream, CountStreamEnd);
     AudioStartStream(stream);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_GT(AudioStreamFramesDecoded(stream), prefilled);
+    EXPECT_TRUE(WaitFor([&] { return AudioStreamFramesDecoded(stream) > prefilled; }));
     ASSERT_TRUE(WaitFor([] { return gStreamEnds.load() > 0; }));
     EXPECT_GE(AudioStreamFramesDecoded(stream), 2 * 22050);
 }
@@ -307,12 +335,21 @@ TEST_F(AudioStreamTest, PauseHoldsTheStreamAndVolumeIsClamped)
     gStreamEnds = 0;
     const int32_t stream = AudioOpenStream(driver, "data\\music\\Tune.wav", 0x80000);
     ASSERT_NE(stream, 0);
+    // A witness: the same file played to its end meanwhile; the held stream would have ended too.
+    const int32_t witness = AudioOpenStream(driver, "data\\music\\Tune.wav", 0x80000);
+    ASSERT_NE(witness, 0);
     AudioSetStreamEndCallback(stream, CountStreamEnd);
+    AudioSetStreamEndCallback(witness, CountStreamEnd);
     AudioStartStream(stream);
     AudioPauseStream(stream, 1);
+    AudioStartStream(witness);
     EXPECT_EQ(AudioStreamStatus(stream), kAudioStatusStopped);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(gStreamEnds.load(), 0);
+    ASSERT_TRUE(WaitFor([] { return gStreamEnds.load() > 0; }));
+    ASSERT_TRUE(WorkerCatchesUp());
+    EXPECT_EQ(gStreamEnds.load(), 1);
+    EXPECT_EQ(gEndedStream.load(), witness);
+    AudioCloseStream(witness);
+    gStreamEnds = 0;
     AudioPauseStream(stream, 0);
     EXPECT_EQ(AudioStreamStatus(stream), kAudioStatusPlaying);
     EXPECT_TRUE(WaitFor([] { return gStreamEnds.load() > 0; }));

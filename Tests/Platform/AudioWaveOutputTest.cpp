@@ -26,24 +26,27 @@ void PlayAndWait(int32_t sample, const std::string& image)
     ASSERT_EQ(AudioSetSampleFile(sample, image.data(), int32_t(image.size())), 1);
     AudioSetSampleEndCallback(sample, CountEnd, nullptr);
     AudioStartSample(sample);
-    for (int i = 0; i < 500 && gEnds.load() == 0; ++i)
+    for (int i = 0; i < 6000 && gEnds.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(gEnds.load(), 1);
 }
 
-// The child: 150 ms of silence, a tone panned hard left, silence, a 3D tone to the right.
+// The child: 150 ms of silence, a tone panned hard left, silence, a 3D tone to the right, each
+// silence measured on the output's own clock.
 void PlayLeftThenRight()
 {
+    const std::string output = ChildWaveOutput();
+    ASSERT_FALSE(output.empty());
     ASSERT_EQ(AudioStartup("data\\miles\\"), 1);
     const int32_t driver = AudioOpenDigitalDriver(22050, 16, 2);
     ASSERT_NE(driver, 0) << AudioLastError();
     const std::string tone = MakeWavPcm16(SineFrames(22050 / 4, 1, 440.0, 22050, 12000.0), 1, 22050);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(WaitForWaveOutput(output, 150.0));
 
     const int32_t left = AudioAllocateSample(driver);
     AudioSetSampleVolumePan(left, 1.0f, 0.0f);
     PlayAndWait(left, tone);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(WaitForWaveOutput(output, 150.0));
 
     const int32_t provider = AudioEnumerate3DProvider(0, nullptr);
     ASSERT_EQ(AudioOpen3DProvider(provider), 1);
@@ -53,7 +56,7 @@ void PlayLeftThenRight()
     AudioSetSampleDistances(right, 10000.0f, 100.0f);
     AudioSetSamplePosition(right, 100.0f, 0.0f, 0.0f);
     PlayAndWait(right, tone);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(WaitForWaveOutput(output, 150.0));
     AudioShutdown();
 }
 
@@ -63,11 +66,7 @@ TEST(AudioWaveOutputTest, OutputIs22050HzStereoWithPanAndPositionOnTheRightSide)
 {
     TempFolder folder(false);
     const std::string output = folder.File("out.wav");
-    const std::string config = folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n"
-                                                           "[wave]\nfile = " + output + "\n");
-    ASSERT_EQ(RunTestInChild("AudioWaveChild.PlayLeftThenRight",
-                             {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}),
-              0);
+    ASSERT_EQ(RunTestInChild("AudioWaveChild.PlayLeftThenRight", WaveDriverEnvironment(folder, output)), 0);
 
     const CapturedWave wave = ReadCapturedWave(output);
     ASSERT_TRUE(wave.ok);

@@ -35,6 +35,7 @@ ScopedGraphicsSystem::Kind gKind = ScopedGraphicsSystem::Kind::Recording;
 int32_t gMade = 0;
 RecordingAdapter* gLastAdapter = nullptr;
 RecordingDevice* gLastDevice = nullptr;
+int32_t gDevicesMade = 0;
 
 // A counted object of the recording device that keeps the device alive.
 template <class Interface>
@@ -370,7 +371,8 @@ GfxResult RecordingAdapter::CreateDevice(void*, uint32_t behaviour, GfxPresentPa
 }
 
 RecordingDevice::RecordingDevice(RecordingAdapter* a, const GfxPresentParams& p)
-    : adapter(a)
+    : serial(++gDevicesMade)
+    , adapter(a)
     , params(p)
 {
     for (GfxMatrix& m : transforms)

@@ -143,6 +143,9 @@ public:
     uint32_t RenderState(GfxRenderState state) const { return renderStates[int32_t(state)]; }
     uint32_t StageState(int32_t stage, GfxStageState state) const { return stageStates[stage][int32_t(state)]; }
 
+    // Counts the devices made in the process: a new device has a higher serial than the one before,
+    // wherever it lands in memory.
+    const int32_t serial;
     RecordingAdapter* adapter;
     GfxPresentParams params;
     uint32_t refs = 1;

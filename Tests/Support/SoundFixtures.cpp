@@ -1,5 +1,7 @@
 #include "Support/SoundFixtures.h"
 
+#include "Support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 #include <spawn.h>
@@ -7,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -235,54 +239,144 @@ double CapturedWave::PitchAmplitude(int32_t first, int32_t count, double hz) con
     return 2.0 * std::sqrt(std::max(power, 0.0)) / count;
 }
 
-CapturedWave ReadCapturedWave(const std::string& hostPath)
-{
-    CapturedWave wave;
-    std::ifstream in(hostPath, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) | (uint32_t(uint8_t(bytes[at + 1])) << 8); };
-    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return wave;
-    size_t pos = 12;
+namespace {
+
+// Where the format and the samples of a RIFF WAVE image are: the format chunk's fields and the data
+// chunk's body, whose length the driver may not have written yet (then it runs to the end).
+struct WaveLayout {
     int32_t tag = 0;
+    int32_t rate = 0;
+    int32_t channels = 0;
+    int32_t bits = 0;
+    size_t dataStart = 0;
+    size_t dataLength = 0;
+    bool found = false;
+};
+
+// Little-endian words of a byte image.
+uint32_t U16(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | (uint32_t(uint8_t(bytes[at + 1])) << 8);
+}
+
+uint32_t U32(const std::string& bytes, size_t at)
+{
+    return U16(bytes, at) | (U16(bytes, at + 2) << 16);
+}
+
+WaveLayout ReadWaveLayout(const std::string& bytes)
+{
+    WaveLayout layout;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return layout;
+    size_t pos = 12;
     while (pos + 8 <= bytes.size()) {
         const std::string id = bytes.substr(pos, 4);
-        size_t length = u32(pos + 4);
+        size_t length = U32(bytes, pos + 4);
         const size_t body = pos + 8;
-        if (id == "data")
-            length = std::min(length, bytes.size() - body); // the driver may not have closed the file
+        if (id == "data" && layout.channels > 0) {
+            layout.dataStart = body;
+            layout.dataLength = std::min(length, bytes.size() - body);
+            layout.found = true;
+            return layout;
+        }
         if (body + length > bytes.size())
             break;
         if (id == "fmt " && length >= 16) {
-            tag = int32_t(u16(body));
-            wave.channels = int32_t(u16(body + 2));
-            wave.rate = int32_t(u32(body + 4));
-            wave.bits = int32_t(u16(body + 14));
-            if (tag == 0xFFFE && length >= 26)
-                tag = int32_t(u16(body + 24));
-        } else if (id == "data" && wave.channels > 0) {
-            if (tag == 1 && wave.bits == 16) {
-                for (size_t i = 0; i + 1 < length; i += 2)
-                    wave.samples.push_back(int16_t(u16(body + i)));
-            } else if (tag == 3 && wave.bits == 32) {
-                for (size_t i = 0; i + 3 < length; i += 4) {
-                    const uint32_t word = u32(body + i);
-                    float value;
-                    std::memcpy(&value, &word, 4);
-                    wave.samples.push_back(int16_t(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)));
-                }
-            } else if (tag == 1 && wave.bits == 8) {
-                for (size_t i = 0; i < length; ++i)
-                    wave.samples.push_back(int16_t((int(uint8_t(bytes[body + i])) - 128) << 8));
-            } else {
-                return wave;
-            }
-            wave.ok = true;
+            layout.tag = int32_t(U16(bytes, body));
+            layout.channels = int32_t(U16(bytes, body + 2));
+            layout.rate = int32_t(U32(bytes, body + 4));
+            layout.bits = int32_t(U16(bytes, body + 14));
+            if (layout.tag == 0xFFFE && length >= 26)
+                layout.tag = int32_t(U16(bytes, body + 24));
         }
         pos = body + length + (length & 1);
     }
+    return layout;
+}
+
+std::string ReadFileBytes(const std::string& hostPath)
+{
+    std::ifstream in(hostPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+CapturedWave ReadCapturedWave(const std::string& hostPath)
+{
+    CapturedWave wave;
+    const std::string bytes = ReadFileBytes(hostPath);
+    const WaveLayout layout = ReadWaveLayout(bytes);
+    if (!layout.found)
+        return wave;
+    wave.rate = layout.rate;
+    wave.channels = layout.channels;
+    wave.bits = layout.bits;
+    const size_t body = layout.dataStart, length = layout.dataLength;
+    if (layout.tag == 1 && wave.bits == 16) {
+        for (size_t i = 0; i + 1 < length; i += 2)
+            wave.samples.push_back(int16_t(U16(bytes, body + i)));
+    } else if (layout.tag == 3 && wave.bits == 32) {
+        for (size_t i = 0; i + 3 < length; i += 4) {
+            const uint32_t word = U32(bytes, body + i);
+            float value;
+            std::memcpy(&value, &word, 4);
+            wave.samples.push_back(int16_t(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)));
+        }
+    } else if (layout.tag == 1 && wave.bits == 8) {
+        for (size_t i = 0; i < length; ++i)
+            wave.samples.push_back(int16_t((int(uint8_t(bytes[body + i])) - 128) << 8));
+    } else {
+        return wave;
+    }
+    wave.ok = true;
     return wave;
+}
+
+double CapturedWaveMilliseconds(const std::string& hostPath)
+{
+    const WaveLayout layout = ReadWaveLayout(ReadFileBytes(hostPath));
+    const int64_t frameBytes = int64_t(layout.channels) * (layout.bits / 8);
+    if (!layout.found || frameBytes <= 0 || layout.rate <= 0)
+        return 0.0;
+    return double(int64_t(layout.dataLength) / frameBytes) * 1000.0 / double(layout.rate);
+}
+
+bool WaitForWaveOutput(const std::string& hostPath, double milliseconds, const std::function<void()>& step,
+                       int32_t timeoutMs)
+{
+    const double target = CapturedWaveMilliseconds(hostPath) + milliseconds;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (CapturedWaveMilliseconds(hostPath) < target) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (step)
+            step();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+namespace {
+
+// Names the wave driver's output file to a child test.
+constexpr char kWaveOutputVariable[] = "VELMORA_WAVE_OUTPUT";
+
+} // namespace
+
+std::vector<std::string> WaveDriverEnvironment(const TempFolder& folder, const std::string& output)
+{
+    const std::string config =
+        folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
+    return {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config, std::string(kWaveOutputVariable) + "=" + output};
+}
+
+std::string ChildWaveOutput()
+{
+    const char* output = std::getenv(kWaveOutputVariable);
+    return output ? output : "";
 }
 
 int32_t RunTestInChild(const std::string& testName, const std::vector<std::string>& environment)

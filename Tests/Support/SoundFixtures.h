@@ -3,8 +3,11 @@
 // encoded with LAME, and the reader of the WAV files that OpenAL Soft's wave driver writes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class TempFolder;
 
 // Interleaved 16-bit frames of a sine tone; channel c gets amplitude × gains[c] (1 for missing).
 std::vector<int16_t> SineFrames(int32_t frames, int32_t channels, double hz, int32_t rate, double amplitude,
@@ -49,6 +52,22 @@ struct CapturedWave {
     double PitchAmplitude(int32_t first, int32_t count, double hz) const;
 };
 CapturedWave ReadCapturedWave(const std::string& hostPath);
+// How much sound the wave driver has written to its file so far, in milliseconds of output (0
+// before it wrote the data chunk's start). The driver writes in real time as it mixes, so this is
+// the output's clock.
+double CapturedWaveMilliseconds(const std::string& hostPath);
+// Waits until the file holds that many more milliseconds of output than when the call began,
+// running `step` over and over meanwhile (else sleeping briefly); false when timeoutMs of real time
+// pass first.
+bool WaitForWaveOutput(const std::string& hostPath, double milliseconds, const std::function<void()>& step = {},
+                       int32_t timeoutMs = 30000);
+
+// Writes the configuration of OpenAL Soft's wave driver (16-bit stereo into the output file) into
+// the folder and gives the environment of a child that plays into it; the child finds the output
+// file with ChildWaveOutput.
+std::vector<std::string> WaveDriverEnvironment(const TempFolder& folder, const std::string& output);
+// In such a child: the output file ("" elsewhere).
+std::string ChildWaveOutput();
 
 // Runs this test program again in a child process with only the named test ("Suite.Name") and the
 // extra environment ("NAME=value"); returns the child's exit status (-1 when it could not run).

@@ -268,14 +268,13 @@ TEST_F(AmbientSoundHeardTest, AStoppedMixReleasesEveryLoop)
 // driver is chosen when the sound system starts.
 constexpr double kOceanHz = 300.0, kForestHz = 700.0, kOtherHz = 1500.0;
 
-// Real time passes with the sound system's ticks.
+// The sound system's ticks until the output holds that many more milliseconds of sound.
 void PlayFor(int32_t milliseconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(WaitForWaveOutput(ChildWaveOutput(), milliseconds, [] {
         gptSoundSystem->Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    }));
 }
 
 void CrossTheCoast()
@@ -309,9 +308,7 @@ TEST(AmbientSoundOutputTest, TheWaveDriverHearsTheOceanOverTheSeaAndTheForestOve
 {
     TempFolder folder(false);
     const std::string output = folder.File("out.wav");
-    const std::string config =
-        folder.Write("alsoft.conf", "[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + output + "\n");
-    ASSERT_EQ(RunTestInChild("AmbientSoundChild.CrossTheCoast", {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + config}), 0);
+    ASSERT_EQ(RunTestInChild("AmbientSoundChild.CrossTheCoast", WaveDriverEnvironment(folder, output)), 0);
     const CapturedWave wave = ReadCapturedWave(output);
     ASSERT_TRUE(wave.ok);
     ASSERT_GT(wave.rate, 0);

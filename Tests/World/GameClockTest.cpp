@@ -90,6 +90,7 @@ void ExpectWellFormedTrace(const std::vector<TickRecord>& trace)
 struct SpeedCase {
     int32_t speed;
     uint32_t frameMs;
+    float factor; // game minutes per real millisecond, halved
 };
 
 class GameClockSpeedTest : public GameClockTest, public ::testing::WithParamInterface<SpeedCase> {};
@@ -102,7 +103,7 @@ TEST_P(GameClockSpeedTest, TwoGameYearsRunEveryTickInOrderAndMoveTheMinutesOfThe
     const int32_t start = session.GetMinutes();
     session.FrameStep(); // the first step only takes the time
 
-    const double perFrame = double(kGameSpeedFactors[c.speed]) * c.frameMs * 2.0;
+    const double perFrame = double(c.factor) * c.frameMs * 2.0;
     const int32_t frames = int32_t(2 * kMinutesPerYear / perFrame) + 1;
     fixture.RunFrames(c.frameMs, uint32_t(frames) * c.frameMs);
 
@@ -119,8 +120,8 @@ TEST_P(GameClockSpeedTest, TwoGameYearsRunEveryTickInOrderAndMoveTheMinutesOfThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, GameClockSpeedTest,
-                         ::testing::Values(SpeedCase{1, 500}, SpeedCase{3, 500}, SpeedCase{5, 16}, SpeedCase{9, 16},
-                                           SpeedCase{9, 40}));
+                         ::testing::Values(SpeedCase{1, 500, 0.16f}, SpeedCase{3, 500, 1.0f}, SpeedCase{5, 16, 2.89f},
+                                           SpeedCase{9, 16, 24.14f}, SpeedCase{9, 40, 24.14f}));
 
 TEST_F(GameClockTest, AFrameAfterALongHoldCountsAsHalfASecond)
 {

@@ -185,11 +185,11 @@ TEST_F(GameSessionTest, EventOneThousandOpensAGamePanel)
     UIEvent open;
     open.code = kEventOpenGamePanel;
     open.value = 7;
-    EXPECT_EQ(session.HandleEvent(open), 0);
+    EXPECT_EQ(session.HandleEvent(open), kEventConsumed);
     EXPECT_EQ(fixture.Host().GetGameWindowMode(), 7);
     UIEvent other;
     other.code = kEventIdle;
-    EXPECT_EQ(session.HandleEvent(other), 1);
+    EXPECT_EQ(session.HandleEvent(other), kEventPassOn);
 }
 
 TEST_F(GameSessionTest, TheCurrentPlayerBringsTheCompanyHeChairs)

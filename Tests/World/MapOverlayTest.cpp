@@ -1,6 +1,6 @@
 #include "Engine/Core/ColorRamps.h"
 #include "Engine/Scene/GroundVertexInfo.h"
-#include "Engine/Shell/World.h"
+#include "Support/RecordingOverlayCounts.h"
 #include "Support/SessionFixture.h"
 #include "World/GameCamera.h"
 #include "World/GameOptions.h"
@@ -177,24 +177,24 @@ TEST_F(MapOverlayTest, ARedrawRectangleRepaintsOnlyItsTexelsInTheWaterModes)
 
 TEST_F(MapOverlayTest, TheEngineCountersFollowTheOverlayAndReturnWhenItGoes)
 {
-    World& world = *gptWorld;
+    const RecordingOverlayCounts counts;
     Show(3, 1);
     Show(3, 2);
-    EXPECT_EQ(world.cargoViewCounterA, 1) << "mode 3 twice counts once";
-    EXPECT_EQ(world.cargoViewCounterB, 1);
-    EXPECT_EQ(world.overlayTextureCounter, 1);
+    EXPECT_EQ(counts[OverlayDrawCount::kCargoViewA], 1) << "mode 3 twice counts once";
+    EXPECT_EQ(counts[OverlayDrawCount::kCargoViewB], 1);
+    EXPECT_EQ(counts[OverlayDrawCount::kOverlayTexture], 1);
     EXPECT_EQ(Map().GetGridDisplayKind(), 1) << "without the economy numbers mode 3 keeps the price grid";
     EXPECT_EQ(Map().IsGridShown(), 1);
     EXPECT_EQ(Map().IsOverlayGridOn(), 1);
     Show(4);
-    EXPECT_EQ(world.cargoViewCounterA, 0);
-    EXPECT_EQ(world.overlayTextureCounter, 1);
+    EXPECT_EQ(counts[OverlayDrawCount::kCargoViewA], 0);
+    EXPECT_EQ(counts[OverlayDrawCount::kOverlayTexture], 1);
     EXPECT_EQ(Map().GetGridDisplayKind(), 0);
     Show(22);
-    EXPECT_EQ(world.overlayTextureCounter, 0);
+    EXPECT_EQ(counts[OverlayDrawCount::kOverlayTexture], 0);
     Map().ClearOverlay();
-    EXPECT_EQ(world.cargoViewCounterA, 0);
-    EXPECT_EQ(world.overlayTextureCounter, 0);
+    EXPECT_EQ(counts[OverlayDrawCount::kCargoViewA], 0);
+    EXPECT_EQ(counts[OverlayDrawCount::kOverlayTexture], 0);
     EXPECT_EQ(Map().GetOverlayModeShown(), 0);
 
     session.SetOption(GameOption::kShowZoneNumbers, 1);
@@ -206,17 +206,17 @@ TEST_F(MapOverlayTest, TheEngineCountersFollowTheOverlayAndReturnWhenItGoes)
 
 TEST_F(MapOverlayTest, TheFarGridCountersRunWhileThePriceGridIsShownFromAfar)
 {
-    World& world = *gptWorld;
+    const RecordingOverlayCounts counts;
     ASSERT_NE(gptGameCamera, nullptr);
     Show(3, 1);
     gptGameCamera->SetView(0.0f, 1.2f, 30000.0f);
     Map().UpdateCameraFarFlag();
     ASSERT_EQ(Map().IsCameraFar(), 1);
-    EXPECT_EQ(world.farGridCounterC, 1);
-    EXPECT_EQ(world.farGridCounterD, 1);
+    EXPECT_EQ(counts[OverlayDrawCount::kFarGridC], 1);
+    EXPECT_EQ(counts[OverlayDrawCount::kFarGridD], 1);
     Map().ClearOverlay();
-    EXPECT_EQ(world.farGridCounterC, 0);
-    EXPECT_EQ(world.farGridCounterD, 0);
+    EXPECT_EQ(counts[OverlayDrawCount::kFarGridC], 0);
+    EXPECT_EQ(counts[OverlayDrawCount::kFarGridD], 0);
 }
 
 TEST_F(MapOverlayTest, TheDefaultOverlayReturnsWheneverAnotherModeIsCleared)

@@ -15,6 +15,8 @@
 #include <cstdint>
 
 class Ground;
+class LabelCanvas;
+struct LitVertex;
 class ModelInstance;
 class PatchLod;
 class OrbitCamera;
@@ -486,7 +488,25 @@ public:
     // Whether a strike starts: a 15-bit roll against the ms since the last strike at weather level.
     static bool StrikeStarts(int32_t roll, int32_t sinceLastStrike, int32_t level);
     void DrawWeather(Ground* ground);
+    // The storm's lightning: the bolts' simulation (outside reflection frames), then their
+    // drawing; the flashes fade with every frame that draws the strokes.
     void DrawLightning(Ground* ground);
+    // Starts strikes (asked for, or by chance at the level) and grows the bolts by the time passed.
+    void StepLightning(Ground* ground, int32_t now);
+    // The first free bolt waits to start, with the next thunder clap and its branch generations.
+    void StartStrike(int32_t level);
+    // A waiting bolt starts in the sky (in front of the camera when asked for) with its clap.
+    void PlaceStrike(Ground* ground, LightningBolt& bolt, bool requested);
+    // One more segment of bolt b toward the ground, perhaps branching.
+    void GrowBolt(Ground* ground, int32_t b);
+    // A branch of bolt b from its point n into the first free bolt.
+    void BranchBolt(int32_t b, int32_t n, float h);
+    static bool IsBoltShown(const LightningBolt& bolt);
+    void FadeBoltFlashes();
+    // The clouds' glow and the strokes of every bolt shown; true when the strokes were drawn.
+    bool DrawBolts(int32_t now);
+    void PutBoltGlow(LitVertex*& v, const LightningBolt& bolt) const;
+    void PutBoltStroke(LitVertex*& v, const LitVertex* out, const LightningBolt& bolt) const;
     // A new strike's clap: placed under its start at the eye's height, delayed by its distance,
     // pitched at random and played once.
     void StartThunder(Ground* ground, const LightningBolt& bolt);
@@ -495,6 +515,11 @@ public:
     static void ReleaseWeatherTextures();
 
     // ---- Picking and the brush marker (ScenePicking.cpp)
+    // Where the labels of world objects are projected and drawn: the scene's own canvas unless
+    // another is set in its place (null puts the scene's own back).
+    LabelCanvas* GetLabelCanvas();
+    void SetLabelCanvas(LabelCanvas* canvas) { mLabelCanvas = canvas; }
+
     // Marches the pointer's ray over the terrain: pickedPoint and pickState.
     void PickTerrain(OrbitCamera* camera, Ground* ground);
     void ShowMarker();
@@ -529,6 +554,7 @@ private:
     int32_t mBatchNeed = 0;  // the most the rest of the list can take
     uint8_t mBlendOn = 1;
     uint8_t mDepthOn = 1;
+    LabelCanvas* mLabelCanvas = nullptr;
     int32_t mListPositions[1024] = {};
 
     void SetSkyScales(int32_t channel, float scale, float second);
@@ -539,10 +565,5 @@ private:
     static int32_t Step(int32_t step) { return step < 0 ? 0 : (step >= kLightSteps ? kLightSteps - 1 : step); }
 };
 
-// The engine main object's scene: the engine fills the slot while it exists; null while there is
-// no scene.
-extern Scene* (*gpfnWorldScene)();
-inline Scene* GetWorldScene()
-{
-    return gpfnWorldScene ? gpfnWorldScene() : nullptr;
-}
+// The engine main object's scene; null while there is no engine main object or no scene.
+Scene* GetWorldScene();

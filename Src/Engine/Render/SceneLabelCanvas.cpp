@@ -45,7 +45,13 @@ SceneLabelCanvas gCanvas;
 
 } // namespace
 
+LabelCanvas* Scene::GetLabelCanvas()
+{
+    return mLabelCanvas ? mLabelCanvas : &gCanvas;
+}
+
 LabelCanvas* GetSceneLabelCanvas()
 {
-    return GetWorldScene() ? &gCanvas : nullptr;
+    Scene* scene = GetWorldScene();
+    return scene ? scene->GetLabelCanvas() : nullptr;
 }

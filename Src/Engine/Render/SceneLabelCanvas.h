@@ -5,5 +5,5 @@
 
 class LabelCanvas;
 
-// The canvas while a scene exists, else null (the engine fills the scene model's slot with it).
+// The engine main object's scene's canvas (Scene::GetLabelCanvas), null while there is no scene.
 LabelCanvas* GetSceneLabelCanvas();

@@ -216,111 +216,152 @@ void Scene::StartThunder(Ground* ground, const LightningBolt& bolt)
 
 void Scene::DrawLightning(Ground* ground)
 {
-    const int32_t level = effectiveWeather;
-    if (!renderer || !ground || (level <= 223 && !strikeRequest))
+    if (!renderer || !ground || (effectiveWeather <= 223 && !strikeRequest))
         return;
-    const float e = std::max(0.0f, float(level - 224) / 32.0f);
     const int32_t now = GetTickMs();
-    if (!reflectionFrame) {
-        const bool requested = strikeRequest != 0;
-        if (requested)
-            for (LightningBolt& bolt : bolts)
-                bolt.step = bolt.flash = 0;
-        if (requested || StrikeStarts(GetFreeRandom(0, 32767), now - gRain.lastStrike, level)) {
-            strikeRequest = 0;
-            gRain.lastStrike = now;
-            for (LightningBolt& bolt : bolts) {
-                if (bolt.step != 0)
-                    continue;
-                bolt.thunderSlot = gRain.thunderCounter + 1;
-                gRain.thunderCounter = (gRain.thunderCounter + 1) % 6;
-                bolt.brightness = 255;
-                bolt.step = 65;
-                bolt.branchLevel = uint8_t(int32_t(e * float(GetFreeRandom(0, 15)) * 0.25f + 1.0f));
-                break;
-            }
-        }
-        const int32_t elapsed = now - gRain.lastGrowth;
-        if (elapsed > 12 || requested) {
-            gRain.lastGrowth = now;
-            const int32_t steps = std::clamp(elapsed / 12 + 1, 1, 64);
-            for (int32_t b = 0; b < kBolts; ++b) {
-                LightningBolt& bolt = bolts[b];
-                for (int32_t k = 0; k < steps && bolt.step > 0; ++k) {
-                    if (bolt.step > 63) {
-                        bolt.step = 63;
-                        if (requested) {
-                            // In front of the camera, 20..60 cells away, about its heading.
-                            const float distance = float(GetFreeRandom(20, 60)) * Ground::kCellSize;
-                            const float heading = std::atan2(-viewDirection[0], -viewDirection[2]) +
-                                                  float(GetFreeRandom(-50, 50)) * 0.004f;
-                            bolt.points[63][0] = eye[0] + std::sin(heading) * distance;
-                            bolt.points[63][2] = eye[2] + std::cos(heading) * distance;
-                        } else {
-                            const float r1 = float(GetFreeRandom(0, 12766)), r2 = float(GetFreeRandom(0, 12766));
-                            bolt.points[63][0] = eye[0] + 6384.0f - r1;
-                            bolt.points[63][2] = eye[2] + r2 - 6384.0f;
-                        }
-                        bolt.points[63][1] = kSkyHeight;
-                        bolt.direction[1] = -float(64 + GetFreeRandom(0, 31));
-                        bolt.direction[0] = float(GetFreeRandom(-64, 63));
-                        bolt.direction[2] = float(GetFreeRandom(-64, 63));
-                        StartThunder(ground, bolt);
-                        bolt.flash = 32 + GetFreeRandom(0, 15);
-                        continue;
-                    }
-                    const int32_t n = --bolt.step;
-                    float* dir = bolt.direction;
-                    float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-                    if (len > 96.0f) {
-                        dir[0] *= 0.2f;
-                        dir[2] *= 0.2f;
-                        len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-                    }
-                    const float v = (float(n) / 128.0f) * (float(n) / 128.0f);
-                    const float inv = len > 0.0f ? 1.0f / len : 0.0f;
-                    const float jitter[3] = {float(GetFreeRandom(-512, 511)), float(GetFreeRandom(-256, 255)),
-                                             float(GetFreeRandom(-512, 511))};
-                    for (int32_t a = 0; a < 3; ++a)
-                        bolt.points[n][a] = bolt.points[n + 1][a] + dir[a] - v * (jitter[a] + dir[a] * inv);
-                    if (WorldSound* thunder = Thunder(ground, bolt.thunderSlot))
-                        thunder->SetPosition(bolt.points[n][0], eye[1], bolt.points[n][2]);
-                    // Branching into the first free bolt.
-                    const float h = std::fabs(bolt.points[n][1] - kSkyHeight) / 16.0f - 8.0f;
-                    if (float(GetFreeRandom(0, 15)) < h && n > 16 && bolt.brightness > 46 &&
-                        bolt.points[n][1] > 1400.0f && bolt.branchLevel > 0) {
-                        for (int32_t f = 0; f < kBolts; ++f) {
-                            LightningBolt& branch = bolts[f];
-                            if (f == b || branch.step != 0)
-                                continue;
-                            const float horizontal =
-                                std::sqrt(branch.direction[0] * branch.direction[0] + branch.direction[2] * branch.direction[2]);
-                            const float heading = float(Byte()) / 255.0f * 6.2831853f;
-                            branch.step = 63;
-                            branch.thunderSlot = -1;
-                            std::copy(bolt.points[n], bolt.points[n] + 3, branch.points[63]);
-                            branch.flash = bolt.flash;
-                            branch.branchLevel = 0;
-                            branch.brightness = uint8_t(bolt.brightness / 4);
-                            float length = horizontal;
-                            branch.direction[1] = dir[1] * 0.05f;
-                            if (bolt.points[n][1] > 1600.0f && float(GetFreeRandom(0, 15)) < h / 2.0f) {
-                                branch.brightness = uint8_t(bolt.brightness / 2);
-                                branch.branchLevel = uint8_t(bolt.branchLevel - 1);
-                                length *= 0.9f + float(Byte()) / 8192.0f;
-                                branch.direction[1] = dir[1] * 0.1f;
-                                --bolt.branchLevel;
-                            }
-                            branch.direction[0] = std::cos(heading) * length;
-                            branch.direction[2] = std::sin(heading) * length;
-                            break;
-                        }
-                    }
-                }
+    if (!reflectionFrame)
+        StepLightning(ground, now);
+    if (DrawBolts(now))
+        FadeBoltFlashes();
+}
+
+void Scene::StepLightning(Ground* ground, int32_t now)
+{
+    const int32_t level = effectiveWeather;
+    const bool requested = strikeRequest != 0;
+    if (requested)
+        for (LightningBolt& bolt : bolts)
+            bolt.step = bolt.flash = 0;
+    if (requested || StrikeStarts(GetFreeRandom(0, 32767), now - gRain.lastStrike, level)) {
+        strikeRequest = 0;
+        gRain.lastStrike = now;
+        StartStrike(level);
+    }
+    const int32_t elapsed = now - gRain.lastGrowth;
+    if (elapsed > 12 || requested) {
+        gRain.lastGrowth = now;
+        const int32_t steps = std::clamp(elapsed / 12 + 1, 1, 64);
+        for (int32_t b = 0; b < kBolts; ++b) {
+            LightningBolt& bolt = bolts[b];
+            for (int32_t k = 0; k < steps && bolt.step > 0; ++k) {
+                if (bolt.step > 63)
+                    PlaceStrike(ground, bolt, requested);
+                else
+                    GrowBolt(ground, b);
             }
         }
     }
+}
 
+void Scene::StartStrike(int32_t level)
+{
+    const float e = std::max(0.0f, float(level - 224) / 32.0f);
+    for (LightningBolt& bolt : bolts) {
+        if (bolt.step != 0)
+            continue;
+        bolt.thunderSlot = gRain.thunderCounter + 1;
+        gRain.thunderCounter = (gRain.thunderCounter + 1) % 6;
+        bolt.brightness = 255;
+        bolt.step = 65;
+        bolt.branchLevel = uint8_t(int32_t(e * float(GetFreeRandom(0, 15)) * 0.25f + 1.0f));
+        break;
+    }
+}
+
+void Scene::PlaceStrike(Ground* ground, LightningBolt& bolt, bool requested)
+{
+    bolt.step = 63;
+    if (requested) {
+        // In front of the camera, 20..60 cells away, about its heading.
+        const float distance = float(GetFreeRandom(20, 60)) * Ground::kCellSize;
+        const float heading = std::atan2(-viewDirection[0], -viewDirection[2]) + float(GetFreeRandom(-50, 50)) * 0.004f;
+        bolt.points[63][0] = eye[0] + std::sin(heading) * distance;
+        bolt.points[63][2] = eye[2] + std::cos(heading) * distance;
+    } else {
+        const float r1 = float(GetFreeRandom(0, 12766)), r2 = float(GetFreeRandom(0, 12766));
+        bolt.points[63][0] = eye[0] + 6384.0f - r1;
+        bolt.points[63][2] = eye[2] + r2 - 6384.0f;
+    }
+    bolt.points[63][1] = kSkyHeight;
+    bolt.direction[1] = -float(64 + GetFreeRandom(0, 31));
+    bolt.direction[0] = float(GetFreeRandom(-64, 63));
+    bolt.direction[2] = float(GetFreeRandom(-64, 63));
+    StartThunder(ground, bolt);
+    bolt.flash = 32 + GetFreeRandom(0, 15);
+}
+
+void Scene::GrowBolt(Ground* ground, int32_t b)
+{
+    LightningBolt& bolt = bolts[b];
+    const int32_t n = --bolt.step;
+    float* dir = bolt.direction;
+    float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    if (len > 96.0f) {
+        dir[0] *= 0.2f;
+        dir[2] *= 0.2f;
+        len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    }
+    const float v = (float(n) / 128.0f) * (float(n) / 128.0f);
+    const float inv = len > 0.0f ? 1.0f / len : 0.0f;
+    const float jitter[3] = {float(GetFreeRandom(-512, 511)), float(GetFreeRandom(-256, 255)),
+                             float(GetFreeRandom(-512, 511))};
+    for (int32_t a = 0; a < 3; ++a)
+        bolt.points[n][a] = bolt.points[n + 1][a] + dir[a] - v * (jitter[a] + dir[a] * inv);
+    if (WorldSound* thunder = Thunder(ground, bolt.thunderSlot))
+        thunder->SetPosition(bolt.points[n][0], eye[1], bolt.points[n][2]);
+    // Branching into the first free bolt.
+    const float h = std::fabs(bolt.points[n][1] - kSkyHeight) / 16.0f - 8.0f;
+    if (float(GetFreeRandom(0, 15)) < h && n > 16 && bolt.brightness > 46 && bolt.points[n][1] > 1400.0f &&
+        bolt.branchLevel > 0)
+        BranchBolt(b, n, h);
+}
+
+void Scene::BranchBolt(int32_t b, int32_t n, float h)
+{
+    LightningBolt& bolt = bolts[b];
+    const float* dir = bolt.direction;
+    for (int32_t f = 0; f < kBolts; ++f) {
+        LightningBolt& branch = bolts[f];
+        if (f == b || branch.step != 0)
+            continue;
+        const float horizontal =
+            std::sqrt(branch.direction[0] * branch.direction[0] + branch.direction[2] * branch.direction[2]);
+        const float heading = float(Byte()) / 255.0f * 6.2831853f;
+        branch.step = 63;
+        branch.thunderSlot = -1;
+        std::copy(bolt.points[n], bolt.points[n] + 3, branch.points[63]);
+        branch.flash = bolt.flash;
+        branch.branchLevel = 0;
+        branch.brightness = uint8_t(bolt.brightness / 4);
+        float length = horizontal;
+        branch.direction[1] = dir[1] * 0.05f;
+        if (bolt.points[n][1] > 1600.0f && float(GetFreeRandom(0, 15)) < h / 2.0f) {
+            branch.brightness = uint8_t(bolt.brightness / 2);
+            branch.branchLevel = uint8_t(bolt.branchLevel - 1);
+            length *= 0.9f + float(Byte()) / 8192.0f;
+            branch.direction[1] = dir[1] * 0.1f;
+            --bolt.branchLevel;
+        }
+        branch.direction[0] = std::cos(heading) * length;
+        branch.direction[2] = std::sin(heading) * length;
+        break;
+    }
+}
+
+bool Scene::IsBoltShown(const LightningBolt& bolt)
+{
+    return (bolt.step > 0 || bolt.flash > 0) && bolt.step < 63;
+}
+
+void Scene::FadeBoltFlashes()
+{
+    for (LightningBolt& bolt : bolts)
+        if (IsBoltShown(bolt) && bolt.flash > 0)
+            --bolt.flash;
+}
+
+bool Scene::DrawBolts(int32_t now)
+{
     renderer->FogOff();
     renderer->DepthWriteOff();
     renderer->AlphaTestOn(1);
@@ -332,57 +373,25 @@ void Scene::DrawLightning(Ground* ground)
     renderer->SetColorStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgDiffuse, 1);
     renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgDiffuse, 1);
     const bool odd = (now & 1) != 0;
+    bool strokesDrawn = false;
     for (int32_t pass = 0; pass < 2; ++pass) {
         renderer->SetTexture(0, LoadWeatherTexture(pass == 0 ? 0 : 1));
         colouredWrite = -1;
         auto* out = static_cast<LitVertex*>(ReserveVertices(kBoltReserve));
         if (!out)
             break;
+        strokesDrawn = pass == 1;
         LitVertex* v = out;
-        for (LightningBolt& bolt : bolts) {
-            if (!((bolt.step > 0 || bolt.flash > 0) && bolt.step < 63))
+        for (const LightningBolt& bolt : bolts) {
+            if (!IsBoltShown(bolt))
                 continue;
-            if (pass == 1 && bolt.flash > 0)
-                --bolt.flash;
             if (bolt.step <= 31 && !odd)
                 continue;
             terrainDirty = 1;
-            if (pass == 0) {
-                const float l = float(bolt.brightness * bolt.brightness) / 16.0f - 4.0f * float(bolt.flash) + 2048.0f;
-                const float* p = bolt.points[63];
-                const float y = kSkyHeight - (kSkyHeight - p[1]) * 0.5f;
-                int32_t a = std::max(0, (bolt.branchLevel * 12 - bolt.step) * 2 + 87);
-                if (reflectionFrame)
-                    a /= 16;
-                const uint32_t colour = Argb(a, 255, 239, 255);
-                Put(v, p[0] - l, y, p[2] - l, colour, 0.01f, 0.01f);
-                Put(v, p[0] + l, y, p[2] - l, colour, 0.99f, 0.01f);
-                Put(v, p[0] - l, y, p[2] + l, colour, 0.01f, 0.99f);
-                Put(v, p[0] + l, y, p[2] - l, colour, 0.99f, 0.01f);
-                Put(v, p[0] + l, y, p[2] + l, colour, 0.99f, 0.99f);
-                Put(v, p[0] - l, y, p[2] + l, colour, 0.01f, 0.99f);
-                continue;
-            }
-            auto alphaAt = [&](const float* p, int32_t cut) {
-                int32_t a = std::min(255, int32_t(float(bolt.brightness) + (kSkyHeight - p[1]) / 4.0f - 255.0f)) - cut;
-                a = std::max(0, a);
-                return reflectionFrame ? a / 64 : a;
-            };
-            for (int32_t i = 62; i >= std::max(0, bolt.step) && v - out + 12 <= kBoltReserve; --i) {
-                const float* top = bolt.points[i + 1];
-                const float* low = bolt.points[i];
-                const uint32_t cTop = Argb(alphaAt(top, i < 16 ? 16 * (16 - i) : 0), 255, 239, 255);
-                const uint32_t cLow = Argb(alphaAt(low, i < 16 ? 16 * (17 - i) : 0), 255, 239, 255);
-                for (int32_t axis : {0, 2}) {
-                    const float wx = axis == 0 ? 256.0f : 0.0f, wz = axis == 2 ? 256.0f : 0.0f;
-                    Put(v, top[0] - wx, top[1], top[2] - wz, cTop, 0, 0);
-                    Put(v, top[0] + wx, top[1], top[2] + wz, cTop, 1, 0);
-                    Put(v, low[0] - wx, low[1], low[2] - wz, cLow, 0, 1);
-                    Put(v, top[0] + wx, top[1], top[2] + wz, cTop, 1, 0);
-                    Put(v, low[0] + wx, low[1], low[2] + wz, cLow, 1, 1);
-                    Put(v, low[0] - wx, low[1], low[2] - wz, cLow, 0, 1);
-                }
-            }
+            if (pass == 0)
+                PutBoltGlow(v, bolt);
+            else
+                PutBoltStroke(v, out, bolt);
         }
         colouredWrite += int32_t(v - out);
         FlushVertices(1);
@@ -395,6 +404,50 @@ void Scene::DrawLightning(Ground* ground)
     renderer->CullCounterClockwise();
     renderer->SetColorStage(0, kGfxArgTexture, renderer->GetTextureColourOp(), kGfxArgCurrent, 1);
     renderer->SetAlphaStage(0, kGfxArgTexture, kGfxOpModulate, kGfxArgCurrent, 1);
+    return strokesDrawn;
+}
+
+void Scene::PutBoltGlow(LitVertex*& v, const LightningBolt& bolt) const
+{
+    // The clouds' glow over the strike's start, brighter with the bolt and its flash.
+    const float l = float(bolt.brightness * bolt.brightness) / 16.0f - 4.0f * float(bolt.flash) + 2048.0f;
+    const float* p = bolt.points[63];
+    const float y = kSkyHeight - (kSkyHeight - p[1]) * 0.5f;
+    int32_t a = std::max(0, (bolt.branchLevel * 12 - bolt.step) * 2 + 87);
+    if (reflectionFrame)
+        a /= 16;
+    const uint32_t colour = Argb(a, 255, 239, 255);
+    Put(v, p[0] - l, y, p[2] - l, colour, 0.01f, 0.01f);
+    Put(v, p[0] + l, y, p[2] - l, colour, 0.99f, 0.01f);
+    Put(v, p[0] - l, y, p[2] + l, colour, 0.01f, 0.99f);
+    Put(v, p[0] + l, y, p[2] - l, colour, 0.99f, 0.01f);
+    Put(v, p[0] + l, y, p[2] + l, colour, 0.99f, 0.99f);
+    Put(v, p[0] - l, y, p[2] + l, colour, 0.01f, 0.99f);
+}
+
+void Scene::PutBoltStroke(LitVertex*& v, const LitVertex* out, const LightningBolt& bolt) const
+{
+    // Two crossed ribbons a segment at a time, from the sky down to the tip, fading in the sky.
+    auto alphaAt = [&](const float* p, int32_t cut) {
+        int32_t a = std::min(255, int32_t(float(bolt.brightness) + (kSkyHeight - p[1]) / 4.0f - 255.0f)) - cut;
+        a = std::max(0, a);
+        return reflectionFrame ? a / 64 : a;
+    };
+    for (int32_t i = 62; i >= std::max(0, bolt.step) && v - out + 12 <= kBoltReserve; --i) {
+        const float* top = bolt.points[i + 1];
+        const float* low = bolt.points[i];
+        const uint32_t cTop = Argb(alphaAt(top, i < 16 ? 16 * (16 - i) : 0), 255, 239, 255);
+        const uint32_t cLow = Argb(alphaAt(low, i < 16 ? 16 * (17 - i) : 0), 255, 239, 255);
+        for (int32_t axis : {0, 2}) {
+            const float wx = axis == 0 ? 256.0f : 0.0f, wz = axis == 2 ? 256.0f : 0.0f;
+            Put(v, top[0] - wx, top[1], top[2] - wz, cTop, 0, 0);
+            Put(v, top[0] + wx, top[1], top[2] + wz, cTop, 1, 0);
+            Put(v, low[0] - wx, low[1], low[2] - wz, cLow, 0, 1);
+            Put(v, top[0] + wx, top[1], top[2] + wz, cTop, 1, 0);
+            Put(v, low[0] + wx, low[1], low[2] + wz, cLow, 1, 1);
+            Put(v, low[0] - wx, low[1], low[2] - wz, cLow, 0, 1);
+        }
+    }
 }
 
 namespace {

@@ -1,3 +1,8 @@
 #include "Engine/Render/Scene.h"
 
-Scene* (*gpfnWorldScene)() = nullptr;
+#include "Engine/Shell/World.h"
+
+Scene* GetWorldScene()
+{
+    return gptWorld ? gptWorld->GetScene() : nullptr;
+}

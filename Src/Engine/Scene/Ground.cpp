@@ -9,7 +9,7 @@
 #include "Engine/Core/Misc.h"
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 #include <cstring>
 
@@ -29,8 +29,8 @@ Ground::Ground()
 Ground::~Ground()
 {
     Clear();
-    if (gpfnTerrainDestroyed)
-        gpfnTerrainDestroyed(this);
+    if (gptWorld && gptWorld->GetGround() == this)
+        gptWorld->SetGround(nullptr);
 }
 
 void Ground::OnCellsChanged(int32_t, int32_t, int32_t, int32_t) {}
@@ -120,11 +120,11 @@ void Ground::Create(int32_t sizeX, int32_t sizeY, const char* colorMapName)
     mLabelList = CreateObject<PtrList>();
     RunLoadingPump();
     mInstanceSerial = gGroundSerialCounter++;
-    if (!gpfnTerrainCreated) {
+    if (!gptWorld) {
         FatalError(GetText(163));
         return;
     }
-    gpfnTerrainCreated(this);
+    gptWorld->SetGround(this);
     mSizeX = sizeX;
     mSizeY = sizeY;
     mRowStride = sizeX + 1;

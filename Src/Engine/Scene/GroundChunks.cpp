@@ -11,8 +11,8 @@
 #include "Engine/Scene/ShorelineObject.h"
 #include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Scene/TreeChunk.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Scene/WorldSound.h"
+#include "Engine/Shell/World.h"
 
 #include <cmath>
 #include <cstring>
@@ -340,12 +340,12 @@ void Ground::GetLabelFont(int32_t x, int32_t z, float fixedScale, float& textSca
     if (s > 1.25f)
         s = 1.25f;
     if (double(s) < 0.36666666666666664) {
-        font = gpfnEngineFont ? gpfnEngineFont(1) : nullptr;
+        font = gptWorld ? gptWorld->GetFont(1) : nullptr;
         iconScale = 0.36666667f;
         textScale = 1.0f;
         return;
     }
-    font = gpfnEngineFont ? gpfnEngineFont(0) : nullptr;
+    font = gptWorld ? gptWorld->GetFont(0) : nullptr;
     iconScale = s;
     textScale = s;
 }

@@ -3,7 +3,7 @@
 #include "Engine/Scene/Ground.h"
 
 #include "Engine/Core/Memory.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Scene/TreeChunk.h"
 
 namespace {
@@ -76,8 +76,9 @@ void Ground::SetTreeType(int32_t x, int32_t y, uint8_t treeType)
     if (!cell)
         return;
     cell[1] = treeType;
-    if (gpfnTreeTypeChanged)
-        gpfnTreeTypeChanged();
+    // The scene redraws in full on its next frame, so that the shadow texture takes the new trees.
+    if (Scene* scene = GetWorldScene())
+        scene->RequestRedraw();
 }
 
 int32_t Ground::GetTreeState(int32_t x, int32_t y)

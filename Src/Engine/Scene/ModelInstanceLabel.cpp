@@ -6,11 +6,12 @@
 #include "Engine/Core/NumberFormat.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Render/DrawDepth.h"
+#include "Engine/Render/SceneLabelCanvas.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int32_t ModelInstance::GetLabel(char* text, int32_t size, uint32_t*, int32_t*, I
 {
     if (text && size > 0)
         text[0] = 0;
-    const int32_t mode = gpfnLodInformation ? gpfnLodInformation() : 0;
+    const int32_t mode = gptWorld ? gptWorld->Settings().lodInformation : 0;
     if (mode == 0 || (mFlags & kFlagChild) || IsHidden() || !WasDrawnRecently())
         return 0;
     char label[kLabelTextSize];
@@ -62,7 +63,7 @@ int32_t ModelInstance::GetLabel(char* text, int32_t size, uint32_t*, int32_t*, I
 
 void ModelInstance::DrawLabel()
 {
-    if (!gpfnLabelsShown || !gpfnLabelsShown())
+    if (!gptWorld || !gptWorld->showLabels)
         return;
     char text[kLabelTextSize];
     uint32_t color = 0xFFFFFFFFu;
@@ -72,7 +73,7 @@ void ModelInstance::DrawLabel()
     if (kind < 1 || kind > 3)
         return;
     text[kLabelTextSize - 1] = 0;
-    LabelCanvas* canvas = gpfnLabelCanvas ? gpfnLabelCanvas() : nullptr;
+    LabelCanvas* canvas = GetSceneLabelCanvas();
     if (canvas)
         DrawLabelOn(*canvas, kind, text, color, labelClass, icon);
 }
@@ -88,7 +89,7 @@ void ModelInstance::DrawLabelOn(LabelCanvas& canvas, int32_t kind, const char* t
     SaveDrawDepth();
     SetDrawDepth(depth);
     const OrbitCamera* camera = OrbitCamera::GetCurrent();
-    const Ground* ground = mGround ? mGround : (gpfnEngineTerrain ? gpfnEngineTerrain() : nullptr);
+    const Ground* ground = mGround ? mGround : (gptWorld ? gptWorld->GetGround() : nullptr);
     if (visible && camera && ground && camera->IsInScreenRect(screenX, screenY)) {
         const int32_t atX = Ground::TruncateToInt(x), atZ = Ground::TruncateToInt(z);
         float iconScale = 0.0f;

@@ -10,7 +10,7 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 #include <cmath>
 
@@ -59,7 +59,7 @@ int32_t ModelInstance::SelectLod(float dx, float dy, float dz)
             break;
         }
     }
-    const int32_t forced = gpfnObjectLodOverride ? gpfnObjectLodOverride() : -1;
+    const int32_t forced = gptWorld ? gptWorld->Settings().objectLodOverride : -1;
     if (forced >= 0)
         level = forced < count - 1 ? forced : count - 1;
 

@@ -10,7 +10,7 @@
 #include "Engine/Scene/LitVertex.h"
 #include "Engine/Scene/MeshVertex.h"
 #include "Engine/Scene/Model.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void ModelInstance::ConformCurrentMesh()
         return;
     const auto* copy = static_cast<const ModelPoint*>(mesh->derivedCopy);
     const auto* levels = reinterpret_cast<const uint8_t*>(copy + mesh->pointCount);
-    const Ground* ground = gpfnEngineTerrain ? gpfnEngineTerrain() : nullptr;
+    const Ground* ground = gptWorld ? gptWorld->GetGround() : nullptr;
     const float base = mConformOffsets[0];
     for (int32_t i = 0; i < mesh->pointCount; ++i) {
         ModelPoint point = copy[i];

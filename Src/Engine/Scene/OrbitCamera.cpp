@@ -3,7 +3,7 @@
 #include "Engine/Core/MapUnits.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 #include <cmath>
 #include <cstring>
@@ -84,8 +84,8 @@ void OrbitCamera::Init(Ground* ground, float x, float y, float z, float distance
     mTarget[2] = z;
     mDistance = distance;
     mSnapA.distance = distance;
-    if (gpfnDisplayStamp)
-        mDisplayStampSeen = gpfnDisplayStamp();
+    if (gptWorld)
+        mDisplayStampSeen = gptWorld->GetDisplayStamp();
     Scene* scene = GetWorldScene();
     mMaxHeight = int32_t(scene ? scene->heightCeiling : kDefaultHeightCeiling);
     UpdateEye();
@@ -303,11 +303,8 @@ int32_t OrbitCamera::IsInScreenRect(float x, float y) const
 
 void OrbitCamera::GetScreenRectPixels(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
-    int32_t displayWidth = 0, displayHeight = 0;
-    if (gpfnDisplaySize)
-        gpfnDisplaySize(displayWidth, displayHeight);
-    const float width = float(displayWidth);
-    const float height = float(displayHeight);
+    const float width = float(gptWorld ? gptWorld->GetDisplayWidth() : 0);
+    const float height = float(gptWorld ? gptWorld->GetDisplayHeight() : 0);
     left = int32_t(mScreenRect[0] * width);
     top = int32_t(mScreenRect[1] * height);
     right = int32_t(mScreenRect[2] * width);
@@ -324,8 +321,8 @@ void OrbitCamera::SetFollowObject(ModelInstance* object)
 
 int32_t OrbitCamera::TakeViewChanged()
 {
-    if (gpfnDisplayStamp && gpfnDisplayStamp() != mDisplayStampSeen) {
-        mDisplayStampSeen = gpfnDisplayStamp();
+    if (gptWorld && gptWorld->GetDisplayStamp() != mDisplayStampSeen) {
+        mDisplayStampSeen = gptWorld->GetDisplayStamp();
         mViewChangedA = 1;
     }
     int32_t changed = mViewChangedA;
@@ -376,7 +373,7 @@ void OrbitCamera::TakeSavedBlock(const SOrbitCameraBlock& block, int32_t bytes)
     if (bytes < 16)
         return;
     // Placed with the heading and pitch held before the load, then those are taken as saved.
-    Init(gpfnEngineTerrain ? gpfnEngineTerrain() : nullptr, block.targetX, block.targetY, block.targetZ, block.distance);
+    Init(gptWorld ? gptWorld->GetGround() : nullptr, block.targetX, block.targetY, block.targetZ, block.distance);
     if (bytes < int32_t(sizeof block))
         return;
     mHeading = block.heading;

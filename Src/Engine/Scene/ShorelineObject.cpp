@@ -175,25 +175,30 @@ ShoreStrip* ShorelineObject::MakeShoreStrip(int32_t u, int32_t d, float fx, floa
     return strip;
 }
 
-ShoreStrip* ShorelineObject::MakeRiverStrip(int32_t u, int32_t d)
-{
-    Ground& ground = *mGround;
-    const int32_t sizeX = ground.GetSizeX(), sizeY = ground.GetSizeY(), stride = ground.GetRowStride();
-    const GroundVertexInfo* records = ground.GetVertexRecords();
-    const GroundVertexInfo& own = records[u + d * stride];
-    ShoreStrip* strip = NewStrip(u + d * stride);
-    if (!strip)
-        return nullptr;
+namespace {
 
-    // Centre: between two river neighbours, else at the vertex's own cell centre.
+// The terrain's vertex records around one river vertex (u, d).
+struct RiverSite {
+    const GroundVertexInfo* records;
+    int32_t sizeX, sizeY, stride;
+    int32_t u, d;
+
+    const GroundVertexInfo& At(int32_t c, int32_t r) const { return records[c + r * stride]; }
+};
+
+// Centre: between two river neighbours, else at the vertex's own cell centre; and whether a steep
+// vertex lies around it.
+void RiverCentre(const RiverSite& site, float& k, float& l, bool& steepNearby)
+{
+    const int32_t u = site.u, d = site.d;
     float sumX = 2.0f * CellCentre(u), sumZ = 2.0f * CellCentre(d);
     int32_t centreCount = 2;
-    bool steepNearby = false;
+    steepNearby = false;
     for (int32_t r = d - 1; r <= d + 1; ++r) {
         for (int32_t c = u - 1; c <= u + 1; ++c) {
-            if (c < 0 || c > sizeX || r < 0 || r > sizeY || (c == u && r == d))
+            if (c < 0 || c > site.sizeX || r < 0 || r > site.sizeY || (c == u && r == d))
                 continue;
-            const GroundVertexInfo& near = records[c + r * stride];
+            const GroundVertexInfo& near = site.At(c, r);
             if (near.IsRiver()) {
                 sumX += CellCentre(c);
                 sumZ += CellCentre(r);
@@ -203,28 +208,35 @@ ShoreStrip* ShorelineObject::MakeRiverStrip(int32_t u, int32_t d)
                 steepNearby = true;
         }
     }
-    float k = CellCentre(u), l = CellCentre(d);
+    k = CellCentre(u);
+    l = CellCentre(d);
     if (centreCount == 4) {
         k = sumX / 4.0f;
         l = sumZ / 4.0f;
     }
+}
 
-    // The river's course: the mean of the directions toward its river neighbours.
+// The river's course: the mean of the directions toward its river neighbours (steep ones left out
+// where there are three or more), a quarter turn across where one or none gives it; `combined`
+// counts the directions taken.
+float RiverCourse(const RiverSite& site, int32_t& combined)
+{
+    const int32_t u = site.u, d = site.d;
     int32_t riverNeighbours = 0;
     bool isRiver[8] = {};
     for (int32_t n = 0; n < 8; ++n) {
         int32_t c = u + kNeighbours[n].dx, r = d + kNeighbours[n].dz;
-        if (c < 0 || c > sizeX - 1 || r < 0 || r > sizeY - 1)
+        if (c < 0 || c > site.sizeX - 1 || r < 0 || r > site.sizeY - 1)
             continue;
-        isRiver[n] = records[c + r * stride].IsRiver();
+        isRiver[n] = site.At(c, r).IsRiver();
         riverNeighbours += isRiver[n] ? 1 : 0;
     }
     float course = 0.0f;
-    int32_t combined = 0;
+    combined = 0;
     for (int32_t n = 0; n < 8; ++n) {
         if (!isRiver[n])
             continue;
-        const GroundVertexInfo& near = records[u + kNeighbours[n].dx + (d + kNeighbours[n].dz) * stride];
+        const GroundVertexInfo& near = site.At(u + kNeighbours[n].dx, d + kNeighbours[n].dz);
         if (riverNeighbours >= 3 && near.GetSteepBit())
             continue;
         float x = kNeighbours[n].angle;
@@ -248,45 +260,49 @@ ShoreStrip* ShorelineObject::MakeRiverStrip(int32_t u, int32_t d)
         if (course < 0.0f)
             course += kTwoPi;
     }
-    // Of the two ways along the course, the one closer to the river's flow direction; the
-    // reverse one on a tie (within the rounding of the angles).
-    const float flowAngle = DirectionAngle(own.GetFlowDirection());
+    return course;
+}
+
+// Of the two ways along the course, the one closer to the river's flow direction; the reverse one
+// on a tie (within the rounding of the angles); then turned by pi.
+float RiverHeading(float course, float flowAngle)
+{
     float heading = AngularDistance(course + kPi, flowAngle) <= AngularDistance(course, flowAngle) + 1e-4f
                         ? course + kPi
                         : course;
     heading += kPi;
+    return heading;
+}
 
-    // Fade where the river runs into open water: by the distance to the nearest plain river vertex.
-    const uint8_t code = own.GetWaterCode();
-    int32_t alpha = 255;
-    if (code == GroundVertexInfo::kWaterWithRiver || code == GroundVertexInfo::kLevelWaterWithRiver) {
-        int32_t m = 6;
-        for (int32_t dz = -6; dz <= 6; ++dz) {
-            for (int32_t dx = -6; dx <= 6; ++dx) {
-                int32_t c = u + dx, r = d + dz;
-                if (c < 0 || c > sizeX - 2 || r < 0 || r > sizeY - 2)
-                    continue;
-                if (records[c + r * stride].GetWaterCode() == GroundVertexInfo::kRiver) {
-                    int32_t steps = (dx < 0 ? -dx : dx) + (dz < 0 ? -dz : dz);
-                    if (steps < m)
-                        m = steps;
-                }
+// The fade where the river runs into open water: by the distance to the nearest plain river
+// vertex; 255 for a plain river vertex.
+int32_t RiverFade(const RiverSite& site, uint8_t code)
+{
+    if (code != GroundVertexInfo::kWaterWithRiver && code != GroundVertexInfo::kLevelWaterWithRiver)
+        return 255;
+    int32_t m = 6;
+    for (int32_t dz = -6; dz <= 6; ++dz) {
+        for (int32_t dx = -6; dx <= 6; ++dx) {
+            int32_t c = site.u + dx, r = site.d + dz;
+            if (c < 0 || c > site.sizeX - 2 || r < 0 || r > site.sizeY - 2)
+                continue;
+            if (site.At(c, r).GetWaterCode() == GroundVertexInfo::kRiver) {
+                int32_t steps = (dx < 0 ? -dx : dx) + (dz < 0 ? -dz : dz);
+                if (steps < m)
+                    m = steps;
             }
         }
-        alpha = m <= 5 ? int32_t(255.0f * (1.0f - float(m) * 0.16666667f)) : 0;
-        if (alpha == 0)
-            alpha = 1;
     }
-    strip->stripAlpha = uint8_t(alpha);
-    for (uint8_t& cornerAlpha : strip->cornerAlphas)
-        cornerAlpha = uint8_t(alpha);
+    int32_t alpha = m <= 5 ? int32_t(255.0f * (1.0f - float(m) * 0.16666667f)) : 0;
+    if (alpha == 0)
+        alpha = 1;
+    return alpha;
+}
 
-    float speed = kSpeedFactors[own.GetSpeedClass()] + float(255 - alpha) * (1.0f / 255.0f);
-    if (steepNearby && speed > 1.0f)
-        speed = 1.0f;
-    const float jitter = combined < 3 ? float(GetSeededRandom(u * 7 + d * 61, -256, 256)) / 32.0f : 0.0f;
-
-    // Shape: a strip that starts or ends the river is longer on that side and pinned there.
+// The corners' offsets along the heading and across it: a strip that starts or ends the river is
+// longer on that side.
+void RiverShape(const GroundVertexInfo& own, float heading, float speed, float jitter, float offsets[4][2])
+{
     float front = 1.0f, back = 1.0f, backShift = 0.0f, frontShift = 0.0f;
     const float skew = std::fabs(std::sin(heading) * std::cos(heading)) * 32.0f;
     if (own.GetSteepBit()) {
@@ -310,12 +326,50 @@ ShoreStrip* ShorelineObject::MakeRiverStrip(int32_t u, int32_t d)
             frontShift = 23.0f;
         }
     }
-    const float offsets[4][2] = {
+    const float shape[4][2] = {
         {frontShift + 47.15f, jitter + front * speed * 64.4f},
         {frontShift + 47.15f, jitter - front * speed * 64.4f},
         {backShift - 47.15f, jitter - back * speed * 64.4f},
         {backShift - 47.15f, jitter + back * speed * 64.4f},
     };
+    for (int32_t n = 0; n < 4; ++n) {
+        offsets[n][0] = shape[n][0];
+        offsets[n][1] = shape[n][1];
+    }
+}
+
+} // namespace
+
+ShoreStrip* ShorelineObject::MakeRiverStrip(int32_t u, int32_t d)
+{
+    Ground& ground = *mGround;
+    const RiverSite site{ground.GetVertexRecords(), ground.GetSizeX(), ground.GetSizeY(), ground.GetRowStride(),
+                         u, d};
+    const GroundVertexInfo& own = site.At(u, d);
+    ShoreStrip* strip = NewStrip(u + d * site.stride);
+    if (!strip)
+        return nullptr;
+
+    float k, l;
+    bool steepNearby;
+    RiverCentre(site, k, l, steepNearby);
+    int32_t combined = 0;
+    const float course = RiverCourse(site, combined);
+    const float flowAngle = DirectionAngle(own.GetFlowDirection());
+    float heading = RiverHeading(course, flowAngle);
+
+    const int32_t alpha = RiverFade(site, own.GetWaterCode());
+    strip->stripAlpha = uint8_t(alpha);
+    for (uint8_t& cornerAlpha : strip->cornerAlphas)
+        cornerAlpha = uint8_t(alpha);
+
+    float speed = kSpeedFactors[own.GetSpeedClass()] + float(255 - alpha) * (1.0f / 255.0f);
+    if (steepNearby && speed > 1.0f)
+        speed = 1.0f;
+    const float jitter = combined < 3 ? float(GetSeededRandom(u * 7 + d * 61, -256, 256)) / 32.0f : 0.0f;
+    float offsets[4][2];
+    RiverShape(own, heading, speed, jitter, offsets);
+    // A strip that starts or ends the river is pinned there and lies along the flow.
     if (own.GetLongBackBit()) {
         strip->cornerStates[0] = strip->cornerStates[1] = ShoreStrip::kCornerPinned;
         heading = flowAngle + kPi;

@@ -9,7 +9,7 @@
 #include "Engine/Scene/FilledArray.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 #include <cstring>
 
@@ -139,7 +139,7 @@ int32_t TrackSectionBase::IsMarked()
 
 int32_t TrackSectionBase::GetTooltip(char* text, int32_t size, int32_t*, float*, char*, int32_t)
 {
-    if (!gpfnShowTrackMidpoints || !gpfnShowTrackMidpoints() || !text || size <= 0)
+    if (!gptWorld || !gptWorld->Settings().showTrackMidpoints || !text || size <= 0)
         return 0;
     char x[32], z[32];
     FormatNumber(x, int32_t(sizeof x), 3, double(mRecord.centerX), 0, 0, 0);

@@ -3,9 +3,10 @@
 
 #include "Engine/Render/DrawDepth.h"
 #include "Engine/Render/Font.h"
+#include "Engine/Render/SceneLabelCanvas.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LabelCanvas.h"
-#include "Engine/Scene/SceneSlots.h"
+#include "Engine/Shell/World.h"
 
 #include <cstring>
 
@@ -23,14 +24,14 @@ constexpr float kLongTextScale = 0.5f;
 
 void TrackSectionBase::DrawLabel()
 {
-    LabelCanvas* canvas = gpfnLabelCanvas ? gpfnLabelCanvas() : nullptr;
+    LabelCanvas* canvas = GetSceneLabelCanvas();
     if (canvas)
         DrawLabelOn(*canvas);
 }
 
 void TrackSectionBase::DrawLabelOn(LabelCanvas& canvas)
 {
-    const Ground* ground = mGround ? mGround : (gpfnEngineTerrain ? gpfnEngineTerrain() : nullptr);
+    const Ground* ground = mGround ? mGround : (gptWorld ? gptWorld->GetGround() : nullptr);
     if (!ground)
         return;
     TrackSectionLabel label;

@@ -12,12 +12,10 @@
 #include "Engine/Render/ParticleManager.h"
 #include "Engine/Render/Font.h"
 #include "Engine/Render/Scene.h"
-#include "Engine/Render/SceneLabelCanvas.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/DrawQueue.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
@@ -42,108 +40,19 @@ constexpr int32_t kFontNumbers[3] = {4, 1, 2};
 constexpr uint64_t kSmallMemoryMegabytes = 192;
 constexpr int32_t kSmallParticlePool = 10000;
 
-void OnTerrainCreated(Ground* terrain)
-{
-    if (gptWorld)
-        gptWorld->SetGround(terrain);
-}
-
-void OnTerrainDestroyed(Ground* terrain)
-{
-    if (gptWorld && gptWorld->GetGround() == terrain)
-        gptWorld->SetGround(nullptr);
-}
-
-// The scene model's slot for the engine option "Show midpoint info".
-int32_t ShowTrackMidpoints()
-{
-    return gptWorld ? gptWorld->Settings().showTrackMidpoints : 0;
-}
-
-// The engine options that world objects read for their level of detail and labels.
-int32_t LodInformationSlot()
-{
-    return gptWorld ? gptWorld->Settings().lodInformation : 0;
-}
-
-int32_t ObjectLodOverrideSlot()
-{
-    return gptWorld ? gptWorld->Settings().objectLodOverride : -1;
-}
-
-int32_t LabelsShownSlot()
-{
-    return gptWorld ? gptWorld->showLabels : 0;
-}
-
-Scene* WorldSceneSlot()
-{
-    return gptWorld ? gptWorld->GetScene() : nullptr;
-}
-
-// A tree type or a cell's hidden trees changed: the scene redraws in full on its next frame, so
-// that the shadow texture takes the new trees too.
-void TreeTypeChangedSlot()
-{
-    if (Scene* scene = WorldSceneSlot())
-        scene->RequestRedraw();
-}
-
-Ground* EngineTerrainSlot()
-{
-    return gptWorld ? gptWorld->GetGround() : nullptr;
-}
-
-Font* EngineFontSlot(int32_t slot)
-{
-    return gptWorld ? gptWorld->GetFont(slot) : nullptr;
-}
-
-void DisplaySizeSlot(int32_t& width, int32_t& height)
-{
-    width = gptWorld ? gptWorld->GetDisplayWidth() : 0;
-    height = gptWorld ? gptWorld->GetDisplayHeight() : 0;
-}
-
-int32_t DisplayStampSlot()
-{
-    return gptWorld ? gptWorld->GetDisplayStamp() : 0;
-}
-
-// The slots through which the scene model and the renderer read the engine main object.
-void FillEngineSlots(bool fill)
-{
-    gpfnTerrainCreated = fill ? OnTerrainCreated : nullptr;
-    gpfnTerrainDestroyed = fill ? OnTerrainDestroyed : nullptr;
-    gpfnShowTrackMidpoints = fill ? ShowTrackMidpoints : nullptr;
-    gpfnEngineTerrain = fill ? EngineTerrainSlot : nullptr;
-    gpfnEngineFont = fill ? EngineFontSlot : nullptr;
-    gpfnDisplaySize = fill ? DisplaySizeSlot : nullptr;
-    gpfnDisplayStamp = fill ? DisplayStampSlot : nullptr;
-    gpfnWorldScene = fill ? WorldSceneSlot : nullptr;
-    gpfnLodInformation = fill ? LodInformationSlot : nullptr;
-    gpfnObjectLodOverride = fill ? ObjectLodOverrideSlot : nullptr;
-    gpfnLabelsShown = fill ? LabelsShownSlot : nullptr;
-    gpfnLabelCanvas = fill ? GetSceneLabelCanvas : nullptr;
-    gpfnTreeTypeChanged = fill ? TreeTypeChangedSlot : nullptr;
-}
-
 } // namespace
 
 World::World()
 {
     Reset();
     gptWorld = this;
-    FillEngineSlots(true);
 }
 
 World::~World()
 {
     FreeAndNull(mDisplayModes); // listed without a start-up
-    if (gptWorld == this) {
+    if (gptWorld == this)
         gptWorld = nullptr;
-        FillEngineSlots(false);
-    }
 }
 
 OrbitCamera* World::GetCurrentCamera() const
@@ -210,7 +119,6 @@ void World::Reset()
     hasShaders = 0;
     convertTo16Bit = 1;
     ditherTextures = 1;
-    rendererCounter = 0;
     renderTargetSupport = 1;
     renderTargetUse = 1;
     deviceFacts = {};

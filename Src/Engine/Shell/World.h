@@ -115,7 +115,6 @@ public:
     void SetGamma(float gamma);
     // Sums over the program's textures: sizes, second size figures and count. Outputs may be null.
     void GetTextureStatistics(int32_t* sizes, int32_t* secondSizes, int32_t* count) const;
-    int32_t GetRendererCounter() const { return rendererCounter; }
 
     // Screenshots: only in full screen. The front buffer is the last presented frame.
     bool CopyFrontBuffer(uint32_t* destination, int32_t x, int32_t y, int32_t rowStep);
@@ -176,6 +175,13 @@ public:
     int32_t IsAntialiasingOn() const { return mSettings.antialiasing && introCounter == 0; }
     int32_t GetDefaultRefreshFlag() const { return mSettings.defaultRefresh; }
     Font* GetFont(int32_t slot) const { return slot >= 0 && slot < 3 ? mFonts[slot] : nullptr; }
+    // Puts a font in one of the three places that start-up fills from the packs (shut-down
+    // releases whatever they hold).
+    void SetFont(int32_t slot, Font* font)
+    {
+        if (slot >= 0 && slot < 3)
+            mFonts[slot] = font;
+    }
 
     int32_t particleFrameCounter = 0; // read and advanced by the particle code
     int32_t gameTimeCounter = 0;      // the game clock in half minutes, set with the clock
@@ -197,12 +203,6 @@ public:
     int32_t twoLayerTerrain = 1;       // the ground's second layer is drawn (set by the scene's stage check)
     int32_t convertTo16Bit = 1;        // textures go 16-bit without compressed textures (off while the terrain builds its own)
     int32_t ditherTextures = 1;        // the 16-bit conversion of new textures carries the lost bits on
-    int32_t rendererCounter = 0;      // kept by the renderer
-    // Kept by the world map's overlays, one count per overlay state that asks the renderer for
-    // extra drawing: the cargo view (A, B), an overlay texture, the far grid (C, D).
-    int32_t cargoViewCounterA = 0, cargoViewCounterB = 0;
-    int32_t overlayTextureCounter = 0;
-    int32_t farGridCounterC = 0, farGridCounterD = 0;
     // Render targets may be made (the terrain's water); cleared when the device refuses one.
     int32_t renderTargetSupport = 1;
     int32_t renderTargetUse = 1;      // the scene draws into render targets

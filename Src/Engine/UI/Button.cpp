@@ -88,13 +88,13 @@ int32_t Button::Press(UIEvent& event)
         if (!(record.style & kStyleSilentButton))
             PlaySound(fields.pressSound);
     }
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t Button::Click(UIEvent& event)
 {
     if (!(mState & kStatePressed))
-        return 1;
+        return kEventPassOn;
     ClearState(kStatePressed);
     if (!fields.toggle || mWasDown) {
         if (!(record.style & kStyleSilentButton))
@@ -104,13 +104,13 @@ int32_t Button::Click(UIEvent& event)
     event.code = kEventControlClicked;
     Claim(event);
     event.value = record.id;
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t Button::RunPressLoop(UIEvent& event)
 {
     if (!gptInputManager)
-        return 1;
+        return kEventPassOn;
     gptInputManager->Suspend();
     int32_t lastFrame = GetTickMs();
     for (;;) {
@@ -123,7 +123,7 @@ int32_t Button::RunPressLoop(UIEvent& event)
             gptInputManager->Resume();
             event.code = kEventControlPressed;
             Claim(event);
-            return 1;
+            return kEventPassOn;
         }
         if (GetTickMs() - lastFrame > kFrameIntervalMs || event.code == kEventIdle) {
             gpfnAppFrame();
@@ -139,7 +139,7 @@ int32_t Button::RunPressLoop(UIEvent& event)
         } else if (event.code == kEventLeftUp) {
             gptInputManager->Resume();
             if (!(mState & kStatePressed))
-                return 0;
+                return kEventConsumed;
             return Click(event);
         }
     }
@@ -151,44 +151,44 @@ int32_t Button::HandleEvent(UIEvent& event)
     case kEventKeyDown:
         if (AcceptsInput() && !(event.flags & kFlagCtrl) && IsHotKey(event.value))
             return Press(event);
-        return 1;
+        return kEventPassOn;
     case kEventKeyUp:
         if (AcceptsInput() && IsHotKey(event.value) && !(event.flags & kFlagCtrl))
             return Click(event);
-        return 1;
+        return kEventPassOn;
     case kEventLeftDown:
         if (!AcceptsInput() || !HitTest(event.pointerX, event.pointerY, 1))
             break;
         if (mState & kStatePressed)
-            return 0;
+            return kEventConsumed;
         if (mPressCallback) {
             mPressCallback(record.id, event.pointerX - ScreenX(), event.pointerY - ScreenY());
-            return 0;
+            return kEventConsumed;
         }
         Press(event);
         if (fields.toggle)
-            return 1;
+            return kEventPassOn;
         return RunPressLoop(event);
     case kEventLeftUp:
         if (AcceptsInput() && (mState & kStatePressed))
             return Click(event);
         break;
-    case 111:
-    case 118:
+    case kButtonSetCaption:
+    case kButtonSetEveryCaption:
         if (!Addressed(event))
             break;
         AssignText(&mCaption, reinterpret_cast<const char*>(event.value));
-        return event.code == 111 ? 0 : 1;
-    case 113:
-    case 114:
+        return event.code == kButtonSetCaption ? kEventConsumed : kEventPassOn;
+    case kButtonSetUpFrame:
+    case kButtonSetDownFrame:
         if (!Addressed(event))
             break;
-        if (event.code == 113)
+        if (event.code == kButtonSetUpFrame)
             fields.upFrame = int16_t(event.value);
         else
             fields.downFrame = int16_t(event.value);
-        return 0;
-    case 141:
+        return kEventConsumed;
+    case kButtonAddHotKey:
         if (Addressed(event)) {
             for (int32_t i = 0; i < 4; ++i) {
                 if (fields.hotKeys[i] == 0) {

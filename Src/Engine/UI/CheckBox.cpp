@@ -78,17 +78,17 @@ int32_t CheckBox::HandleEvent(UIEvent& event)
         if (!AcceptsInput() || !HitTest(event.pointerX, event.pointerY, 1))
             break;
         if (fields.radioGroup && fields.checked)
-            return 0;
+            return kEventConsumed;
         fields.checked = fields.checked ? 0 : 1;
         if (fields.radioGroup && fields.checked && mWindow)
-            mWindow->SendControl(147, record.id, fields.radioGroup, 0, 0);
+            mWindow->SendControl(kCheckBoxUncheckGroup, record.id, fields.radioGroup, 0, 0);
         PlaySound(record.pressSound);
         event.code = kEventControlPressed;
         Claim(event);
         event.value = fields.checked;
-        return 1;
-    case 111:
-    case 118:
+        return kEventPassOn;
+    case kCheckBoxSetLabel:
+    case kCheckBoxSetEveryLabel:
         if (!Addressed(event))
             break;
         {
@@ -96,29 +96,29 @@ int32_t CheckBox::HandleEvent(UIEvent& event)
             const bool same = text && mLabel && std::strcmp(text, mLabel) == 0;
             if (!same) {
                 AssignText(&mLabel, text);
-                return event.code == 111 ? 0 : 1;
+                return event.code == kCheckBoxSetLabel ? kEventConsumed : kEventPassOn;
             }
-            if (event.code == 118)
-                return 1;
+            if (event.code == kCheckBoxSetEveryLabel)
+                return kEventPassOn;
         }
         break;
-    case 116:
+    case kCheckBoxSetChecked:
         if (!Addressed(event))
             break;
         fields.checked = event.value != 0 ? 1 : 0;
         if (fields.radioGroup && fields.checked && mWindow)
-            mWindow->SendControl(147, record.id, fields.radioGroup, 0, 0);
-        return 0;
-    case 147:
+            mWindow->SendControl(kCheckBoxUncheckGroup, record.id, fields.radioGroup, 0, 0);
+        return kEventConsumed;
+    case kCheckBoxUncheckGroup:
         if (fields.radioGroup != 0 && event.value == fields.radioGroup && event.id != record.id)
             fields.checked = 0;
-        return 1;
-    case 148:
+        return kEventPassOn;
+    case kCheckBoxAskChecked:
         if (fields.radioGroup != 0 && event.id == fields.radioGroup && fields.checked) {
             event.value = record.id;
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     default:
         break;
     }

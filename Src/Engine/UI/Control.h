@@ -1,10 +1,12 @@
 #pragma once
 // The base of every element of a window: the common record of its layout, the state and group
 // bits that decide whether it is shown and takes input, the hover, press and click behaviour that
-// turns mouse input into the results 202, 203 and 207..209, its interface sounds and help text,
-// and the common commands (101..182) through which a window changes its controls, addressed by
-// id, group id or layout id. Each type handles its own codes first and ends in HandleCommonEvent.
+// turns mouse input into the results pressed, clicked and double-clicked, its interface sounds and
+// help text, and the common commands (ControlCommand) through which a window changes its controls,
+// addressed by id, group id or layout id. Each type handles its own codes first and ends in
+// HandleCommonEvent.
 
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/LayoutRecords.h"
 #include "Engine/UI/UIEvent.h"
 

@@ -1,4 +1,4 @@
-// The control base's handling of input and of the common commands 101..182.
+// The control base's handling of input and of the common commands.
 #include "Engine/UI/Control.h"
 
 #include "Engine/Core/Memory.h"
@@ -23,7 +23,7 @@ int32_t Control::HandleCommonEvent(UIEvent& event)
     switch (event.code) {
     case kEventPointerMoved:
         if (!IsHoverable() || event.control == this)
-            return 1; // a move it claimed comes round again after the restart
+            return kEventPassOn; // a move it claimed comes round again after the restart
         if (!event.control && HitTest(px, py, 0)) {
             if (mState & kStateHovered)
                 OnMouseEnter(px, py, 1, 1);
@@ -33,29 +33,29 @@ int32_t Control::HandleCommonEvent(UIEvent& event)
         } else if (mState & kStateHovered) {
             ClearState(kStateHovered);
         }
-        return 1;
+        return kEventPassOn;
     case kEventLeftDown:
         if (!AcceptsInput() || record.type == kControlListBox || !HitTest(px, py, 1))
-            return 1;
+            return kEventPassOn;
         PlaySound(record.pressSound);
         if (mPressCallback) {
             mPressCallback(record.id, px - ScreenX(), py - ScreenY());
-            return 0;
+            return kEventConsumed;
         }
         SetState(kStatePressed);
         event.code = kEventControlPressed;
         Claim(event);
-        return 1;
+        return kEventPassOn;
     case kEventLeftUp:
         if (!AcceptsInput() || record.type == kControlButton || record.type == kControlListBox ||
             !(mState & kStatePressed))
-            return 1;
+            return kEventPassOn;
         PlaySound(record.releaseSound);
         ClearState(kStatePressed);
         event.code = kEventControlClicked;
         Claim(event);
         event.value = record.id;
-        return 1;
+        return kEventPassOn;
     case kEventLeftDoubleClick:
     case kEventRightDoubleClick:
     case kEventMiddleDoubleClick:
@@ -65,11 +65,11 @@ int32_t Control::HandleCommonEvent(UIEvent& event)
                                                                 : kEventMiddleDoubleClicked;
             Claim(event);
         }
-        return 1;
+        return kEventPassOn;
     case kEventControlClicked:
         if (AcceptsInput() && event.value == 0 && HitTest(px, py, 1))
             event.value = record.id;
-        return 1;
+        return kEventPassOn;
     default:
         break;
     }
@@ -77,36 +77,36 @@ int32_t Control::HandleCommonEvent(UIEvent& event)
     const bool byId = event.id == record.id;
     const bool byGroup = event.id == record.group;
     switch (event.code) {
-    case 101:
+    case kCommandSetState:
         if (!byId)
-            return 1;
+            return kEventPassOn;
         SetState(uint16_t(event.value));
-        return 0;
-    case 109:
+        return kEventConsumed;
+    case kCommandSetGroupBits:
         if (byGroup)
             SetGroupBits(uint16_t(event.value));
-        return 1;
-    case 110:
-    case 119:
-    case 163: {
-        const bool parentId = event.code == 163 && mParent && mParent->GetId() == event.id;
+        return kEventPassOn;
+    case kCommandSetHelpText:
+    case kCommandSetEveryHelpText:
+    case kCommandSetFamilyHelpText: {
+        const bool parentId = event.code == kCommandSetFamilyHelpText && mParent && mParent->GetId() == event.id;
         if (!byId && !parentId)
-            return 1;
+            return kEventPassOn;
         AssignText(&mHelpText, TextOf(event));
         if (gptWindowManager && gptWindowManager->hoveredControl == this)
             gptWindowManager->SetHelpText(mHelpText, 1, 1);
-        return event.code == 110 ? 0 : 1;
+        return event.code == kCommandSetHelpText ? kEventConsumed : kEventPassOn;
     }
-    case 112:
+    case kCommandSetImageBag:
         if (!byId)
-            return 1;
+            return kEventPassOn;
         SetImageBag(TextOf(event));
         if (mImageBag)
             OnImageBagChanged();
-        return 0;
-    case 117: {
+        return kEventConsumed;
+    case kCommandChangeImageBag: {
         if (!byId)
-            return 1;
+            return kEventPassOn;
         const char* name = TextOf(event);
         const bool sameNull = !name && !mImageBagName;
         const bool sameName = name && mImageBagName && CompareTextIgnoringCase(name, mImageBagName) == 0;
@@ -114,103 +114,103 @@ int32_t Control::HandleCommonEvent(UIEvent& event)
             SetImageBag(name);
             OnImageBagChanged();
         }
-        return 1;
+        return kEventPassOn;
     }
-    case 120:
+    case kCommandSetFont:
         if (byId)
             SetFont(int32_t(event.value), 0);
-        return 1;
-    case 123:
+        return kEventPassOn;
+    case kCommandSetHoverCallback:
         if (byId)
             mHoverCallback = reinterpret_cast<HoverCallback>(event.value);
-        return 1;
-    case 124:
+        return kEventPassOn;
+    case kCommandSetUserValue:
         if (!byId)
-            return 1;
+            return kEventPassOn;
         record.userValue = int32_t(event.value);
-        return 0;
-    case 129:
+        return kEventConsumed;
+    case kCommandSetPressCallback:
         if (byId)
             mPressCallback = reinterpret_cast<PressCallback>(event.value);
-        return 1;
-    case 130:
+        return kEventPassOn;
+    case kCommandSetMoveCallback:
         if (byId)
             mMoveCallback = reinterpret_cast<MoveCallback>(event.value);
-        return 1;
-    case 134:
+        return kEventPassOn;
+    case kCommandClearGroupBits:
         if (byGroup)
             ClearGroupBits(uint16_t(event.value));
-        return 1;
-    case 135:
+        return kEventPassOn;
+    case kCommandClearState:
         if (!byId)
-            return 1;
+            return kEventPassOn;
         ClearState(uint16_t(event.value));
-        return 0;
-    case 145:
+        return kEventConsumed;
+    case kCommandDropGroupIds:
         if (byGroup)
             record.id = 0;
-        return 1;
-    case 146:
+        return kEventPassOn;
+    case kCommandRestoreGroupIds:
         if (byGroup)
             record.id = mLayoutId;
-        return 1;
-    case 151:
-    case 152:
-    case 153:
-    case 154:
-    case 155:
-    case 158:
-    case 167:
-    case 178:
-    case 179:
-    case 180:
+        return kEventPassOn;
+    case kCommandSetX:
+    case kCommandSetY:
+    case kCommandSetPosition:
+    case kCommandSetWidth:
+    case kCommandSetHeight:
+    case kCommandSetSize:
+    case kCommandSetColour:
+    case kCommandSetPixelX:
+    case kCommandSetPixelY:
+    case kCommandSetPixelPosition:
         if (!byId)
-            return 1;
+            return kEventPassOn;
         switch (event.code) {
-        case 151: record.x = event.geometryX; break;
-        case 152: record.y = event.geometryX; break;
-        case 153: record.x = event.geometryX; record.y = event.geometryY; break;
-        case 154: record.width = event.geometryX; break;
-        case 155: record.height = event.geometryX; break;
-        case 158: record.width = event.geometryX; record.height = event.geometryY; break;
-        case 167: record.colour = uint32_t(event.value); break;
-        case 178: record.x = float(event.value) / kReferenceWidth; break;
-        case 179: record.y = float(event.value) / kReferenceHeight; break;
+        case kCommandSetX: record.x = event.geometryX; break;
+        case kCommandSetY: record.y = event.geometryX; break;
+        case kCommandSetPosition: record.x = event.geometryX; record.y = event.geometryY; break;
+        case kCommandSetWidth: record.width = event.geometryX; break;
+        case kCommandSetHeight: record.height = event.geometryX; break;
+        case kCommandSetSize: record.width = event.geometryX; record.height = event.geometryY; break;
+        case kCommandSetColour: record.colour = uint32_t(event.value); break;
+        case kCommandSetPixelX: record.x = float(event.value) / kReferenceWidth; break;
+        case kCommandSetPixelY: record.y = float(event.value) / kReferenceHeight; break;
         default:
             record.x = float(event.value) / kReferenceWidth;
             record.y = float(event.value2) / kReferenceHeight;
             break;
         }
-        return 0;
-    case 159:
+        return kEventConsumed;
+    case kCommandSetTag:
         if (byId)
             mTag = int32_t(event.value);
-        return 1;
-    case 160:
+        return kEventPassOn;
+    case kCommandMaskStyle:
         if (byId)
             record.style &= uint32_t(event.value);
-        return 1;
-    case 161:
+        return kEventPassOn;
+    case kCommandAddStyle:
         if (byId)
             record.style |= uint32_t(event.value);
-        return 1;
-    case 162:
+        return kEventPassOn;
+    case kCommandRemoveStyle:
         if (byId)
             record.style &= ~uint32_t(event.value);
-        return 1;
-    case 181:
+        return kEventPassOn;
+    case kCommandMoveByLayoutId:
         if (event.id == mLayoutId) {
             record.x += float(event.value) / kReferenceWidth;
             record.y += float(event.value2) / kReferenceHeight;
         }
-        return 1;
-    case 182:
+        return kEventPassOn;
+    case kCommandMoveGroup:
         if (byGroup) {
             record.x += float(event.value) / kReferenceWidth;
             record.y += float(event.value2) / kReferenceHeight;
         }
-        return 1;
+        return kEventPassOn;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }

@@ -11,6 +11,7 @@
 #include "Engine/Render/Font.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
@@ -31,23 +32,6 @@ constexpr int32_t kLaunchWindowMs = 60000;
 constexpr int32_t kClipboardSize = 5000;
 constexpr int32_t kTokenSize = 256;
 constexpr uint32_t kOutlineColour = 0xFFFFFFFFu;
-
-enum : int32_t {
-    kKeyBackspace = 8,
-    kKeyTab = 9,
-    kKeyEnter = 13,
-    kKeyEscape = 27,
-    kKeyEnd = 35,
-    kKeyHome = 36,
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-    kKeyInsert = 45,
-    kKeyDelete = 46,
-    kKeyC = 67,
-    kKeyV = 86,
-};
 
 // The caret's blink clock, one for every field.
 int32_t sLastBlinkMs = 0;
@@ -496,22 +480,22 @@ void EditField::RunEditLoop(int32_t caretPosition)
 int32_t EditField::Focus(int32_t caretPosition)
 {
     if (!fields.editable)
-        return 0;
+        return kEventConsumed;
     RunEditLoop(caretPosition);
     QueuePressed();
-    return 0;
+    return kEventConsumed;
 }
 
 int32_t EditField::PostPressed(const UIEvent& event)
 {
     if (!fields.editable)
-        return 0;
+        return kEventConsumed;
     // The caret goes under the pointer in the text as it stands when the loop starts.
     mEdited = fields.keepText ? GetText() : std::string();
     const int32_t caret = CaretUnderPointer(event.pointerX, event.pointerY);
     RunEditLoop(caret);
     QueuePressed();
-    return 0;
+    return kEventConsumed;
 }
 
 int32_t EditField::HandleEvent(UIEvent& event)
@@ -522,35 +506,35 @@ int32_t EditField::HandleEvent(UIEvent& event)
             break;
         if (mPressCallback) {
             mPressCallback(record.id, event.pointerX - ScreenX(), event.pointerY - ScreenY());
-            return 0;
+            return kEventConsumed;
         }
         return PostPressed(event);
-    case 111:
-    case 118:
+    case kEditSetText:
+    case kEditSetEveryText:
         if (!Addressed(event))
             break;
         SetText(reinterpret_cast<const char*>(event.value));
-        return event.code == 111 ? 0 : 1;
+        return event.code == kEditSetText ? kEventConsumed : kEventPassOn;
     case kEventHelpTextChanged:
         if (!(record.style & kStyleHelpDisplay))
             break;
         SetText(reinterpret_cast<const char*>(event.value));
-        return 1;
-    case 164:
+        return kEventPassOn;
+    case kEditSetEditable:
         if (!Addressed(event))
             break;
         fields.editable = int32_t(event.value);
-        return 0;
-    case 185:
+        return kEventConsumed;
+    case kEditSetInsertCallback:
         if (!Addressed(event))
             break;
         mInsertCallback = reinterpret_cast<TokenCallback>(event.value);
-        return 1;
-    case 189:
+        return kEventPassOn;
+    case kEditSetMaxLength:
         if (!Addressed(event))
             break;
         fields.maxLength = int32_t(event.value);
-        return 1;
+        return kEventPassOn;
     default:
         break;
     }

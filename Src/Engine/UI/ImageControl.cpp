@@ -120,26 +120,26 @@ int32_t ImageControl::HandleEvent(UIEvent& event)
                 }
             }
         }
-        return 1;
-    case 108:
+        return kEventPassOn;
+    case kImageSetFrame:
         if (Addressed(event) && fields.frame != int16_t(event.value)) {
             fields.frame = int16_t(event.value);
             OnImageBagChanged();
         }
         break;
-    case 122:
+    case kImageSetDrawCallback:
         if (Addressed(event))
             mDrawCallback = reinterpret_cast<ImageDrawCallback>(event.value);
         break;
-    case 168:
+    case kImageSetPanelColour:
         if (Addressed(event))
             fields.panelColour = uint32_t(event.value);
         break;
-    case 169:
+    case kImageSetBrightness:
         if (Addressed(event))
             mBrightness = event.geometryX;
         break;
-    case 184:
+    case kImageSetAlpha:
         if (Addressed(event))
             mAlpha = uint8_t(event.value & 0xFF);
         break;

@@ -2,9 +2,9 @@
 // A list of items (text, help text, value, optional colour) in a fixed number of rows with a
 // vertical scroll bar of its own (a slider), one selected item, scrolling, a tree of expandable
 // items, and rows that windows build or draw themselves through row callbacks. A selection change
-// is announced with 206 (queued), an activation (double click, Enter) with 202. As a drop-down
-// (combo) box it shows its selected item and opens a second list below itself, built of image
-// pieces and a list box that are its children.
+// is announced with kEventListSelectionChanged (queued), an activation (double click, Enter) with
+// kEventControlPressed. As a drop-down (combo) box it shows its selected item and opens a second
+// list below itself, built of image pieces and a list box that are its children.
 
 #include "Engine/UI/Control.h"
 
@@ -132,19 +132,38 @@ public:
     SListBoxFields fields = {};
 
 private:
-    bool IsHidden(int32_t index) const;
-    int32_t Depth(int32_t index) const;
-    int32_t ItemAtVisible(int32_t position) const;
-    int32_t VisibleOf(int32_t index) const;
-    void Recount();
+    // The shared core (ListBox.cpp).
     float RowPitch() const;
     // The row under the pointer (-1 outside the rows shown).
     int32_t RowAt(float x, float y) const;
     void MakeScrollBar();
     void RemoveLaidOutRows();
     int32_t HandlePress(UIEvent& event);
+
+    // The rows of a list (ListBoxRows.cpp).
+    void PressRow(const UIEvent& event);
+    void DragSelect(const UIEvent& event);
     int32_t HandleRelease(UIEvent& event);
     int32_t HandleKey(UIEvent& event);
+    void DrawRows();
+
+    // The tree (ListBoxTree.cpp): visible positions skip the items of collapsed parents.
+    bool IsHidden(int32_t index) const;
+    int32_t Depth(int32_t index) const;
+    int32_t ItemAtVisible(int32_t position) const;
+    int32_t VisibleOf(int32_t index) const;
+    void Recount();
+    // A press left of the item's indentation toggles a parent; true when it did.
+    bool ToggleExpandAt(int32_t item, float relX);
+    // Draws the row's expand box and moves the row's text past its indentation.
+    void IndentTreeRow(int32_t index, float& x, float y, float& width) const;
+
+    // The combo and its drop-down (ListBoxDropDown.cpp).
+    void ToggleDropDown();
+    void CloseOnPressElsewhere(const UIEvent& event);
+    // The drop-down list's choice becomes the combo's: true when the event was its choice.
+    bool TakeDropDownChoice(UIEvent& event);
+    void DrawCombo();
 
     std::vector<ListItem> mItems;
     std::vector<int32_t> mLaidOutValues;

@@ -11,6 +11,7 @@
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/CheckBox.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/ListBox.h"
@@ -114,11 +115,11 @@ MessageDialog::~MessageDialog()
 
 void MessageDialog::SetButton(int32_t id, int32_t textNumber, int32_t key1, int32_t key2)
 {
-    SendControl(111, id, reinterpret_cast<intptr_t>(::GetText(textNumber)), 0, 0);
+    SendControl(kButtonSetCaption, id, reinterpret_cast<intptr_t>(::GetText(textNumber)), 0, 0);
     if (key1)
-        SendControl(141, id, key1, 0, 0);
+        SendControl(kButtonAddHotKey, id, key1, 0, 0);
     if (key2)
-        SendControl(141, id, key2, 0, 0);
+        SendControl(kButtonAddHotKey, id, key2, 0, 0);
 }
 
 void MessageDialog::Build(const MessageDialogRequest& request)
@@ -160,11 +161,11 @@ void MessageDialog::Build(const MessageDialogRequest& request)
 
     const float grow = float(mRows - 1) * kRowHeight;
     SetRect(header.x, header.y, header.width, header.height + grow);
-    SendControl(182, kGroupMoving, 0, int32_t(std::lround(grow * 1200.0f)), 0);
+    SendControl(kCommandMoveGroup, kGroupMoving, 0, int32_t(std::lround(grow * 1200.0f)), 0);
 
     const int32_t maxLength = std::max(request.inputLength, 3);
-    SendControl(189, kDialogInputFirst, maxLength, 0, 0);
-    SendControl(189, kDialogInputSecond, maxLength, 0, 0);
+    SendControl(kEditSetMaxLength, kDialogInputFirst, maxLength, 0, 0);
+    SendControl(kEditSetMaxLength, kDialogInputSecond, maxLength, 0, 0);
 
     float areaX = 0.0f, areaY = 0.0f, areaHeight = float(mRows) * kRowHeight + margin;
     if (Control* area = FindControl(kTextArea)) {
@@ -175,8 +176,8 @@ void MessageDialog::Build(const MessageDialogRequest& request)
         int32_t slot = 0;
         while (slot < kMaxNested - 1 && gpShown[slot] != this)
             ++slot;
-        SendControl(159, kTextArea, slot, 0, 0);
-        SendControl(122, kTextArea, reinterpret_cast<intptr_t>(&DrawDialogText), 0, 0);
+        SendControl(kCommandSetTag, kTextArea, slot, 0, 0);
+        SendControl(kImageSetDrawCallback, kTextArea, reinterpret_cast<intptr_t>(&DrawDialogText), 0, 0);
     }
 
     mPageCount = 1;
@@ -203,7 +204,7 @@ void MessageDialog::Build(const MessageDialogRequest& request)
     }
 
     for (int32_t id : {int32_t(kFrameFirst), kDialogInputFirst, int32_t(kFrameSecond), kDialogInputSecond})
-        SendControl(135, id, kStateVisible, 0, 0);
+        SendControl(kCommandClearState, id, kStateVisible, 0, 0);
     switch (mKind) {
     case 1: SetButton(1011, 9, 13, 27); break;
     case 2: SetButton(1010, 9, 13, 79); SetButton(1012, 10, 27, 67); break;
@@ -217,27 +218,27 @@ void MessageDialog::Build(const MessageDialogRequest& request)
     default: break;
     }
     if (mKind == 1 || mKind == 6 || mKind == 9 || mKind == 13) {
-        SendControl(135, 1010, kStateVisible, 0, 0);
-        SendControl(135, 1012, kStateVisible, 0, 0);
+        SendControl(kCommandClearState, 1010, kStateVisible, 0, 0);
+        SendControl(kCommandClearState, 1012, kStateVisible, 0, 0);
     } else if (mKind == 2 || mKind == 3 || mKind == 7 || mKind == 10 || mKind == 12) {
-        SendControl(135, 1011, kStateVisible, 0, 0);
+        SendControl(kCommandClearState, 1011, kStateVisible, 0, 0);
     } else if (mKind == 4 || mKind == 5 || mKind == 11) {
         for (int32_t id : {1010, 1011, 1012})
-            SendControl(135, id, kStateVisible, 0, 0);
+            SendControl(kCommandClearState, id, kStateVisible, 0, 0);
     }
     const char* initial = request.input ? request.input : "";
     if (mKind == 5 || mKind == 9 || mKind == 11 || mKind == 13) {
         const bool first = mKind == 5 || mKind == 9;
         const int32_t field = first ? kDialogInputFirst : kDialogInputSecond;
         const int32_t frame = first ? kFrameFirst : kFrameSecond;
-        SendControl(101, field, kStateVisible, 0, 0);
-        SendControl(101, frame, kStateVisible, 0, 0);
-        SendControl(111, field, reinterpret_cast<intptr_t>(initial), 0, 0);
+        SendControl(kCommandSetState, field, kStateVisible, 0, 0);
+        SendControl(kCommandSetState, frame, kStateVisible, 0, 0);
+        SendControl(kEditSetText, field, reinterpret_cast<intptr_t>(initial), 0, 0);
         if (mKind == 9 || mKind == 13) {
             const int32_t up = mKind == 9 ? -70 : -90;
-            SendControl(181, field, 0, up, 0);
-            SendControl(181, frame, 0, up, 0);
-            SendControl(101, 1011, kStateVisible, 0, 0);
+            SendControl(kCommandMoveByLayoutId, field, 0, up, 0);
+            SendControl(kCommandMoveByLayoutId, frame, 0, up, 0);
+            SendControl(kCommandSetState, 1011, kStateVisible, 0, 0);
         }
     }
 
@@ -298,11 +299,11 @@ void MessageDialog::AddChoices(const MessageDialogRequest& request, float itemsH
     for (int32_t i = 0; i < count; ++i) {
         if (mCheckMode) {
             if (mCheckStates && mCheckStates[i])
-                SendControl(116, kFirstChoice + i, 1, 0, 0);
+                SendControl(kCheckBoxSetChecked, kFirstChoice + i, 1, 0, 0);
         }
     }
     if (!mCheckMode && count > 0)
-        SendControl(116, kFirstChoice, 1, 0, 0);
+        SendControl(kCheckBoxSetChecked, kFirstChoice, 1, 0, 0);
 }
 
 void MessageDialog::AddList(const MessageDialogRequest& request)
@@ -363,8 +364,8 @@ void MessageDialog::AddList(const MessageDialogRequest& request)
         return;
     AddControl(control);
     for (int32_t i = 0; i < count; ++i)
-        SendControl(136, kList, reinterpret_cast<intptr_t>(request.items[i] ? request.items[i] : ""), 0, 0);
-    SendControl(102, kList, 0, 0, 0);
+        SendControl(kListAddText, kList, reinterpret_cast<intptr_t>(request.items[i] ? request.items[i] : ""), 0, 0);
+    SendControl(kListSelect, kList, 0, 0, 0);
 }
 
 void MessageDialog::CopyFieldText(int32_t fieldId)
@@ -402,14 +403,14 @@ void MessageDialog::DrawText(float x, float y, float width, float height)
 
 int32_t MessageDialog::HandleEvent(UIEvent& event)
 {
-    if (mEventHook && mEventHook(this, event) == 0)
-        return 0;
+    if (mEventHook && mEventHook(this, event) == kEventConsumed)
+        return kEventConsumed;
     if (event.code == kEventCloseModal)
-        return 1;
+        return kEventPassOn;
     if (mKind == 4) {
         if (event.code == kEventRightUp)
             event.code = kEventCloseModal;
-        return 1;
+        return kEventPassOn;
     }
     if (event.code == kEventControlPressed) {
         if (event.id == kDialogInputFirst || event.id == kDialogInputSecond) {
@@ -418,20 +419,20 @@ int32_t MessageDialog::HandleEvent(UIEvent& event)
             const bool session = gpfnDialogSessionRunning && gpfnDialogSessionRunning();
             // The press on the button that ended the edit comes next; that press closes the dialog.
             if (!session && single && single->IsVisible() && GetTickMs() - giLastEditEndMs < kQuickEditEndMs)
-                return 0;
+                return kEventConsumed;
             event.code = kEventCloseModal;
-            return 1;
+            return kEventPassOn;
         }
         if (event.id == kLinkNext || event.id == kLinkPrevious) {
             mPage = std::clamp(mPage + (event.id == kLinkNext ? 1 : -1), 0, mPageCount - 1);
             RemoveControls(kLinkNext, kLinkPrevious, nullptr);
-            return 0;
+            return kEventConsumed;
         }
-        return 1;
+        return kEventPassOn;
     }
     if (event.code == kEventIdle) {
         if (!gbCloseRequested)
-            return 1;
+            return kEventPassOn;
         gbCloseRequested = false;
         event.id = kDialogButtonClosed;
         event.code = kEventControlClicked;
@@ -443,9 +444,9 @@ int32_t MessageDialog::HandleEvent(UIEvent& event)
         else if (mKind == 13)
             CopyFieldText(kDialogInputSecond);
         event.code = kEventCloseModal;
-        return 1;
+        return kEventPassOn;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t ShowMessageDialog(const MessageDialogRequest& request)
@@ -480,7 +481,8 @@ int32_t ShowMessageDialog(const MessageDialogRequest& request)
             picture.base.record.style = 0xB0;
             if (auto* control = CreateObject<ImageControl>(picture)) {
                 dialog->AddControl(control);
-                dialog->SendControl(122, kPictureArea, reinterpret_cast<intptr_t>(request.picturePainter), 0, 0);
+                dialog->SendControl(kImageSetDrawCallback, kPictureArea,
+                                    reinterpret_cast<intptr_t>(request.picturePainter), 0, 0);
             }
         }
     }

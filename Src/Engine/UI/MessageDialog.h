@@ -28,7 +28,7 @@ constexpr int32_t kDialogOk = 1;
 constexpr int32_t kDialogYesNo = 2;
 constexpr int32_t kDialogInput = 9;
 
-// Called before the dialog's own handling of every event; 0 consumes it.
+// Called before the dialog's own handling of every event; kEventConsumed consumes it.
 using DialogEventHook = int32_t (*)(MessageDialog* dialog, UIEvent& event);
 // Called once after the dialog is built, with the text area's place in the dialog and its size.
 using DialogLayoutHook = void (*)(MessageDialog* dialog, float x, float y, float width, float height);

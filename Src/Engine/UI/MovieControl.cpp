@@ -304,26 +304,26 @@ void MovieControl::Draw()
 int32_t MovieControl::HandleEvent(UIEvent& event)
 {
     switch (event.code) {
-    case 128:
+    case kMovieSetEndCallback:
         if (!Addressed(event))
             break;
         mEndCallback = reinterpret_cast<MovieEndCallback>(event.value);
-        return 1;
-    case 140:
+        return kEventPassOn;
+    case kMoviePlay:
         if (!Addressed(event))
             break;
         Play(int32_t(event.value));
-        return 0;
-    case 143:
-    case 150:
+        return kEventConsumed;
+    case kMovieSkip:
+    case kMovieSkip2:
         if (!fields.notSkippable && mMovie) {
             Close(1);
             CallEnd();
         }
-        return 1;
-    case 165:
+        return kEventPassOn;
+    case kMovieClose:
         Close(1);
-        return 1;
+        return kEventPassOn;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Memory.h"
 #include "Engine/Render/Draw2D.h"
+#include "Engine/Shell/KeyCodes.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ListBox.h"
@@ -21,13 +22,6 @@ constexpr int32_t kMaxCount = 1 << 24;
 constexpr int32_t kDefaultArrowPress = 6;
 constexpr int32_t kDefaultArrowRelease = 7;
 constexpr uint32_t kOutlineColour = 0xFFFFFFFFu;
-
-enum : int16_t {
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-};
 
 } // namespace
 
@@ -225,9 +219,9 @@ int32_t Slider::HandleMouse(UIEvent& event)
         const float start = fields.horizontal ? fields.trackFrameX : fields.trackFrameY;
         const float end = fields.horizontal ? fields.arrow2X : fields.arrow2Y;
         if (along < start || (!(record.style & kStyleNoArrows) && along > end))
-            return 1;
+            return kEventPassOn;
         if (fields.count < 2)
-            return 0;
+            return kEventConsumed;
         float thumbX, thumbY;
         GetThumbPosition(thumbX, thumbY);
         const bool onThumb = event.pointerX >= thumbX && event.pointerX <= thumbX + mThumbWidth &&
@@ -245,20 +239,20 @@ int32_t Slider::HandleMouse(UIEvent& event)
                 before = !before;
             SetPosition(mPosition + (before ? -fields.pageStep : fields.pageStep), 1, 0);
         }
-        return 0;
+        return kEventConsumed;
     }
     case kEventPointerMoved:
         if (!mDragging)
-            return 1;
+            return kEventPassOn;
         PositionFromPointer(event);
-        return 0;
+        return kEventConsumed;
     case kEventLeftUp:
         if (!mDragging)
-            return 1;
+            return kEventPassOn;
         mDragging = 0;
-        return 0;
+        return kEventConsumed;
     default:
-        return 1;
+        return kEventPassOn;
     }
 }
 
@@ -270,8 +264,8 @@ int32_t Slider::HandleEvent(UIEvent& event)
             return HandleMouse(event);
         break;
     case kEventLeftUp:
-        if (AcceptsInput() && HandleMouse(event) == 0)
-            return 0;
+        if (AcceptsInput() && HandleMouse(event) == kEventConsumed)
+            return kEventConsumed;
         break;
     case kEventPointerMoved:
         if (mDragging)
@@ -281,26 +275,26 @@ int32_t Slider::HandleEvent(UIEvent& event)
         if (event.control && (event.control == mArrow1 || event.control == mArrow2)) {
             if (fields.count > 0)
                 SetPosition(mPosition + (event.control == mArrow1 ? -1 : 1), 1, 0);
-            return 0;
+            return kEventConsumed;
         }
         break;
-    case 102:
+    case kSliderSetPosition:
         if (Addressed(event))
             SetPosition(int32_t(event.value), 0, 0);
         break;
-    case 103:
+    case kSliderSetPositionInRange:
         if (Addressed(event) && event.value < fields.count)
             SetPosition(int32_t(event.value), 0, 0);
         break;
-    case 106:
+    case kSliderSetPositionAndNotify:
         if (Addressed(event))
             SetPosition(int32_t(event.value), 0, 1);
         break;
-    case 115:
+    case kSliderSetCount:
         if (Addressed(event))
             SetCount(int32_t(event.value));
         break;
-    case 132:
+    case kSliderSetChangeCallback:
         if (Addressed(event))
             mChangeCallback = reinterpret_cast<SliderCallback>(event.value);
         break;

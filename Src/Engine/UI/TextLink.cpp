@@ -56,7 +56,7 @@ int32_t TextLink::HandleEvent(UIEvent& event)
                 PlaySound(record.pressSound);
                 event.code = kEventControlPressed;
                 Claim(event);
-                return 1;
+                return kEventPassOn;
             }
         }
         break;
@@ -67,11 +67,11 @@ int32_t TextLink::HandleEvent(UIEvent& event)
         if (mClickCallback)
             mClickCallback(fields.firstValue, fields.secondValue);
         break;
-    case 125:
+    case kLinkSetClickCallback:
         if (!Addressed(event))
             break;
         mClickCallback = reinterpret_cast<LinkClickCallback>(event.value);
-        return 1;
+        return kEventPassOn;
     default:
         break;
     }
@@ -146,7 +146,7 @@ void DrawLinkText(Window* window, Font* font, const char* text, float x, float y
     if (!link)
         return;
     window->AddControl(link);
-    link->SendToSelf(123, linkId, reinterpret_cast<intptr_t>(&HighlightOnHover), 0, 0);
+    link->SendToSelf(kCommandSetHoverCallback, linkId, reinterpret_cast<intptr_t>(&HighlightOnHover), 0, 0);
 }
 
 void DrawLinkTextOneColour(Window* window, Font* font, const char* text, float x, float y, float width, float height,

@@ -55,7 +55,17 @@ enum : uint32_t {
     kFlagMiddleButton = 0x2000,
 };
 
-// Event codes produced or handled by the application shell.
+// What an event handler returns. A handler that passes on an event it changed (a press it turned
+// into kEventControlPressed) makes the window manager offer the changed event again; any other
+// value passes the event on unchanged.
+enum EventResult : int32_t {
+    kEventConsumed = 0, // the event goes no further
+    kEventPassOn = 1,   // the next handler sees it
+};
+
+// Event codes: the input of the application shell, the broadcasts of the window manager, the
+// results of the controls and the messages of the application and the game window. The commands
+// of the controls are in ControlCommands.h.
 enum UIEventCode : int32_t {
     kEventIdle = 0,
     kEventMenuCommand = 1,
@@ -85,4 +95,5 @@ enum UIEventCode : int32_t {
     kEventSwitchScreen = 204,
     kEventQuit = 205,
     kEventOpenGamePanel = 1000,
+    kEventRefreshPanel = 1002, // the game window's open panel shows the mode's argument (value) anew
 };

@@ -179,17 +179,17 @@ int32_t Window::DispatchEvent(UIEvent& event)
     const int32_t codeIn = event.code;
     for (Control* control = topControl; control;) {
         Control* next = control->below;
-        if (control->HandleEvent(event) == 0)
-            return 0;
+        if (control->HandleEvent(event) == kEventConsumed)
+            return kEventConsumed;
         control = next;
     }
     if (codeIn == kEventLeftDown && enabled) {
         const float dx = event.pointerX - header.x, dy = event.pointerY - header.y;
         if (!(dx > 0 && dx < header.width && dy > 0 && dy < header.height))
-            return 1;
+            return kEventPassOn;
         if (header.movable && IsDragHandle(event.control)) {
             Drag(event);
-            return 0;
+            return kEventConsumed;
         }
     }
     return HandleEvent(event);

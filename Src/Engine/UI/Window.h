@@ -21,10 +21,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Sees events before the application's own handler; 0 consumes.
-    virtual int32_t PreviewEvent(UIEvent&) { return 1; }
-    // The window's own handler after its controls; 0 consumes, 1 passes on.
-    virtual int32_t HandleEvent(UIEvent&) { return 1; }
+    // Sees events before the application's own handler (an EventResult).
+    virtual int32_t PreviewEvent(UIEvent&) { return kEventPassOn; }
+    // The window's own handler after its controls (an EventResult).
+    virtual int32_t HandleEvent(UIEvent&) { return kEventPassOn; }
     virtual int32_t IsDialog() { return 0; }
 
     // Empties the window and reads the layout from the packs; the position becomes (x, y). A

@@ -134,7 +134,7 @@ Control* WindowManager::FindControl(int32_t id) const
 int32_t WindowManager::SendEvent(UIEvent& event)
 {
     const UIEvent incoming = event;
-    int32_t result = 1;
+    int32_t result = kEventPassOn;
     Window* window = mTop;
     bool restart = true;
     // A handler that changed the event each time it saw it would never let the walk end.
@@ -142,23 +142,23 @@ int32_t WindowManager::SendEvent(UIEvent& event)
         restart = false;
         if (captureControl) {
             result = captureControl->HandleEvent(event);
-            if (result == 0)
+            if (result == kEventConsumed)
                 break;
         }
         while (window) {
             const UIEvent snapshot = event;
             Window* next = window->below;
             result = window->DispatchEvent(event);
-            if (result == 0)
+            if (result == kEventConsumed)
                 break;
-            if (result == 1 && !(event == snapshot)) {
+            if (result == kEventPassOn && !(event == snapshot)) {
                 // The changed event goes round again, from this window on.
                 restart = true;
                 break;
             }
             window = next;
         }
-        if (result == 0)
+        if (result == kEventConsumed)
             break;
     }
     if (incoming.code == kEventLeftDown) {
@@ -179,11 +179,11 @@ int32_t WindowManager::PreviewEvent(UIEvent& event)
 {
     for (Window* w = mTop; w;) {
         Window* next = w->below;
-        if (w->PreviewEvent(event) == 0)
-            return 0;
+        if (w->PreviewEvent(event) == kEventConsumed)
+            return kEventConsumed;
         w = next;
     }
-    return 1;
+    return kEventPassOn;
 }
 
 int32_t WindowManager::AllocControlId(int32_t ownerTag)

@@ -49,10 +49,10 @@ int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeO
             }
             previousCode = event.code;
             const UIEvent snapshot = event;
-            int32_t offer = 1;
+            int32_t offer = kEventPassOn;
             if (captureControl)
                 offer = captureControl->HandleEvent(event);
-            if (offer != 0 && window)
+            if (offer != kEventConsumed && window)
                 offer = window->DispatchEvent(event);
             if (codeTaken == kEventKeyDown || codeTaken == kEventLeftDown || codeTaken == kEventRightDown)
                 timed = false;
@@ -67,9 +67,9 @@ int32_t WindowManager::RunModal(Window* window, int32_t modalFlag, int32_t timeO
                 running = false;
                 break;
             }
-            if (offer == 1 && !(event == snapshot) && offers < kMaxReoffers)
+            if (offer == kEventPassOn && !(event == snapshot) && offers < kMaxReoffers)
                 continue; // the changed event is offered again
-            if (offer == 1 && window) {
+            if (offer == kEventPassOn && window) {
                 window->HandleEvent(event);
                 if (event.code == kEventCloseModal) {
                     result = event.id;

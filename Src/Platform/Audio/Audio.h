@@ -34,6 +34,12 @@ void AudioUnlock();
 // The text of the last failure, "" when none.
 const char* AudioLastError();
 
+// Tests: the passes the service thread (timers, sample ends) and the worker thread (streams) have
+// made through their work since the process began. Two more passes than now mean that the thread
+// has looked at the layer's state as it stands now and reported what it would report of it.
+int64_t AudioServicePassesForTesting();
+int64_t AudioWorkerPassesForTesting();
+
 // Opens the output: rate in Hz, bits per sample and channels asked for. Returns the driver (1) or
 // 0 when no output device can be opened. Only one driver is open at a time.
 int32_t AudioOpenDigitalDriver(int32_t rate, int32_t bits, int32_t channels);

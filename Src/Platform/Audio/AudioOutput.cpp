@@ -20,6 +20,7 @@ void ServiceLoop()
                 ServiceTimers(state, AudioClockMs());
             ServiceSampleEnds(state);
         }
+        ++state.servicePasses;
         std::unique_lock<std::mutex> wait(state.wakeMutex);
         state.wake.wait_for(wait, std::chrono::milliseconds(kServicePeriodMs),
                             [&] { return state.stopThreads.load(); });
@@ -34,6 +35,7 @@ void WorkerLoop()
             std::lock_guard<std::recursive_mutex> hold(state.mutex);
             ServiceStreams(state);
         }
+        ++state.workerPasses;
         std::unique_lock<std::mutex> wait(state.wakeMutex);
         state.wake.wait_for(wait, std::chrono::milliseconds(kWorkerPeriodMs),
                             [&] { return state.stopThreads.load(); });
@@ -51,6 +53,16 @@ AudioState& GetAudioState()
 {
     static AudioState* state = new AudioState; // never destroyed: the exit handler still uses it
     return *state;
+}
+
+int64_t AudioServicePassesForTesting()
+{
+    return GetAudioState().servicePasses.load();
+}
+
+int64_t AudioWorkerPassesForTesting()
+{
+    return GetAudioState().workerPasses.load();
 }
 
 void SetAudioError(const std::string& text)

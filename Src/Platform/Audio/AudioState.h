@@ -98,6 +98,9 @@ struct AudioState {
     std::thread serviceThread;
     std::thread workerThread;
     std::atomic<bool> stopThreads{false};
+    // The passes each thread has made through its work (for tests that wait for one more).
+    std::atomic<int64_t> servicePasses{0};
+    std::atomic<int64_t> workerPasses{0};
     std::mutex wakeMutex;
     std::condition_variable wake;
 };

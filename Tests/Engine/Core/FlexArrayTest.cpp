@@ -447,6 +447,46 @@ TEST_F(FlexArrayStreamTest, DamagedSavedFormsAreRefusedAndLeaveAnEmptyCollection
     EXPECT_EQ(SaveForm(*loaded), form);
 }
 
+// A collection that keeps no order beside the id order: nothing but its bitmap tells how many
+// records it holds, so a count the bitmap does not back must be refused by that comparison.
+TEST_F(FlexArrayStreamTest, ACountThatTheBitmapDoesNotBackIsRefused)
+{
+    flexarray c(1, 4, 4, 2, 0, 0, 0);
+    Add(c, 10);
+    Add(c, 20);
+    const std::string form = SaveForm(c);
+    // The header (28 bytes), four orders without nodes (12 bytes each), the one bitmap byte: ids 0
+    // and 3 free, and the bits past the capacity of 4.
+    constexpr size_t kCount = 20, kOrderlessBitmap = 76;
+    ASSERT_EQ(form.size(), kOrderlessBitmap + 1 + 2 * 4);
+    ASSERT_EQ(uint8_t(form[kOrderlessBitmap]), 0xF9);
+    const std::string third = std::string("\\x1E\\0\\0\\0", 4); // one more record's bytes
+
+    struct Case {
+        const char* name;
+        int32_t count;
+        uint8_t bitmap;
+        std::string extra; // bytes after the records
+    };
+    const Case cases[] = {
+        {"a count below the records in use", 1, 0xF9, ""},
+        {"a count above them", 3, 0xF9, ""},
+        {"one more id in use, its record there", 2, 0xF1, third},
+        {"one id fewer in use, its record left over", 2, 0xFD, ""},
+    };
+    for (const Case& k : cases) {
+        std::string damaged = form + k.extra;
+        std::memcpy(damaged.data() + kCount, &k.count, 4);
+        damaged[kOrderlessBitmap] = char(k.bitmap);
+        flexarray loaded(1, 4, 4, 2, 0, 0, 0);
+        Add(loaded, 1);
+        EXPECT_EQ(LoadForm(loaded, damaged), -1) << k.name;
+        EXPECT_EQ(loaded.Count(), 0) << k.name;
+        EXPECT_EQ(loaded.GetById(1), nullptr) << k.name;
+        EXPECT_EQ(Add(loaded, 77), 1) << k.name; // still usable
+    }
+}
+
 TEST_F(FlexArrayStreamTest, ACapacityTheStreamCannotBackIsRefusedWithoutAllocatingForIt)
 {
     if (!AllocationWatch::Available())

@@ -144,16 +144,17 @@ TEST(OverlayPassDeviceTest, ALostDeviceSkipsThePassAndOneThatCanBeResetIsMadeAga
         else
             config.lostForMs = 120;
         RecordedWorld w(config);
-        RecordingDevice* first = LastRecordingDevice();
+        const int32_t first = LastRecordingDevice()->serial;
         DrawRect(0xFFFFFFFFu, 0, 0.0f, 0.0f, 0.5f, 0.5f, 0);
         w.device().ClearCalls();
         w.scene().RenderOverlay(1);
         RecordingDevice& device = *LastRecordingDevice();
         if (resettable) {
-            EXPECT_NE(&device, first) << "a new device";
+            EXPECT_GT(device.serial, first) << "a new device";
             EXPECT_GE(device.Count("Present"), 1) << "drawn on the new device";
             EXPECT_EQ(device.Count("DrawPrimitive"), 1);
         } else {
+            EXPECT_EQ(device.serial, first) << "no new device while it cannot be reset";
             EXPECT_EQ(device.Count("BeginScene"), 0) << "skipped";
             EXPECT_EQ(device.Count("DrawPrimitive"), 0);
         }

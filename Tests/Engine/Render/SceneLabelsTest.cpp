@@ -9,7 +9,6 @@
 #include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Shell/World.h"
 
@@ -42,9 +41,6 @@ public:
     std::vector<std::pair<float, float>> projected;
 };
 
-RecordingCanvas* gCanvas = nullptr;
-LabelCanvas* CanvasSlot() { return gCanvas; }
-
 // An object with a name for its label, whether drawn or not.
 class NamedObject final : public ModelInstance {
 public:
@@ -75,13 +71,11 @@ protected:
         gptPackSystem->RegisterNewFile("Data/3D/Plate.3dv");
         ground = CreateObject<Ground>();
         ground->Create(kCells, kCells, "ColorMap");
-        gCanvas = &canvas;
-        gpfnLabelCanvas = CanvasSlot;
+        scene().SetLabelCanvas(&canvas);
     }
     ~SceneLabelsTest() override
     {
-        gpfnLabelCanvas = GetSceneLabelCanvas;
-        gCanvas = nullptr;
+        scene().SetLabelCanvas(nullptr);
         for (ModelInstance*& object : objects) {
             object->Release();
             DestroyObject(object);
@@ -159,10 +153,10 @@ TEST_F(SceneLabelsTest, AlwaysLabelledObjectsShowAboveTheTerrainsHeightLimitToo)
 
 TEST_F(SceneLabelsTest, TheScenesCanvasProjectsAsTheSceneDoes)
 {
-    gpfnLabelCanvas = GetSceneLabelCanvas;
+    scene().SetLabelCanvas(nullptr);
     Frame(1500.0f);
     gl.world().SetCurrentCamera(&camera);
-    LabelCanvas* sceneCanvas = gpfnLabelCanvas();
+    LabelCanvas* sceneCanvas = GetSceneLabelCanvas();
     ASSERT_NE(sceneCanvas, nullptr);
     float sx = 0.0f, sy = 0.0f, depth = 0.0f, ex = 0.0f, ey = 0.0f, edepth = 0.0f;
     const float x = 32.0f * kCell, z = 32.0f * kCell;

@@ -8,7 +8,6 @@
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Writers/ModelFileWriter.h"
 
@@ -139,21 +138,9 @@ TEST_F(ScenePickingTest, MarkerCountAndSize)
     EXPECT_FLOAT_EQ(scene().markerOffset, 8.0f);
 }
 
-Ground* gMarkerTerrain = nullptr;
-
-// The engine's terrain slot answers with the test's terrain while the guard lives.
-struct EngineTerrainGuard {
-    explicit EngineTerrainGuard(Ground* ground)
-    {
-        gMarkerTerrain = ground;
-        gpfnEngineTerrain = [] { return gMarkerTerrain; };
-    }
-    ~EngineTerrainGuard() { gpfnEngineTerrain = nullptr; }
-};
-
 TEST_F(ScenePickingTest, TheShownMarkerLiesOnTheTerrainAtThePickedPoint)
 {
-    EngineTerrainGuard terrain(ground);
+    ASSERT_EQ(gl.world().GetGround(), ground) << "the marker lies on the engine's terrain";
     const float x = 12.5f * 92.0f, z = 16.5f * 92.0f;
     auto frame = [&] {
         Frame(x, z, x, 2500.0f, z - 300.0f);

@@ -9,7 +9,6 @@
 #include "Engine/Scene/Model.h"
 #include "Engine/Scene/ModelInstance.h"
 #include "Engine/Scene/OrbitCamera.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Shell/World.h"
 
 #include "Support/LanguageFixture.h"
@@ -73,13 +72,6 @@ public:
     std::vector<Icon> icons;
 };
 
-RecordingCanvas* gCanvas = nullptr;
-
-LabelCanvas* CanvasSlot()
-{
-    return gCanvas;
-}
-
 // An object whose label is an icon (kind 2) or text and icon (kind 3) in its own colour.
 class MarkedObject : public ModelInstance {
 public:
@@ -128,14 +120,12 @@ protected:
         ground.Create(33, 33, nullptr);
         world.SetCurrentCamera(&camera);
         LookFrom(300.0f);
-        gCanvas = &canvas;
-        gpfnLabelCanvas = CanvasSlot;
+        scene.SetLabelCanvas(&canvas);
         scene.frameStamp = 40;
     }
     void TearDown() override
     {
-        gpfnLabelCanvas = nullptr;
-        gCanvas = nullptr;
+        scene.SetLabelCanvas(nullptr);
         ground.Clear();
         world.SetCurrentCamera(nullptr);
         world.SetScene(nullptr);

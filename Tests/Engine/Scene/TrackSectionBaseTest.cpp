@@ -4,7 +4,6 @@
 #include "Engine/Scene/Ground.h"
 #include "Engine/Scene/LabelCanvas.h"
 #include "Engine/Scene/ModelInstance.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Scene/TrackSectionBase.h"
 #include "Engine/Shell/World.h"
 
@@ -428,12 +427,10 @@ public:
 
 // The canvas never reads the font; the label only needs one to exist.
 Font* const kLabelFont = reinterpret_cast<Font*>(uintptr_t(0x1000));
-Font* LabelFont(int32_t slot) { return slot == 0 ? kLabelFont : nullptr; }
 
 TEST_F(TrackSectionTest, TheTooltipIsLaidOutOverTheSectionOnTheCanvas)
 {
-    Font* (*const savedFont)(int32_t) = gpfnEngineFont;
-    gpfnEngineFont = LabelFont;
+    world.SetFont(0, kLabelFont);
     TooltipSection section;
     Lay(section, 1, 100.0f);
     TextCanvas canvas;
@@ -480,10 +477,9 @@ TEST_F(TrackSectionTest, TheTooltipIsLaidOutOverTheSectionOnTheCanvas)
     canvas.screenX = 1.2f;
     section.DrawLabelOn(canvas);
     canvas.screenX = 0.4f;
-    gpfnEngineFont = nullptr;
+    world.SetFont(0, nullptr);
     section.DrawLabelOn(canvas);
     EXPECT_TRUE(canvas.texts.empty());
-    gpfnEngineFont = savedFont;
 }
 
 } // namespace

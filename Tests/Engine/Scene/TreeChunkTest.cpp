@@ -1,6 +1,6 @@
 #include "Engine/Core/FileStream.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Scene/Ground.h"
-#include "Engine/Scene/SceneSlots.h"
 #include "Engine/Scene/TreeChunk.h"
 #include "Engine/Shell/World.h"
 
@@ -85,17 +85,18 @@ TEST_F(TreeTest, RemovingTheLastTreeFreesTheBlockAndTheChunk)
 
 TEST_F(TreeTest, CellFieldsAreSetAloneAndOnlyWhereTreesAre)
 {
-    static int changes = 0;
-    changes = 0;
-    gpfnTreeTypeChanged = [] { ++changes; };
+    // A new tree type asks the scene for a full redraw; nothing else here does.
+    Scene scene;
     ground.AddTrees(5, 6, 2, 3);
     ground.SetTreeCount(5, 6, 1);
     ground.SetTreeState(5, 6, 0x1B); // four bits count
+    EXPECT_EQ(scene.fullRedraw, 0);
     ground.SetTreeType(5, 6, 44);
     EXPECT_EQ(ground.GetTreeCount(5, 6), 1);
     EXPECT_EQ(ground.GetTreeState(5, 6), 0x0B);
     EXPECT_EQ(ground.GetTreeType(5, 6), 44);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(scene.fullRedraw, 1);
+    scene.fullRedraw = 0;
     EXPECT_EQ(ground.GetChunkTrees(0, 0)->treeCount, 3); // totals stay
     ground.SetTreeCount(5, 6, 7);
     EXPECT_EQ(ground.GetTreeCount(5, 6), 6);
@@ -111,8 +112,7 @@ TEST_F(TreeTest, CellFieldsAreSetAloneAndOnlyWhereTreesAre)
         EXPECT_EQ(ground.GetTreeType(c[0], c[1]), 0);
         EXPECT_EQ(ground.GetTreeState(c[0], c[1]), 0);
     }
-    EXPECT_EQ(changes, 1);
-    gpfnTreeTypeChanged = nullptr;
+    EXPECT_EQ(scene.fullRedraw, 0);
 }
 
 TEST_F(TreeTest, HeightsAreQuantisedAgainstTheBlockRange)

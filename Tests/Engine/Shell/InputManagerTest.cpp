@@ -95,9 +95,9 @@ TEST(InputQueueRulesTest, SuspendedQueueReadsEmptyButModalLoopsStillTakeEvents)
 TEST(InputQueueRulesTest, CancelledEventsBecomeIdleTicks)
 {
     InputManager input;
-    input.PostEvent(204, 0, 2, 0, 0);
+    input.PostEvent(kEventSwitchScreen, 0, 2, 0, 0);
     input.PostEvent(kEventKeyDown, 0, 65, 0, 0);
-    input.PostEvent(204, 0, 3, 0, 0);
+    input.PostEvent(kEventSwitchScreen, 0, 3, 0, 0);
     input.CancelEvents(204);
     EXPECT_EQ(input.PopEvent().code, kEventIdle);
     EXPECT_EQ(input.PopEvent().code, kEventKeyDown);

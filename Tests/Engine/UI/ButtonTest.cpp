@@ -60,7 +60,7 @@ TEST_F(ButtonTest, ThePressLoopFollowsThePointerOffAndBackAndTheReleaseClicks)
     gptInputManager->PushEvent(Pointer(kEventPointerMoved, 0.5f, 0.45f));
     gptInputManager->PushEvent(Pointer(kEventLeftUp, 0.5f, 0.45f));
     UIEvent press = Pointer(kEventLeftDown, 0.5f, 0.45f);
-    EXPECT_EQ(button.HandleEvent(press), 1);
+    EXPECT_EQ(button.HandleEvent(press), kEventPassOn);
     EXPECT_EQ(press.code, kEventControlClicked);
     EXPECT_EQ(press.id, 10);
     EXPECT_EQ(press.value, 10);
@@ -75,7 +75,7 @@ TEST_F(ButtonTest, AReleaseOffThePlainButtonIsConsumedWithoutAClick)
     gptInputManager->PushEvent(Pointer(kEventPointerMoved, 0.9f, 0.9f));
     gptInputManager->PushEvent(Pointer(kEventLeftUp, 0.9f, 0.9f));
     UIEvent press = Pointer(kEventLeftDown, 0.5f, 0.45f);
-    EXPECT_EQ(button.HandleEvent(press), 0);
+    EXPECT_EQ(button.HandleEvent(press), kEventConsumed);
     EXPECT_EQ(press.code, kEventLeftUp);
     EXPECT_FALSE(button.GetState() & kStateDown) << "raised when the pointer left it";
 }
@@ -90,7 +90,7 @@ TEST_F(ButtonTest, AToggleStaysDownAfterItsFirstClickAndStayDownNeverRaises)
         const UIEvent second = Click(button);
         EXPECT_EQ(second.code, kEventControlClicked);
         EXPECT_EQ(bool(button.GetState() & kStateDown), stayDown == 1) << int(stayDown);
-        button.GetWindow()->SendControl(135, 10, kStateDown, 0, 0);
+        button.GetWindow()->SendControl(kCommandClearState, 10, kStateDown, 0, 0);
         EXPECT_FALSE(button.GetState() & kStateDown) << "a window raises it";
         gptWindowManager->RemoveWindow(button.GetWindow());
     }
@@ -100,7 +100,7 @@ TEST_F(ButtonTest, HotKeysPressAndClickWithoutTheMouseButNotWithCtrl)
 {
     Button& button = Make();
     UIEvent down = Key(kEventKeyDown, kKeyA);
-    EXPECT_EQ(button.HandleEvent(down), 1);
+    EXPECT_EQ(button.HandleEvent(down), kEventPassOn);
     EXPECT_EQ(down.code, kEventControlPressed);
     EXPECT_EQ(down.id, 10);
     UIEvent up = Key(kEventKeyUp, kKeyA);
@@ -113,7 +113,7 @@ TEST_F(ButtonTest, HotKeysPressAndClickWithoutTheMouseButNotWithCtrl)
     button.HandleEvent(other);
     EXPECT_EQ(other.code, kEventKeyDown);
     // Command 141 fills the first free slot.
-    button.GetWindow()->SendControl(141, 10, 'B', 0, 0);
+    button.GetWindow()->SendControl(kButtonAddHotKey, 10, 'B', 0, 0);
     EXPECT_EQ(+button.GetFields().hotKeys[0], 'B');
     button.HandleEvent(other);
     EXPECT_EQ(other.code, kEventControlPressed);
@@ -125,13 +125,13 @@ TEST_F(ButtonTest, CaptionAndFrameCommands)
     Window& window = *button.GetWindow();
     EXPECT_STREQ(button.GetCaption(), "Go");
     const char* text = "Stop";
-    EXPECT_EQ(window.SendControl(111, 10, reinterpret_cast<intptr_t>(text), 0, 0), 0);
+    EXPECT_EQ(window.SendControl(kButtonSetCaption, 10, reinterpret_cast<intptr_t>(text), 0, 0), kEventConsumed);
     EXPECT_STREQ(button.GetCaption(), "Stop");
     EXPECT_NE(button.GetCaption(), text) << "a copy";
-    EXPECT_EQ(window.SendControl(118, 10, 0, 0, 0), 1);
+    EXPECT_EQ(window.SendControl(kButtonSetEveryCaption, 10, 0, 0, 0), kEventPassOn);
     EXPECT_EQ(button.GetCaption(), nullptr);
-    window.SendControl(113, 10, 4, 0, 0);
-    window.SendControl(114, 10, 5, 0, 0);
+    window.SendControl(kButtonSetUpFrame, 10, 4, 0, 0);
+    window.SendControl(kButtonSetDownFrame, 10, 5, 0, 0);
     EXPECT_EQ(+button.GetFields().upFrame, 4);
     EXPECT_EQ(+button.GetFields().downFrame, 5);
 }
@@ -171,15 +171,16 @@ TEST_F(ButtonTest, AnImageControlsHotKeyPressesItAndCommandsSetItsLook)
     RecordingWindow& window = Add(layout, 10);
     auto& control = *static_cast<ImageControl*>(window.FindControl(30));
     UIEvent down = Key(kEventKeyDown, kKeyA);
-    EXPECT_EQ(control.HandleEvent(down), 1);
+    EXPECT_EQ(control.HandleEvent(down), kEventPassOn);
     EXPECT_EQ(down.code, kEventControlPressed);
     EXPECT_EQ(down.id, 30);
     UIEvent ctrl = Key(kEventKeyDown, kKeyA, kFlagCtrl);
     control.HandleEvent(ctrl);
     EXPECT_EQ(ctrl.code, kEventKeyDown);
-    EXPECT_EQ(window.SendControl(108, 30, 7, 0, 0), 1) << "image commands reach every control of the id";
+    EXPECT_EQ(window.SendControl(kImageSetFrame, 30, 7, 0, 0), kEventPassOn)
+        << "image commands reach every control of the id";
     EXPECT_EQ(+control.GetFields().frame, 7);
-    window.SendControl(168, 30, int32_t(0xFF00FF00u), 0, 0);
+    window.SendControl(kImageSetPanelColour, 30, int32_t(0xFF00FF00u), 0, 0);
     EXPECT_EQ(+control.GetFields().panelColour, 0xFF00FF00u);
 }
 

@@ -59,7 +59,7 @@ protected:
     }
     int32_t AskGroup(int32_t group)
     {
-        UIEvent ask = UIEvent::Make(148, group, 0, 0, 0);
+        UIEvent ask = UIEvent::Make(kCheckBoxAskChecked, group, 0, 0, 0);
         window->DispatchEvent(ask);
         return int32_t(ask.value);
     }
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(CheckBoxTest, RadioButtonsOfAGroupCheckOneAtATime)
 {
-    Box(31).SendToSelf(116, 31, 1, 0, 0);
+    Box(31).SendToSelf(kCheckBoxSetChecked, 31, 1, 0, 0);
     EXPECT_EQ(Checked(), std::vector<int32_t>{31});
     UIEvent pressed = Press(0.05f, 0.12f);
     EXPECT_EQ(pressed.code, kEventControlPressed);
@@ -84,7 +84,7 @@ TEST_F(CheckBoxTest, RadioButtonsOfAGroupCheckOneAtATime)
     EXPECT_EQ(again.code, kEventLeftDown) << "a checked radio button ignores the press";
     EXPECT_EQ(Checked(), std::vector<int32_t>{32});
 
-    EXPECT_EQ(Box(32).SendToSelf(116, 32, 0, 0, 0), 0);
+    EXPECT_EQ(Box(32).SendToSelf(kCheckBoxSetChecked, 32, 0, 0, 0), kEventConsumed);
     EXPECT_TRUE(Checked().empty());
     EXPECT_EQ(AskGroup(kGroup), 0) << "with none checked nobody answers";
     EXPECT_EQ(AskGroup(6), 0);
@@ -104,9 +104,9 @@ TEST_F(CheckBoxTest, APlainBoxFlipsOnEachPressAndSaysItsStateInThePress)
 TEST_F(CheckBoxTest, TheLabelCommandsAndTheLabelCutAtTheWindowsEdges)
 {
     CheckBox& box = Box(40);
-    EXPECT_EQ(box.SendToSelf(111, 40, reinterpret_cast<intptr_t>("Other"), 0, 0), 0);
+    EXPECT_EQ(box.SendToSelf(kCheckBoxSetLabel, 40, reinterpret_cast<intptr_t>("Other"), 0, 0), kEventConsumed);
     EXPECT_STREQ(box.GetLabel(), "Other");
-    EXPECT_EQ(box.SendToSelf(118, 40, reinterpret_cast<intptr_t>("Other"), 0, 0), 1);
+    EXPECT_EQ(box.SendToSelf(kCheckBoxSetEveryLabel, 40, reinterpret_cast<intptr_t>("Other"), 0, 0), kEventPassOn);
     float x, y, width, height;
     box.GetLabelBox(x, y, width, height);
     EXPECT_FLOAT_EQ(x, 0.35f);
@@ -185,7 +185,7 @@ TEST_F(TextLinkTest, APressCallsTheClickCallbackWithTheLinkValuesAndGives202)
     source.fields.hotKeys[2] = 'L';
     auto* link = CreateObject<TextLink>(source);
     window->AddControl(link);
-    link->SendToSelf(125, 71, reinterpret_cast<intptr_t>(&NoteClick), 0, 0);
+    link->SendToSelf(kLinkSetClickCallback, 71, reinterpret_cast<intptr_t>(&NoteClick), 0, 0);
 
     UIEvent press = Pointer(kEventLeftDown, 0.55f, 0.55f);
     gptWindowManager->SendEvent(press);

@@ -72,7 +72,7 @@ protected:
         gPressed.clear();
         window = &Add(Overlapping(), 10);
         for (int32_t id : {1, 2, 3})
-            window->SendControl(123, id, reinterpret_cast<intptr_t>(&NoteHover), 0, 0);
+            window->SendControl(kCommandSetHoverCallback, id, reinterpret_cast<intptr_t>(&NoteHover), 0, 0);
     }
     UIEvent Send(int32_t code, float x, float y)
     {
@@ -89,15 +89,17 @@ TEST_F(ControlTest, HiddenControlsAreNotHitAndGroupBitsHideAndShowAGroup)
 {
     Control& lower = *window->FindControl(1);
     Control& apart = *window->FindControl(3);
-    EXPECT_EQ(window->SendControl(135, 3, kStateVisible, 0, 0), 0) << "addressed by id: consumed";
+    EXPECT_EQ(window->SendControl(kCommandClearState, 3, kStateVisible, 0, 0), kEventConsumed)
+        << "addressed by id: consumed";
     EXPECT_FALSE(apart.IsVisible());
     EXPECT_EQ(Send(kEventLeftDown, 0.7f, 0.7f).code, kEventLeftDown) << "a hidden control takes no press";
-    EXPECT_EQ(window->SendControl(134, 9, 1, 0, 0), 1) << "a group command reaches every member";
+    EXPECT_EQ(window->SendControl(kCommandClearGroupBits, 9, 1, 0, 0), kEventPassOn)
+        << "a group command reaches every member";
     EXPECT_FALSE(lower.IsVisible());
-    window->SendControl(109, 9, 1, 0, 0);
+    window->SendControl(kCommandSetGroupBits, 9, 1, 0, 0);
     EXPECT_TRUE(lower.IsVisible());
     EXPECT_FALSE(apart.IsVisible()) << "its own state bit stays clear";
-    window->SendControl(101, 3, kStateVisible, 0, 0);
+    window->SendControl(kCommandSetState, 3, kStateVisible, 0, 0);
     EXPECT_TRUE(apart.IsVisible());
 }
 
@@ -147,9 +149,9 @@ TEST_F(ControlTest, APassingClickWithoutAValueTakesTheIdOfTheControlUnderThePoin
 
 TEST_F(ControlTest, APressCallbackTakesThePressInsteadOf202)
 {
-    window->SendControl(129, 3, reinterpret_cast<intptr_t>(&NotePress), 0, 0);
+    window->SendControl(kCommandSetPressCallback, 3, reinterpret_cast<intptr_t>(&NotePress), 0, 0);
     UIEvent press = Pointer(kEventLeftDown, 0.7f, 0.7f);
-    EXPECT_EQ(gptWindowManager->SendEvent(press), 0);
+    EXPECT_EQ(gptWindowManager->SendEvent(press), kEventConsumed);
     EXPECT_EQ(press.code, kEventLeftDown);
     EXPECT_EQ(gPressed, std::vector<int32_t>{3});
     EXPECT_FALSE(window->FindControl(3)->GetState() & kStatePressed);
@@ -159,37 +161,38 @@ TEST_F(ControlTest, CommandsByIdGroupAndLayoutId)
 {
     Control& lower = *window->FindControl(1);
     Control& apart = *window->FindControl(3);
-    window->SendControl(145, 9, 0, 0, 0);
+    window->SendControl(kCommandDropGroupIds, 9, 0, 0, 0);
     EXPECT_EQ(lower.GetId(), 0);
-    EXPECT_EQ(window->SendControl(178, 3, 800, 0, 0), 1) << "no control answers to id 3 now";
-    window->SendControl(181, 3, 160, 120, 0);
+    EXPECT_EQ(window->SendControl(kCommandSetPixelX, 3, 800, 0, 0), kEventPassOn) << "no control answers to id 3 now";
+    window->SendControl(kCommandMoveByLayoutId, 3, 160, 120, 0);
     EXPECT_FLOAT_EQ(apart.record.x, 0.7f) << "the layout id still reaches it";
     EXPECT_FLOAT_EQ(apart.record.y, 0.7f);
-    window->SendControl(146, 9, 0, 0, 0);
+    window->SendControl(kCommandRestoreGroupIds, 9, 0, 0, 0);
     EXPECT_EQ(lower.GetId(), 1);
-    EXPECT_EQ(window->SendControl(178, 3, 800, 0, 0), 0);
+    EXPECT_EQ(window->SendControl(kCommandSetPixelX, 3, 800, 0, 0), kEventConsumed);
     EXPECT_FLOAT_EQ(apart.record.x, 0.5f) << "800 of 1600 pixels";
-    window->SendControl(180, 3, 400, 600, 0);
+    window->SendControl(kCommandSetPixelPosition, 3, 400, 600, 0);
     EXPECT_FLOAT_EQ(apart.record.x, 0.25f);
     EXPECT_FLOAT_EQ(apart.record.y, 0.5f);
-    window->SendControlRect(158, 3, 0.1f, 0.2f);
+    window->SendControlRect(kCommandSetSize, 3, 0.1f, 0.2f);
     EXPECT_FLOAT_EQ(apart.record.width, 0.1f);
     EXPECT_FLOAT_EQ(apart.record.height, 0.2f);
-    window->SendControl(182, 9, -400, 0, 0);
+    window->SendControl(kCommandMoveGroup, 9, -400, 0, 0);
     EXPECT_FLOAT_EQ(apart.record.x, 0.0f) << "a group move";
-    window->SendControl(161, 3, 0x30, 0, 0);
+    window->SendControl(kCommandAddStyle, 3, 0x30, 0, 0);
     EXPECT_FALSE(apart.IsHoverable());
     EXPECT_FALSE(apart.AcceptsInput());
-    window->SendControl(162, 3, 0x10, 0, 0);
+    window->SendControl(kCommandRemoveStyle, 3, 0x10, 0, 0);
     EXPECT_TRUE(apart.AcceptsInput());
-    window->SendControl(124, 3, -7, 0, 0);
+    window->SendControl(kCommandSetUserValue, 3, -7, 0, 0);
     EXPECT_EQ(apart.record.userValue, -7);
     const char* help = "Help by pointer";
-    EXPECT_EQ(window->SendControl(110, 3, reinterpret_cast<intptr_t>(help), 0, 0), 0);
+    EXPECT_EQ(window->SendControl(kCommandSetHelpText, 3, reinterpret_cast<intptr_t>(help), 0, 0), kEventConsumed);
     EXPECT_STREQ(apart.GetHelpText(), "Help by pointer");
-    window->SendControl(110, 3, 0, 0, 0);
+    window->SendControl(kCommandSetHelpText, 3, 0, 0, 0);
     EXPECT_EQ(apart.GetHelpText(), nullptr);
-    EXPECT_EQ(window->SendControl(101, 999, 1, 0, 0), 1) << "an id no control has passes through";
+    EXPECT_EQ(window->SendControl(kCommandSetState, 999, 1, 0, 0), kEventPassOn)
+        << "an id no control has passes through";
 }
 
 TEST_F(ControlTest, APressOutsideTheWindowPassesByItsHandlerButNotItsControls)
@@ -198,7 +201,7 @@ TEST_F(ControlTest, APressOutsideTheWindowPassesByItsHandlerButNotItsControls)
     for (const float edge : {0.5f, 0.45f}) {
         small.seen.clear();
         UIEvent press = Pointer(kEventLeftDown, edge, 0.6f);
-        EXPECT_EQ(small.DispatchEvent(press), 1);
+        EXPECT_EQ(small.DispatchEvent(press), kEventPassOn);
         EXPECT_FALSE(small.Saw(kEventLeftDown)) << edge;
     }
     UIEvent inside = Pointer(kEventLeftDown, 0.9f, 0.6f);
@@ -239,7 +242,7 @@ TEST_F(ControlTest, AMovableWindowFollowsThePointerByItsDragHandleHeldOnScreen)
     gptInputManager->PushEvent(move);
     gptInputManager->PushEvent(Pointer(kEventLeftUp, 1.5f, 0.45f));
     UIEvent press = Pointer(kEventLeftDown, 0.45f, 0.45f);
-    EXPECT_EQ(dialog.DispatchEvent(press), 0);
+    EXPECT_EQ(dialog.DispatchEvent(press), kEventConsumed);
     EXPECT_FLOAT_EQ(+dialog.header.x, 0.4f + 1.0f - 0.45f) << "the pointer counts as 1 beyond the edge";
     EXPECT_FLOAT_EQ(+dialog.header.y, 0.4f);
     EXPECT_FALSE(gptInputManager->IsSuspended());

@@ -6,6 +6,7 @@
 #include "Engine/Core/TickClock.h"
 #include "Engine/Shell/AppSlots.h"
 #include "Engine/UI/EditField.h"
+#include "Platform/Os/Os.h"
 #include "Platform/Window/Window.h"
 #include "Support/HeadlessDrivers.h"
 #include "UiFixture.h"
@@ -174,16 +175,29 @@ TEST_F(EditFieldTest, APressOnTheFieldMovesTheCaretAndAQuitEndsTheEdit)
 
 TEST_F(EditFieldTest, WithTheTimeOutStyleTheEditEndsByItself)
 {
+    // The program's clock moves on 50 ms with every main-loop iteration the edit loop runs.
+    static uint32_t sNow;
+    static int32_t sFrames;
+    sNow = OsTickCount();
+    sFrames = 0;
+    OsSetTickSource([] { return sNow; });
     EditField& field = Make({.style = kStyleEditTimeOut});
-    int32_t frames = 0;
-    static int32_t* sFrames;
-    sFrames = &frames;
-    gpfnAppFrame = [] { ++*sFrames; return int32_t(1); };
+    gpfnAppFrame = [] {
+        ++sFrames;
+        sNow += 50;
+        // An edit that never times out is ended after 10 s, so that the test fails rather than hangs.
+        if (sFrames == 200)
+            gptInputManager->PushEvent(UIEvent::Make(kEventQuit, 0, 0, 0, 0));
+        return int32_t(1);
+    };
     const int32_t start = GetTickMs();
     field.Focus(kCaretAtEnd);
+    const int32_t elapsed = GetTickMs() - start;
     gpfnAppFrame = nullptr;
-    EXPECT_GE(GetTickMs() - start, 4000);
-    EXPECT_GT(frames, 0) << "the main loop ran while editing";
+    OsSetTickSource(nullptr);
+    EXPECT_GT(elapsed, 4000);
+    EXPECT_LE(elapsed, 4100) << "the edit ends at its first look after the 4 s";
+    EXPECT_GT(sFrames, 0) << "the main loop ran while editing";
     EXPECT_STREQ(field.GetText(), "abc");
 }
 
@@ -192,7 +206,7 @@ TEST_F(EditFieldTest, TokensAreInsertedByTheCallbackAndDeletedWhole)
     const int32_t language = giInterfaceLanguage;
     giInterfaceLanguage = kLanguageEnglish;
     EditField& field = Make({.maxLength = 40, .style = kStyleTokenMode});
-    field.SendToSelf(185, kFieldId, reinterpret_cast<intptr_t>(&TokenCallbackForTests), 0, 0);
+    field.SendToSelf(kEditSetInsertCallback, kFieldId, reinterpret_cast<intptr_t>(&TokenCallbackForTests), 0, 0);
     Key(219, '[');
     Type("z");
     Key(37);    // over z
@@ -283,15 +297,15 @@ TEST_F(EditFieldTest, TheLobbyLaunchEndsTheEditKeepingTheEditedText)
 TEST_F(EditFieldTest, CommandsSetTheTextEditabilityAndMaximumLength)
 {
     EditField& field = Make();
-    EXPECT_EQ(field.SendToSelf(111, kFieldId, reinterpret_cast<intptr_t>("new"), 0, 0), 0);
+    EXPECT_EQ(field.SendToSelf(kEditSetText, kFieldId, reinterpret_cast<intptr_t>("new"), 0, 0), kEventConsumed);
     EXPECT_STREQ(field.GetText(), "new");
-    EXPECT_EQ(field.SendToSelf(189, kFieldId, 4, 0, 0), 1);
+    EXPECT_EQ(field.SendToSelf(kEditSetMaxLength, kFieldId, 4, 0, 0), kEventPassOn);
     Type("xyz");
     Enter();
     field.Focus(kCaretAtEnd);
     EXPECT_STREQ(field.GetText(), "newx");
     Drain();
-    field.SendToSelf(164, kFieldId, 0, 0, 0);
+    field.SendToSelf(kEditSetEditable, kFieldId, 0, 0, 0);
     Type("q");
     EXPECT_EQ(field.Focus(kCaretAtEnd), 0);
     EXPECT_STREQ(field.GetText(), "newx") << "not editable: no edit loop";

@@ -70,7 +70,7 @@ protected:
     }
     static void AddItem(ListBox& list, const char* text, int32_t value)
     {
-        list.SendToSelf(136, kListId, reinterpret_cast<intptr_t>(text), value, 0);
+        list.SendToSelf(kListAddText, kListId, reinterpret_cast<intptr_t>(text), value, 0);
     }
     static UIEvent Send(UIEvent event)
     {
@@ -192,14 +192,14 @@ TEST_F(ListBoxTest, CollapsingAParentWhoseChildIsSelectedSelectsTheParent)
     ListItem parent;
     parent.text = const_cast<char*>("Parent");
     parent.expanded = 1;
-    list.SendToSelf(137, kListId, reinterpret_cast<intptr_t>(&parent), 0, 0);
+    list.SendToSelf(kListAddItem, kListId, reinterpret_cast<intptr_t>(&parent), 0, 0);
     ListItem child;
     child.text = const_cast<char*>("Child");
     child.hasParent = 1;
     child.parent = 0;
     child.value = 7;
-    list.SendToSelf(137, kListId, reinterpret_cast<intptr_t>(&child), 0, 0);
-    list.SendToSelf(137, kListId, reinterpret_cast<intptr_t>(&child), 0, 0);
+    list.SendToSelf(kListAddItem, kListId, reinterpret_cast<intptr_t>(&child), 0, 0);
+    list.SendToSelf(kListAddItem, kListId, reinterpret_cast<intptr_t>(&child), 0, 0);
     EXPECT_EQ(list.GetVisibleCount(), 3);
     list.Select(2, 0, 0);
     // A press left of the indentation of the parent row toggles it.
@@ -235,8 +235,8 @@ TEST_F(ListBoxTest, RowCallbacksFollowTheTopAndRemovalsMoveTheSelection)
     RowLog rows;
     gRows = &rows;
     ListBox& list = Make({.rows = 3}, 0);
-    list.SendToSelf(126, kListId, reinterpret_cast<intptr_t>(&RowCreated), 0, 0);
-    list.SendToSelf(127, kListId, reinterpret_cast<intptr_t>(&RowRemoved), 0, 0);
+    list.SendToSelf(kListSetRowCreateCallback, kListId, reinterpret_cast<intptr_t>(&RowCreated), 0, 0);
+    list.SendToSelf(kListSetRowRemoveCallback, kListId, reinterpret_cast<intptr_t>(&RowRemoved), 0, 0);
     for (int32_t i = 0; i < 5; ++i)
         AddItem(list, "row", 10 + i);
     rows.log.clear();
@@ -253,8 +253,8 @@ TEST_F(ListBoxTest, RowCallbacksFollowTheTopAndRemovalsMoveTheSelection)
     EXPECT_EQ(list.GetSelected(), -1);
     EXPECT_EQ(list.GetItemCount(), 0);
     gRows = nullptr;
-    list.SendToSelf(126, kListId, 0, 0, 0);
-    list.SendToSelf(127, kListId, 0, 0, 0);
+    list.SendToSelf(kListSetRowCreateCallback, kListId, 0, 0, 0);
+    list.SendToSelf(kListSetRowRemoveCallback, kListId, 0, 0, 0);
 }
 
 TEST_F(ListBoxTest, IndexesBelowMinusOneAreRefused)
@@ -262,24 +262,24 @@ TEST_F(ListBoxTest, IndexesBelowMinusOneAreRefused)
     ListBox& list = Make({}, 5);
     list.Select(2, 0, 0);
     int32_t outIndex = 99, outValue = 99;
-    list.SendToSelf(170, kListId, reinterpret_cast<intptr_t>(&outIndex), 0, 0);
-    list.SendToSelf(171, kListId, reinterpret_cast<intptr_t>(&outValue), 0, 0);
+    list.SendToSelf(kListSetSelectedIndexOut, kListId, reinterpret_cast<intptr_t>(&outIndex), 0, 0);
+    list.SendToSelf(kListSetSelectedValueOut, kListId, reinterpret_cast<intptr_t>(&outValue), 0, 0);
     for (int32_t code : {102, 106}) {
         list.SendToSelf(code, kListId, -5, 0, 0);
         EXPECT_EQ(list.GetSelected(), 2) << code;
     }
     EXPECT_EQ(outIndex, 99) << "nothing written for a refused index";
-    list.SendToSelf(138, kListId, -2, 0, 0);
-    list.SendToSelf(175, kListId, -3, 0x12345678, 0);
+    list.SendToSelf(kListRemoveItem, kListId, -2, 0, 0);
+    list.SendToSelf(kListSetItemColour, kListId, -3, 0x12345678, 0);
     EXPECT_EQ(list.GetItemCount(), 5);
-    list.SendToSelf(102, kListId, 50, 0, 0);
+    list.SendToSelf(kListSelect, kListId, 50, 0, 0);
     EXPECT_EQ(list.GetSelected(), 4) << "beyond the last: the last";
     EXPECT_EQ(outIndex, 4);
     EXPECT_EQ(outValue, 104);
-    list.SendToSelf(102, kListId, -1, 0, 0);
+    list.SendToSelf(kListSelect, kListId, -1, 0, 0);
     EXPECT_EQ(list.GetSelected(), -1);
     EXPECT_EQ(outValue, -1);
-    list.SendToSelf(104, kListId, 103, 0, 0);
+    list.SendToSelf(kListSelectValue, kListId, 103, 0, 0);
     EXPECT_EQ(list.GetSelected(), 3) << "104 selects by value";
 }
 
@@ -314,8 +314,8 @@ TEST_F(ListBoxTest, ALayoutsExtremeRowsCountsAndGeometryAreBounded)
     auto& bar = *static_cast<Slider*>(window.FindControl(70));
     EXPECT_EQ(bar.GetCount(), 0);
     Send(Pointer(kEventLeftDown, 0.7f, 0.1f));
-    bar.SendToSelf(115, 70, INT32_MIN, 0, 0);
-    bar.SendToSelf(102, 70, 5, 0, 0);
+    bar.SendToSelf(kSliderSetCount, 70, INT32_MIN, 0, 0);
+    bar.SendToSelf(kSliderSetPosition, 70, 5, 0, 0);
     EXPECT_EQ(bar.GetPosition(), 0);
 }
 
@@ -397,7 +397,7 @@ TEST_F(ListBoxTest, APressOutsideAnOpenComboClosesItAndManyItemsScroll)
     ListBox& combo = MakeCombo(*this, window);
     for (int32_t i = 0; i < 9; ++i)
         AddItem(combo, ("Choice " + std::to_string(i)).c_str(), i);
-    combo.SendToSelf(102, kListId, 7, 0, 0);
+    combo.SendToSelf(kListSelect, kListId, 7, 0, 0);
     Send(Pointer(kEventLeftDown, 0.1f, kRowHeight / 2));
     ASSERT_TRUE(combo.IsDropDownOpen());
     EXPECT_EQ(Children(window, &combo, kControlImage), 6) << "five rows shown and the bottom piece";

@@ -66,7 +66,7 @@ std::function<int32_t(MessageDialog*, UIEvent&)> gHook;
 
 int32_t CallHook(MessageDialog* dialog, UIEvent& event)
 {
-    return gHook ? gHook(dialog, event) : 1;
+    return gHook ? gHook(dialog, event) : kEventPassOn;
 }
 
 class MessageDialogTest : public ::testing::Test {
@@ -105,7 +105,7 @@ protected:
                 check(dialog);
                 RequestDialogClose();
             }
-            return int32_t(1);
+            return int32_t(kEventPassOn);
         };
     }
     std::unique_ptr<ScopedGraphicsSystem> system;
@@ -127,7 +127,7 @@ TEST_F(MessageDialogTest, AnEmptyTextOfKind1IsOneRowWithTheSingleButtonThatEnter
         y = dialog->header.y;
         single = dialog->FindControl(1011)->IsVisible();
         others = dialog->FindControl(1010)->IsVisible() || dialog->FindControl(1012)->IsVisible();
-        return int32_t(1);
+        return int32_t(kEventPassOn);
     };
     Key(13);
     KeyUp(13);
@@ -157,7 +157,7 @@ TEST_F(MessageDialogTest, ALongTextGrowsToFourRowsAndAGivenYIsKeptOnScreen)
         pages = dialog->GetPageCount();
         dialog->Draw();
         UIEvent next = UIEvent::Make(kEventControlPressed, 1018, 0, 0, 0);
-        EXPECT_EQ(dialog->HandleEvent(next), 0);
+        EXPECT_EQ(dialog->HandleEvent(next), kEventConsumed);
         pageAfter = dialog->GetPage();
     });
     EXPECT_EQ(ShowMessageDialog(request), 1012) << "the close request answers as the negative button";
@@ -204,12 +204,12 @@ TEST_F(MessageDialogTest, TheCloseRequestCopiesTheTextToo)
     // The field's own 202 is held back, so the request closes the dialog.
     gHook = [done = false](MessageDialog*, UIEvent& event) mutable {
         if (event.code == kEventControlPressed && event.id == 1014)
-            return int32_t(0);
+            return int32_t(kEventConsumed);
         if (event.code == kEventIdle && !done) {
             done = true;
             RequestDialogClose();
         }
-        return int32_t(1);
+        return int32_t(kEventPassOn);
     };
     EXPECT_EQ(ShowMessageDialog(request), 1012);
     EXPECT_STREQ(buffer, "abcx");
@@ -260,7 +260,7 @@ TEST_F(MessageDialogTest, RadioButtonsGiveTheIndexOfTheOneCheckedAtTheEnd)
         EXPECT_EQ(dialog->FindControl(1033), nullptr);
         firstChecked = first->IsChecked();
         group = first->fields.radioGroup;
-        dialog->SendControl(116, 1032, 1, 0, 0);
+        dialog->SendControl(kCheckBoxSetChecked, 1032, 1, 0, 0);
     });
     ShowMessageDialog(request);
     EXPECT_TRUE(firstChecked);
@@ -281,8 +281,8 @@ TEST_F(MessageDialogTest, CheckBoxesWriteBothStatesBack)
     request.eventHook = &CallHook;
     OnFirstIdle([&](MessageDialog* dialog) {
         EXPECT_TRUE(static_cast<CheckBox*>(dialog->FindControl(1031))->IsChecked());
-        dialog->SendControl(116, 1030, 0, 0, 0);
-        dialog->SendControl(116, 1032, 1, 0, 0);
+        dialog->SendControl(kCheckBoxSetChecked, 1030, 0, 0, 0);
+        dialog->SendControl(kCheckBoxSetChecked, 1032, 1, 0, 0);
     });
     ShowMessageDialog(request);
     EXPECT_EQ(states[0], 0) << "unticked in the dialog: written back unticked";

@@ -49,10 +49,10 @@ protected:
         window = &Add(layout);
         auto* movie = static_cast<MovieControl*>(window->FindControl(kMovieId));
         EXPECT_NE(movie, nullptr);
-        window->SendControl(128, kMovieId, reinterpret_cast<intptr_t>(&NoteEnd), 0, 0);
+        window->SendControl(kMovieSetEndCallback, kMovieId, reinterpret_cast<intptr_t>(&NoteEnd), 0, 0);
         return *movie;
     }
-    void Play(int32_t number) { window->SendControl(140, kMovieId, number, 0, 0); }
+    void Play(int32_t number) { window->SendControl(kMoviePlay, kMovieId, number, 0, 0); }
 
     // Steps the control (as its frames fall due) until the condition holds; false after many steps.
     template <typename Condition>
@@ -321,7 +321,7 @@ TEST(MovieControlDrawTest, ACentredMovieIsDrawnAtItsOwnSizeBetweenBlackBars)
     Window window;
     ASSERT_TRUE(window.ReadLayout(bytes.data(), int32_t(bytes.size()), 0.0f, 0.0f, "Movie.win"));
     gptWindowManager->AddWindow(&window, 1);
-    window.SendControl(140, kMovieId, kWin, 0, 0);
+    window.SendControl(kMoviePlay, kMovieId, kWin, 0, 0);
     const bool playing = static_cast<MovieControl*>(window.FindControl(kMovieId))->GetMovie() != 0;
     gptWindowManager->Draw();
     gptWorld->PresentFrame();

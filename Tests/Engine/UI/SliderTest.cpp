@@ -157,20 +157,20 @@ TEST_F(SliderTest, WithArrowKeysTheCursorKeysStepThroughTheButtons)
 TEST_F(SliderTest, Command106CallsTheCallbackForTheSamePositionAnd102DoesNot)
 {
     Slider& slider = Make();
-    slider.SendToSelf(132, kSliderId, reinterpret_cast<intptr_t>(&NoteChange), 0, 0);
+    slider.SendToSelf(kSliderSetChangeCallback, kSliderId, reinterpret_cast<intptr_t>(&NoteChange), 0, 0);
     gChanges = 0;
-    EXPECT_EQ(slider.SendToSelf(102, kSliderId, 4, 0, 0), 1);
+    EXPECT_EQ(slider.SendToSelf(kSliderSetPosition, kSliderId, 4, 0, 0), kEventPassOn);
     EXPECT_EQ(gChanges, 1);
     EXPECT_EQ(gLastChange, 4);
-    slider.SendToSelf(102, kSliderId, 4, 0, 0);
+    slider.SendToSelf(kSliderSetPosition, kSliderId, 4, 0, 0);
     EXPECT_EQ(gChanges, 1);
-    slider.SendToSelf(106, kSliderId, 4, 0, 0);
+    slider.SendToSelf(kSliderSetPositionAndNotify, kSliderId, 4, 0, 0);
     EXPECT_EQ(gChanges, 2);
-    slider.SendToSelf(103, kSliderId, 11, 0, 0);
+    slider.SendToSelf(kSliderSetPositionInRange, kSliderId, 11, 0, 0);
     EXPECT_EQ(slider.GetPosition(), 4) << "103 only below the count";
-    slider.SendToSelf(102, kSliderId, 99, 0, 0);
+    slider.SendToSelf(kSliderSetPosition, kSliderId, 99, 0, 0);
     EXPECT_EQ(slider.GetPosition(), 10) << "clamped";
-    slider.SendToSelf(115, kSliderId, 0, 0, 0);
+    slider.SendToSelf(kSliderSetCount, kSliderId, 0, 0, 0);
     UIEvent arrow = ArrowClicked(slider, 2);
     EXPECT_EQ(slider.GetPosition(), 10) << "with count 0 the arrows do nothing";
     (void)arrow;

@@ -104,7 +104,7 @@ TEST_F(WindowManagerTest, AControlsRewrittenEventGoesRoundAgainFromItsWindowThen
     RecordingWindow& below = Add(Empty(), 10);
     UIEvent press = Pointer(kEventLeftDown, 0.5f, 0.5f);
     press.flags = kFlagLeftButton;
-    EXPECT_EQ(gptWindowManager->SendEvent(press), 1);
+    EXPECT_EQ(gptWindowManager->SendEvent(press), kEventPassOn);
     EXPECT_EQ(press.code, kEventControlPressed);
     EXPECT_EQ(press.id, 77);
     EXPECT_TRUE(above.Saw(kEventLeftDown));
@@ -131,9 +131,9 @@ TEST_F(WindowManagerTest, AConsumingHandlerEndsTheWalk)
     RecordingWindow& above = Add(Empty(), 30);
     RecordingWindow& below = Add(Empty(), 10);
     above.consume = {60};
-    EXPECT_EQ(gptWindowManager->PostEvent(60, 0, 0, 0, 0), 0);
+    EXPECT_EQ(gptWindowManager->PostEvent(60, 0, 0, 0, 0), kEventConsumed);
     EXPECT_FALSE(below.Saw(60));
-    EXPECT_EQ(gptWindowManager->PostEvent(61, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gptWindowManager->PostEvent(61, 0, 0, 0, 0), kEventPassOn);
     EXPECT_TRUE(below.Saw(61));
 }
 
@@ -146,7 +146,7 @@ TEST_F(WindowManagerTest, AModalLoopEndsWithTheIdOfItsCloseEvent)
     static int32_t* frameCount;
     frameCount = &frames;
     gpfnAppFrame = [] { ++*frameCount; gNow += 5; return 1; };
-    gptInputManager->PostEvent(2, 0, 0, 0, 0);
+    gptInputManager->PostEvent(kEventPointerMoved, 0, 0, 0, 0);
     gptInputManager->PostEvent(70, 0, 0, 0, 0);
     EXPECT_EQ(gptWindowManager->RunModal(&dialog, 1, 0, 20, 0), 1011);
     EXPECT_EQ(dialog.GetLayer(), 20);
@@ -270,7 +270,7 @@ TEST_F(WindowManagerTest, PreviewsGoTopDownAndFindControlAsksTheTopWindowFirst)
     RecordingWindow& lower = Add(OneImage(5, 1, 1), 10);
     RecordingWindow& upper = Add(OneImage(5, 1, 1), 30);
     UIEvent key = UIEvent::Make(kEventKeyDown, 0, 65, 0, 0);
-    EXPECT_EQ(gptWindowManager->PreviewEvent(key), 1);
+    EXPECT_EQ(gptWindowManager->PreviewEvent(key), kEventPassOn);
     EXPECT_EQ(upper.previewed.size(), 1u);
     EXPECT_EQ(lower.previewed.size(), 1u);
     EXPECT_EQ(gptWindowManager->FindControl(5)->GetWindow(), &upper);

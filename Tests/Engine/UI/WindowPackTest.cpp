@@ -84,7 +84,7 @@ TEST_F(WindowPackTest, ControlsTakeTheirBagsAndAnImageOfNoSizeTakesItsFrames)
     // 64 x 32 pixels of a texture made for 1024 x 768.
     EXPECT_FLOAT_EQ(sized->record.width, 64.0f / 1024.0f);
     EXPECT_FLOAT_EQ(sized->record.height, 32.0f / 768.0f);
-    window.SendControl(108, 1, 0, 0, 0);
+    window.SendControl(kImageSetFrame, 1, 0, 0, 0);
     EXPECT_FLOAT_EQ(sized->record.width, 128.0f / 1024.0f) << "another frame re-sizes it";
     auto* stretched = static_cast<ImageControl*>(window.FindControl(2));
     EXPECT_FLOAT_EQ(stretched->record.width, 0.25f) << "stretched, not sized";
@@ -172,7 +172,7 @@ TEST_F(WindowPackTest, AClippedImageDrawsNothingWhenItsClipRectangleIsEmpty)
     EXPECT_EQ(queued(), 0) << "x1 = x2";
     image->SetCustomRect(0.1f, 0.1f, 0.15f, 0.3f);
     EXPECT_EQ(queued(), 1) << "clipped to a real rectangle";
-    window.SendControl(135, 1, kStateVisible, 0, 0);
+    window.SendControl(kCommandClearState, 1, kStateVisible, 0, 0);
     EXPECT_EQ(queued(), 0) << "hidden";
     gptWindowManager->RemoveWindow(&window);
 }
