@@ -82,6 +82,7 @@ const Target kTargets[] = {
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
     {"GameMessagePayload", GameMessagePayloadSeeds},
+    {"TrackBuildRequest", TrackBuildRequestSeeds},
 };
 
 } // namespace

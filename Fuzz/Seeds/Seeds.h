@@ -39,6 +39,7 @@ SeedSet AnimationFileSeeds();
 SeedSet GameObjectLoadSeeds();
 SeedSet CompanyBlockSeeds();
 SeedSet PlayerBlockSeeds();
+SeedSet TrackBuildRequestSeeds();
 SeedSet WorldMapLoadSeeds();
 SeedSet SavedGameFileSeeds();
 SeedSet EditorMapFileSeeds();

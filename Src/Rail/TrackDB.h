@@ -13,6 +13,7 @@
 #include <vector>
 
 class TrackPieceSection;
+struct TrackBuildRequestRecord;
 
 // A run to lay between two points (cells): the pieces it starts and ends on (-1 none) are written
 // back when the run succeeds. Modes: 0 preview, 1 into the open build action, 2 committed at once.
@@ -111,8 +112,10 @@ public:
     // electrification; a structure piece back on single track takes the single-track models.
     void SetStructureRunDouble(int32_t pieceId);
     void SetStructureSingle(int32_t pieceId);
-    // The heights along a line's chain smoothed from a piece (to an end piece, -1 none).
-    void SmoothChainHeights(int32_t pieceId, int32_t endPieceId);
+    // The heights along the chain of pieces from a piece toward its end 0 or 1 (TrackChainSmoothing.cpp),
+    // or along the whole chain around it (at most 43 pieces); nothing while a computer player tries
+    // track, nor in a multiplayer game unless forced.
+    void SmoothChainHeights(int32_t pieceId, int32_t direction, bool wholeChain, bool force);
     void SetDeferRebuild(bool on);
 
     // ---- Laying (TrackLaying.cpp, TrackRunLegs.cpp).
@@ -138,10 +141,32 @@ public:
     int32_t AddPieceChecked(float x, float y, float angle, int32_t companyId, int32_t style);
     int32_t FindOrAddPieceAt(float x, float y, float radius, int32_t style, int32_t& created, bool allowCreate,
                              int32_t companyId);
-    // The ground under a laid piece, or the bridge or tunnel it becomes part of; false refuses it.
-    bool FitLaidPiece(int32_t pieceId, int32_t index, bool headingLocked, int32_t mode);
+    // The ground under a laid piece, or the bridge or tunnel it becomes part of, for a piece laid
+    // toward a waypoint (cells) as the index-th of its leg (negative: the first piece of a run from
+    // a connected piece); false asks the run builder to take the piece back and stop.
+    bool FitLaidPiece(int32_t pieceId, float waypointX, float waypointY, int32_t index, int32_t companyId,
+                      bool headingLocked, bool continuation);
+    // ---- Bridges and tunnels of a run (TrackBridges.cpp, TrackTunnels.cpp); cells, radians.
+    bool CanStartStructure(int32_t pieceId) const;
+    // The slope of a tunnel through the hill ahead (1.5: no tunnel); sets the tunnel's exit height.
+    float MeasureTunnelHill(float x, float y, float heading, float targetX, float targetY);
+    bool FindBridgeSpan(float x, float y, float heading, float aheadX, float aheadY, int32_t companyId,
+                        float lowGround, float& highestGround, bool& crossesWater, float& spanLength) const;
+    void StartTunnel(int32_t pieceId);
+    void ContinueTunnel(int32_t pieceId, bool nearWaypoint);
+    bool StartBridge(int32_t pieceId, bool centreWet, float heading, float candidateDeck, bool crossesWater,
+                     float spanLength);
+    bool ContinueBridge(int32_t pieceId);
+    void FitPieceToGround(int32_t pieceId);
+    void ElectrifyLaidPiece(int32_t pieceId, int32_t index);
     void BuildOverpasses(int32_t pieceId, int32_t direction, int32_t mode);
     void BuildBallastCaps(int32_t pieceId, int32_t direction, int32_t mode);
+    // A build request from the network laid and committed at once: 1 when it laid pieces, 0 when
+    // it laid none, -1 when it was refused (kind, readiness, style out of range or points off the
+    // map), with a line in the log.
+    int32_t ApplyBuildRequest(const TrackBuildRequestRecord& request);
+    // The overpass run of a piece (its overpass, landing and ramp pieces) back on the ground.
+    void TakeDownOverpass(int32_t pieceId);
 
     // ---- Run planning (TrackRunPlanning.cpp); cells.
     bool IsStraightPathClear(float x0, float y0, float x1, float y1) const;
@@ -240,6 +265,18 @@ public:
     float pickEye[3] = {kNoFixedEye, 0.0f, 0.0f};
 
 private:
+    // The working lists of the height smoothing, kept between calls so that it allocates only
+    // when a chain is longer than any before.
+    struct SmoothingScratch {
+        std::vector<int32_t> pieces;
+        std::vector<int32_t> firstEnd; // the end of each piece that faces the previous one
+        std::vector<uint8_t> fixed;
+        std::vector<float> weight, current, clearance, height, next;
+    };
+    SmoothingScratch smoothing;
+    void CollectChain(int32_t pieceId, int32_t direction, bool wholeChain);
+    void LevelSwitchPair(TrackPiece& piece);
+
     void MakeSection(int32_t id, bool keep);
     void DestroySection(int32_t id);
     // Drops the live sections and the records without touching companies, lines or the world.

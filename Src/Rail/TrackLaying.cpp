@@ -7,6 +7,7 @@
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
 #include "Rail/TrackLayingGeometry.h"
+#include "Rail/TrackStructureModels.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrackPieceSection.h"
 #include "World/GameOptions.h"
@@ -23,7 +24,6 @@ constexpr int32_t kStatConstruction = 15;
 constexpr float kTwoPi = 6.28318531f;
 constexpr int32_t kGradeViewOption = 491;
 constexpr int32_t kCostViewOption = 487;
-constexpr uint8_t kBridgeWood = 3;
 
 
 bool ChargesNothing()
@@ -131,7 +131,7 @@ void TrackDB::FinishRunStructures(int32_t pieceId, int32_t mode)
     for (int32_t direction = 0; direction < 2; ++direction) {
         BuildOverpasses(pieceId, direction, mode);
         BuildBallastCaps(pieceId, direction, mode);
-        SmoothChainHeights(pieceId, -1);
+        SmoothChainHeights(pieceId, direction, false, mode != kRunPreview);
         RefreshRunTextures(pieceId, direction);
     }
 }
@@ -202,7 +202,7 @@ void TrackDB::SavePreviewCorners(int32_t pieceId)
 
 uint8_t TrackDB::ChooseLayingStyle(int32_t asked) const
 {
-    if (asked == kTrackStyleSingle || (laying.bridgeDeckHeight != -1.0f && laying.bridgeKind == kBridgeWood))
+    if (asked == kTrackStyleSingle || (laying.bridgeDeckHeight != -1.0f && laying.bridgeKind == TrackStructures::kBridgeWood))
         return kTrackStyleSingle;
     return kTrackStyleDouble;
 }

@@ -37,6 +37,12 @@ inline float WrapAngle(float a)
     return a;
 }
 
+// The neighbour of the piece beyond the one it was entered from: its other end neighbour.
+inline int32_t Beyond(const TrackPiece& piece, int32_t from)
+{
+    return piece.end0 == from ? piece.end1 : piece.end0;
+}
+
 // Corner i of the piece in cells.
 inline TrackPoint Corner(const TrackPiece& piece, int32_t i)
 {

@@ -93,6 +93,7 @@ struct TrackLayingState {
     float tunnelExitHeight = 0.0f;
     int32_t latestTowerPiece = -1, previousTowerPiece = -1;
     uint8_t bridgeKind = 0;
+    uint8_t tunnelKind = 0;
     int32_t spanReached = 0, spanPieces = 0;
     float bridgeHeading = 0.0f;
 

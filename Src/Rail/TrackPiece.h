@@ -84,6 +84,7 @@ struct TrackPiece {
         kFlagLinked = 0x01,
         kFlagBranchAtEnd0 = 0x02,
         kFlagStructureModels = 0x0C,
+        kFlagSmoothed = 0x10, // a laid piece a smoothing has passed over
         kFlagSelected = 0x20,
         kFlagTravelled = 0x40,
     };

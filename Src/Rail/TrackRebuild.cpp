@@ -5,6 +5,7 @@
 
 #include "Engine/Core/MathHelpers.h"
 #include "Engine/Scene/Ground.h"
+#include "Rail/TrackLayingGeometry.h"
 #include "Rail/TrackPieceSection.h"
 #include "World/GameSession.h"
 
@@ -12,17 +13,13 @@
 #include <cstring>
 #include <map>
 
+using TrackLaying::Beyond;
+
 namespace {
 
 constexpr int32_t kRampShortWalk = 20;
 // Bound of a ramp walk, so that a closed loop of track cannot keep it going.
 constexpr int32_t kRampWalkLimit = 100000;
-
-// The piece beyond `piece` when it is entered from `from`: its other end neighbour.
-int32_t Beyond(const TrackPiece& piece, int32_t from)
-{
-    return piece.end0 == from ? piece.end1 : piece.end0;
-}
 
 // The corner pair of the end of `piece` that is joined to `neighbour` (0 and 1, or 2 and 3), or
 // of the end opposite it with `opposite`.
@@ -114,7 +111,7 @@ void TrackDB::RebuildArea(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
         }
     }
     for (const auto& [line, chosen] : best)
-        SmoothChainHeights(chosen.second, -1);
+        SmoothChainHeights(chosen.second, 0, true, true);
 }
 
 void TrackDB::RebuildPass(int32_t pass, int32_t x0, int32_t x1, int32_t y0, int32_t y1)

@@ -246,7 +246,8 @@ int32_t TrackDB::LayLegs(RunState& run)
             cells[2 * r] = right.x;
             cells[2 * r + 1] = right.y;
             piece->SetCornersCells(cells, true, true);
-            FitLaidPiece(run.current, -1, false, run.mode);
+            FitLaidPiece(run.current, laying.waypoints.front().x, laying.waypoints.front().y, -1, run.company, false,
+                         run.continuation != 0);
             run.left = left;
             run.right = right;
         } else {
@@ -330,7 +331,7 @@ int32_t TrackDB::LayLegs(RunState& run)
             if (laying.startPiece == -1)
                 laying.startPiece = id;
             const int32_t index = k - (run.fromExisting && leg == 0 ? 1 : 0);
-            if (!FitLaidPiece(id, index, locked, run.mode)) {
+            if (!FitLaidPiece(id, goal.x, goal.y, index, run.company, locked, run.continuation != 0)) {
                 RemovePiece(id, 1);
                 return FinishRun(run, last);
             }
@@ -357,9 +358,11 @@ int32_t TrackDB::LayLegs(RunState& run)
             run.right = right;
             mid = GetMidpoint(left, right);
             last = id;
-            float remaining = Distance(at, goal) - (run.target != -1 ? kTargetAllowance : 0.0f);
+            // A leg never ends on a bridge or landing piece, neither by coming near its waypoint
+            // nor by the distance growing: the distance is measured again past the structure.
             if (IsBridgeOrLanding(laid))
-                remaining = 10000.0f;
+                continue;
+            const float remaining = Distance(at, goal) - (run.target != -1 ? kTargetAllowance : 0.0f);
             if (remaining <= kSide)
                 break;
             if (remaining > lastRemaining && ((shrunk && k + 1 > 2) || (locked && k + 1 >= 2)))

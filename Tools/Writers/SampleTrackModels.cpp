@@ -6,6 +6,7 @@
 #include "Writers/SampleModels.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -53,15 +54,104 @@ std::string Mast(bool left, float reach)
     return Model(mesh);
 }
 
+// Half the length of one piece of track along z (a bridge section spans two).
+constexpr float kHalfPiece = 16.652f;
+
+// A bridge deck over `pieces` pieces with side girders of the given height and a pier under it
+// reaching `pierDepth` down (none when 0).
+std::string BridgeDeck(float halfWidth, float pieces, float girder, float pierDepth)
+{
+    FileMesh mesh;
+    const float half = kHalfPiece * pieces;
+    AddBox(mesh, -halfWidth, -3.0f, -half, halfWidth, 0.0f, half);
+    if (girder > 0.0f) {
+        AddBox(mesh, -halfWidth - 1.0f, 0.0f, -half, -halfWidth, girder, half);
+        AddBox(mesh, halfWidth, 0.0f, -half, halfWidth + 1.0f, girder, half);
+    }
+    if (pierDepth > 0.0f)
+        AddBox(mesh, -halfWidth * 0.6f, -pierDepth, -2.0f, halfWidth * 0.6f, -3.0f, 2.0f);
+    return Model(mesh);
+}
+
+// A suspension tower: two posts over the deck and the cable saddle between them, with the cable
+// falling `reach` pieces back toward the end it carries (0 none).
+std::string SuspensionTower(float halfWidth, float reach)
+{
+    FileMesh mesh;
+    AddBox(mesh, -halfWidth, -3.0f, -kHalfPiece, halfWidth, 0.0f, kHalfPiece);
+    AddBox(mesh, -halfWidth - 2.0f, -120.0f, -2.0f, -halfWidth, 60.0f, 2.0f);
+    AddBox(mesh, halfWidth, -120.0f, -2.0f, halfWidth + 2.0f, 60.0f, 2.0f);
+    AddBox(mesh, -halfWidth - 2.0f, 56.0f, -2.0f, halfWidth + 2.0f, 60.0f, 2.0f);
+    if (reach > 0.0f) {
+        AddBox(mesh, -halfWidth - 1.5f, 20.0f, 0.0f, -halfWidth - 0.5f, 21.0f, kHalfPiece * 2.0f * reach);
+        AddBox(mesh, halfWidth + 0.5f, 20.0f, 0.0f, halfWidth + 1.5f, 21.0f, kHalfPiece * 2.0f * reach);
+    }
+    return Model(mesh);
+}
+
+// A tunnel portal: a wall across the track around its opening.
+std::string TunnelPortal(float halfWidth)
+{
+    FileMesh mesh;
+    AddBox(mesh, -halfWidth - 12.0f, 0.0f, -2.0f, -halfWidth, 40.0f, 2.0f);
+    AddBox(mesh, halfWidth, 0.0f, -2.0f, halfWidth + 12.0f, 40.0f, 2.0f);
+    AddBox(mesh, -halfWidth, 28.0f, -2.0f, halfWidth, 40.0f, 2.0f);
+    return Model(mesh);
+}
+
+// A tunnel section where the cover is shallow: walls and roof over one piece.
+std::string TunnelTube(float halfWidth)
+{
+    FileMesh mesh;
+    AddBox(mesh, -halfWidth - 2.0f, 0.0f, -kHalfPiece, -halfWidth, 28.0f, kHalfPiece);
+    AddBox(mesh, halfWidth, 0.0f, -kHalfPiece, halfWidth + 2.0f, 28.0f, kHalfPiece);
+    AddBox(mesh, -halfWidth - 2.0f, 28.0f, -kHalfPiece, halfWidth + 2.0f, 30.0f, kHalfPiece);
+    return Model(mesh);
+}
+
+// The ballast where plain track meets a raised structure: a block down to the ground.
+std::string BallastCap(float halfWidth)
+{
+    FileMesh mesh;
+    AddBox(mesh, -halfWidth - 2.0f, -30.0f, -2.0f, halfWidth + 2.0f, 0.0f, 2.0f);
+    return Model(mesh);
+}
+
+void AddStructureModels(std::vector<std::pair<std::string, std::string>>& out)
+{
+    for (const auto& [tag, halfWidth] : {std::pair<const char*, float>{"ST", 8.0f}, {"DT", 14.0f}}) {
+        const std::string t = tag;
+        out.push_back({"Bridge" + t + "Steel_Cap.3dv", BridgeDeck(halfWidth, 1.0f, 8.0f, 40.0f)});
+        out.push_back({"Bridge" + t + "Steel_Section.3dv", BridgeDeck(halfWidth, 2.0f, 12.0f, 40.0f)});
+        out.push_back({"Bridge" + t + "Stone_Section.3dv", BridgeDeck(halfWidth, 2.0f, 2.0f, 50.0f)});
+        out.push_back({"Bridge" + t + "Suspension_CapR10.3dv", SuspensionTower(halfWidth, 0.0f)});
+        out.push_back({"Bridge" + t + "Suspension_Section.3dv", SuspensionTower(halfWidth, 0.0f)});
+        out.push_back({"Bridge" + t + "Suspension_CapL10.3dv", SuspensionTower(halfWidth, 5.0f)});
+        for (int32_t role = 12; role <= 18; role += 2)
+            out.push_back({"Bridge" + t + "Suspension_Cap" + std::to_string(role) + ".3dv",
+                           SuspensionTower(halfWidth, float(role - 10) / 2.0f)});
+        out.push_back({"Tunnel" + t + "Brick_Cap.3dv", TunnelPortal(halfWidth)});
+        out.push_back({"Tunnel" + t + "Concrete_Cap.3dv", TunnelPortal(halfWidth)});
+        out.push_back({"Tunnel" + t + "Brick_Section.3dv", TunnelTube(halfWidth)});
+        out.push_back({"Tunnel" + t + "Concrete_Section.3dv", TunnelTube(halfWidth)});
+        out.push_back({"Overpass" + t + "_section.3dv", BridgeDeck(halfWidth, 1.0f, 3.0f, 31.0f)});
+        out.push_back({"BallastCap" + t + "_Cap.3dv", BallastCap(halfWidth)});
+    }
+    // Wood has its single-track model only: wooden bridges are laid single track.
+    out.push_back({"BridgeSTWood_Section.3dv", BridgeDeck(8.0f, 2.0f, 4.0f, 40.0f)});
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SampleTrackModelFiles()
 {
-    return {
+    std::vector<std::pair<std::string, std::string>> files = {
         {"TrackCapST_Cap.3dv", EndCap(5.0f)},     {"TrackCapDT_Cap.3dv", EndCap(11.0f)},
         {"LCatenaryST_body.3dv", Mast(true, 9.0f)}, {"RCatenaryST_body.3dv", Mast(false, 9.0f)},
         {"LCatenaryDT_body.3dv", Mast(true, 15.0f)}, {"RCatenaryDT_body.3dv", Mast(false, 15.0f)},
     };
+    AddStructureModels(files);
+    return files;
 }
 
 bool WriteSampleTrackModels()
