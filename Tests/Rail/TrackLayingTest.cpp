@@ -514,9 +514,11 @@ TEST_F(TrackLayingTest, RemovingOnePieceOfARampReturnsTheWholeRampToPlainTrack)
         P(row[n]).MarkRamp(pass);
     ASSERT_EQ(+P(row[5]).structureKind, kTrackRampPiece);
     EXPECT_TRUE(Db().DissolveStructureGroup(row[5]));
-    for (size_t n = 3; n < 8; ++n)
-        if (n != 5)
+    for (size_t n = 3; n < 8; ++n) {
+        if (n != 5) {
             EXPECT_EQ(+P(row[n]).structureKind, kTrackPlain) << n;
+        }
+    }
     EXPECT_FALSE(Db().DissolveStructureGroup(row[1]));
 }
 

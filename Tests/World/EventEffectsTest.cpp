@@ -328,8 +328,9 @@ TEST_F(EventEffectsTest, ADemolitionOfTrackTakesTheCompanysCommittedPiecesWithTh
     std::vector<int32_t> bridge;
     for (int32_t n = 0; n < 6; ++n) {
         bridge.push_back(lay(6.3f + 0.362f * float(n), 5.5f, kTrackCommitted, owner));
-        if (n > 0)
+        if (n > 0) {
             ASSERT_TRUE(gpdTrackDB->ConnectPieces(bridge[size_t(n) - 1], bridge[size_t(n)], false, false));
+        }
         if (n < 5)
             gpdTrackDB->GetPiece(bridge.back())->structureKind = kTrackBridge;
     }
