@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTickBuckets = 31;
 constexpr int32_t kTickNodes = 512;
 
 int32_t NextDayStart(int32_t minutes)
