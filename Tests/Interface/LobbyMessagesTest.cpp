@@ -130,7 +130,7 @@ TEST(LobbyMessagesTest, AJoinerIsBannedByTheAddressOfHisLinkNotTheOneHeReports)
     hana.session->SetBanned("127.0.0.3", true);
 
     SConnectInfo info = {};
-    std::strcpy(info.address, "10.9.9.9"); // what he says his address is
+    std::strcpy(info.address, "127.9.9.9"); // what he says his address is
     info.build = kBuildNumber;
     rex.Send(kMessageConnectInfo, std::string(reinterpret_cast<const char*>(&info), sizeof info), "Hana");
     ASSERT_TRUE(mesh.TickUntil([&] { return rex.Count(kMessageConnectAnswer) == 1; }));
