@@ -221,9 +221,21 @@ TEST_F(DeveloperHotkeysTest, TheTimeAndWeatherKeysActInASinglePlayerGameOnly)
         EXPECT_EQ(host.weatherCalls, c.forced ? std::vector<int32_t>{0} : std::vector<int32_t>{});
     }
 
+    for (const auto& [key, what] : {std::pair{'P', "the flyable airplane"}, std::pair{'G', "the goose flock"}}) {
+        SCOPED_TRACE(what);
+        game.block.selectedKind = 0;
+        EXPECT_EQ(CtrlKey(key), kEventConsumed);
+        const int32_t kind = game.block.selectedKind;
+        EXPECT_EQ(kind, 3) << "selected as a flying object";
+    }
+
     session->AddPlayer(0, 1);
     session->AddPlayer(0, 1);
     ASSERT_GT(CountHumanPlayers(), 1);
+    game.block.selectedKind = 0;
+    CtrlKey('P');
+    const int32_t kind = game.block.selectedKind;
+    EXPECT_EQ(kind, 0) << "no airplane in a game of several players";
     host.weatherCalls.clear();
     game.block.weatherLevel = 0;
     Key(kPadAdd);
