@@ -54,6 +54,10 @@ constexpr const char* kHardwareProvider = "DirectSound3D Hardware Support";
 constexpr int32_t kDetailLevelCount = 21;
 constexpr int32_t kTrackLayingMode = 12;
 constexpr int32_t kMessagesTab = 10;
+// The key list's columns: the key text, then the action's name.
+constexpr float kKeyColumnX = 0.003125f;
+constexpr float kNameColumnX = 0.1f;
+constexpr float kNameColumnWidth = 0.253125f;
 
 // Control ids.
 enum : int32_t {
@@ -1079,9 +1083,10 @@ void SettingsWindow::DrawHotkeyRow(int32_t row, float x, float y, float width, f
         colour = list->fields.selectionColour;
     // The key text in the narrow first column, the action's name in the wide one after it.
     const HotkeyListEntry& entry = mHotkeyRows[size_t(row)];
-    mFont->DrawText(entry.keyText, x + 0.003125f, y, 0.0625f, height, colour, kAlignLeft, kAlignTop, 0, 1.0f);
-    const float nameWidth = width - 0.065625f < 0.253125f ? width - 0.065625f : 0.253125f;
-    mFont->DrawText(entry.name, x + 0.065625f, y, nameWidth, height, colour, kAlignLeft, kAlignTop, 0, 1.0f);
+    mFont->DrawText(entry.keyText, x + kKeyColumnX, y, kNameColumnX - kKeyColumnX, height, colour, kAlignLeft, kAlignTop, 0,
+                    1.0f);
+    const float nameWidth = width - kNameColumnX < kNameColumnWidth ? width - kNameColumnX : kNameColumnWidth;
+    mFont->DrawText(entry.name, x + kNameColumnX, y, nameWidth, height, colour, kAlignLeft, kAlignTop, 0, 1.0f);
 }
 
 // ---- Events -------------------------------------------------------------------------------------

@@ -96,6 +96,15 @@ void InputManager::PushEvent(const UIEvent& event)
     DetectDoubleClick(event);
 }
 
+void InputManager::ReturnEvent(const UIEvent& event)
+{
+    const int32_t kept = mCount < kQueueCapacity ? mCount : kQueueCapacity - 1;
+    for (int32_t i = kept; i > 0; --i)
+        mQueue[i] = mQueue[i - 1];
+    mQueue[0] = event;
+    mCount = kept + 1;
+}
+
 void InputManager::PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
 {
     UIEvent event = UIEvent::Make(code, id, value, value2, data);

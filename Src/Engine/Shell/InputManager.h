@@ -19,6 +19,9 @@ public:
     // Appends the event (when the queue is full it replaces the last entry), then looks for a
     // double click.
     void PushEvent(const UIEvent& event);
+    // Puts an event taken from the queue back in front of it, so that it comes before what arrived
+    // after it (when the queue is full the last entry is lost).
+    void ReturnEvent(const UIEvent& event);
     // Builds a zeroed event with these five words and pushes it.
     void PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data);
     // A menu command (code 1 with the id as value); returns 1.

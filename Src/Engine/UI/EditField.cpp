@@ -451,11 +451,18 @@ void EditField::RunEditLoop(int32_t caretPosition)
                 RebuildDisplay();
                 break;
             }
+            // The press goes back in front of the queue, so that the release behind it still
+            // follows it and the control pressed gets a whole click; the field's end of edit
+            // comes first.
+            gptInputManager->ReturnEvent(event);
             if (!(mWindow && mWindow->modal && mWindow->IsDialog())) {
                 giLastEditEndMs = GetTickMs();
-                QueuePressed();
+                if (gptInputManager) {
+                    UIEvent pressed = UIEvent::Make(kEventControlPressed, record.id, 0, 0, 0);
+                    pressed.control = this;
+                    gptInputManager->ReturnEvent(pressed);
+                }
             }
-            gptInputManager->PushEvent(event);
             running = false;
             break;
         case kEventQuit:

@@ -154,6 +154,16 @@ TEST_F(EditFieldTest, APressOnAnotherControlEndsTheEditBetweenTwoOfTheFieldsPres
     EXPECT_EQ(Drain(), (std::vector<int32_t>{kEventControlPressed, kEventLeftDown, kEventControlPressed}));
 }
 
+// The release queued behind the press that ended the edit still follows that press.
+TEST_F(EditFieldTest, APressElsewhereKeepsItsReleaseBehindIt)
+{
+    EditField& field = Make();
+    gptInputManager->PushEvent(Pointer(kEventLeftDown, 0.7f, 0.65f));
+    gptInputManager->PushEvent(Pointer(kEventLeftUp, 0.7f, 0.65f));
+    field.Focus(kCaretAtEnd);
+    EXPECT_EQ(Drain(), (std::vector<int32_t>{kEventControlPressed, kEventLeftDown, kEventLeftUp, kEventControlPressed}));
+}
+
 TEST_F(EditFieldTest, InAModalDialogAPressElsewhereEndsTheEditWithoutTheFirstPressedEvent)
 {
     auto* dialog = CreateObject<DialogWindow>();
