@@ -17,11 +17,13 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/Slider.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
 #include "Interface/PausingModal.h"
 #include "Interface/SettingsChoices.h"
 #include "Interface/SettingsHost.h"
 #include "Rail/TrackDB.h"
+#include "World/AmbientSound.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameSession.h"
@@ -850,6 +852,10 @@ void SettingsWindow::OnTextureChoice(int32_t row)
 
 void SettingsWindow::RestartSounds()
 {
+    if (gptGameSession && AmbientSound::IsStarted()) {
+        AmbientSound::Stop();
+        AmbientSound::Start();
+    }
     GetSettingsHost().NextMusicTrack();
     if (Scene* scene = GetWorldScene())
         scene->RestartEmitters();
@@ -877,7 +883,11 @@ void SettingsWindow::OnSliderChanged(int32_t slider, int32_t position)
         SetLabel(slider + 1, CameraSpeedLabel(position, slider == kScrollSpeed ? GetText(kOffText) : nullptr).c_str());
         if (mFilling)
             return;
+        const bool wasOff = GameOption(speed[1]) == 0;
         SetGameOption(speed[1], position);
+        // The edge areas of the top window show while their speed is not 0.
+        if (wasOff != (position == 0) && gptGameUppermostWindow)
+            gptGameUppermostWindow->Refresh();
         SaveGame();
         return;
     }
