@@ -24,8 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -260,8 +258,7 @@ TEST(FileMenuPathTest, EscSavesByATypedNameF8LoadsItAndF6ChangesTheResolution)
     CopyGameFolder(copy);
     const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
     const std::string& log = run.log;
-    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
-    EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+    EXPECT_TRUE(RanToItsEnd(run));
     EXPECT_NE(log.find("file menu"), std::string::npos) << "Esc opened no file menu:\n" << log;
     EXPECT_NE(log.find("saved week.2.gms"), std::string::npos) << "the typed name was not saved:\n" << log;
     EXPECT_NE(log.find("loaded"), std::string::npos) << "the listed game did not load:\n" << log;
