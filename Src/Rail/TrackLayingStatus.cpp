@@ -84,11 +84,12 @@ bool IsLaid(const TrackPiece* piece)
     return piece && piece->buildState != kTrackProvisional;
 }
 
-// A provisional neighbour of the piece lies within the links of the other piece.
+// A provisional neighbour of the piece lies within the links of the other piece, searched along
+// the run away from the piece.
 bool HasProvisionalNeighbourNear(const TrackPiece& piece, int32_t otherId)
 {
     for (const TrackPiece* next : {piece.GetEnd0Piece(), piece.GetEnd1Piece(), piece.GetBranchPiece()})
-        if (next && next->buildState == kTrackProvisional && next->IsWithinLinks(otherId, kNearLinks, -1))
+        if (next && next->buildState == kTrackProvisional && next->IsWithinLinks(otherId, kNearLinks, piece.id))
             return true;
     return false;
 }

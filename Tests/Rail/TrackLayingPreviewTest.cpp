@@ -377,6 +377,32 @@ TEST_F(TrackPreviewTest, APreviewWhoseOverpassHasNoRoomSaysSo)
     EXPECT_EQ(Cursor(), "");
 }
 
+TEST_F(TrackPreviewTest, ADragFromLaidTrackOntoLaidTrackJoinsTwice)
+{
+    const std::vector<int32_t> west = Committed({3.0f, 6.0f}, {9.0f, 6.0f});
+    const std::vector<int32_t> east = Committed({18.0f, 6.0f}, {26.0f, 6.0f});
+    const int32_t from = Nearest(west, {9.0f, 6.0f}), onto = Nearest(east, {18.0f, 6.0f});
+    Begin(P(from).GetCenterX(), P(from).GetCenterY());
+    struct Case {
+        const char* what;
+        TrackPoint pointer;
+        std::string joins;
+    };
+    const Case cases[] = {
+        {"onto open ground", {14.0f, 8.0f}, Text(744)},
+        {"onto the other line", {P(onto).GetCenterX(), P(onto).GetCenterY()}, Text(744) + " x 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preview(c.pointer.x, c.pointer.y);
+        PointAt(c.pointer.x, c.pointer.y);
+        Db().UpdateLayingStatus(-1);
+        EXPECT_THAT(Cursor(), HasSubstr(c.joins));
+        EXPECT_EQ(Cursor().find(Text(744) + " x 2") != std::string::npos, c.joins != Text(744));
+    }
+    Db().CancelLaying();
+}
+
 // ---- The build request of a multiplayer release.
 
 TEST_F(TrackPreviewTest, ABuildRequestIsLaidFromTheSendersStartAndCommitted)
