@@ -173,7 +173,9 @@ protected:
 TEST_F(TrackPreviewTest, APreviewFollowsThePointerWithProvisionalPiecesOnly)
 {
     Begin(5.0f, 5.0f);
-    const TrackPoint pointers[] = {{12.0f, 5.0f}, {12.0f, 8.0f}, {9.0f, 3.0f}};
+    // The pointer moves a little and then jumps, as in a drag.
+    const TrackPoint pointers[] = {{12.0f, 5.0f}, {12.0f, 5.02f}, {12.0f, 5.04f}, {12.0f, 5.06f},
+                                   {12.0f, 8.0f}, {12.0f, 8.02f}, {9.0f, 3.0f},   {9.0f, 3.02f}};
     for (const TrackPoint& p : pointers) {
         SCOPED_TRACE(p.x + p.y);
         const int32_t last = Preview(p.x, p.y);
@@ -184,6 +186,9 @@ TEST_F(TrackPreviewTest, APreviewFollowsThePointerWithProvisionalPiecesOnly)
         const std::vector<int32_t> provisional = PiecesInState(kTrackProvisional);
         EXPECT_EQ(ChainFrom(Db().laying.startPiece).size(), provisional.size());
         EXPECT_LT(std::hypot(P(last).GetCenterX() - p.x, P(last).GetCenterY() - p.y), 0.6f);
+        // Every preview starts at the drag's start point, never a piece further on.
+        const TrackPiece& first = P(Db().laying.startPiece);
+        EXPECT_LT(std::hypot(first.GetCenterX() - 5.0f, first.GetCenterY() - 5.0f), 0.25f);
         EXPECT_EQ(Spent(), 0.0);
     }
 }
