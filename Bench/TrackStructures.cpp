@@ -1,8 +1,9 @@
 // Structures on the drag's hot paths. One preview step (the run laid again toward the pointer and
 // the status line worked out) of an eighteen-cell drag that bridges a valley, against the same
 // step on plain ground: it should take no more than twice as long. And the height smoothing of a
-// whole chain of 43 pieces over a hump, against refitting those pieces to the ground: no more
-// than twice as long either. The pointer moves a little between steps, as it does in a drag.
+// whole chain of 43 pieces over a hump, against refitting those pieces to the ground as a change of
+// the terrain refits them: no more than twice as long either. The pointer moves a little between
+// steps, as it does in a drag.
 #include "Engine/Core/GameDate.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/InputManager.h"
@@ -117,19 +118,24 @@ void TrackPreviewStepBridgingAValley(benchmark::State& state)
     RunDrag(state, true);
 }
 
-// A joined row of 43 laid pieces over a hump of 20 (cells 8..10), smoothed as a whole chain.
+// A run of 43 pieces over a hump of 20 (cells 8..10), smoothed as a whole chain.
 void TrackSmoothingOfAWholeChain(benchmark::State& state)
 {
     SessionFixture fixture;
     for (int32_t x = 0; x <= gptGameMap->GetCellsX(); ++x)
         for (int32_t y = 0; y <= gptGameMap->GetCellsY(); ++y)
             gptGameMap->SetVertexHeight(x, y, x >= 8 && x <= 10 ? 20.0f : 0.0f, 0);
+    // Laid as a run lays it: each piece starts on the corners the one before ended on.
     TrackDB& db = *gpdTrackDB;
+    TrackRunRequest run = {2.0f, kRowY, 2.0f + 0.362f * 43.0f, kRowY, 0, uint8_t(kRunCommitted), 0, -1, -1, 0};
+    db.LayRun(run);
     std::vector<int32_t> ids;
-    for (int32_t n = 0; n < 43; ++n) {
-        ids.push_back(db.AddPiece(2.0f + 0.362f * float(n), kRowY, 0.0f, kTrackLaid, 0, kTrackStyleSingle, 1));
-        if (n > 0)
-            db.ConnectPieces(ids[size_t(n) - 1], ids[size_t(n)], true, true);
+    for (int32_t n = 0; n < db.Count(); ++n)
+        if (db.GetPiece(db.IdAt(n, 0)))
+            ids.push_back(db.IdAt(n, 0));
+    if (ids.empty()) {
+        state.SkipWithError("the run laid nothing");
+        return;
     }
     const int32_t middle = ids[ids.size() / 2];
     double smoothSeconds = 0.0, refitSeconds = 0.0;
@@ -140,12 +146,14 @@ void TrackSmoothingOfAWholeChain(benchmark::State& state)
         smoothSeconds += Seconds(since);
         state.PauseTiming();
         since = std::chrono::steady_clock::now();
+        // As the area rebuild refits them: each piece draped and its heights passed on.
         for (int32_t id : ids)
-            db.GetPiece(id)->RefitToGround(false);
+            db.GetPiece(id)->RefitToGround(true);
         refitSeconds += Seconds(since);
         state.ResumeTiming();
         ++rounds;
     }
+    state.counters["pieces"] = double(ids.size());
     state.counters["us_per_smoothing"] = smoothSeconds * 1e6 / double(rounds);
     state.counters["ratio_to_refit"] = smoothSeconds / refitSeconds;
 }

@@ -135,6 +135,15 @@ public:
     // Height of the ground at a world point: planar on the two triangles of the cell (split by the
     // diagonal from its corner (0, 0) to (1, 1)); positions outside the grid are clamped onto it.
     float GetHeightAt(float x, float z) const;
+    // The plane of the triangle a height was last read on, kept for the next read: many reads close
+    // together (a track piece's profile) cost one plane per triangle. Valid while the heights stay.
+    struct HeightReader {
+        int32_t cx = -1, cz = -1;
+        bool firstTriangle = false;
+        float a = 0.0f, b = 1.0f, c = 0.0f, d = 0.0f;
+    };
+    // GetHeightAt to the bit, through the reader.
+    float GetHeightAt(float x, float z, HeightReader& reader) const;
     // Normal (a, b, c) and d of the plane through three points (x, y, z), b being the y component.
     static void PlaneThroughPoints(const float p0[3], const float p1[3], const float p2[3], float& a, float& b,
                                    float& c, float& d);
@@ -376,6 +385,9 @@ protected:
         bool InFirstTriangle() const { return lx > lz; }
     };
     bool LocateInCell(float x, float z, CellSpot& spot) const;
+    // The cell of a world point with the point pulled onto the grid as the height query pulls it;
+    // false without heights.
+    bool FindCell(float& x, float& z, int32_t& cx, int32_t& cz) const;
 
     // The cell record of a map cell's trees, or null where its chunk or block has none.
     uint8_t* TreeCell(int32_t x, int32_t y);

@@ -32,14 +32,12 @@ float Ground::PlaneHeightAt(const float p0[3], const float p1[3], const float p2
     return -(a * x + c * z + d) / b;
 }
 
-bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
+bool Ground::FindCell(float& x, float& z, int32_t& cx, int32_t& cz) const
 {
-    const float* heights = mHeights[0];
-    if (!heights || mSizeX < 2 || mSizeY < 2)
+    if (!mHeights[0] || mSizeX < 2 || mSizeY < 2)
         return false;
-
-    int32_t cx = CellOf(x);
-    int32_t cz = CellOf(z);
+    cx = CellOf(x);
+    cz = CellOf(z);
     // Outside the grid the position is pulled onto its edge; the last column and row are
     // evaluated on the near edge of cell size − 2.
     if (cx < 0) {
@@ -56,7 +54,15 @@ bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
         cz = mSizeY - 2;
         z = float(cz * MapUnits::kCellSize);
     }
+    return true;
+}
 
+bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
+{
+    int32_t cx = 0, cz = 0;
+    if (!FindCell(x, z, cx, cz))
+        return false;
+    const float* heights = mHeights[0];
     spot.lx = x - float(cx * MapUnits::kCellSize);
     spot.lz = z - float(cz * MapUnits::kCellSize);
     int32_t row = cz * mRowStride;
@@ -69,15 +75,30 @@ bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
 
 float Ground::GetHeightAt(float x, float z) const
 {
-    CellSpot spot;
-    if (!LocateInCell(x, z, spot))
+    HeightReader reader;
+    return GetHeightAt(x, z, reader);
+}
+
+float Ground::GetHeightAt(float x, float z, HeightReader& reader) const
+{
+    int32_t cx = 0, cz = 0;
+    if (!FindCell(x, z, cx, cz))
         return 0.0f;
-    const float p0[3] = {0.0f, spot.h00, 0.0f};
-    const float p2[3] = {MapUnits::kCellSizeF, spot.h11, MapUnits::kCellSizeF};
-    if (spot.InFirstTriangle()) {
-        const float p1[3] = {MapUnits::kCellSizeF, spot.h10, 0.0f};
-        return PlaneHeightAt(p0, p1, p2, spot.lx, spot.lz);
+    const float lx = x - float(cx * MapUnits::kCellSize);
+    const float lz = z - float(cz * MapUnits::kCellSize);
+    const bool firstTriangle = lx > lz;
+    if (cx != reader.cx || cz != reader.cz || firstTriangle != reader.firstTriangle) {
+        const float* heights = mHeights[0];
+        const int32_t row = cz * mRowStride;
+        const float p0[3] = {0.0f, heights[cx + row], 0.0f};
+        const float p2[3] = {MapUnits::kCellSizeF, heights[cx + 1 + row + mRowStride], MapUnits::kCellSizeF};
+        const float p1[3] = {firstTriangle ? MapUnits::kCellSizeF : 0.0f,
+                             firstTriangle ? heights[cx + 1 + row] : heights[cx + row + mRowStride],
+                             firstTriangle ? 0.0f : MapUnits::kCellSizeF};
+        PlaneThroughPoints(p0, p1, p2, reader.a, reader.b, reader.c, reader.d);
+        reader.cx = cx;
+        reader.cz = cz;
+        reader.firstTriangle = firstTriangle;
     }
-    const float p1[3] = {0.0f, spot.h01, MapUnits::kCellSizeF};
-    return PlaneHeightAt(p0, p1, p2, spot.lx, spot.lz);
+    return -(reader.a * lx + reader.c * lz + reader.d) / reader.b;
 }
