@@ -420,41 +420,27 @@ TEST_F(TrackPreviewTest, ABuildRequestIsLaidFromTheSendersStartAndCommitted)
         const char* what;
         int32_t startPiece;
         uint8_t provisional;
-        bool extendsLine;
     };
     const Case cases[] = {
-        {"from the sender's laid piece", east, 0, true},
+        {"from the sender's laid piece", east, 0},
         // The id named the sender's own provisional piece: here it names other track, which is
         // left alone; the start is made at the start point.
-        {"from a provisional piece", other.back(), 1, true},
+        {"from a provisional piece", other.back(), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto otherBefore = LaidCorners();
-        TrackBuildRequestRecord r = {};
-        r.laying = 1;
-        r.startProvisional = c.provisional;
-        r.style = kTrackStyleSingle;
-        r.bridgeReadiness = r.tunnelReadiness = 2;
-        r.overpasses = 1;
-        r.company = company;
-        r.startPiece = c.startPiece;
         float startX = 0.0f, startY = 0.0f;
         P(east).GetCenter(startX, startY);
-        r.startX = startX; // the record is packed: no reference to its fields
-        r.startY = startY;
-        r.pointerX = 20.0f;
-        r.pointerY = 6.0f;
-        r.eye[0] = 10.0f * 92.0f;
-        r.eye[1] = 600.0f;
-        r.eye[2] = 8.0f * 92.0f;
+        const TrackBuildRequestRecord r = BuildRequest({startX, startY}, {20.0f, 6.0f}, c.startPiece, c.provisional);
         const std::vector<int32_t> before = AllPieces();
         ASSERT_EQ(Db().ApplyBuildRequest(r), 1);
         const std::vector<int32_t> laid = NewSince(before);
         ASSERT_GT(laid.size(), 20u);
         for (int32_t id : laid)
             EXPECT_EQ(+P(id).buildState, +kTrackCommitted) << id;
-        EXPECT_EQ(!P(east).HasOpenEnd(false), c.extendsLine);
+        // Either way the run leaves from the laid piece at the start point.
+        EXPECT_FALSE(P(east).HasOpenEnd(false));
         for (int32_t id : other)
             EXPECT_EQ(LaidCorners()[id], otherBefore.at(id)) << id;
         EXPECT_TRUE(PiecesInState(kTrackProvisional).empty());
@@ -469,14 +455,7 @@ TEST_F(TrackPreviewTest, ABuildRequestIsLaidFromTheSendersStartAndCommitted)
 
 TEST_F(TrackPreviewTest, ABuildRequestWithAnEyeThatIsNoPlaceIsRefused)
 {
-    TrackBuildRequestRecord r = {};
-    r.style = kTrackStyleSingle;
-    r.company = company;
-    r.startPiece = -1;
-    r.startX = 5.0f;
-    r.startY = 5.0f;
-    r.pointerX = 12.0f;
-    r.pointerY = 5.0f;
+    TrackBuildRequestRecord r = BuildRequest({5.0f, 5.0f}, {12.0f, 5.0f});
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         r.eye[1] = bad;
         EXPECT_EQ(Db().ApplyBuildRequest(r), -1);
@@ -504,21 +483,8 @@ public:
         const TrackPoint drags[][2] = {
             {{5.0f, 2.0f}, {27.0f, 2.0f}}, {{5.0f, 7.0f}, {27.0f, 7.0f}}, {{17.5f, 13.0f}, {17.5f, 30.0f}}};
         for (const auto& d : drags) {
-            TrackBuildRequestRecord r = {};
-            r.laying = 1;
-            r.startProvisional = 1;
-            r.style = kTrackStyleSingle;
-            r.bridgeReadiness = r.tunnelReadiness = 2;
-            r.overpasses = 1;
-            r.company = company;
-            r.startPiece = -1;
-            r.startX = d[0].x;
-            r.startY = d[0].y;
-            r.pointerX = d[1].x;
-            r.pointerY = d[1].y;
-            r.eye[0] = d[1].x * 92.0f;
+            TrackBuildRequestRecord r = BuildRequest(d[0], d[1], -1, 1);
             r.eye[1] = 900.0f;
-            r.eye[2] = d[1].y * 92.0f;
             EXPECT_EQ(Db().ApplyBuildRequest(r), 1);
         }
         for (int32_t kind : {kTrackBridge, kTrackTunnel, kTrackOverpass}) {
@@ -527,12 +493,7 @@ public:
                 count += P(id).structureKind == kind;
             EXPECT_GT(count, 0) << kind;
         }
-        const int32_t slot = OpenStream("data\\track.bin", kStreamWriteMemory, 1 << 20, 0);
-        EXPECT_GE(slot, 0);
-        Db().Save(slot);
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(TakeWrittenBytes(slot, bytes));
-        return bytes;
+        return SavedTrackBlock();
     }
 
 private:
@@ -546,15 +507,7 @@ private:
 
 TEST(TrackRequestGamesTest, OneBuildRequestGivesTwoGamesTheSameTrack)
 {
-    std::vector<uint8_t> first, second;
-    {
-        RequestGame game;
-        first = game.ApplyAndSave();
-    }
-    {
-        RequestGame game;
-        second = game.ApplyAndSave();
-    }
+    const auto [first, second] = InTwoGames(&RequestGame::ApplyAndSave);
     ASSERT_GT(first.size(), 100u * TrackDB::kRecordSize);
     EXPECT_EQ(first, second);
 }
