@@ -5,7 +5,6 @@
 // track database's run request.
 
 #include "Economy/CompanyDB.h"
-#include "Engine/Core/FileStream.h"
 #include "Rail/TrackBuildRequest.h"
 #include "Rail/TrackDB.h"
 #include "World/GameSession.h"
@@ -149,15 +148,7 @@ protected:
     double Spent() { return cashAtStart - Co().GetCash(); }
 
     // The track database's saved block as it would go into a saved game.
-    std::vector<uint8_t> SavedTrackBlock()
-    {
-        const int32_t slot = OpenStream("data\\track.bin", kStreamWriteMemory, 1 << 20, 0);
-        EXPECT_GE(slot, 0);
-        Db().Save(slot);
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(TakeWrittenBytes(slot, bytes));
-        return bytes;
-    }
+    std::vector<uint8_t> SavedTrackBlock() { return SavedBlockOf(Db(), "data\\track.bin"); }
 
     static constexpr int32_t kQuickBuildOption = 36;
     int32_t player = 0;
