@@ -427,4 +427,36 @@ TEST_F(PaintTerrainWindowTest, ALongStrokeKeepsEveryPoint)
     Click(GameWindow::kViewId);
 }
 
+TEST_F(PaintTerrainWindowTest, TheFillTakesTheRegionAtThePickedHeightOrWithCtrlEveryCellOfIt)
+{
+    // Two plateaus of height 50 apart from each other.
+    for (int32_t y = 4; y <= 12; ++y)
+        for (int32_t x : {4, 5, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25})
+            Map().SetVertexHeight(x, y, 50.0f, 0);
+    struct Case {
+        uint32_t flags;
+        int32_t variant;
+        bool first, second; // the plateaus' alpha raised
+    };
+    const Case cases[] = {
+        {0, 2, true, false},
+        {kFlagCtrl, 2, true, true},
+        {0, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        Open(2, 1, 3, 6);
+        Press(Painter::kFirstFillHeightButton + 1);
+        Press(Painter::kFirstVariantButton + c.variant);
+        const uint32_t first = PixelAt(6.5f, 8.5f) >> 24, second = PixelAt(22.5f, 8.5f) >> 24;
+        const uint32_t low = PixelAt(15.5f, 20.5f);
+        Stroke({{6.5f, 8.5f}}, c.flags);
+        EXPECT_EQ((PixelAt(6.5f, 8.5f) >> 24) > first, c.first) << c.flags << " " << c.variant;
+        EXPECT_EQ((PixelAt(22.5f, 8.5f) >> 24) > second, c.second) << c.flags << " " << c.variant;
+        EXPECT_EQ(PixelAt(15.5f, 20.5f), low) << "below the picked height";
+        EXPECT_EQ(Tool().GetUndoIndex(), 1) << "the fill is one undo step";
+        Click(Painter::kUndoButton);
+        GameWin().SetMode(0, -1);
+    }
+}
+
 } // namespace
