@@ -137,7 +137,11 @@ void PaintTerrainWindow::PaintStroke(float radius, float strength)
 
     // The points in pixels.
     const size_t count = mStrokeX.size() - firstPoint;
-    std::vector<float> px(count), pz(count);
+    // Kept between steps, so a stroke's steps allocate only while the stroke grows.
+    std::vector<float>& px = mPointPx;
+    std::vector<float>& pz = mPointPz;
+    px.resize(count);
+    pz.resize(count);
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
     for (size_t k = 0; k < count; ++k) {
         px[k] = mStrokeX[firstPoint + k] * pxX;

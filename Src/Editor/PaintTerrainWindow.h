@@ -203,6 +203,9 @@ private:
     // The stroke's points grow with the drag: a long stroke never runs past a fixed array.
     std::vector<float> mStrokeX;
     std::vector<float> mStrokeZ;
+    // The stroke's points in colour-map pixels, for the brush.
+    std::vector<float> mPointPx;
+    std::vector<float> mPointPz;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     int32_t mDirty[4] = {0, 0, -1, -1};

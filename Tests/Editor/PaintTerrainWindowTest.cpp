@@ -459,4 +459,26 @@ TEST_F(PaintTerrainWindowTest, TheFillTakesTheRegionAtThePickedHeightOrWithCtrlE
     }
 }
 
+TEST_F(PaintTerrainWindowTest, APageKeepsTheBrushTypesItPaintsWithAndTheNextPanelTheChoices)
+{
+    struct Case {
+        int32_t type, page, expected;
+    };
+    const Case cases[] = {
+        {5, 0, 5}, {5, 3, 2}, {4, 8, 2}, {1, 8, 1}, {2, 4, 0}, {1, 5, 0}, {3, 6, 0}, {5, 7, 0}, {5, 9, 5},
+    };
+    for (const Case& c : cases) {
+        GameWin().SetMode(Painter::kMode, -1);
+        Press(Painter::kFirstPageButton + 0);
+        Press(Painter::kFirstTypeButton + c.type);
+        Press(Painter::kFirstPageButton + c.page);
+        EXPECT_EQ(Tool().GetBrushType(), c.expected) << c.type << " on page " << c.page;
+        GameWin().SetMode(0, -1);
+        GameWin().SetMode(Painter::kMode, -1);
+        EXPECT_EQ(Tool().GetPage(), c.page) << "remembered";
+        EXPECT_EQ(Tool().GetBrushType(), c.expected) << "remembered";
+        GameWin().SetMode(0, -1);
+    }
+}
+
 } // namespace
