@@ -281,7 +281,7 @@ void PaintTerrainWindow::PaintStroke(float radius, float strength)
 
 uint32_t PaintTerrainWindow::PaletteTexel(int32_t texture, int32_t px, int32_t pz) const
 {
-    if (!mPalettePixels || texture < 0 || texture >= kTextures)
+    if (mPalettePixels.empty() || texture < 0 || texture >= kTextures)
         return 0xFF808080u;
     const int32_t column = texture % kTilesPerRow, row = texture / kTilesPerRow;
     const int32_t x = column * kTileSide + px % kTileSide, y = row * kTileSide + pz % kTileSide;

@@ -8,6 +8,7 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/Render/Scene.h"
 #include "Engine/Render/Texture.h"
+#include "Engine/Scene/GroundPictureLoad.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ControlCommands.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr const char* kLayout = "PaintTerrain.win";
 constexpr const char* kPaletteName = "GroundTerrain.tga";
+// The panel stands at the top of the screen beside the editor's tool palette.
+constexpr float kPlaceX = 0.055f;
+constexpr int32_t kPaletteWidthCap = 512;
 constexpr int32_t kVirtualKeyU = 'U';
 constexpr int32_t kWholeMap = 99999;
 constexpr int32_t kMapOverviewRedraw = 186;
@@ -161,7 +165,7 @@ void PaintTerrainWindow::NoteRiverCell(int32_t x, int32_t y)
     gLastRiverY = y;
 }
 
-PaintTerrainWindow::PaintTerrainWindow() : EditorToolPanel(kLayout, 0.0f, 0.0f)
+PaintTerrainWindow::PaintTerrainWindow() : EditorToolPanel(kLayout, kPlaceX, 0.0f)
 {
     mConstructing = true;
     const PaintChoices& c = gChoices;
@@ -213,9 +217,7 @@ PaintTerrainWindow::~PaintTerrainWindow()
             (mPage >= 4 && mPage <= 7))
             map->ClearOverlay();
     }
-    if (mPalette && gptPackSystem)
-        gptPackSystem->ReleaseResource(mPalette);
-    mPalette = nullptr;
+    mPalettePixels.clear();
     const bool held = mPixels != nullptr;
     FreeBuffers();
     if (map && held) {
@@ -291,17 +293,23 @@ void PaintTerrainWindow::FreeBuffers()
 
 void PaintTerrainWindow::LoadPalette()
 {
-    mPalette = gptPackSystem && gptPackSystem->HasFile(kPaletteName, 0, nullptr)
-                   ? gptPackSystem->GetTexture(kPaletteName, 0, 1, 0)
-                   : nullptr;
+    Texture* palette = nullptr;
+    if (gptPackSystem && gptPackSystem->HasFile(kPaletteName, 0, nullptr)) {
+        // Read as pixels, the palette keeps its 32-bit colours.
+        GroundPictureLoad scope(kPaletteWidthCap);
+        palette = gptPackSystem->GetTexture(kPaletteName, 0, 1, kDetailClassResident);
+    }
     int32_t width = 0, height = 0;
-    const uint32_t* pixels = mPalette ? mPalette->GetPixels32(width, height, 0) : nullptr;
-    // A palette too small for its tiles paints nothing.
+    const uint32_t* pixels = palette ? palette->GetPixels32(width, height, 0) : nullptr;
+    // The pixels are copied: the texture's own may be dropped while it is not drawn. A palette too
+    // small for its tiles paints grey.
     if (pixels && width >= kTileSide * kTilesPerRow && height >= kTileSide) {
-        mPalettePixels = pixels;
+        mPalettePixels.assign(pixels, pixels + size_t(width) * size_t(height));
         mPaletteWidth = width;
         mPaletteHeight = height;
     }
+    if (palette && gptPackSystem)
+        gptPackSystem->ReleaseResource(palette);
 }
 
 // ---- Undo.
@@ -471,14 +479,14 @@ void PaintTerrainWindow::UpdateButtons()
     for (int32_t n = 0; n < 3; ++n)
         SendControl(kImageSetFrame, kFirstSlotFrame + n, mSlots[n].texture + 10, 0, 0);
     const bool firstSet = mDetailMode == 0 || mDetailMode == 1, secondSet = mDetailMode == 1;
-    for (int32_t n = 0; n < 4; ++n) {
-        SendControl(firstSet ? kCommandSetState : kCommandClearState, kFirstDetailSlider + n, kStateVisible, 0, 0);
-        SendControl(firstSet ? kCommandSetState : kCommandClearState, kFirstDetailSlider + 10 + n, kStateVisible, 0, 0);
-        SendControl(secondSet ? kCommandSetState : kCommandClearState, kFirstSecondDetailSlider + n, kStateVisible, 0,
-                    0);
-        SendControl(secondSet ? kCommandSetState : kCommandClearState, kFirstSecondDetailSlider + 10 + n,
-                    kStateVisible, 0, 0);
-    }
+    // Each detail weight row: the slider, its value (10 ids higher) and its name (14 ids higher).
+    for (int32_t n = 0; n < 4; ++n)
+        for (const int32_t offset : {0, 10, 14}) {
+            SendControl(firstSet ? kCommandSetState : kCommandClearState, kFirstDetailSlider + offset + n,
+                        kStateVisible, 0, 0);
+            SendControl(secondSet ? kCommandSetState : kCommandClearState, kFirstSecondDetailSlider + offset + n,
+                        kStateVisible, 0, 0);
+        }
 }
 
 bool PaintTerrainWindow::IsDetailSwitchOn()

@@ -16,8 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-class Texture;
-
 class PaintTerrainWindow : public EditorToolPanel {
 public:
     static constexpr int32_t kMode = 21;
@@ -217,8 +215,7 @@ private:
     int32_t mVertexCount = 0;
     int32_t mPaletteWidth = 0;
     int32_t mPaletteHeight = 0;
-    Texture* mPalette = nullptr;
-    const uint32_t* mPalettePixels = nullptr;
+    std::vector<uint32_t> mPalettePixels;
     float mMainRadius0 = 0.0f;
     bool mConstructing = false;
     bool mSliderGuard = false;

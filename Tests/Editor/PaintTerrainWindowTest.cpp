@@ -8,6 +8,7 @@
 #include "EditorFixture.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Render/Texture.h"
 #include "Engine/Scene/GroundVertexInfo.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
@@ -38,6 +39,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
+        // The palette is read as a texture.
+        RegisterTextureResources();
         Painter::ResetRemembered();
         SetSyncRandomSeed(77);
     }
@@ -45,6 +48,7 @@ protected:
     {
         Painter::SetAllocator(nullptr);
         EditorFixture::TearDown();
+        UnregisterTextureResources();
         Painter::ResetRemembered();
     }
     Painter& Tool() { return *Painter::GetOpen(); }
@@ -477,6 +481,38 @@ TEST_F(PaintTerrainWindowTest, APageKeepsTheBrushTypesItPaintsWithAndTheNextPane
         GameWin().SetMode(Painter::kMode, -1);
         EXPECT_EQ(Tool().GetPage(), c.page) << "remembered";
         EXPECT_EQ(Tool().GetBrushType(), c.expected) << "remembered";
+        GameWin().SetMode(0, -1);
+    }
+}
+
+TEST_F(PaintTerrainWindowTest, OceanLowersTheGroundToTheSeaAndLandRaisesNothing)
+{
+    for (int32_t y = 0; y <= Map().GetCellsY(); ++y)
+        for (int32_t x = 0; x <= Map().GetCellsX(); ++x)
+            Map().SetVertexHeight(x, y, 60.0f, 0);
+    Open(5, 0, 3, 3);
+    Press(Painter::kFirstWaterButton + 0);
+    Stroke(Line({10.5f, 12.5f}, {16.5f, 12.5f}, 0.5f));
+    for (int32_t x = 10; x <= 16; ++x) {
+        EXPECT_TRUE(Map().IsPlainWaterVertex(x, 12)) << x;
+        EXPECT_EQ(Map().GetVertexHeight(x, 12), 0.0f) << x;
+    }
+    EXPECT_FALSE(Map().IsPlainWaterVertex(13, 20));
+    EXPECT_EQ(Map().GetVertexHeight(13, 20), 60.0f);
+    Press(Painter::kFirstWaterButton + 1);
+    Stroke(Line({10.5f, 12.5f}, {16.5f, 12.5f}, 0.5f));
+    for (int32_t x = 10; x <= 16; ++x)
+        EXPECT_FALSE(Map().IsWaterCell(x, 12)) << x;
+}
+
+TEST_F(PaintTerrainWindowTest, AGroundTexturePaintsItsTileOfThePalette)
+{
+    for (const int32_t texture : {0, 9, 15, 30}) {
+        Open(0, 0, 3, 6);
+        Press(Painter::kFirstTextureButton + texture);
+        Stroke({{12.0f, 12.0f}});
+        EXPECT_EQ(PixelAt(12.0f, 12.0f), EditorPaletteColour(texture)) << texture;
+        Click(Painter::kUndoButton);
         GameWin().SetMode(0, -1);
     }
 }
