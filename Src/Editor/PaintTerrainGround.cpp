@@ -38,6 +38,16 @@ constexpr int32_t kCornerZ[4] = {0, 0, 1, 1};
 
 } // namespace
 
+void PaintTerrainWindow::GetStrokeBounds(float& minX, float& minZ, float& maxX, float& maxZ) const
+{
+    minX = minZ = 1e30f;
+    maxX = maxZ = -1e30f;
+    for (size_t k = 0; k < mStrokeX.size(); ++k) {
+        minX = std::min(minX, mStrokeX[k]), maxX = std::max(maxX, mStrokeX[k]);
+        minZ = std::min(minZ, mStrokeZ[k]), maxZ = std::max(maxZ, mStrokeZ[k]);
+    }
+}
+
 void PaintTerrainWindow::PaintDetail(float x, float z)
 {
     WorldMap* map = gptGameMap;
@@ -231,11 +241,8 @@ void PaintTerrainWindow::WalkWater(float radius)
     const bool tint = lakes ? mLakeShore != 0 : mRiverChoice == 0 && mRiverShore != 0;
     if (!tint)
         return;
-    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
-    for (size_t k = 0; k < mStrokeX.size(); ++k) {
-        minX = std::min(minX, mStrokeX[k]), maxX = std::max(maxX, mStrokeX[k]);
-        minZ = std::min(minZ, mStrokeZ[k]), maxZ = std::max(maxZ, mStrokeZ[k]);
-    }
+    float minX, minZ, maxX, maxZ;
+    GetStrokeBounds(minX, minZ, maxX, maxZ);
     const float widen = radius + 1.0f;
     const int32_t x0 = std::max(int32_t(minX - widen), 0), x1 = std::min(int32_t(maxX + widen), cellsX - 1);
     const int32_t z0 = std::max(int32_t(minZ - widen), 0), z1 = std::min(int32_t(maxZ + widen), cellsY - 1);
@@ -271,11 +278,8 @@ void PaintTerrainWindow::FinishWater(float radius)
     const int32_t cx1 = int32_t(float(mDirty[2] + 1) / pxX), cz1 = int32_t(float(mDirty[3] + 1) / pxZ);
     map->RebuildGroundTexture(cx0 - kRebuildMargin, cz0 - kRebuildMargin, cx1 + kRebuildMargin,
                               cz1 + kRebuildMargin, nullptr);
-    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
-    for (size_t k = 0; k < mStrokeX.size(); ++k) {
-        minX = std::min(minX, mStrokeX[k]), maxX = std::max(maxX, mStrokeX[k]);
-        minZ = std::min(minZ, mStrokeZ[k]), maxZ = std::max(maxZ, mStrokeZ[k]);
-    }
+    float minX, minZ, maxX, maxZ;
+    GetStrokeBounds(minX, minZ, maxX, maxZ);
     const int32_t x0 = int32_t(minX - radius), z0 = int32_t(minZ - radius);
     const int32_t x1 = int32_t(maxX + radius) + 1, z1 = int32_t(maxZ + radius) + 1;
     map->RedrawOverlayRect(std::max(x0, 0), std::max(z0, 0), x1, z1);

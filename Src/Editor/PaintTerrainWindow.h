@@ -157,6 +157,8 @@ private:
     static const float* DetailSet(int32_t set);
     static void NoteRiverCell(int32_t x, int32_t y);
     static void SetPickedHeight(float height);
+    // The stroke points' bounds in cells.
+    void GetStrokeBounds(float& minX, float& minZ, float& maxX, float& maxZ) const;
     void PaintCityBlocking(float x, float z);
     void PaintNoWaves(float x, float z);
     void PaintDetail(float x, float z);
