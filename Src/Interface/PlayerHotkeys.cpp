@@ -15,6 +15,7 @@
 #include "Interface/InGameWindows.h"
 #include "Network/GameMessage.h"
 #include "Network/MultiplayerSession.h"
+#include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
@@ -432,6 +433,35 @@ int32_t DefaultOverlay()
     return 0;
 }
 
+// Trees drawn as stumps (H): the map's tree texture alternates with the one registered after it.
+int32_t TreesAsStumps()
+{
+    if (!gptGameMap)
+        return 0;
+    if (gptGameMap->treeTextureInUse == gptGameMap->treesTextureSlot)
+        gptGameMap->treeTextureInUse = gptGameMap->treesTextureSlot + 1;
+    else
+        gptGameMap->treeTextureInUse = gptGameMap->treesTextureSlot;
+    return 0;
+}
+
+// The track close view (Shift+G); ending it also switches off the option that starts it with the
+// track-laying panel.
+constexpr int32_t kCloseViewWithLayingOption = 665;
+
+int32_t TrackCloseView()
+{
+    if (!gptGameSession || !gpdTrackDB)
+        return 0;
+    if (gpdTrackDB->closeViewRequests[0] > 0) {
+        gpdTrackDB->EndCloseView();
+        GetGameHost().WriteGameOption(kCloseViewWithLayingOption, 0);
+    } else {
+        gpdTrackDB->BeginCloseView();
+    }
+    return 0;
+}
+
 // --- The current train
 
 Train* CurrentTrain()
@@ -538,7 +568,9 @@ const HotkeyAction kActions[kPlayerHotkeyActionCount] = {
     {Pause, 0x13, 0, 3439, 0},
     {ViewModeNext, 0x09, 0, 3440, 0},
     {ViewModeOther, 0x09, kShift, 3441, 0},
+    {TreesAsStumps, 'H', 0, 3442, 0},
     {DefaultOverlay, 'G', 0, 3443, 0},
+    {TrackCloseView, 'G', kShift, 3841, 0},
     {ToggleEditor, 'E', kShift, 3445, 0},
     {SetOnFire, 'C', kCtrl, 3447, 0},
     {UndoTrack, 'Z', kCtrl, 3451, 0},

@@ -10,12 +10,14 @@
 #include "Interface/GameWindow.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/PlayerHotkeys.h"
+#include "Rail/TrackDB.h"
 #include "Support/HotkeyTexts.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameCamera.h"
 #include "World/GameSession.h"
 #include "World/MessageTicker.h"
+#include "World/WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -266,3 +268,27 @@ TEST_F(PlayerHotkeysTest, PageDownWithNoDetailWindowHintsItsKey)
 }
 
 } // namespace
+
+TEST_F(PlayerHotkeysTest, TreesTurnToStumpsAndBackAndTheTrackCloseViewSwitchesWithItsOption)
+{
+    ASSERT_NE(gptGameMap, nullptr);
+    const int32_t trees = gptGameMap->treesTextureSlot;
+    gptGameMap->treeTextureInUse = trees;
+    const int32_t expectedTextures[] = {trees + 1, trees, trees + 1};
+    for (int32_t expected : expectedTextures) {
+        EXPECT_EQ(Press('H'), 0);
+        EXPECT_EQ(gptGameMap->treeTextureInUse, expected);
+    }
+    gptGameMap->treeTextureInUse = trees + 5; // any other texture goes back to the trees
+    Press('H');
+    EXPECT_EQ(gptGameMap->treeTextureInUse, trees);
+
+    ASSERT_NE(gpdTrackDB, nullptr);
+    session->Host().options[665] = 1;
+    EXPECT_EQ(Press('G', kShiftFlags), 0);
+    EXPECT_EQ(gpdTrackDB->closeViewRequests[0], 1) << "the close view begins";
+    EXPECT_EQ(session->Host().options[665], 1) << "beginning leaves the option";
+    Press('G', kShiftFlags);
+    EXPECT_EQ(gpdTrackDB->closeViewRequests[0], 0) << "and ends";
+    EXPECT_EQ(session->Host().options[665], 0) << "ending switches off its start with the laying panel";
+}
