@@ -445,6 +445,14 @@ int32_t TreesAsStumps()
     return 0;
 }
 
+// Trees hidden (Shift+H): the world's switch under which the scene draws no trees.
+int32_t HideTrees()
+{
+    if (gptWorld)
+        gptWorld->treesHidden = !gptWorld->treesHidden;
+    return 0;
+}
+
 // The track close view (Shift+G); ending it also switches off the option that starts it with the
 // track-laying panel.
 constexpr int32_t kCloseViewWithLayingOption = 665;
@@ -571,6 +579,7 @@ const HotkeyAction kActions[kPlayerHotkeyActionCount] = {
     {TreesAsStumps, 'H', 0, 3442, 0},
     {DefaultOverlay, 'G', 0, 3443, 0},
     {TrackCloseView, 'G', kShift, 3841, 0},
+    {HideTrees, 'H', kShift, 3449, 0},
     {ToggleEditor, 'E', kShift, 3445, 0},
     {SetOnFire, 'C', kCtrl, 3447, 0},
     {UndoTrack, 'Z', kCtrl, 3451, 0},

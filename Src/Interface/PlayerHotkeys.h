@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-constexpr int32_t kPlayerHotkeyActionCount = 73;
+constexpr int32_t kPlayerHotkeyActionCount = 74;
 const HotkeyAction& GetPlayerHotkeyAction(int32_t index);
 // Adds the player's commands to the key bindings.
 void AddPlayerHotkeyActions();

@@ -5,6 +5,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
@@ -269,7 +270,7 @@ TEST_F(PlayerHotkeysTest, PageDownWithNoDetailWindowHintsItsKey)
 
 } // namespace
 
-TEST_F(PlayerHotkeysTest, TreesTurnToStumpsAndBackAndTheTrackCloseViewSwitchesWithItsOption)
+TEST_F(PlayerHotkeysTest, TreesTurnToStumpsOrHideAndTheTrackCloseViewSwitchesWithItsOption)
 {
     ASSERT_NE(gptGameMap, nullptr);
     const int32_t trees = gptGameMap->treesTextureSlot;
@@ -282,6 +283,13 @@ TEST_F(PlayerHotkeysTest, TreesTurnToStumpsAndBackAndTheTrackCloseViewSwitchesWi
     gptGameMap->treeTextureInUse = trees + 5; // any other texture goes back to the trees
     Press('H');
     EXPECT_EQ(gptGameMap->treeTextureInUse, trees);
+
+    ASSERT_NE(gptWorld, nullptr);
+    const int32_t hidden = gptWorld->treesHidden;
+    Press('H', kShiftFlags);
+    EXPECT_EQ(gptWorld->treesHidden, !hidden) << "Shift+H switches the trees off and on";
+    Press('H', kShiftFlags);
+    EXPECT_EQ(gptWorld->treesHidden, hidden);
 
     ASSERT_NE(gpdTrackDB, nullptr);
     session->Host().options[665] = 1;

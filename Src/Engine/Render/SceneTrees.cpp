@@ -51,7 +51,7 @@ void Scene::DrawTrees(OrbitCamera* camera, Ground* ground)
     treesDrawn = 0;
     if (!renderer || !ground || ground->GetTreeModelCount() == 0)
         return;
-    if (gptWorld && !gptWorld->Settings().drawTrees)
+    if (gptWorld && (!gptWorld->Settings().drawTrees || gptWorld->treesHidden))
         return;
     const float e = GetTreeFade(ground);
     const int32_t treeAlpha = std::min(255, int32_t(e * 255.0f));

@@ -200,6 +200,7 @@ public:
     int32_t hasTextureCompression = 0; // compressed textures in use
     int32_t hasShaders = 0;            // vertex shaders on
     int32_t hideGroundDetail = 0;      // no ground detail layers
+    int32_t treesHidden = 0;           // the scene draws no trees (the player's switch)
     int32_t twoLayerTerrain = 1;       // the ground's second layer is drawn (set by the scene's stage check)
     int32_t convertTo16Bit = 1;        // textures go 16-bit without compressed textures (off while the terrain builds its own)
     int32_t ditherTextures = 1;        // the 16-bit conversion of new textures carries the lost bits on

@@ -199,6 +199,11 @@ TEST_F(SceneFrameTest, TreesStandOnTheirCellsAndFadeOutHigherUp)
     ground->SetTreeState(44, 32, 15);
     Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
     EXPECT_EQ(scene().treesDrawn, 15);
+    // The player's trees-hidden switch leaves every tree out while it is set.
+    gptWorld->treesHidden = 1;
+    Frame(tx, tz, tx, 1500.0f, tz - 400.0f);
+    EXPECT_EQ(scene().treesDrawn, 0);
+    gptWorld->treesHidden = 0;
     // Above the fade height no tree is drawn.
     Frame(tx, tz, tx, 6000.0f, tz - 400.0f);
     EXPECT_EQ(scene().treesDrawn, 0);
