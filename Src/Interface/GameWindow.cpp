@@ -19,6 +19,8 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
+#include "Interface/CompanyDetailWindow.h"
+#include "Interface/CompanyListWindow.h"
 #include "Interface/FileMenu.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
@@ -230,7 +232,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
         UpdateModeButtons();
         RefreshEditorPanel();
         if (effective != previousArgument && mPanel)
-            mPanel->SendControl(kEventRefreshPanel, 0, effective, 0, 0);
+            RefreshPanel(effective);
         return;
     }
 
@@ -271,8 +273,19 @@ void GameWindow::ClosePanel()
 void GameWindow::SetModeArgument(int32_t argument)
 {
     mModeArgument = argument;
+    if (mMode == CompanyDetailWindow::kMode)
+        mCompanyId = argument;
     if (mPanel)
-        mPanel->SendControl(kEventRefreshPanel, 0, argument, 0, 0);
+        RefreshPanel(argument);
+}
+
+void GameWindow::RefreshPanel(int32_t argument)
+{
+    mPanel->SendControl(kEventRefreshPanel, 0, argument, 0, 0);
+    if (mMode == CompanyDetailWindow::kMode)
+        CompanyDetailWindow::Refresh();
+    else if (mMode == CompanyListWindow::kMode)
+        CompanyListWindow::Refresh();
 }
 
 void GameWindow::LeaveEditorModes()
