@@ -30,7 +30,6 @@ constexpr int32_t kYesNoKind = 3;
 constexpr float kBodyHeight = 0.25f;
 constexpr float kBodyRow = 0.025f;
 constexpr int32_t kBodyFont = 2;
-constexpr float kTutorialX = 0.48f;
 constexpr double kBondFee = 0.02;
 constexpr double kShareIssueFee = 0.05;
 constexpr double kBuyBackFee = 0.02;
@@ -68,18 +67,14 @@ std::string Formatted(int32_t number, const std::string& a1 = {}, const std::str
     return text;
 }
 
-void ShowOk(const std::string& text, float x = -1.0f)
+void ShowOk(const std::string& text)
 {
-    MessageDialogRequest request;
-    request.text = text.c_str();
-    request.kind = kDialogOk;
-    request.x = x;
-    ShowMessageDialog(request);
+    ShowPanelDialog(text.c_str(), kDialogOk);
 }
 
 void ShowTutorialRefusal()
 {
-    ShowOk(GetText(kTutorialText), kTutorialX);
+    ShowPanelDialog(GetText(kTutorialText), kDialogOk, kTutorialDialogX);
 }
 
 // The body painter of the question boxes: each row's label left and value right.
@@ -122,14 +117,14 @@ bool AskWithBody(int32_t heading, std::vector<BodyLine> rows, bool tutorialHook)
     if (tutorialHook) {
         request.eventHook = TutorialCancelHook;
         if (IsTutorialActive())
-            request.x = kTutorialX;
+            request.x = kTutorialDialogX;
     }
-    return ShowMessageDialog(request) == kDialogButtonFirst;
+    return ShowPanelDialog(request) == kDialogButtonFirst;
 }
 
 bool AskYesNo(const std::string& text)
 {
-    return ShowMessageDialog(text.c_str(), kYesNoKind) == kDialogButtonFirst;
+    return ShowPanelDialog(text.c_str(), kYesNoKind) == kDialogButtonFirst;
 }
 
 // The panel shows what a single-play action changed.
@@ -418,7 +413,7 @@ void SetDividend(Company* company)
     request.eventHook = DividendButtonHook;
     request.layoutHook = AddDividendButtons;
     request.picturePainter = PaintDividend;
-    ShowMessageDialog(request);
+    ShowPanelDialog(request);
     gDividendCompany = nullptr;
     if (IsMultiplayerGame()) {
         if (gDividend != company->dividendPerShare)

@@ -19,6 +19,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CompanyActions.h"
+#include "Interface/CompanyRequests.h"
 #include "Interface/CompanyRow.h"
 #include "Interface/CompanyVotes.h"
 #include "Interface/GameWindow.h"
@@ -48,7 +49,6 @@ constexpr uint32_t kNegativeColour = 0xFFFF5F5Fu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kHoverColour = 0x18000000u;
 constexpr float kUnit = 0.000625f;
-constexpr float kTutorialX = 0.48f;
 constexpr float kColumnEdges[] = {0.014f, 0.103f, 0.209f, 0.315f, 0.421f, 0.527f};
 constexpr int32_t kMaxColumns = 5;
 
@@ -224,8 +224,11 @@ void AddRepayButton(ListBox* list, int32_t, int32_t value, float x, float y, flo
     button.fields.upFrame = 13;
     button.fields.downFrame = 14;
     button.caption = GetText(950);
-    if (auto* control = CreateObject<Button>(button))
+    if (auto* control = CreateObject<Button>(button)) {
         gOpen->AddControl(control);
+        // The button shows only while its list's sub-view does.
+        control->ClearGroupBits(uint16_t(~list->GetGroupMask() & 3));
+    }
 }
 
 void RemoveRepayButtons(ListBox* list, int32_t, int32_t)
@@ -274,11 +277,7 @@ void OnTerritoryHover(int32_t id, int32_t, int32_t entering, float, float, int32
 
 void ShowTutorialText(int32_t text)
 {
-    MessageDialogRequest request;
-    request.text = GetText(text);
-    request.kind = kDialogOk;
-    request.x = kTutorialX;
-    ShowMessageDialog(request);
+    ShowPanelDialog(GetText(text), kDialogOk, kTutorialDialogX);
 }
 
 } // namespace
@@ -523,10 +522,13 @@ int32_t CompanyDetailWindow::HandleEvent(UIEvent& event)
     const int32_t id = SourceControlId(event);
     const bool tutorial = IsTutorialActive();
     const bool allowed = !tutorial || id == GetTutorialAllowedId();
-    if (event.code == kEventControlPressed) {
+    // A tab acts on its press; a tab button that runs its own press loop brings its click instead.
+    const bool tabPressed = id >= kFirstTab && id < kFirstTab + kPaneCount &&
+                            (event.code == kEventControlPressed || event.code == kEventControlClicked);
+    if (event.code == kEventControlPressed || tabPressed) {
         if (id == 999)
             return kEventConsumed;
-        if (id >= kFirstTab && id < kFirstTab + kPaneCount) {
+        if (tabPressed) {
             if (!allowed) {
                 ShowTutorialText(3587);
                 return kEventConsumed;

@@ -28,6 +28,8 @@ constexpr int32_t kGroupShown = 3;
 
 CompanyListWindow* gOpen = nullptr;
 int32_t gView = 0;
+// Set while the rows are rebuilt: their selection is not the player's choice.
+bool gRebuilding = false;
 
 Company* ActiveCompany(int32_t id)
 {
@@ -69,17 +71,13 @@ void DrawRow(int32_t, int32_t value, float x, float y, float width, float height
 
 void OnSelect(int32_t, int32_t value)
 {
-    if (ActiveCompany(value) && gptGameWindow)
+    if (!gRebuilding && ActiveCompany(value) && gptGameWindow)
         gptGameWindow->SetModeArgument(value);
 }
 
 void ShowTutorialText()
 {
-    MessageDialogRequest request;
-    request.text = GetText(3724);
-    request.kind = kDialogOk;
-    request.x = 0.48f;
-    ShowMessageDialog(request);
+    ShowPanelDialog(GetText(3724), kDialogOk, kTutorialDialogX);
 }
 
 // The new-company row: the player's own refusal, the question when he leaves a company, the dialog.
@@ -91,7 +89,7 @@ void OfferNewCompany()
     if (const Company* own = ActiveCompany(EconomySession::LocalCompanyId())) {
         char text[512];
         FormatText(text, int32_t(sizeof text), GetText(272), own->name);
-        if (ShowMessageDialog(text, 2) != kDialogButtonFirst)
+        if (ShowPanelDialog(text, 2) != kDialogButtonFirst)
             return;
     }
     StartCompanyDialog::Open();
@@ -157,6 +155,9 @@ void CompanyListWindow::ShowView(int32_t view)
 
 void CompanyListWindow::RefreshRows()
 {
+    if (gRebuilding)
+        return;
+    gRebuilding = true;
     const int32_t remembered = mRemembered;
     for (int32_t list : {kListA, kListB})
         SendControl(kListRemoveAll, list, 0, 0, 0);
@@ -184,6 +185,7 @@ void CompanyListWindow::RefreshRows()
         for (int32_t list : {kListA, kListB})
             SendControl(kListSelect, list, index, 0, 0);
     }
+    gRebuilding = false;
 }
 
 int32_t CompanyListWindow::HandleEvent(UIEvent& event)

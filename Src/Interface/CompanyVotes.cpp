@@ -108,7 +108,7 @@ uint32_t LocalNetId()
 
 void ShowOk(const std::string& text)
 {
-    ShowMessageDialog(text.c_str(), kDialogOk);
+    ShowPanelDialog(text.c_str(), kDialogOk);
 }
 
 // A computer player's draw: the two numbers come in this order on every machine.
@@ -188,7 +188,7 @@ void ShowResult(const VoteLines& lines, int32_t multiplayerText, const std::stri
     request.kind = kDialogOk;
     request.extraHeight = kResultBodyHeight;
     request.picturePainter = PaintVote;
-    ShowMessageDialog(request);
+    ShowPanelDialog(request);
 }
 
 // ---- The merger dialog.
@@ -334,7 +334,7 @@ void Start(int32_t companyId)
         ShowOk(GetText(624));
         return;
     }
-    if (ShowMessageDialog(GetText(625), kYesNoKind) != kDialogButtonFirst)
+    if (ShowPanelDialog(GetText(625), kYesNoKind) != kDialogButtonFirst)
         return;
     if (IsMultiplayerGame()) {
         const STakeoverVote vote{LocalNetId(), uint8_t(company->id), uint8_t(player->id), 0};
@@ -422,7 +422,7 @@ void Open()
     request.eventHook = MergerHook;
     request.layoutHook = BuildMerger;
     request.picturePainter = PaintMerger;
-    const int32_t answer = ShowMessageDialog(request);
+    const int32_t answer = ShowPanelDialog(request);
     gMergerDialog = nullptr;
     Company* target = ActiveCompany(gTarget);
     if (answer != kDialogButtonFirst || !target)

@@ -20,7 +20,6 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
 #include "Interface/CompanyDetailWindow.h"
-#include "Interface/CompanyListWindow.h"
 #include "Interface/FileMenu.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
@@ -284,8 +283,6 @@ void GameWindow::RefreshPanel(int32_t argument)
     mPanel->SendControl(kEventRefreshPanel, 0, argument, 0, 0);
     if (mMode == CompanyDetailWindow::kMode)
         CompanyDetailWindow::Refresh();
-    else if (mMode == CompanyListWindow::kMode)
-        CompanyListWindow::Refresh();
 }
 
 void GameWindow::LeaveEditorModes()

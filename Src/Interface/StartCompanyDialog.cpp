@@ -113,11 +113,7 @@ int32_t FreeLogoOfChoice()
 
 void ShowTutorialRefusal(int32_t text)
 {
-    MessageDialogRequest request;
-    request.text = GetText(text);
-    request.kind = kDialogOk;
-    request.x = text == kTutorialText ? 0.48f : -1.0f;
-    ShowMessageDialog(request);
+    ShowPanelDialog(GetText(text), kDialogOk, text == kTutorialText ? kTutorialDialogX : -1.0f);
 }
 
 void TakeNameField()
@@ -316,7 +312,7 @@ void Open()
     request.extraHeight = 0.32f;
     request.eventHook = OnDialogEvent;
     request.layoutHook = BuildControls;
-    const int32_t answer = ShowMessageDialog(request);
+    const int32_t answer = ShowPanelDialog(request);
     gDialog = nullptr;
     if (answer == kDialogButtonFirst)
         Found(FreeLogoOfChoice());
