@@ -18,6 +18,7 @@ constexpr uint32_t kNegativeColour = 0xFFFF5F5Fu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr float kLogoScale = 0.55f;
 constexpr float kValueOffset = 0.105f;
+constexpr float kValueWidth = 0.075f;
 
 struct Figure {
     int32_t label;
@@ -59,7 +60,7 @@ void DrawCompanyRow(Company& company, const ImageBag* logos, Font* font, float x
         FormatNumber(amount, int32_t(sizeof amount), 11, value, 20, 0, 0);
         font->DrawText(GetText(figure.label), x + figure.x, y + half, kValueOffset, half, kWhite, kAlignLeft,
                        kAlignTop, 0, 1.0f);
-        font->DrawText(amount, x + figure.x + kValueOffset, y + half, kValueOffset * 0.6f, half,
+        font->DrawText(amount, x + figure.x + kValueOffset, y + half, kValueWidth, half,
                        value < 0.0 ? kNegativeColour : kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
     }
 }

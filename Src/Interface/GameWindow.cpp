@@ -513,6 +513,20 @@ int32_t GameWindow::OnPress(UIEvent& event)
     }
 }
 
+namespace {
+
+// The question stands above the open panel (the game window's panels are in layer 30).
+int32_t AskAbovePanels(const char* text)
+{
+    MessageDialogRequest request;
+    request.text = text;
+    request.kind = kQuestionKind;
+    request.layer = 30;
+    return ShowMessageDialog(request);
+}
+
+} // namespace
+
 void GameWindow::OnOwnCompanyPress()
 {
     if (!gptGameSession) {
@@ -530,7 +544,7 @@ void GameWindow::OnOwnCompanyPress()
             return;
         }
         Player* player = gptGameSession->GetCurrentPlayer();
-        if (player && player->CanStartCompany() && ShowMessageDialog(GetText(3021), kQuestionKind) == kDialogButtonFirst) {
+        if (player && player->CanStartCompany() && AskAbovePanels(GetText(3021)) == kDialogButtonFirst) {
             OpenStartCompanyDialog();
             if (gptGameSession->GetCurrentCompany()) {
                 SetMode(8, gptGameSession->GetCurrentCompanyId());
