@@ -51,22 +51,6 @@ bool EditorActive()
     return EconomySession::IsEditorMode();
 }
 
-std::string Number(int32_t style, double value)
-{
-    char text[64];
-    FormatNumber(text, int32_t(sizeof text), style, value, 20, 0, 0);
-    return text;
-}
-
-std::string Formatted(int32_t number, const std::string& a1 = {}, const std::string& a2 = {},
-                      const std::string& a3 = {}, const std::string& a4 = {}, const std::string& a5 = {})
-{
-    char text[1024];
-    FormatText(text, int32_t(sizeof text), GetText(number), a1.c_str(), a2.c_str(), a3.c_str(), a4.c_str(),
-               a5.c_str());
-    return text;
-}
-
 void ShowOk(const std::string& text)
 {
     ShowPanelDialog(text.c_str(), kDialogOk);
@@ -172,9 +156,9 @@ void PaintDividend(int32_t tag, int32_t id, float x, float y, float width, float
     if (!gDividendCompany)
         return;
     const int32_t shares = gDividendCompany->sharesOutstanding;
-    gBody = {{Formatted(724), Number(1, shares)},
-             {Formatted(989), Number(10, gDividend)},
-             {Formatted(990), Number(11, double(shares) * gDividend)}};
+    gBody = {{CompanyText(724), Amount(1, shares)},
+             {CompanyText(989), Amount(10, gDividend)},
+             {CompanyText(990), Amount(11, double(shares) * gDividend)}};
     PaintBody(tag, id, x, y, width, height, mode);
 }
 
@@ -290,16 +274,16 @@ void IssueBond(Company* company)
         return;
     const int32_t rating = int32_t(company->GetCreditRating(0.0));
     if (const int32_t refusal = BondRefusal(company->bondCount, rating, EditorActive())) {
-        ShowOk(refusal == kBondLimitText ? Formatted(refusal, Number(1, kMaxBonds))
-                                         : Formatted(refusal, RatingName(rating), RatingName(kLeastBondRating)));
+        ShowOk(refusal == kBondLimitText ? CompanyText(refusal, Amount(1, kMaxBonds))
+                                         : CompanyText(refusal, RatingName(rating), RatingName(kLeastBondRating)));
         return;
     }
     const float rate = company->GetBondInterestRate(double(kBondAmount));
     if (!AskWithBody(968,
-                     {{Formatted(969), Number(11, kBondAmount)},
-                      {Formatted(970), Number(5, rate)},
-                      {Formatted(971), Number(5, kBondFee)},
-                      {Formatted(972), ""}},
+                     {{CompanyText(969), Amount(11, kBondAmount)},
+                      {CompanyText(970), Amount(5, rate)},
+                      {CompanyText(971), Amount(5, kBondFee)},
+                      {CompanyText(972), ""}},
                      true))
         return;
     if (IsMultiplayerGame()) {
@@ -323,10 +307,10 @@ void RepayBond(Company* company, int32_t index)
     const double amount = std::fabs(double(bond.principal));
     const double cash = company->GetCash();
     if (cash < amount) {
-        ShowOk(Formatted(kRepayCashText, Number(11, cash)));
+        ShowOk(CompanyText(kRepayCashText, Amount(11, cash)));
         return;
     }
-    if (!AskYesNo(Formatted(2991, Number(9, amount), Number(5, kBondFee), Number(9, amount * kBondFee))))
+    if (!AskYesNo(CompanyText(2991, Amount(9, amount), Amount(5, kBondFee), Amount(9, amount * kBondFee))))
         return;
     if (IsMultiplayerGame()) {
         SendCompanyRequest(kMessageRepayBond, SPlayerCompanyCount{LocalPlayerId(), company->id, index});
@@ -346,16 +330,16 @@ void IssueShares(Company* company)
     const GameDate earlier = company->previousShareIssue;
     if (const int32_t refusal = ShareIssueRefusal(offer.price, GameDate::MinutesBetween(now, later),
                                                   GameDate::MinutesBetween(now, earlier), EditorActive())) {
-        ShowOk(refusal == kLowPriceText ? Formatted(refusal, Number(11, offer.price)) : Formatted(refusal));
+        ShowOk(refusal == kLowPriceText ? CompanyText(refusal, Amount(11, offer.price)) : CompanyText(refusal));
         return;
     }
     const double proceeds = double((int64_t(double(offer.count) * offer.price * (1.0 - kShareIssueFee)) + 500) / 1000 * 1000);
     if (!AskWithBody(975,
-                     {{Formatted(976), Number(1, offer.count)},
-                      {Formatted(723), Number(9, offer.price)},
-                      {Formatted(971), Number(5, kShareIssueFee)},
-                      {Formatted(977), Number(11, proceeds)},
-                      {Formatted(978), ""}},
+                     {{CompanyText(976), Amount(1, offer.count)},
+                      {CompanyText(723), Amount(9, offer.price)},
+                      {CompanyText(971), Amount(5, kShareIssueFee)},
+                      {CompanyText(977), Amount(11, proceeds)},
+                      {CompanyText(978), ""}},
                      true))
         return;
     if (IsMultiplayerGame()) {
@@ -378,17 +362,17 @@ void BuyBackShares(Company* company)
     int32_t refusal = 0;
     const ShareOffer offer = BuyBackOffer(*company, refusal);
     if (refusal) {
-        ShowOk(refusal == kAllSharesText ? Formatted(refusal, Number(1, company->sharesOutstanding))
-                                         : Formatted(refusal));
+        ShowOk(refusal == kAllSharesText ? CompanyText(refusal, Amount(1, company->sharesOutstanding))
+                                         : CompanyText(refusal));
         return;
     }
     const double cost = std::round(double(offer.price) * offer.count * (1.0 + kBuyBackFee) / 1000.0) * 1000.0;
     if (!AskWithBody(981,
-                     {{Formatted(976), Number(1, offer.count)},
-                      {Formatted(723), Number(9, offer.price)},
-                      {Formatted(982), Number(5, kShareIssueFee)},
-                      {Formatted(983), Number(11, cost)},
-                      {Formatted(984), ""}},
+                     {{CompanyText(976), Amount(1, offer.count)},
+                      {CompanyText(723), Amount(9, offer.price)},
+                      {CompanyText(982), Amount(5, kShareIssueFee)},
+                      {CompanyText(983), Amount(11, cost)},
+                      {CompanyText(984), ""}},
                      false))
         return;
     if (IsMultiplayerGame()) {
@@ -430,8 +414,8 @@ void DeclareBankruptcy(Company* company)
         return;
     if (const int32_t refusal = BankruptcyRefusal(*company)) {
         const int32_t last = company->lastBankruptcyYear;
-        ShowOk(refusal == kRecentBankruptcyText ? Formatted(refusal, Number(8, last), Number(8, last + kBankruptcyYears))
-                                                : Formatted(refusal));
+        ShowOk(refusal == kRecentBankruptcyText ? CompanyText(refusal, Amount(8, last), Amount(8, last + kBankruptcyYears))
+                                                : CompanyText(refusal));
         return;
     }
     if (!AskYesNo(GetText(967)))
@@ -454,11 +438,11 @@ void BuyTerritory(Company* company, int32_t territoryId)
         const std::string own = company->name;
         const double cash = company->GetCash();
         if (company->CanBuildInTerritory(territoryId)) {
-            ShowOk(Formatted(kHasAccessText, own, place));
+            ShowOk(CompanyText(kHasAccessText, own, place));
         } else if (company->IsTerritoryRestricted(territoryId)) {
             const float cost = territory->GetPurchaseCost(company->id);
             if (cost <= 0.0f || cost <= cash) {
-                if (AskYesNo(Formatted(kBuyTerritoryText, place, own, place, Number(9, cost)))) {
+                if (AskYesNo(CompanyText(kBuyTerritoryText, place, own, place, Amount(9, cost)))) {
                     if (IsTutorialActive()) {
                         ShowTutorialRefusal();
                     } else if (IsMultiplayerGame()) {
@@ -471,10 +455,10 @@ void BuyTerritory(Company* company, int32_t territoryId)
                     }
                 }
             } else {
-                ShowOk(Formatted(kTerritoryCashText, place, own, place, Number(9, cost), Number(9, cash)));
+                ShowOk(CompanyText(kTerritoryCashText, place, own, place, Amount(9, cost), Amount(9, cash)));
             }
         } else {
-            ShowOk(Formatted(kNotForSaleText, place, own, place));
+            ShowOk(CompanyText(kNotForSaleText, place, own, place));
         }
     }
     CompanyDetailWindow::ForgetMapTerritory();

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,13 +66,6 @@ bool IsLocalCompany(const Company& company)
 bool Flag(int32_t index)
 {
     return EconomySession::ScenarioFlag(index);
-}
-
-std::string Number(int32_t style, double value)
-{
-    char text[64];
-    FormatNumber(text, int32_t(sizeof text), style, value, 20, 0, 0);
-    return text;
 }
 
 void DrawLabelValue(Font* font, const char* label, const std::string& value, float x, float y, float width,
@@ -108,7 +102,7 @@ void DrawOverview(int32_t, int32_t, float x, float y, float, float height, int32
             const float width = kColumnEdges[k + 1] - kColumnEdges[k];
             const bool lifetime = k == columns - 1;
             if (row == 0) {
-                const std::string heading = k == 0 ? GetText(3) : lifetime ? GetText(611) : Number(8, year - k + 1);
+                const std::string heading = k == 0 ? GetText(3) : lifetime ? GetText(611) : Amount(8, year - k + 1);
                 font->DrawText(heading.c_str(), left, top, width, rowHeight, kWhite, k == 0 ? kAlignLeft : kAlignRight,
                                kAlignTop, 0, 1.0f);
                 continue;
@@ -119,7 +113,7 @@ void DrawOverview(int32_t, int32_t, float x, float y, float, float height, int32
                 continue;
             }
             const double value = company->GetStatistic(kRowStatistics[row - 1], lifetime ? kYearLifetime : year - k + 1);
-            font->DrawText(Number(11, value).c_str(), left, top, width, rowHeight, value < 0.0 ? kNegativeColour : kWhite,
+            font->DrawText(Amount(11, value).c_str(), left, top, width, rowHeight, value < 0.0 ? kNegativeColour : kWhite,
                            kAlignRight, kAlignTop, row == 3 ? kTextUnderlineWhite : 0, 1.0f);
         }
         top += rowHeight + (row == 0 ? 0.01f : 0.0f) + (row == 3 ? 0.006f : 0.0f);
@@ -133,48 +127,58 @@ void DrawShownCompanyRow(int32_t, int32_t, float x, float y, float width, float 
         DrawCompanyRow(*company, gOpen->GetLogoBag(), gOpen->GetFont(), x, y, width, height);
 }
 
-void DrawFinanceSummary(int32_t, int32_t, float x, float y, float width, float, int32_t)
+// A column of label and value pairs, 0.0258 apart; a row may start further down.
+struct FigureRow {
+    int32_t label;
+    std::string value;
+    uint32_t colour = kWhite;
+    float gapBefore = 0.0f;
+};
+
+void DrawFigureRows(const std::vector<FigureRow>& rows, float x, float y, float width)
 {
-    Company* company = CompanyDetailWindow::GetShownCompany();
     Font* font = gOpen ? gOpen->GetFont() : nullptr;
-    if (!company || !font)
+    if (!font)
         return;
     const float row = 0.0258f;
     float top = y;
-    const double bonds = company->GetStatistic(kStatBonds, kYearCurrent);
-    DrawLabelValue(font, GetText(951), Number(11, std::fabs(bonds)), x, top, width, row);
-    top += row;
-    const int32_t rating = int32_t(company->GetCreditRating(0.0));
-    DrawLabelValue(font, GetText(952), CompanyActions::RatingName(rating), x, top, width, row,
-                   rating < CompanyActions::kLeastBondRating ? kNegativeColour : kWhite);
-    top += row;
-    if (std::fabs(bonds) > 0.001) {
-        DrawLabelValue(font, GetText(953), Number(6, company->GetAverageBondRate()), x, top, width, row);
+    for (const FigureRow& figure : rows) {
+        top += figure.gapBefore * row;
+        DrawLabelValue(font, GetText(figure.label), figure.value, x, top, width, row, figure.colour);
         top += row;
     }
-    DrawLabelValue(font, GetText(954), Number(6, company->GetBaseBorrowingRate()), x, top, width, row);
+}
+
+void DrawFinanceSummary(int32_t, int32_t, float x, float y, float width, float, int32_t)
+{
+    Company* company = CompanyDetailWindow::GetShownCompany();
+    if (!company)
+        return;
+    const double bonds = company->GetStatistic(kStatBonds, kYearCurrent);
+    const int32_t rating = int32_t(company->GetCreditRating(0.0));
+    std::vector<FigureRow> rows = {
+        {951, Amount(11, std::fabs(bonds))},
+        {952, CompanyActions::RatingName(rating), rating < CompanyActions::kLeastBondRating ? kNegativeColour : kWhite}};
+    if (std::fabs(bonds) > 0.001)
+        rows.push_back({953, Amount(6, company->GetAverageBondRate())});
+    rows.push_back({954, Amount(6, company->GetBaseBorrowingRate())});
+    DrawFigureRows(rows, x, y, width);
 }
 
 void DrawStockFigures(int32_t, int32_t, float x, float y, float width, float, int32_t)
 {
     Company* company = CompanyDetailWindow::GetShownCompany();
-    Font* font = gOpen ? gOpen->GetFont() : nullptr;
-    if (!company || !font)
+    if (!company)
         return;
-    const float row = 0.0258f;
     const double price = company->GetSharePrice();
     const double shares = company->sharesOutstanding;
     const double dividend = company->GetStatistic(kStatDividend, kYearCurrent);
-    float top = y + 0.0133f;
-    DrawLabelValue(font, GetText(937), Number(9, price), x, top, width, row);
-    top += row;
-    DrawLabelValue(font, GetText(724), Number(1, shares), x, top, width, row);
-    top += row;
-    DrawLabelValue(font, GetText(955), Number(11, shares * price), x, top, width, row);
-    top += row * 1.5f;
-    DrawLabelValue(font, GetText(956), Number(10, dividend), x, top, width, row);
-    top += row;
-    DrawLabelValue(font, GetText(957), Number(9, dividend * shares), x, top, width, row);
+    DrawFigureRows({{937, Amount(9, price)},
+                    {724, Amount(1, shares)},
+                    {955, Amount(11, shares * price)},
+                    {956, Amount(10, dividend), kWhite, 0.5f},
+                    {957, Amount(9, dividend * shares)}},
+                   x, y + 0.0133f, width);
 }
 
 void DrawBondRow(int32_t, int32_t value, float x, float y, float width, float height, int32_t)
@@ -185,15 +189,15 @@ void DrawBondRow(int32_t, int32_t value, float x, float y, float width, float he
         return;
     const CompanyBond bond = company->bonds[value];
     char year[96];
-    FormatText(year, int32_t(sizeof year), GetText(949), Number(8, bond.maturityYear).c_str());
+    FormatText(year, int32_t(sizeof year), GetText(949), Amount(8, bond.maturityYear).c_str());
     const bool wide = giInterfaceLanguage == 4;
     const float yearWidth = (wide ? 173 : 125) * kUnit;
     const float amountX = (wide ? 175 : 127) * kUnit;
     const float rateX = (wide ? 232 : 227) * kUnit;
     font->DrawText(year, x, y, yearWidth, height, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
-    font->DrawText(Number(11, bond.principal).c_str(), x + amountX, y, rateX - amountX, height, kWhite, kAlignLeft,
+    font->DrawText(Amount(11, bond.principal).c_str(), x + amountX, y, rateX - amountX, height, kWhite, kAlignLeft,
                    kAlignTop, 0, 1.0f);
-    font->DrawText(Number(5, bond.rate).c_str(), x + rateX, y, std::max(0.0f, width - rateX), height, kWhite,
+    font->DrawText(Amount(5, bond.rate).c_str(), x + rateX, y, std::max(0.0f, width - rateX), height, kWhite,
                    kAlignLeft, kAlignTop, 0, 1.0f);
 }
 
@@ -500,7 +504,7 @@ void CompanyDetailWindow::SetHoveredTerritory(int32_t territoryId)
             FormatText(help, int32_t(sizeof help), GetText(946), territory->name, company->name);
         else if (company->IsTerritoryRestricted(territoryId))
             FormatText(help, int32_t(sizeof help), GetText(947), territory->name, company->name,
-                       Number(9, territory->GetPurchaseCost(company->id)).c_str());
+                       Amount(9, territory->GetPurchaseCost(company->id)).c_str());
         else
             FormatText(help, int32_t(sizeof help), GetText(948), territory->name, company->name);
     }

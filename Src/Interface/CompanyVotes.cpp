@@ -64,21 +64,6 @@ int32_t gOffer = 0;
 double gCost = 0.0;
 MessageDialog* gMergerDialog = nullptr;
 
-std::string Number(int32_t style, double value)
-{
-    char text[64];
-    FormatNumber(text, int32_t(sizeof text), style, value, 20, 0, 0);
-    return text;
-}
-
-std::string Formatted(int32_t number, const std::string& a1 = {}, const std::string& a2 = {},
-                      const std::string& a3 = {})
-{
-    char text[1024];
-    FormatText(text, int32_t(sizeof text), GetText(number), a1.c_str(), a2.c_str(), a3.c_str());
-    return text;
-}
-
 Company* ActiveCompany(int32_t id)
 {
     Company* company = gpdCompanyDB && id > 0 ? gpdCompanyDB->GetCompany(id) : nullptr;
@@ -109,6 +94,14 @@ uint32_t LocalNetId()
 void ShowOk(const std::string& text)
 {
     ShowPanelDialog(text.c_str(), kDialogOk);
+}
+
+// Single play's record: everybody takes part and votes yes (the computer players then draw).
+template <typename Record>
+void EveryoneVotesYes(Record& record)
+{
+    std::memset(record.takesPart, 1, sizeof record.takesPart);
+    std::memset(record.yes, 1, sizeof record.yes);
 }
 
 // A computer player's draw: the two numbers come in this order on every machine.
@@ -160,15 +153,15 @@ void PaintVote(int32_t, int32_t, float x, float y, float width, float, int32_t)
                 continue;
             top += row;
             font->DrawText(player->name, x, top, width, row, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
-            font->DrawText(Number(1, holding).c_str(), x, top, width, row, kWhite, kAlignRight, kAlignTop, 0, 1.0f);
+            font->DrawText(Amount(1, holding).c_str(), x, top, width, row, kWhite, kAlignRight, kAlignTop, 0, 1.0f);
         }
         const VoteOutcome& o = gLines.outcome;
         top += row;
         font->DrawText(GetText(gLines.unownedText), x, top, width, row, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
-        font->DrawText(Number(1, section == 0 ? o.unownedYes : o.unowned - o.unownedYes).c_str(), x, top, width, row,
+        font->DrawText(Amount(1, section == 0 ? o.unownedYes : o.unowned - o.unownedYes).c_str(), x, top, width, row,
                        kWhite, kAlignRight, kAlignTop, kTextUnderlineWhite, 1.0f);
         top += row;
-        font->DrawText(Number(1, section == 0 ? o.yesShares : o.shares - o.yesShares).c_str(), x, top, width, row,
+        font->DrawText(Amount(1, section == 0 ? o.yesShares : o.shares - o.yesShares).c_str(), x, top, width, row,
                        kWhite, kAlignRight, kAlignTop, 0, 1.0f);
     }
     gptPackSystem->ReleaseResource(font);
@@ -178,7 +171,7 @@ void ShowResult(const VoteLines& lines, int32_t multiplayerText, const std::stri
 {
     if (IsMultiplayerGame()) {
         const std::string text =
-            Formatted(multiplayerText, first, second, GetText(lines.outcome.carried ? 3060 : 3061));
+            CompanyText(multiplayerText, first, second, GetText(lines.outcome.carried ? 3060 : 3061));
         gptMultiplayerSession->QueueDialog(text.c_str(), kDialogOk, 0);
         return;
     }
@@ -253,13 +246,13 @@ void PaintMerger(int32_t, int32_t, float x, float y, float width, float height, 
         font->DrawText(GetText(label), x, top, width, row, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
         font->DrawText(value.c_str(), x, top, width, row, kWhite, kAlignRight, kAlignTop, 0, 1.0f);
     };
-    pair(720, Number(9, acquirer->GetCash()), y);
+    pair(720, Amount(9, acquirer->GetCash()), y);
     font->DrawText(GetText(721), x, y + row, width * 0.5f, row, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
     font->DrawText(GetText(722), x + width * 0.5f, y + row, width * 0.5f, row, kWhite, kAlignLeft, kAlignTop, 0, 1.0f);
     float top = y + height * 0.55f;
-    pair(723, Number(9, gOffer), top);
-    pair(724, Number(1, target ? target->sharesOutstanding : 0), top + row);
-    pair(725, Number(11, gCost), top + row * 2.0f);
+    pair(723, Amount(9, gOffer), top);
+    pair(724, Amount(1, target ? target->sharesOutstanding : 0), top + row);
+    pair(725, Amount(11, gCost), top + row * 2.0f);
     if (Font* small = gptPackSystem->GetFont(1)) {
         small->DrawText(GetText(726), x, top + row * 3.0f, width, height - (top + row * 3.0f - y), kWhite, kAlignLeft,
                         kAlignTop, 0, 1.0f);
@@ -326,7 +319,7 @@ void Start(int32_t companyId)
     const int32_t shares = company->sharesOutstanding;
     if (shares <= 0 || double(holding) < 0.1 * shares) {
         const int32_t percent = shares > 0 ? std::clamp(int32_t(int64_t(holding) * 100 / shares), 0, 9) : 0;
-        ShowOk(Formatted(623, Number(1, percent), company->name));
+        ShowOk(CompanyText(623, Amount(1, percent), company->name));
         return;
     }
     const int32_t last = player->lastTakeoverAttempt;
@@ -345,8 +338,7 @@ void Start(int32_t companyId)
     STakeoverVoteRecord record{};
     record.companyId = uint16_t(company->id);
     record.challengerId = uint16_t(player->id);
-    std::memset(record.takesPart, 1, sizeof record.takesPart);
-    std::memset(record.yes, 1, sizeof record.yes);
+    EveryoneVotesYes(record);
     SetRecord(record);
     Count();
 }
@@ -429,7 +421,7 @@ void Open()
         return;
     const double cost = double(target->sharesOutstanding) * gOffer;
     if (acquirer->GetCash() < cost) {
-        ShowOk(Formatted(3889, Number(9, gOffer), Number(9, cost), Number(9, acquirer->GetCash())));
+        ShowOk(CompanyText(3889, Amount(9, gOffer), Amount(9, cost), Amount(9, acquirer->GetCash())));
         return;
     }
     if (IsMultiplayerGame()) {
@@ -442,8 +434,7 @@ void Open()
     record.acquirerId = uint16_t(acquirer->id);
     record.targetId = uint16_t(target->id);
     record.offer = uint16_t(gOffer);
-    std::memset(record.takesPart, 1, sizeof record.takesPart);
-    std::memset(record.yes, 1, sizeof record.yes);
+    EveryoneVotesYes(record);
     MergerVote::SetRecord(record);
     MergerVote::Count();
 }
