@@ -40,6 +40,8 @@
 namespace {
 
 constexpr const char* kLayout = "CompanyDetail.win";
+// Above the game window's bar in the lower left corner, clear of the ticker's lines.
+constexpr float kPanelX = 0.0f, kPanelY = 0.44f;
 constexpr const char* kLogoBagName = "CompanyLogo.imb";
 constexpr const char* kDetailBagName = "CompanyDetail.imb";
 constexpr int32_t kFontNumber = 2;
@@ -334,7 +336,7 @@ CompanyDetailWindow::CompanyDetailWindow() : Window(kLayout)
         mDetailBag = gptPackSystem->GetImageBag(kDetailBagName);
         mFont = gptPackSystem->GetFont(kFontNumber);
     }
-    LoadLayoutIfPresent(0.0f, 0.0f, kLayout);
+    LoadLayoutIfPresent(kPanelX, kPanelY, kLayout);
     SendControl(kImageSetDrawCallback, kOverviewTable, reinterpret_cast<intptr_t>(&DrawOverview), 0, 0);
     SendControl(kImageSetDrawCallback, kCompanyRow, reinterpret_cast<intptr_t>(&DrawShownCompanyRow), 0, 0);
     for (int32_t list : {kBondListA, kBondListB})

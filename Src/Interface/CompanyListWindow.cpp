@@ -23,6 +23,8 @@
 namespace {
 
 constexpr const char* kLayout = "CompanyList.win";
+// Above the game window's bar in the lower left corner, clear of the ticker's lines.
+constexpr float kPanelX = 0.0f, kPanelY = 0.5f;
 constexpr int32_t kFontNumber = 3;
 constexpr int32_t kGroupShown = 3;
 
@@ -122,7 +124,7 @@ CompanyListWindow::CompanyListWindow() : Window(kLayout)
         mLogoBag = gptPackSystem->GetImageBag("CompanyLogo.imb");
         mFont = gptPackSystem->GetFont(kFontNumber);
     }
-    LoadLayoutIfPresent(0.0f, 0.0f, kLayout);
+    LoadLayoutIfPresent(kPanelX, kPanelY, kLayout);
     for (int32_t list : {kListA, kListB})
         SendControl(kListSetSelectedIndexOut, list, reinterpret_cast<intptr_t>(&mRemembered), 0, 0);
     ShowView(gView);
