@@ -460,6 +460,62 @@ uint32_t RouteIcon(int32_t n, float u, float v)
     return d < 0.3f ? Argb(0.6f, 0.6f, 0.6f, 0.6f) : 0;
 }
 
+// The company detail panel's pieces, 32 pixels square: the repay button up (13) and down (14), the
+// closed territory (25, a red bar) and the open one (26, a green tick); the other cells are plain.
+uint32_t CompanyDetailIcon(int32_t n, float u, float v)
+{
+    const bool edge = u < 0.08f || u > 0.92f || v < 0.08f || v > 0.92f;
+    switch (n) {
+    case 13: return edge ? Argb(1, 0.85f, 0.85f, 0.8f) : Argb(1, 0.45f, 0.5f, 0.55f);
+    case 14: return edge ? Argb(1, 0.3f, 0.3f, 0.3f) : Argb(1, 0.35f, 0.4f, 0.45f);
+    case 25: return std::fabs(v - 0.5f) < 0.12f && u > 0.2f && u < 0.8f ? Argb(1, 0.9f, 0.2f, 0.15f) : 0;
+    case 26: {
+        const bool down = u > 0.2f && u < 0.45f && std::fabs(v - (0.45f + (u - 0.2f))) < 0.1f;
+        const bool up = u >= 0.4f && u < 0.82f && std::fabs(v - (0.68f - (u - 0.4f) * 1.1f)) < 0.1f;
+        return down || up ? Argb(1, 0.2f, 0.85f, 0.3f) : 0;
+    }
+    default: return Argb(1, 0.3f, 0.35f, 0.4f);
+    }
+}
+
+// The start-company dialog's pieces, 16 pixels square: the slider's arrows (0..3) and thumb (4),
+// the next-logo (10, 11) and previous-logo (12, 13) buttons, and the divider strip (14).
+uint32_t StartCompanyIcon(int32_t n, float u, float v)
+{
+    const bool pressed = n % 2 == 1;
+    const float shade = pressed ? 0.55f : 0.8f;
+    auto arrow = [&](bool right) {
+        const float along = right ? u : 1.0f - u;
+        return std::fabs(v - 0.5f) < (0.85f - along) * 0.6f && along > 0.2f ? Argb(1, shade, shade, 0.6f)
+                                                                            : Argb(1, 0.2f, 0.25f, 0.3f);
+    };
+    switch (n) {
+    case 0:
+    case 1: return arrow(false);
+    case 2:
+    case 3: return arrow(true);
+    case 4: return Argb(1, 0.75f, 0.7f, 0.45f);
+    case 10:
+    case 11: return arrow(true);
+    case 12:
+    case 13: return arrow(false);
+    case 14: return Argb(1, 0.6f, 0.6f, 0.55f);
+    default: return 0;
+    }
+}
+
+// The map chooser's step buttons, 16 pixels square: up (2, 3 pressed) and down (4, 5 pressed)
+// arrows; the other cells are plain.
+uint32_t ChooseMapIcon(int32_t n, float u, float v)
+{
+    const float shade = n % 2 == 1 ? 0.55f : 0.85f;
+    if (n < 2 || n > 5)
+        return Argb(1, 0.25f, 0.3f, 0.35f);
+    const float along = n < 4 ? 1.0f - v : v;
+    return std::fabs(u - 0.5f) < (0.85f - along) * 0.6f && along > 0.2f ? Argb(1, shade, shade, 0.6f)
+                                                                        : Argb(1, 0.2f, 0.25f, 0.3f);
+}
+
 bool WriteIconTextures()
 {
     auto one = [](auto shade) { return Picture(32, 32, shade); };
@@ -467,7 +523,10 @@ bool WriteIconTextures()
            WriteTga("Data\\2D\\computer_A.tga", one(ComputerIcon), 32, 32) &&
            WriteTga("Data\\2D\\smiley_A.tga", one(SmileyIcon), 32, 32) &&
            WriteTga("Data\\2D\\Portrait_A.tga", Atlas(256, 32, PortraitIcon), 256, 256) &&
-           WriteTga("Data\\2D\\TrainDetail_A.tga", Atlas(256, 16, RouteIcon), 256, 256);
+           WriteTga("Data\\2D\\TrainDetail_A.tga", Atlas(256, 16, RouteIcon), 256, 256) &&
+           WriteTga("Data\\2D\\CompanyDetail_A.tga", Atlas(256, 32, CompanyDetailIcon), 256, 256) &&
+           WriteTga("Data\\2D\\StartCompany_A.tga", Atlas(64, 16, StartCompanyIcon), 64, 64) &&
+           WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Editor/PaintTerrainWindow.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/CompanyDetailWindow.h"
 #include "Interface/DeveloperHotkeys.h"
 #include "Interface/FileMenu.h"
 #include "Interface/FileRequester.h"
@@ -201,7 +202,7 @@ void AppGameHost::ShowTrainBuy(int32_t trainId)
     ::ShowTrainBuy(trainId);
 }
 
-void AppGameHost::RefreshList(InGameList list, int32_t leaveOutTrainId)
+void AppGameHost::RefreshList(InGameList list, int32_t argument)
 {
     switch (list) {
     case InGameList::kGameMessages:
@@ -217,7 +218,12 @@ void AppGameHost::RefreshList(InGameList list, int32_t leaveOutTrainId)
         RefreshStationList();
         break;
     case InGameList::kTrains:
-        RefreshTrainList(leaveOutTrainId);
+        RefreshTrainList(argument);
+        break;
+    case InGameList::kCompanyDetail:
+        CompanyDetailWindow::Refresh();
+        if (argument == 1)
+            CompanyDetailWindow::ForgetMapTerritory();
         break;
     }
 }

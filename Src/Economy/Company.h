@@ -141,7 +141,7 @@ struct Company {
     int32_t salary;   // chairman salary per year
     int32_t overhead; // per year, booked monthly
     GameDate foundingDate;
-    int32_t reserved351;
+    int32_t lastMergerAttempt; // game minute of a failed merger offer, 0 none
     int32_t lastBankruptcyYear; // 0 never
     int32_t reserved359;        // 15 at founding
     GameDate lastShareIssue;

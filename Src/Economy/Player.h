@@ -38,7 +38,7 @@ struct Player {
     int32_t marginDeadline; // game minute, 0 none
     int32_t foundingSeed;
     uint8_t tradeThisMonth;
-    uint8_t reserved671[4];
+    int32_t lastTakeoverAttempt; // game minute of a failed takeover vote, 0 none
     int32_t lastFoundingMinute;
     int32_t companiesFounded;
     int32_t modifiers[kScenarioModifierCount];
@@ -67,6 +67,11 @@ struct Player {
     bool OwnsAllShares(int32_t companyId) const;
     int32_t GetTenurePenalty() const;
     double GetInfluenceFactor() const;
+    // How many times his own investment a founder may raise from outside: his influence factor / 10.
+    double GetFoundingLeverage() const { return GetInfluenceFactor() * 0.1; }
+    // The scenario forbids the local player a new company (no new companies; one at most and he
+    // has founded one; no resigning and he chairs one).
+    static bool IsFoundingRestricted();
 
     // Trading.
     bool IsTradingRestricted() const;

@@ -269,3 +269,13 @@ bool Player::CanStartCompany()
     ShowMessageDialog(text, kDialogOk);
     return false;
 }
+
+bool Player::IsFoundingRestricted()
+{
+    if (EconomySession::ScenarioFlag(kFlagNoNewCompanies))
+        return true;
+    const Player* local = FindPlayer(EconomySession::LocalPlayerId());
+    if (EconomySession::ScenarioFlag(kFlagOneCompany) && local && local->companiesFounded >= 1)
+        return true;
+    return EconomySession::ScenarioFlag(kFlagNoResigning) && EconomySession::LocalCompanyId() != 0;
+}

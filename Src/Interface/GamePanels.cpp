@@ -1,7 +1,7 @@
-// The panels of the game window's modes. The bulldoze panel and the editor's height, tree, terrain
-// painting and area tools are their own windows; stand-in: the other panels come with their own windows. Each is a
-// window showing its layout as read (an empty window when the game folder has no such layout),
-// with no behaviour of its own; the start-company dialog opens nothing.
+// The panels of the game window's modes. The company list and detail, the bulldoze panel and the
+// editor's height, tree, terrain painting and area tools are their own windows; stand-in: the other
+// panels come with their own windows. Each is a window showing its layout as read (an empty window
+// when the game folder has no such layout), with no behaviour of its own.
 #include "Interface/GamePanels.h"
 
 #include "Editor/ChangeHeightWindow.h"
@@ -12,13 +12,18 @@
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/Window.h"
 #include "Interface/BulldozeWindow.h"
+#include "Interface/CompanyDetailWindow.h"
+#include "Interface/CompanyListWindow.h"
 #include "Interface/GameWindow.h"
+#include "Interface/StartCompanyDialog.h"
 
 Window* CreateModePanel(int32_t mode, int32_t)
 {
     if (mode >= ChangeHeightWindow::kFirstMode && mode <= ChangeHeightWindow::kLastMode)
         return CreateObject<ChangeHeightWindow>(mode);
     switch (mode) {
+    case CompanyListWindow::kMode: return CreateObject<CompanyListWindow>();
+    case CompanyDetailWindow::kMode: return CreateObject<CompanyDetailWindow>();
     case 13: return CreateObject<BulldozeWindow>();
     case 20: return CreateObject<ChangeTreesWindow>();
     case 21: return PaintTerrainWindow::Open();
@@ -36,4 +41,7 @@ Window* CreateModePanel(int32_t mode, int32_t)
     return panel;
 }
 
-void OpenStartCompanyDialog() {}
+void OpenStartCompanyDialog()
+{
+    StartCompanyDialog::Open();
+}

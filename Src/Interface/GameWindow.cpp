@@ -19,6 +19,7 @@
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
+#include "Interface/CompanyDetailWindow.h"
 #include "Interface/FileMenu.h"
 #include "Interface/GamePanels.h"
 #include "Interface/InGameWindows.h"
@@ -230,7 +231,7 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
         UpdateModeButtons();
         RefreshEditorPanel();
         if (effective != previousArgument && mPanel)
-            mPanel->SendControl(kEventRefreshPanel, 0, effective, 0, 0);
+            RefreshPanel(effective);
         return;
     }
 
@@ -276,8 +277,17 @@ void GameWindow::ClosePanel()
 void GameWindow::SetModeArgument(int32_t argument)
 {
     mModeArgument = argument;
+    if (mMode == CompanyDetailWindow::kMode)
+        mCompanyId = argument;
     if (mPanel)
-        mPanel->SendControl(kEventRefreshPanel, 0, argument, 0, 0);
+        RefreshPanel(argument);
+}
+
+void GameWindow::RefreshPanel(int32_t argument)
+{
+    mPanel->SendControl(kEventRefreshPanel, 0, argument, 0, 0);
+    if (mMode == CompanyDetailWindow::kMode)
+        CompanyDetailWindow::Refresh();
 }
 
 void GameWindow::LeaveEditorModes()
@@ -508,6 +518,20 @@ int32_t GameWindow::OnPress(UIEvent& event)
     }
 }
 
+namespace {
+
+// The question stands above the open panel (the game window's panels are in layer 30).
+int32_t AskAbovePanels(const char* text)
+{
+    MessageDialogRequest request;
+    request.text = text;
+    request.kind = kQuestionKind;
+    request.layer = 30;
+    return ShowMessageDialog(request);
+}
+
+} // namespace
+
 void GameWindow::OnOwnCompanyPress()
 {
     if (!gptGameSession) {
@@ -525,7 +549,7 @@ void GameWindow::OnOwnCompanyPress()
             return;
         }
         Player* player = gptGameSession->GetCurrentPlayer();
-        if (player && player->CanStartCompany() && ShowMessageDialog(GetText(3021), kQuestionKind) == kDialogButtonFirst) {
+        if (player && player->CanStartCompany() && AskAbovePanels(GetText(3021)) == kDialogButtonFirst) {
             OpenStartCompanyDialog();
             if (gptGameSession->GetCurrentCompany()) {
                 SetMode(8, gptGameSession->GetCurrentCompanyId());

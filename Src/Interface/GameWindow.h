@@ -58,6 +58,8 @@ public:
     void ClosePanel();
     // Stores the argument without a mode change; an open panel is told to refresh (1002).
     void SetModeArgument(int32_t argument);
+    // The open panel shows the argument anew (the company detail panel rebuilds its panes).
+    void RefreshPanel(int32_t argument);
     // Modes 0, 13..23 and 26 (the editor tools) go back to mode 0.
     void LeaveEditorModes();
     // The object shown by mode 2 (train), 5 (station), 8 (company) or 10 (building).

@@ -1,7 +1,8 @@
-// Stand-in: the in-game windows come with the player interface. These open nothing and no window
+// Stand-in: the in-game windows come with the player interface (the company list refreshes). These open nothing and no window
 // counts as open; the newspaper only marks the item read, so that it is not offered again.
 #include "Interface/InGameWindows.h"
 
+#include "Interface/CompanyListWindow.h"
 #include "World/MessageHistory.h"
 
 void ShowNewspaper(NewsItem* item)
@@ -42,7 +43,10 @@ bool IsTrainBuyOpen()
 
 void CloseTrainBuy() {}
 
-void RefreshCompanyList() {}
+void RefreshCompanyList()
+{
+    CompanyListWindow::Refresh();
+}
 
 void RefreshStockBuyWindow() {}
 

@@ -3,6 +3,7 @@
 // dialog, the picker of grayscale height maps in the message dialog's list, and the seat list.
 #include "Interface/SetupCommands.h"
 
+#include "Interface/DialogControls.h"
 #include "Interface/FolderFileChoice.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
@@ -32,13 +33,6 @@ constexpr int32_t kWidthValue = 49202;
 constexpr int32_t kHeightSlider = 49203;
 constexpr int32_t kHeightValue = 49204;
 constexpr int32_t kMapCellsLabel = 49205;
-// The sliders' pieces in the scroll bar bag (sizes in 768 screen rows): the arrows (frames 0 to
-// 3, 16 square), the thumb (frame 4, 24 tall); their track is a bevelled strip of this colour.
-constexpr int32_t kSliderThumbFrame = 4;
-constexpr float kSliderArrowWidth = 16.0f / 1024.0f;
-constexpr float kSliderArrowHeight = 16.0f / 768.0f;
-constexpr float kSliderThumbHeight = 24.0f / 768.0f;
-constexpr uint32_t kSliderTrackColour = 0xFF102030u;
 // The cells of the largest map the dialog names (it does not refuse a larger one).
 constexpr int32_t kLargestMapCells = 409600;
 constexpr const char* kGrayscaleFolder = "Data\\GrayscaleMaps";
@@ -57,21 +51,15 @@ std::string ShellCommand(const char* key)
 int32_t gMapWidth = 0;
 int32_t gMapHeight = 0;
 
-void SetLabel(MessageDialog* dialog, int32_t id, const char* text)
-{
-    if (auto* label = dynamic_cast<EditField*>(dialog->FindControl(id)))
-        label->SetText(text);
-}
-
 // The value labels show the sizes the sliders give.
 void ShowMapSize(MessageDialog* dialog)
 {
     char number[32];
     std::snprintf(number, sizeof number, "%d", gMapWidth);
-    SetLabel(dialog, kWidthValue, number);
+    SetDialogLabel(dialog, kWidthValue, number);
     std::snprintf(number, sizeof number, "%d", gMapHeight);
-    SetLabel(dialog, kHeightValue, number);
-    SetLabel(dialog, kMapCellsLabel, MapSizeInfoText(gMapWidth, gMapHeight).c_str());
+    SetDialogLabel(dialog, kHeightValue, number);
+    SetDialogLabel(dialog, kMapCellsLabel, MapSizeInfoText(gMapWidth, gMapHeight).c_str());
 }
 
 int32_t MapSizeDialogHook(MessageDialog* dialog, UIEvent&)
@@ -88,39 +76,6 @@ int32_t MapSizeDialogHook(MessageDialog* dialog, UIEvent&)
     return kEventPassOn;
 }
 
-// A line of text in the dialog (a label that is not edited).
-void AddLabel(MessageDialog* dialog, int32_t id, const char* text, float x, float y, float width, float height)
-{
-    EditTemplate label;
-    ControlRecord& r = label.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlEditField;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
-    label.text = text;
-    if (auto* control = CreateObject<EditField>(label))
-        dialog->AddControl(control);
-}
-
-// A slider's track: a bevelled strip under it.
-void AddSliderTrack(MessageDialog* dialog, float x, float y, float width, float height)
-{
-    ImageTemplate track;
-    ControlRecord& r = track.base.record;
-    r.type = kControlImage;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
-    r.style = kStyleNoInput | kStyleNoHover;
-    track.fields.panelKind = 6;
-    track.fields.panelColour = kSliderTrackColour;
-    if (auto* control = CreateObject<ImageControl>(track))
-        dialog->AddControl(control);
-}
-
 } // namespace
 
 // Below the dialog's text, in this order: the width's label, slider and value, the height's
@@ -134,44 +89,19 @@ void AddMapSizeControls(MessageDialog* dialog, float x, float y, float width, fl
     const float row = height * 0.14f;
     const float labelWidth = width * 0.3f, valueWidth = width * 0.15f;
     const float sliderWidth = width - labelWidth - valueWidth;
-    const float trackEnd = sliderWidth - kSliderArrowWidth;
     const int32_t sliders[2] = {kWidthSlider, kHeightSlider};
     const int32_t values[2] = {kWidthValue, kHeightValue};
     const int32_t texts[2] = {kWidthText, kHeightText};
     for (int32_t n = 0; n < 2; ++n) {
         const float top = y + height * (0.4f + 0.2f * float(n));
-        const float sliderTop = top + (row - kSliderArrowHeight) / 2.0f;
-        AddLabel(dialog, 0, GetText(texts[n]), x, top, labelWidth, row);
-        AddSliderTrack(dialog, x + labelWidth + kSliderArrowWidth, sliderTop, trackEnd - kSliderArrowWidth,
-                       kSliderArrowHeight);
-        SliderTemplate slider;
-        ControlRecord& r = slider.base.record;
-        r.id = uint16_t(sliders[n]);
-        r.type = kControlSlider;
-        r.layer = 1;
-        r.x = x + labelWidth;
-        r.y = sliderTop;
-        r.style = kStyleHitAnywhere;
-        slider.base.imageBagName = "Setup_Vert_Scrollbar.imb";
-        SSliderFields& f = slider.fields;
-        f.count = kMapSizeSteps;
-        f.pageStep = 1;
-        f.horizontal = 1;
-        f.arrowKeys = 1;
-        f.noTrackFrame = 1;
-        f.arrow1Up = 0, f.arrow1Down = 1, f.arrow2Up = 2, f.arrow2Down = 3;
-        f.trackFrame = 0; // sizes the slider to the arrows' height; no frame is drawn
-        f.thumbFrame = kSliderThumbFrame;
-        f.trackFrameX = f.trackStartX = kSliderArrowWidth;
-        f.trackEndX = f.arrow2X = trackEnd;
-        f.thumbY = (kSliderArrowHeight - kSliderThumbHeight) / 2.0f;
-        if (auto* control = CreateObject<Slider>(slider)) {
-            dialog->AddControl(control);
-            control->SetPosition(kMapSizeStartPosition, 0, 0);
-        }
-        AddLabel(dialog, values[n], "", x + width - valueWidth, top, valueWidth, row);
+        const float sliderTop = top + (row - kDialogSliderArrowHeight) / 2.0f;
+        AddDialogLabel(dialog, 0, GetText(texts[n]), x, top, labelWidth, row);
+        if (Slider* slider = AddDialogSlider(dialog, sliders[n], "Setup_Vert_Scrollbar.imb", kMapSizeSteps,
+                                             x + labelWidth, sliderTop, sliderWidth))
+            slider->SetPosition(kMapSizeStartPosition, 0, 0);
+        AddDialogLabel(dialog, values[n], "", x + width - valueWidth, top, valueWidth, row);
     }
-    AddLabel(dialog, kMapCellsLabel, "", x, y + height * 0.8f, width, row);
+    AddDialogLabel(dialog, kMapCellsLabel, "", x, y + height * 0.8f, width, row);
     ShowMapSize(dialog);
 }
 

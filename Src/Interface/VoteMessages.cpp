@@ -4,6 +4,8 @@
 // dialog that counts it.
 #include "Interface/VoteMessages.h"
 
+#include "Interface/CompanyVotes.h"
+
 #include "Economy/Company.h"
 #include "Economy/CompanyDB.h"
 #include "Economy/Player.h"
@@ -204,8 +206,7 @@ int32_t OnVote(MultiplayerSession& session, const ReceivedMessage& message, cons
     return 1;
 }
 
-// At the tick: the vote record for the dialog that counts it (the merger and takeover dialogs'
-// count is not built yet: the record is made and the vote goes no further).
+// At the tick: the vote record for the dialog that counts it.
 int32_t OnResult(MultiplayerSession&, const ReceivedMessage& message, const NetPlayerInfo&, void*)
 {
     const VoteKind& kind = KindOf(message.header.id);
@@ -223,16 +224,16 @@ int32_t OnResult(MultiplayerSession&, const ReceivedMessage& message, const NetP
         SMergerVoteRecord record = {vote.companyId, vote.secondCompanyId, uint16_t(vote.value), 0, {}, {}};
         std::memcpy(record.takesPart, takesPart, sizeof takesPart);
         std::memcpy(record.yes, yes, sizeof yes);
-        LogLine("Multiplayer: a merger vote is decided; its count is not built yet", record.acquirerId,
-                record.targetId);
+        MergerVote::SetRecord(record);
+        MergerVote::Count();
     } else {
         STakeoverVote vote;
         std::memcpy(&vote, message.payload, sizeof vote);
         STakeoverVoteRecord record = {vote.companyId, vote.playerId, {}, {}};
         std::memcpy(record.takesPart, takesPart, sizeof takesPart);
         std::memcpy(record.yes, yes, sizeof yes);
-        LogLine("Multiplayer: a takeover vote is decided; its count is not built yet", record.companyId,
-                record.challengerId);
+        TakeoverVote::SetRecord(record);
+        TakeoverVote::Count();
     }
     return 1;
 }

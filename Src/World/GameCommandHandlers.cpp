@@ -20,6 +20,7 @@
 #include "World/EventDB.h"
 #include "World/GameHost.h"
 #include "World/GameSession.h"
+#include "World/TerritoryDB.h"
 #include "World/ScenarioEvent.h"
 
 #include <algorithm>
@@ -85,6 +86,35 @@ void EndLocalWait()
 void QueueRefusal(MultiplayerSession& session, int32_t text)
 {
     session.QueueDialog(GetText(text), kDialogOk, 0);
+}
+
+int32_t FoundCompany(const SStartCompanyRequest& request, Player& founder)
+{
+    if (!gpdCompanyDB)
+        return 0;
+    if (Company* chaired = gpdCompanyDB->GetCompany(founder.chairedCompany); chaired && founder.chairedCompany > 0)
+        chaired->SetChairman(0);
+    char name[kCompanyNameBytes];
+    CopyTextBounded(name, request.name, kCompanyNameBytes - 1);
+    // A peer may ask for negative sums: they count as none (the least price then applies).
+    const int32_t investment = std::max(0, +request.investment);
+    const int64_t capital = int64_t(investment) + std::max(0, +request.capital);
+    const int32_t id = gpdCompanyDB->FoundCompany(founder.id, request.logo, name,
+                                                  int32_t(std::min<int64_t>(capital, INT32_MAX)));
+    Company* company = id > 0 ? gpdCompanyDB->GetCompany(id) : nullptr;
+    if (!company)
+        return 0;
+    const int32_t price = int32_t(company->initialSharePrice);
+    if (price > 0) {
+        const int32_t shares = std::clamp((investment / price + 500) / 1000 * 1000, 0, +company->sharesOutstanding);
+        founder.SetHolding(id, shares);
+        founder.cash -= double(price) * double(shares);
+    }
+    if (IsLocalPlayer(founder.id) && gptGameSession)
+        gptGameSession->SetCurrentCompanyId(id);
+    if (gpdEventDB)
+        gpdEventDB->FireTrigger(kTriggerCompanyFounded);
+    return id;
 }
 
 } // namespace GameCommands
@@ -239,6 +269,12 @@ Company* CompanyOf(int32_t id)
     return gpdCompanyDB && id > 0 ? gpdCompanyDB->GetCompany(id) : nullptr;
 }
 
+// The company detail panel shows an applied change (with 1 its map forgets its territory).
+void RefreshCompanyDetail(int32_t forgetTerritory)
+{
+    GetGameHost().RefreshList(InGameList::kCompanyDetail, forgetTerritory);
+}
+
 // The performs of a player's action on a company: the player and the company must exist.
 template <typename Record>
 bool TakePlayerCommand(const ReceivedMessage& message, Record& record, Player*& player, Company*& company)
@@ -299,6 +335,7 @@ int32_t OnResignChairman(MultiplayerSession&, const ReceivedMessage& message, co
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
     company->RemoveChairmanIf(player->id);
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -309,7 +346,9 @@ int32_t OnIssueBond(MultiplayerSession&, const ReceivedMessage& message, const N
     Company* company;
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
-    company->IssueBond(record.amount, record.term, 1, record.rate);
+    if (record.amount > 0 && record.term > 0 && std::isfinite(record.rate))
+        company->IssueBond(record.amount, record.term, 1, record.rate);
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -322,6 +361,7 @@ int32_t OnRepayBond(MultiplayerSession&, const ReceivedMessage& message, const N
         return 1;
     if (record.value >= 0 && record.value < company->bondCount)
         company->RepayBond(record.value, 1);
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -333,6 +373,7 @@ int32_t OnBankruptcy(MultiplayerSession&, const ReceivedMessage& message, const 
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
     company->DeclareBankruptcy();
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -345,6 +386,7 @@ int32_t OnIssueShares(MultiplayerSession&, const ReceivedMessage& message, const
         return 1;
     if (record.count > 0)
         company->IssueShares(record.count, 0, double(record.price));
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -358,6 +400,7 @@ int32_t OnBuyBackShares(MultiplayerSession&, const ReceivedMessage& message, con
     const int32_t count = std::min(+record.value, company->GetUnownedShares());
     if (count > 0)
         company->BuyBackShares(count);
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -370,6 +413,7 @@ int32_t OnSetDividend(MultiplayerSession&, const ReceivedMessage& message, const
         return 1;
     if (std::isfinite(record.perShare) && record.perShare >= 0.0f)
         company->SetDividend(record.perShare);
+    RefreshCompanyDetail(0);
     return 1;
 }
 
@@ -380,8 +424,13 @@ int32_t OnBuyTerritory(MultiplayerSession&, const ReceivedMessage& message, cons
     Company* company;
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
+    if (!gpdTerritoryDB || record.territoryId <= 0 || !gpdTerritoryDB->GetTerritory(record.territoryId)) {
+        LogLine("Multiplayer: a territory that does not exist is not bought", record.territoryId);
+        return 1;
+    }
     company->SetTerritoryAccess(record.territoryId, 1);
     company->AddToStatistic(kStatCash, -float(record.price));
+    RefreshCompanyDetail(IsLocalPlayer(record.playerId) ? 1 : 0);
     return 1;
 }
 
@@ -434,34 +483,6 @@ int32_t OnReplaceLocomotives(MultiplayerSession&, const ReceivedMessage& message
     return 1;
 }
 
-// The founding of a company on every machine: the founder leaves the company he chairs, the new
-// company is founded with his investment and the outside capital, and he buys his investment's
-// worth of shares to the nearest thousand.
-void FoundCompany(const SStartCompanyRequest& request, Player& founder)
-{
-    if (Company* chaired = CompanyOf(founder.chairedCompany))
-        chaired->SetChairman(0);
-    char name[kCompanyNameBytes];
-    CopyTextBounded(name, request.name, kCompanyNameBytes - 1);
-    const int64_t capital = int64_t(request.investment) + request.capital;
-    const int32_t id = gpdCompanyDB->FoundCompany(founder.id, request.logo, name,
-                                                  int32_t(std::min<int64_t>(capital, INT32_MAX)));
-    Company* company = CompanyOf(id);
-    if (!company)
-        return;
-    const int32_t price = int32_t(company->initialSharePrice);
-    if (price > 0) {
-        const int32_t shares =
-            std::clamp((request.investment / price + 500) / 1000 * 1000, 0, +company->sharesOutstanding);
-        founder.SetHolding(id, shares);
-        founder.cash -= double(price) * double(shares);
-    }
-    if (IsLocalPlayer(founder.id) && gptGameSession)
-        gptGameSession->SetCurrentCompanyId(id);
-    if (gpdEventDB)
-        gpdEventDB->FireTrigger(kTriggerCompanyFounded);
-}
-
 int32_t OnStartCompany(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo&, void*)
 {
     SStartCompanyRequest request;
@@ -486,7 +507,8 @@ int32_t OnStartCompany(MultiplayerSession& session, const ReceivedMessage& messa
             QueueRefusal(session, code == 1 ? 2943 : 2944);
         return 1;
     }
-    FoundCompany(request, *founder);
+    if (FoundCompany(request, *founder) > 0)
+        GetGameHost().RefreshList(InGameList::kCompanies, -1);
     return 1;
 }
 

@@ -30,6 +30,7 @@ enum class InGameList : int32_t {
     kStockBuy,
     kStations,
     kTrains,
+    kCompanyDetail, // the company detail panel; with argument 1 its map forgets its territory
 };
 
 // What the save and load dialog answered.

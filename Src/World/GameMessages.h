@@ -11,6 +11,7 @@ class MultiplayerSession;
 struct NetPlayerInfo;
 struct Player;
 struct ReceivedMessage;
+struct SStartCompanyRequest;
 
 // Every handler of this layer, and the sync providers.
 void RegisterWorldMessages(MultiplayerSession& session);
@@ -40,6 +41,10 @@ bool PassesCompanyCheck(int32_t companyId, uint32_t netId);
 void EndLocalWait();
 // A refusal text shown on the main thread.
 void QueueRefusal(MultiplayerSession& session, int32_t text);
+// Founds the request's company for the founder (single play, and every machine at the tick): he
+// leaves the company he chairs, the company gets his investment and the outside capital, and he
+// buys his investment's worth of its shares to the nearest thousand. The new company id, 0 none.
+int32_t FoundCompany(const SStartCompanyRequest& request, Player& founder);
 
 } // namespace GameCommands
 

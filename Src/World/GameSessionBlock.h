@@ -30,6 +30,12 @@ constexpr int32_t kFlagNoTrackLaying = 10;
 constexpr int32_t kFlagStationKindA = 13;
 constexpr int32_t kFlagStationKindB = 14;
 constexpr int32_t kFlagStationKindC = 16;
+// The company windows' rules.
+constexpr int32_t kFlagNoResigning = 19;  // also: no new company while chairing one
+constexpr int32_t kFlagNoTakeovers = 20;
+constexpr int32_t kFlagNoNewCompanies = 21;
+constexpr int32_t kFlagOneCompany = 22;   // no new company after the first one
+constexpr int32_t kFlagNoMergers = 23;
 constexpr int32_t kFlagQuietWorld = 27;     // no city events, city growth, economy cycle, yearly ledger
 constexpr int32_t kFlagDayClock = kFlagQuietWorld; // the same flag: the day-clock mode
 constexpr int32_t kFlagNoCompanyWindows = 28;

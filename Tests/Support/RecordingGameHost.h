@@ -144,7 +144,7 @@ public:
     int32_t ledgersOpened = 0;
     int32_t trainBuysShown = 0;
     int32_t lastTrainBuyId = 0;
-    int32_t listRefreshes[int32_t(InGameList::kTrains) + 1] = {};
+    int32_t listRefreshes[int32_t(InGameList::kCompanyDetail) + 1] = {};
     int32_t previewSuspensions = 0;
     int32_t previewResumptions = 0;
     bool trackLayDragging = false;
