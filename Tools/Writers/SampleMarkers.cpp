@@ -27,7 +27,7 @@ std::string MarkerModel(float height)
 std::vector<std::pair<std::string, std::string>> SampleMarkerFiles()
 {
     return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)},
-            {"Marker04_Body.3dv", MarkerModel(32.0f)}};
+            {"Marker04_Body.3dv", MarkerModel(32.0f)}, {"Marker09_Body.3dv", MarkerModel(48.0f)}};
 }
 
 bool WriteSampleMarkers()
@@ -40,5 +40,5 @@ bool WriteSampleMarkers()
     }
     // Each marker is drawn with the texture of its name.
     return WriteSampleTexture("Marker01", 0xFFE0E0E0u) && WriteSampleTexture("Marker11", 0xFFFFE060u) &&
-           WriteSampleTexture("Marker04", 0xFFFF8040u);
+           WriteSampleTexture("Marker04", 0xFFFF8040u) && WriteSampleTexture("Marker09", 0xFF60C0FFu);
 }
