@@ -3,7 +3,6 @@
 #include "Seeds/Seeds.h"
 
 #include "Economy/CityDB.h"
-#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/World.h"
 
@@ -13,12 +12,7 @@ namespace {
 
 std::string Saved(CityDB& cities)
 {
-    const int32_t slot = OpenStream("cities.bin", kStreamWriteMemory, 1 << 16, 0);
-    cities.Save(slot);
-    const FileSlot& s = gFileSlots[slot];
-    std::string form(reinterpret_cast<const char*>(s.buffer), size_t(s.dataLength));
-    ReleaseMemoryFile(slot);
-    return form;
+    return WrittenThroughStream([&cities](int32_t slot) { cities.Save(slot); });
 }
 
 void AddEntry(CityDB& cities, int32_t id, const char* name, float weight)
@@ -54,7 +48,7 @@ SeedSet CityBlockSeeds()
         {"empty", empty},
         {"two-cities", two},
         {"name-without-end", full},
-        {"damaged-truncated", two.substr(0, two.size() / 2)},
-        {"damaged-no-end-tag", two.substr(0, two.size() - 1)},
+        {"damaged-truncated", Truncated(two, two.size() / 2)},
+        {"damaged-no-end-tag", Truncated(two, two.size() - 1)},
     };
 }

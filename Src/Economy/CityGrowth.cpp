@@ -8,6 +8,7 @@
 #include "Economy/BuildingClass.h"
 #include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
+#include "Economy/CityBuildings.h"
 #include "Economy/BuildingType.h"
 #include "Economy/BuildingTypeDB.h"
 #include "Economy/EconomySession.h"
@@ -44,21 +45,6 @@ constexpr float kPlaceholderEconomy[5] = {0.94f, 0.97f, 1.0f, 1.03f, 1.06f};
 // The units a new building should have, by size band: other buildings and houses.
 constexpr float kWantedOther[5] = {1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
 constexpr float kWantedHouse[5] = {1.0f, 1.5f, 2.2f, 2.7f, 3.1f};
-
-template <class Visit>
-void ForEachCityBuilding(const City& city, Visit visit)
-{
-    if (!gpdBuildingDB)
-        return;
-    int32_t at = city.firstBuilding;
-    for (int32_t steps = 0; at && steps <= gpdBuildingDB->Count(); ++steps) {
-        Building* building = gpdBuildingDB->GetBuilding(at);
-        if (!building)
-            return;
-        at = building->nextInCity;
-        visit(*building);
-    }
-}
 
 int32_t EconomyLevel()
 {

@@ -5,6 +5,7 @@
 #include "Economy/Building.h"
 #include "Economy/BuildingClass.h"
 #include "Economy/BuildingDB.h"
+#include "Economy/CityBuildings.h"
 #include "Economy/BuildingType.h"
 #include "Economy/EconomySession.h"
 
@@ -13,22 +14,6 @@
 namespace {
 
 constexpr int32_t kCityFigureCount = 6;
-
-// Every building of the city's chain, the walk bounded by the collection's size.
-template <class Visit>
-void ForEachCityBuilding(const City& city, Visit visit)
-{
-    if (!gpdBuildingDB)
-        return;
-    int32_t at = city.firstBuilding;
-    for (int32_t steps = 0; at && steps <= gpdBuildingDB->Count(); ++steps) {
-        Building* building = gpdBuildingDB->GetBuilding(at);
-        if (!building)
-            return;
-        at = building->nextInCity;
-        visit(*building);
-    }
-}
 
 // The rail term of a city's year: revenues and amounts carried to and from it.
 double RailTerm(const City& city)

@@ -7,42 +7,19 @@
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
-#include "Support/SessionFixture.h"
+#include "GreenHillsGame.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kGame = VELMORA_GAME_DIR;
-
-class CityContentTest : public ::testing::Test {
+class CityContentTest : public GreenHillsGame {
 protected:
-    void SetUp() override
-    {
-        SessionOptions setup;
-        setup.packs = true;
-        setup.content = [](const TempFolder& folder) {
-            for (const char* sub : {"Data/CargoTypes", "Data/BuildingTypes", "Data/EngineTypes", "Data/3D", "Data/2D",
-                                    "maps"}) {
-                fs::create_directories(folder.File(sub));
-                fs::copy(kGame + "/" + sub, folder.File(sub), fs::copy_options::recursive);
-            }
-        };
-        fixture = std::make_unique<SessionFixture>(setup);
-        fixture->Host().fileKind = 1;
-        ASSERT_EQ(fixture->Session().LoadGameFile("Green Hills.gmp", 0, nullptr), 1);
-        fixture->Host().fileKind = 0;
-    }
-
     static std::vector<City*> RealCities()
     {
         std::vector<City*> cities;
@@ -60,8 +37,6 @@ protected:
                 ids.insert(b->ownId);
         return ids;
     }
-
-    std::unique_ptr<SessionFixture> fixture;
 };
 
 TEST_F(CityContentTest, GreenHillsHasTwoTownsApartWithListsToGrow)
