@@ -390,4 +390,41 @@ TEST_F(CityDBTest, TheYearsSizeChangeRewardsRailServiceAgainstTheGroup)
     gptGameSetup = before;
 }
 
+TEST_F(CityDBTest, BonusesAreOfferedByYearAndSizeToCitiesWithoutOne)
+{
+    struct OfferCase {
+        const char* what;
+        int32_t year, month;
+        float size;
+        int32_t paidBefore;
+        bool offered;
+    } cases[] = {
+        {"1860 on a small map", 1860, 8, 131.0f, 0, true},
+        {"a small city", 1860, 8, 70.0f, 0, true},
+        {"before month 7 of the start year", 1860, 5, 131.0f, 0, false},
+        {"1910 and later", 1910, 8, 131.0f, 0, false},
+        {"a bonus paid before", 1860, 8, 131.0f, 1, false},
+    };
+    fixture.Session().SetStartDate(1860);
+    for (const OfferCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t id = gpdCityDB->CreateCity(12.5f, 7.0f, "Eastbrook", 0);
+        C(id).size = c.size;
+        C(id).bonusPaid = c.paidBefore;
+        fixture.SetDate(c.year, c.month, 1);
+        // Each month offers with a chance of about one in five on this 33-cell map.
+        for (int32_t month = 0; month < 60 && C(id).pendingBonus == 0; ++month)
+            gpdCityDB->MonthTick();
+        const int32_t bonus = C(id).pendingBonus;
+        EXPECT_EQ(bonus != 0, c.offered);
+        if (c.offered) {
+            const int32_t band = c.size > 130.0f ? 4 : c.size > 100.0f ? 3 : c.size > 80.0f ? 2 : 1;
+            EXPECT_EQ(bonus % 100000, 0);
+            EXPECT_GE(bonus / 100000, band);
+            EXPECT_LE(bonus / 100000, band + 2);
+        }
+        gpdCityDB->RemoveRecord(id);
+    }
+}
+
 } // namespace
