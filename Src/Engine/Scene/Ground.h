@@ -12,6 +12,7 @@
 #include "Engine/Scene/GroundVertexInfo.h"
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 class Font;
@@ -338,6 +339,9 @@ public:
     void CommitColorMapRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void UnlockColorMap(int32_t discard);
     uint8_t IsColorMapLocked() const { return mColorMapLocked; }
+    // The whole colour map row by row as LockColorMap gives it, with the pixels of a lock held
+    // elsewhere (an editor brush's) in their place; false without a colour map or memory.
+    bool CopyColorMap(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
     uint32_t* GetLockedColorMap() const { return mColorMapLockBuffer; }
     // The whole colour map as one picture (rows from the top): format 0 a 32-bit TGA file, 1 a
     // JPEG with the alpha trailer appended to the file. 1 when written.
