@@ -10,6 +10,7 @@
 
 #include "Economy/BuildingDB.h"
 #include "Economy/BuildingTypeDB.h"
+#include "Economy/CityDB.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
@@ -56,6 +57,14 @@ struct SampleBuilding {
     float x, y;
 };
 
+// A real city at the first dry cell walking out from (x, y) in rings, with its size; it takes the
+// default building list, which its growth draws from once a game runs.
+struct SampleCity {
+    const char* name;
+    float x, y;
+    float size;
+};
+
 struct SampleMap {
     const char* fileName;
     const char* picture; // in "Data\GrayscaleMaps\", without its extension
@@ -69,12 +78,15 @@ struct SampleMap {
     float coniferHeight; // above this ground height the stands are conifers
     int32_t humanSeats;  // seats 0 .. humanSeats - 1 are open to human players
     const char* description;
+    std::vector<SampleCity> cities;
     std::vector<SampleBuilding> buildings;
 };
 
 const SampleMap kMaps[] = {
     {"Green Hills.gmp", "SampleHills", 0.4f, 1830, 1850, 1900, 1, 3, 350, 1400.0f, 1,
      "Rolling hills around a lake. Link the valley towns before your rivals do.",
+     // The town before the camera and a second one down the valley, 25 to 60 cells apart.
+     {{"Ashford", 89, 57, 120.0f}, {"Millbrook", 70, 88, 90.0f}},
      // In the view of a new game's camera (PlaceCamera): the town on the near shore, the farm
      // and the industries along the lake to either side.
      {{"VictorianHouse01", 88, 55},
@@ -88,6 +100,7 @@ const SampleMap kMaps[] = {
       {"LoggingCamp", 112, 74}}},
     {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f, kSeats,
      "Long ridges and narrow valleys: every mile of track must be won from the mountains.",
+     {{"Ridgeway", 100, 100, 110.0f}, {"Stonefield", 150, 140, 90.0f}, {"Kettle Gap", 60, 170, 70.0f}},
      {}},
 };
 
@@ -218,6 +231,27 @@ bool PlaceSampleBuilding(const SampleBuilding& wanted)
     return false;
 }
 
+bool PlaceSampleCity(const SampleCity& wanted)
+{
+    WorldMap& map = *gptGameMap;
+    for (int32_t ring = 0; ring < 16; ++ring)
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+            for (int32_t dx = -ring; dx <= ring; ++dx) {
+                if (std::abs(dx) != ring && std::abs(dy) != ring)
+                    continue;
+                const int32_t x = int32_t(wanted.x) + dx, y = int32_t(wanted.y) + dy;
+                if (x < 12 || y < 12 || x >= map.GetCellsX() - 12 || y >= map.GetCellsY() - 12 || map.IsWaterNear(x, y))
+                    continue;
+                const int32_t id = gpdCityDB->CreateCity(float(x) + 0.5f, float(y) + 0.5f, wanted.name, 0);
+                if (City* city = gpdCityDB->GetCity(id)) {
+                    city->size = city->baseSize = wanted.size;
+                    return true;
+                }
+                return false;
+            }
+    return false;
+}
+
 bool IsCurrent(const fs::path& map, const fs::path& program)
 {
     std::error_code error;
@@ -247,6 +281,15 @@ bool MakeMap(const SampleMap& map)
         session->MarkIndustryClassesAvailable();
         PaintForests(*gptGameMap, map);
     }
+    // The cities first, so that the buildings near them join them.
+    for (const SampleCity& city : map.cities) {
+        if (ok && !PlaceSampleCity(city)) {
+            std::fprintf(stderr, "make_maps: no room for %s on %s\n", city.name, map.fileName);
+            ok = false;
+        }
+    }
+    if (ok)
+        gpdCityDB->AssignZonesToCities();
     for (const SampleBuilding& building : map.buildings) {
         if (ok && !PlaceSampleBuilding(building)) {
             std::fprintf(stderr, "make_maps: no room for %s on %s\n", building.typeName, map.fileName);

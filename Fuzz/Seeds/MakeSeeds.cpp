@@ -59,6 +59,7 @@ const Target kTargets[] = {
     {"AirplaneTypesFile", AirplaneTypesFileSeeds},
     {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
+    {"CityBlock", CityBlockSeeds},
     {"TrackBlock", TrackBlockSeeds},
     {"TrackLineBlock", TrackLineBlockSeeds},
     {"TgaFile", TgaFileSeeds},

@@ -48,6 +48,7 @@ SeedSet AirplaneTypesFileSeeds();
 SeedSet AirplaneBlockSeeds();
 SeedSet CreditsFileSeeds();
 SeedSet LabelBlockSeeds();
+SeedSet CityBlockSeeds();
 SeedSet ScenarioTextFileSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();

@@ -238,9 +238,10 @@ bool BuildingDB::FinishLoading()
             const City* city = gpdCityDB->GetCity(gpdCityDB->IdAt(n, 0));
             if (!city)
                 continue;
-            const bool holds = ChainHolds(city->firstBuilding, seen, [this](int32_t id, int32_t& next) {
+            const int32_t cityId = city->id;
+            const bool holds = ChainHolds(city->firstBuilding, seen, [this, cityId](int32_t id, int32_t& next) {
                 const Building* building = GetBuilding(id);
-                if (!building)
+                if (!building || building->cityId != cityId)
                     return false;
                 next = building->nextInCity;
                 return true;

@@ -157,3 +157,61 @@ City* CityDB::FindNthCityWithClass(const char* className, int32_t n)
     }
     return nullptr;
 }
+
+int32_t City::GetBuildingListCount() const
+{
+    const std::vector<CityBuildingEntry>* list = ListOf(*this);
+    return list ? int32_t(list->size()) : 0;
+}
+
+const CityBuildingEntry* City::GetBuildingEntry(int32_t n) const
+{
+    const std::vector<CityBuildingEntry>* list = ListOf(*this);
+    return list && n >= 1 && size_t(n) <= list->size() ? &(*list)[size_t(n - 1)] : nullptr;
+}
+
+void City::SetDefaultBuildingList()
+{
+    // Placeholder cities own the countryside's farms and mines; real cities grow the rest.
+    static constexpr const char* kCountryside[] = {
+        "House", "Farm Corn", "Farm Orchard", "Farm Rubber", "FarmCattle", "FarmCoffee",
+        "FarmCotton", "FarmDairy", "FarmGrain", "FarmSheep", "FarmSugar", "Logging Camp",
+        "Oil Well", "Bauxite Mine", "Coal Mine", "Uranium Mine", "Iron Mine"};
+    static constexpr const char* kTown[] = {
+        "House", "Distillery", "Oil Refinery", "AluminumMill", "AutoPlant", "Bakery", "Barracks",
+        "Brewery", "Chemical Plant", "DairyProcessor", "Electric Plant", "Fertilizer Factory",
+        "Meat Packing Plant", "Military Depot", "Munitions Factory", "Nuclear Power Plant", "PaperMill",
+        "Steel Mill", "Textile Mill", "Tire Factory", "Tool And Die", "Weapons Factory", "Furniture Factory"};
+    std::vector<CityBuildingEntry>* list = ListOf(*this);
+    if (!list)
+        return;
+    list->clear();
+    // Only classes the game has are listed, as a map read keeps no other.
+    const auto add = [list](const char* name, float weight) {
+        if (!gptBuildingClassDB || !gptBuildingClassDB->FindByName(name))
+            return;
+        CityBuildingEntry entry{};
+        std::strncpy(entry.name, name, sizeof entry.name - 1);
+        entry.weight = weight;
+        list->push_back(entry);
+    };
+    if (IsPlaceholder()) {
+        for (const char* name : kCountryside)
+            add(name, 0.2f);
+    } else {
+        add("Commercial", 0.3f);
+        for (const char* name : kTown)
+            add(name, 0.2f);
+    }
+    UpdatePortFlags();
+}
+
+void City::DropUnknownClasses()
+{
+    std::vector<CityBuildingEntry>* list = ListOf(*this);
+    if (!list || !gptBuildingClassDB)
+        return;
+    for (size_t n = list->size(); n-- > 0;)
+        if (!ClassOf((*list)[n]))
+            list->erase(list->begin() + std::ptrdiff_t(n));
+}

@@ -142,7 +142,7 @@ void ReadCities(const EditorMapImage& image)
             continue;
         city->zoneCount = from.zoneCount;
         city->baseSize = city->size = from.size;
-        city->portNumber = from.portNumber;
+        city->SetPortNumber(from.portNumber);
         std::vector<CityBuildingEntry>& list = gpdCityDB->BuildingList(id);
         list.clear();
         for (const EditorMapBuildingEntry& entry : from.buildings) {
@@ -154,6 +154,7 @@ void ReadCities(const EditorMapImage& image)
             kept.weight = entry.value;
             list.push_back(kept);
         }
+        city->UpdatePortFlags();
     }
 }
 
@@ -339,6 +340,8 @@ int32_t GameSession::ReadEditorMap(const char* name)
         gpdCityDB->AssignZonesToCities();
     NormalizePortRecords();
     AmbientSound::Start();
+    if (gpdCityDB)
+        gpdCityDB->RefreshAfterLoad();
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x)
             if (map->IsWaterCell(x, y))

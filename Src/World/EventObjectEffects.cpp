@@ -1,20 +1,28 @@
 // Stand-in for the effects on placed objects, as far as the databases of today can tell where an
 // object stands: buildings and track pieces know the territory under them, trains do not know
 // their place yet, so with a territory given they count as standing elsewhere. Demolished track
-// takes no station or train with it (stations and rail cars know no piece they stand on yet), and
-// the placement of buildings by a city comes with the cities.
+// takes no station or train with it (stations and rail cars know no piece they stand on yet).
+// Placed buildings go to the city that owns their cell.
 #include "World/EventEffects.h"
 
+#include "Economy/BuildingClassDB.h"
 #include "Economy/BuildingDB.h"
+#include "Economy/CityDB.h"
 #include "Economy/Company.h"
 #include "Economy/Player.h"
+#include "Engine/Core/MathHelpers.h"
+#include "Engine/Core/Random.h"
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrainDB.h"
+#include "World/ScenarioEventTables.h"
 #include "World/TerritoryDB.h"
+#include "World/WorldMap.h"
 
+#include <algorithm>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -150,4 +158,32 @@ void RemoveTrainsEffect(Territory* territory, Company* company, Player* player)
     }
 }
 
-void ApplyPlaceBuildingsEffect(const EventEffect&) {}
+void ApplyPlaceBuildingsEffect(const EventEffect& node)
+{
+    const BuildingClass* type = gptBuildingClassDB ? gptBuildingClassDB->GetClass(node.effect - kFirstPlacementEffect) : nullptr;
+    const int32_t typeId = type ? type->FindBuildingType() : 0;
+    if (!typeId || !gpdCityDB || !gptGameMap)
+        return;
+    // The fields are packed: copied before use.
+    const int32_t x = node.x, y = node.y;
+    const int32_t d = std::max<int32_t>(1, node.radius);
+    int32_t remaining = node.count;
+    const float cellsX = float(gptGameMap->GetCellsX() - 1), cellsY = float(gptGameMap->GetCellsY() - 1);
+    ++gpdCityDB->placementCounter;
+    for (int32_t failed = 0; remaining > 0 && failed < 200;) {
+        const float px = float(GetSyncRandom(0, 20 * d) + GetSyncRandom(0, 20 * d)) * 0.05f + float(x - d);
+        const float py = float(GetSyncRandom(0, 20 * d) + GetSyncRandom(0, 20 * d)) * 0.05f + float(y - d);
+        ++failed;
+        if (GetGridDistance(int32_t(px), int32_t(py), x, y) > d || px < 0.0f || py < 0.0f || px > cellsX || py > cellsY)
+            continue;
+        const float angle = failed <= 25 ? float(GetSyncRandom(0, 3)) * std::numbers::pi_v<float> * 0.5f
+                                         : float(GetSyncRandom(0, 999)) * 0.001f * 2.0f * std::numbers::pi_v<float>;
+        City* city = gpdCityDB->GetCity(gptGameMap->GetCityAtCell(int32_t(px), int32_t(py)));
+        int32_t built = 0;
+        if (city && city->TryPlaceBuilding(typeId, px, py, angle, false, &built)) {
+            --remaining;
+            failed = 0;
+        }
+    }
+    --gpdCityDB->placementCounter;
+}

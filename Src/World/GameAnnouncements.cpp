@@ -268,6 +268,7 @@ void GameSession::AwardCityBonuses()
             if (company)
                 company->AddToStatisticAndCash(kStatOtherIncome, float(city.pendingBonus), 1);
             city.pendingBonus = 0;
+            city.bonusPaid = 1;
             city.bonusFlags |= kCityBonusPaid;
         } else if (!(city.bonusFlags & kCityBonusNoticePosted)) {
             city.bonusFlags |= kCityBonusNoticePosted;

@@ -23,6 +23,7 @@ constexpr int32_t kEdgeScrollSpeed = 164;  // the top overlay's edge areas: 0 of
 constexpr int32_t kTickerKinds = 284;
 constexpr int32_t kNoEconomyChanges = 256;
 constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
+constexpr int32_t kInstantEquilibrium = 248; // every city grows to its demand in one month
 constexpr int32_t kAutoStartCompanies = 220; // the starting companies are founded with the game
 constexpr int32_t kMuchStartMoney = 252;
 constexpr int32_t kBuildingsAtStart = 260;   // the cities are grown once before the start

@@ -14,6 +14,7 @@
 #include "Engine/Core/Random.h"
 #include "Network/MultiplayerSession.h"
 #include "World/EventDB.h"
+#include "World/ForEachRecord.h"
 #include "World/GameHost.h"
 #include "World/GameOptions.h"
 #include "World/GameSetup.h"
@@ -226,6 +227,7 @@ void GameSession::RunPreStartYears()
         RunLoadingPump();
     }
     preStart = 0;
+    ForEachRecord<City>(gpdCityDB, [](City& city) { city.UpdateAfterPreStart(); });
 }
 
 void GameSession::PrepareNewMap(int32_t freshMap)
@@ -241,6 +243,8 @@ void GameSession::PrepareNewMap(int32_t freshMap)
         map->LinkEconomyZones();
     if (gpdCargoTypeDB)
         gpdCargoTypeDB->UpdateZoneAverages(1);
+    if (freshMap && gpdCityDB)
+        gpdCityDB->CreatePlaceholderCities();
     ShowLoadingText(319);
     if (!IsMapEditorActive()) {
         if (ReadGameOption(GameOption::kBuildingsAtStart) && gpdCityDB) {

@@ -238,17 +238,11 @@ bool LoadLabels(int32_t slot, Ctx&)
 
 bool SaveCities(int32_t slot, Ctx&)
 {
-    return SaveCollection(slot, gpdCityDB);
+    return gpdCityDB && gpdCityDB->Save(slot) >= 0;
 }
 bool LoadCities(int32_t slot, Ctx&)
 {
-    if (!LoadCollection(slot, gpdCityDB))
-        return false;
-    // Every city record must be whole, so that GetCity never hands out a short one.
-    for (int32_t n = 0; n < gpdCityDB->Count(); ++n)
-        if (!gpdCityDB->GetCity(gpdCityDB->IdAt(n, 0)))
-            return false;
-    return true;
+    return gpdCityDB && gpdCityDB->Load(slot) >= 0;
 }
 
 bool SaveTerritories(int32_t slot, Ctx&)

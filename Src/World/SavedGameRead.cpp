@@ -5,6 +5,7 @@
 #include "World/GameSession.h"
 
 #include "Economy/BuildingClassDB.h"
+#include "Economy/CityDB.h"
 
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
@@ -156,6 +157,8 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
     UpdateWeatherLight();
     NormalizePortRecords();
     RefreshClock();
+    if (gpdCityDB)
+        gpdCityDB->RefreshAfterLoad();
     if (gptGameSetup && gptGameSetup->IsNewGame())
         PrepareScenarioStart();
     GetGameHost().ShowLoadingText(nullptr);

@@ -9,42 +9,15 @@
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
-#include "Support/SessionFixture.h"
+#include "GreenHillsGame.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kGame = VELMORA_GAME_DIR;
-
-class BuildingContentTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SessionOptions setup;
-        setup.packs = true;
-        setup.content = [](const TempFolder& folder) {
-            for (const char* sub : {"Data/CargoTypes", "Data/BuildingTypes", "Data/EngineTypes", "Data/3D", "Data/2D",
-                                    "maps"}) {
-                fs::create_directories(folder.File(sub));
-                fs::copy(kGame + "/" + sub, folder.File(sub), fs::copy_options::recursive);
-            }
-        };
-        fixture = std::make_unique<SessionFixture>(setup);
-        fixture->Host().fileKind = 1;
-        ASSERT_EQ(fixture->Session().LoadGameFile("Green Hills.gmp", 0, nullptr), 1);
-        fixture->Host().fileKind = 0;
-    }
-
-    std::unique_ptr<SessionFixture> fixture;
-};
+using BuildingContentTest = GreenHillsGame;
 
 TEST_F(BuildingContentTest, GreenHillsBuildingsStandOnLevelledGroundWithAFarmAmongThem)
 {

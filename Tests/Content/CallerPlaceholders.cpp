@@ -21,6 +21,8 @@ const std::map<int32_t, std::string>& PlaceholdersFilledByCallers()
         // The buildings' texts.
         {173, "1"}, {175, "123"}, {176, "1"}, {177, "1"}, {179, "1"}, {180, "1"}, {182, "1"}, {183, "12"},
         {2813, "1234"}, {2898, "12"}, {2900, "1"},
+        // The cities' texts.
+        {206, "1"},
         // The multiplayer session's notices and voice jokes.
         {2929, "1"}, {2934, "1"}, {2936, "1"}, {2937, "1"}, {2938, "1"}, {2939, "1"},
         // The map editor's detail window.

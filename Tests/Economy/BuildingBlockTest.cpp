@@ -178,6 +178,7 @@ TEST_F(BuildingBlockTest, LinksToCitiesAndLoadsMustNameLiveRecordsAndEnd)
 {
     Town();
     const int32_t city = fixture.AddCity("Eastbrook", 80.0f);
+    const int32_t neighbour = fixture.AddCity("Westbrook", 60.0f);
     const int32_t house = gpdBuildingDB->IdAt(0, 0);
     const int32_t other = gpdBuildingDB->IdAt(1, 0);
     gpdCityDB->GetCity(city)->LinkBuilding(house);
@@ -195,7 +196,10 @@ TEST_F(BuildingBlockTest, LinksToCitiesAndLoadsMustNameLiveRecordsAndEnd)
         {"a city chain to a missing building", [&] { gpdCityDB->GetCity(city)->firstBuilding = 999; },
          [&] { gpdCityDB->GetCity(city)->firstBuilding = uint16_t(house); }},
         {"a city chain that loops", [&] { B(house).nextInCity = uint16_t(house); }, [&] { B(house).nextInCity = 0; }},
-        {"a city that is gone", [&] { gpdCityDB->RemoveRecord(city); }, [] {}},
+        {"a building naming a city that is gone", [&] { B(house).cityId = 999; },
+         [&] { B(house).cityId = uint16_t(city); }},
+        {"a city chain through another city's building", [&] { B(house).cityId = uint16_t(neighbour); },
+         [&] { B(house).cityId = uint16_t(city); }},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,7 +25,13 @@ protected:
         type.warehouseFlag = warehouse;
         return id;
     }
-    City& NewCity(const char* name) { return *gpdCityDB->GetCity(gpdCityDB->CreateCity(1.0f, 1.0f, name, 0)); }
+    // A city whose list starts empty.
+    City& NewCity(const char* name)
+    {
+        const int32_t id = gpdCityDB->CreateCity(1.0f, 1.0f, name, 0);
+        gpdCityDB->BuildingList(id).clear();
+        return *gpdCityDB->GetCity(id);
+    }
     static std::string Names(City& city)
     {
         std::string names;

@@ -11,6 +11,7 @@
 #include "World/WorldMap.h"
 
 #include <set>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,18 +198,16 @@ TEST_F(PaintAreaWindowTest, RegionCitiesAreNamedWithTheirFiguresAndABoundedChoic
     struct Case {
         int32_t style;
         float share;
-        int32_t zones;
-        const char* help;
-        uint32_t colour;
+        const char* help; // %d: the zones the city owns once the panel assigned them
     };
     const Case cases[] = {
-        {0, 100.0f, 3, "100 percent, Style A, 3 zones", 0xFFFFFFFFu},
-        {1, 150.7f, 1, "150 percent, Style B, 1 zones", 0xFFFFFFFFu},
-        {5, 20.0f, 0, "20 percent, Style F, 0 zones", 0xFFAFAFAFu},
+        {0, 100.0f, "100 percent, Style A, %d zones"},
+        {1, 150.7f, "150 percent, Style B, %d zones"},
+        {5, 20.0f, "20 percent, Style F, %d zones"},
         // Stored choices outside 0-5 name the nearest one.
-        {-4, 100.0f, 2, "100 percent, Style A, 2 zones", 0xFFFFFFFFu},
-        {9, 100.0f, 2, "100 percent, Style F, 2 zones", 0xFFFFFFFFu},
-        {2147483647, 100.0f, 2, "100 percent, Style F, 2 zones", 0xFFFFFFFFu},
+        {-4, 100.0f, "100 percent, Style A, %d zones"},
+        {9, 100.0f, "100 percent, Style F, %d zones"},
+        {2147483647, 100.0f, "100 percent, Style F, %d zones"},
     };
     std::vector<int32_t> ids;
     for (const Case& c : cases) {
@@ -219,17 +218,24 @@ TEST_F(PaintAreaWindowTest, RegionCitiesAreNamedWithTheirFiguresAndABoundedChoic
         City* city = gpdCityDB->GetCity(id);
         city->style = c.style;
         city->baseSize = c.share;
-        city->zoneCount = c.zones;
         ids.push_back(id);
     }
+    // The panel gives the zones to the cities: one cell apart, the outer ones take them all.
     GameWin().SetMode(kRegionMode, -1);
+    bool someOwn = false, someNone = false;
     for (size_t n = 0; n < ids.size(); ++n) {
         const Case& c = cases[n];
         SCOPED_TRACE(n);
+        const int32_t zones = gpdCityDB->GetCity(ids[n])->zoneCount;
+        (zones ? someOwn : someNone) = true;
+        char help[64];
+        std::snprintf(help, sizeof help, c.help, zones);
         EXPECT_EQ(CaptionOf(18119 + ids[n]), "Town " + std::to_string(n));
-        EXPECT_EQ(ColourOf(18119 + ids[n]), c.colour);
-        EXPECT_STREQ(HelpOf(Panel(), 18019 + ids[n]), c.help);
+        EXPECT_EQ(ColourOf(18119 + ids[n]), zones ? 0xFFFFFFFFu : 0xFFAFAFAFu) << "grey without zones";
+        EXPECT_STREQ(HelpOf(Panel(), 18019 + ids[n]), help);
     }
+    EXPECT_TRUE(someOwn);
+    EXPECT_TRUE(someNone);
 }
 
 TEST_F(PaintAreaWindowTest, DetailButtonsOpenTheCityOrTerritoryPage)

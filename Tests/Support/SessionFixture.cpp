@@ -1,5 +1,6 @@
 #include "Support/SessionFixture.h"
 #include "Support/EngineContent.h"
+#include "Writers/SampleMarkers.h"
 #include "Writers/SampleModels.h"
 #include "Writers/SampleTrees.h"
 
@@ -60,6 +61,8 @@ SessionFixture::SessionFixture(const SessionOptions& options)
             path.replace(0, 4, "Data");
         mFolder.Write(path, bytes);
     }
+    // The cities' label marker, which every city is made with.
+    WriteCityMarkerFiles(contentModels ? "Data\\3D" : "data\\3D");
     // The flying objects read their types with the session.
     mFolder.Write("data/Other/AirplaneTypes.txt", SampleAirplaneTypesText());
     mHost.options = options.gameOptions;

@@ -224,6 +224,9 @@ protected:
         const int32_t city = gpdCityDB->CreateCity(15.0f, 16.0f, "Millport", 0);
         gpdCityDB->GetCity(city)->size = 140.0f;
         gpdCityDB->GetCity(city)->portNumber = 2;
+        // As a read map holds it: the city owns its zones, its streets and clearing are stamped.
+        gpdCityDB->AssignZonesToCities();
+        gpdCityDB->RefreshAfterLoad();
         session.block.flags[3] = 1;
         session.block.settingA = 9;
         std::strcpy(session.singleplayerBriefing, "Reach the hills.");

@@ -22,12 +22,25 @@ std::string MarkerModel(float height)
     return WriteModelFile(3, {group});
 }
 
+constexpr uint32_t kCityMarkerColour = 0xFF60C0FFu;
+
+std::string CityMarkerModel()
+{
+    return MarkerModel(48.0f);
+}
+
 } // namespace
+
+bool WriteCityMarkerFiles(const std::string& folder)
+{
+    return OsCreateFolders(folder.c_str()) && WriteGameFile(folder + "\\Marker09_Body.3dv", CityMarkerModel()) &&
+           WriteSampleTexture("Marker09", kCityMarkerColour, folder);
+}
 
 std::vector<std::pair<std::string, std::string>> SampleMarkerFiles()
 {
     return {{"Marker01_Body.3dv", MarkerModel(24.0f)}, {"Marker11_Body.3dv", MarkerModel(40.0f)},
-            {"Marker04_Body.3dv", MarkerModel(32.0f)}};
+            {"Marker04_Body.3dv", MarkerModel(32.0f)}, {"Marker09_Body.3dv", CityMarkerModel()}};
 }
 
 bool WriteSampleMarkers()
@@ -40,5 +53,5 @@ bool WriteSampleMarkers()
     }
     // Each marker is drawn with the texture of its name.
     return WriteSampleTexture("Marker01", 0xFFE0E0E0u) && WriteSampleTexture("Marker11", 0xFFFFE060u) &&
-           WriteSampleTexture("Marker04", 0xFFFF8040u);
+           WriteSampleTexture("Marker04", 0xFFFF8040u) && WriteSampleTexture("Marker09", kCityMarkerColour);
 }

@@ -340,13 +340,13 @@ std::vector<SampleModelFile> SampleModelFiles()
     };
 }
 
-bool WriteSampleTexture(const std::string& name, uint32_t argb)
+bool WriteSampleTexture(const std::string& name, uint32_t argb, const std::string& folder)
 {
     constexpr int32_t kSide = 4;
     uint32_t picture[kSide * kSide];
     for (int32_t i = 0; i < kSide * kSide; ++i)
         picture[i] = (i + i / kSide) % 2 ? argb : (argb & 0xFF000000u) | ((argb >> 1) & 0x7F7F7Fu);
-    return WriteTgaFile(("Data\\3D\\" + name + "_A.tga").c_str(), picture, kSide, kSide);
+    return WriteTgaFile((folder + "\\" + name + "_A.tga").c_str(), picture, kSide, kSide);
 }
 
 namespace {

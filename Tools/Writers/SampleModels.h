@@ -46,7 +46,7 @@ bool WriteSampleModels();
 bool WriteSkyModels();
 // A small plain texture "data\3D\<name>_A.tga" in the colour (ARGB); false when it cannot be
 // written. The folder must exist.
-bool WriteSampleTexture(const std::string& name, uint32_t argb);
+bool WriteSampleTexture(const std::string& name, uint32_t argb, const std::string& folder = "Data\\3D");
 
 // The flying vehicles' and the drivable tank's sample content: "data\Other\AirplaneTypes.txt"
 // with the types goose, Biplane, PropellerSmall, PropellerBig and JetSmall, their body, part and
