@@ -1,6 +1,7 @@
 #include "App/Application.h"
 
 #include "App/AppGameHost.h"
+#include "App/AppLobbyHost.h"
 #include "App/AppSessionHost.h"
 #include "App/CommandLine.h"
 #include "App/HotkeyActions.h"
@@ -279,6 +280,8 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     SetGameHost(&host);
     static AppSessionHost sessionHost;
     SetDefaultSessionHost(&sessionHost);
+    static AppLobbyHost lobbyHost;
+    SetLobbyHost(&lobbyHost);
     gptApplication = CreateObject<Application>();
     if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
@@ -299,6 +302,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     DestroyObject(gptGameSetup);
     EndMultiplayerSession();
     SetDefaultSessionHost(nullptr);
+    SetLobbyHost(nullptr);
 
     ShutdownLeakTracking();
     RestoreScrollLockState();

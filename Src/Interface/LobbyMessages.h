@@ -39,6 +39,7 @@ struct LobbyState {
     int32_t requestClearChat = 0;
     int32_t requestStateChanged = 0;
     int32_t requestActive = 0;
+    int32_t requestSendSetup = 0; // the setup goes to everybody once the seats are counted
 };
 
 LobbyState& GetLobbyState();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class GameSetup;
+
 enum LobbyJob : int32_t {
     kLobbyJobDirectSession = 1,
     kLobbyJobHost = 2,
@@ -39,8 +41,14 @@ struct LobbyJobInputs {
 // Starts the job (the previous worker is joined first): busy cursor, keyboard held, result reset.
 void StartLobbyJob(int32_t kind, const LobbyJobInputs& inputs);
 bool IsLobbyJobRunning();
+// A worker whose job ended is joined; the cursor and the keyboard are given back.
+void FinishLobbyJob();
+// A job has run and is not finished yet.
+bool HasLobbyWorker();
 // Waits for the running job to end.
 void JoinLobbyWorker();
+// The setup of a multiplayer game before a map is chosen: first byte 1, no seats taken, no title.
+void ResetSetupForMultiplayer(GameSetup& setup);
 // How long a job waits for a connect or an answer (ms); tests shorten it.
 void SetLobbyAnswerTimeout(int32_t ms);
 int32_t GetLobbyAnswerTimeout();

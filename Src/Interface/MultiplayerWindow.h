@@ -44,6 +44,8 @@ public:
     void CountSeats();
     void PlayerLeft();
 
+    // Shows a worker's result as the window does when the job has ended.
+    void ShowResult(int32_t result, int32_t code);
     // One frame's work (the idle tick): the launch count, a finished job's outcome, the
     // launcher's steps and the refresh.
     void RunFrame();
@@ -59,6 +61,15 @@ public:
     int32_t GetComputerCount() const;
     int32_t GetLauncherAttempts() const { return mLauncherAttempts; }
     bool IsLauncherMode() const { return mLauncher.active; }
+    bool IsReady() const { return mReady; }
+    int32_t GetMostPlayers() const { return mMostPlayers; }
+    // The room's chat list (the internet room's on its page): a line added, the list emptied.
+    void AddChatLine(const char* text);
+    void ClearChat();
+    // The rows the last refreshes showed: the players (a ready one marked " +") and the games.
+    const std::vector<std::string>& GetPlayerRows() const { return mPlayerRows; }
+    const std::vector<std::string>& GetGameRows() const { return mGameRows; }
+    const std::vector<std::string>& GetChatLines() const { return mChatLines; }
 
     // The window while one is open, else null.
     static MultiplayerWindow* GetOpen() { return openWindow; }
@@ -66,7 +77,6 @@ public:
 private:
     static MultiplayerWindow* openWindow;
 
-    void ShowResult(int32_t result, int32_t code);
     void ApplyJobRequests();
     void ApplyName(const char* name);
     void TakeNameField(int32_t id);
@@ -107,7 +117,7 @@ private:
     LauncherOptions mLauncher;
     int32_t mLauncherState = 0; // 0 idle, 1 begin, 2 connect, 3 done
     int32_t mLauncherAttempts = 0;
-    bool mReady = false;
+    bool mReady = true;
 
     // The multiplayer maps, the chosen one and its header.
     std::vector<SavedGameListEntry> mMaps;
@@ -119,7 +129,13 @@ private:
     uint32_t* mThumbnail = nullptr;
     int32_t mMostPlayers = 4;
     std::vector<std::string> mPlayerRows;
+    std::vector<uint32_t> mPlayerRowIds;
+    std::vector<std::string> mGameRows;
+    std::vector<std::string> mChatLines;
 };
+
+// The setup's map title while a map is chosen (false without one).
+bool ReadChosenMapTitle(char* title, int32_t capacity);
 
 // The portraits' number.
 constexpr int32_t kLobbyPortraits = 40;

@@ -210,6 +210,15 @@ int32_t MultiplayerSession::Join(const char* address, const char* playerName, co
             break;
         }
     }
+    // A refused or failed join leaves its node behind, which would refuse every later join of
+    // this session (a password asked after a refusal): the transport starts afresh, settings kept.
+    if (mConnectStatus == kConnectFailed || mConnectStatus == kConnectWrongPassword ||
+        mConnectStatus == kConnectNameInUse || mConnectStatus == kConnectSessionFull) {
+        const NetSettings kept = mTransport->Settings();
+        mTransport->Shutdown();
+        mTransport->Init();
+        mTransport->Settings() = kept;
+    }
     mConnectStatus = kConnecting;
     const int32_t started = mTransport->Connect(address, playerName, password ? password : "", port);
     if (!started)

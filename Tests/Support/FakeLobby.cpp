@@ -84,7 +84,11 @@ public:
             event(mEvents);
     }
     void GameStarted() override { ++gService->gameStarts; }
-    void Disconnect() override { ++gService->disconnects; }
+    void Disconnect() override
+    {
+        if (gService)
+            ++gService->disconnects;
+    }
 
 private:
     LobbyEvents& mEvents;
