@@ -32,9 +32,14 @@ void CheckTopic(const char* topic)
     LobbyServer again;
     FUZZ_CHECK(ParseGameTopic(written, again));
     FUZZ_CHECK(again.keyCount == server.keyCount);
-    for (int32_t n = 0; n < server.keyCount; ++n)
-        FUZZ_CHECK(std::strcmp(again.keyValues[n], server.keyValues[n]) == 0 || std::strchr(server.keyValues[n], '\\') ||
-                   std::strpbrk(server.keyValues[n], "\x01\x02\x03\x04\x05\x06\x07\x08\t\n\v\f\r"));
+    // Each value reads back as written: the same, with control characters replaced by '_'.
+    for (int32_t n = 0; n < server.keyCount; ++n) {
+        std::string expected = server.keyValues[n];
+        for (char& c : expected)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '_';
+        FUZZ_CHECK(expected == again.keyValues[n]);
+    }
 }
 
 } // namespace

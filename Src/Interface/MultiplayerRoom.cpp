@@ -537,6 +537,10 @@ void MultiplayerWindow::RefreshPlayers()
             }
         }
     }
+    // The boxes of rows no player fills show nothing ticked.
+    for (int32_t row = std::min(rows, kReadyBoxes); row < kReadyBoxes && mPage == kPageRoom; ++row)
+        if (CheckBox* box = dynamic_cast<CheckBox*>(FindControl(kFirstReadyBox + row)))
+            box->fields.checked = 0;
     if (list && selected >= 0 && selected < list->GetItemCount()) {
         ++giUiSoundSuppress;
         list->Select(selected, 0, 0);
