@@ -89,6 +89,9 @@ const SampleMap kMaps[] = {
     {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f, kSeats,
      "Long ridges and narrow valleys: every mile of track must be won from the mountains.",
      {}},
+    {"Twin Rivers.gmp", "SampleHills", 0.25f, 1840, 1860, 1910, 0, 2, 120, 1400.0f, kSeats,
+     "Two rivers through a wide valley: room for several players and their lines.",
+     {}},
 };
 
 

@@ -436,6 +436,15 @@ void MultiplayerWindow::SendReady()
     }
 }
 
+int32_t MultiplayerWindow::FindOwnRow() const
+{
+    const NetTransport* transport = Session() ? Session()->GetTransport() : nullptr;
+    for (size_t row = 0; transport && row < mPlayerRowIds.size(); ++row)
+        if (mPlayerRowIds[row] == transport->GetLocalPlayerId())
+            return int32_t(row);
+    return -1;
+}
+
 void MultiplayerWindow::PressReadyBox(int32_t id)
 {
     const int32_t row = id - kFirstReadyBox;

@@ -20,6 +20,7 @@
 #include "Network/MessageIds.h"
 #include "Network/MultiplayerSession.h"
 #include "Platform/Os/Os.h"
+#include "World/GameHost.h"
 #include "World/GameSetup.h"
 
 #include <algorithm>
@@ -478,6 +479,8 @@ void MultiplayerWindow::RunFrame()
             giLobbyLaunchMs = int32_t(GetTickMs());
             if (gptGameSetup)
                 gptGameSetup->SetGameKind(kGameModeMultiplayer);
+            // The setup's file is a map of the maps folder.
+            GetGameHost().SetFileKind(1);
             if (Session()) {
                 if (InternetLobby* lobby = Session()->GetInternetLobby())
                     lobby->GameStarted();

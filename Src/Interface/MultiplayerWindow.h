@@ -70,6 +70,8 @@ public:
     const std::vector<std::string>& GetPlayerRows() const { return mPlayerRows; }
     const std::vector<std::string>& GetGameRows() const { return mGameRows; }
     const std::vector<std::string>& GetChatLines() const { return mChatLines; }
+    // The row of the local player in the room's list, -1 when it shows none.
+    int32_t FindOwnRow() const;
 
     // The window while one is open, else null.
     static MultiplayerWindow* GetOpen() { return openWindow; }
