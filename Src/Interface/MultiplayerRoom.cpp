@@ -55,6 +55,15 @@ void SendEmpty(MultiplayerSession& session, int32_t id)
     session.Send(message);
 }
 
+// The host changed the setup: every player's ready mark is cleared and the setup goes to all.
+void SendSetupChange()
+{
+    if (!gptMultiplayerSession)
+        return;
+    SendEmpty(*gptMultiplayerSession, kMessageClearReady);
+    SendGameSetup(*gptMultiplayerSession, nullptr);
+}
+
 } // namespace
 
 bool ReadChosenMapTitle(char* title, int32_t capacity)
@@ -126,21 +135,11 @@ void MultiplayerWindow::SetSubPage(int32_t value)
     if (!mMaps.empty() && (justLoaded || host) && !mMapChosen)
         ShowMap(mMaps[0].fileName.c_str(), mMaps[0].displayName.c_str(), false);
     if (ListBox* list = dynamic_cast<ListBox*>(FindControl(3632))) {
-        list->RemoveAll();
         int32_t chosen = -1;
-        for (size_t n = 0; n < mMaps.size(); ++n) {
-            ListItem item;
-            item.text = const_cast<char*>(mMaps[n].displayName.c_str());
-            item.value = int32_t(n);
-            list->AddItem(item);
+        for (size_t n = 0; n < mMaps.size(); ++n)
             if (mMapChosen && strcasecmp(mMaps[n].fileName.c_str(), mMapFile.c_str()) == 0)
                 chosen = int32_t(n);
-        }
-        if (chosen >= 0) {
-            ++giUiSoundSuppress;
-            list->Select(chosen, 0, 0);
-            --giUiSoundSuppress;
-        }
+        FillSavedGameListBox(*list, mMaps, chosen);
     }
     if (mMapChosen)
         ShowMap(mMapFile.c_str(), mMapTitle.c_str(), true);
@@ -272,10 +271,7 @@ bool MultiplayerWindow::AddComputer()
         }
     }
     ShowComputerCount();
-    if (Session()) {
-        SendEmpty(*Session(), kMessageClearReady);
-        SendGameSetup(*Session(), nullptr);
-    }
+    SendSetupChange();
     return true;
 }
 
@@ -306,10 +302,7 @@ void MultiplayerWindow::RemoveComputer()
         }
     }
     ShowComputerCount();
-    if (Session()) {
-        SendEmpty(*Session(), kMessageClearReady);
-        SendGameSetup(*Session(), nullptr);
-    }
+    SendSetupChange();
 }
 
 void MultiplayerWindow::ShowComputerCount()
@@ -396,10 +389,7 @@ void MultiplayerWindow::SetOption(int32_t option)
 {
     if (gptGameSetup)
         gptGameSetup->SetDifficulty(option);
-    if (Session()) {
-        SendEmpty(*Session(), kMessageClearReady);
-        SendGameSetup(*Session(), nullptr);
-    }
+    SendSetupChange();
     RefreshOptionButtons();
 }
 

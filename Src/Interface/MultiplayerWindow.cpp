@@ -198,12 +198,22 @@ void MultiplayerWindow::TakeNameField(int32_t id)
     if (mInternet) {
         CopyTextBounded(mPlayerName, name.c_str(), int32_t(sizeof mPlayerName) - 1);
         GetLobbyHost().SetPlayerName(mPlayerName);
-        LobbyJobInputs inputs;
-        CopyTextBounded(inputs.playerName, mPlayerName, int32_t(sizeof inputs.playerName) - 1);
-        StartLobbyJob(kLobbyJobRename, inputs);
+        StartLobbyJob(kLobbyJobRename, JobInputs());
         return;
     }
     ApplyName(name.c_str());
+}
+
+LobbyJobInputs MultiplayerWindow::JobInputs() const
+{
+    LobbyJobInputs inputs;
+    CopyTextBounded(inputs.playerName, mPlayerName, int32_t(sizeof inputs.playerName) - 1);
+    CopyTextBounded(inputs.address, mAddress, int32_t(sizeof inputs.address) - 1);
+    CopyTextBounded(inputs.gameName, mGameName, kPasswordLength);
+    CopyTextBounded(inputs.password, mPassword, kPasswordLength);
+    inputs.portrait = mPortrait;
+    inputs.internet = mInternet;
+    return inputs;
 }
 
 void MultiplayerWindow::NewSession(bool internet)
@@ -220,10 +230,7 @@ void MultiplayerWindow::NewSession(bool internet)
     mReady = false;
     mAddress[0] = 0;
     SetFieldText(3655, "");
-    LobbyJobInputs inputs;
-    CopyTextBounded(inputs.playerName, mPlayerName, int32_t(sizeof inputs.playerName) - 1);
-    inputs.internet = internet;
-    StartLobbyJob(internet ? kLobbyJobInternetSession : kLobbyJobDirectSession, inputs);
+    StartLobbyJob(internet ? kLobbyJobInternetSession : kLobbyJobDirectSession, JobInputs());
 }
 
 void MultiplayerWindow::Host()
@@ -253,13 +260,7 @@ void MultiplayerWindow::Host()
         ShowMessageDialog(request);
         CopyTextBounded(mPassword, password, kPasswordLength);
     }
-    LobbyJobInputs inputs;
-    CopyTextBounded(inputs.playerName, mPlayerName, int32_t(sizeof inputs.playerName) - 1);
-    CopyTextBounded(inputs.gameName, mGameName, kPasswordLength);
-    CopyTextBounded(inputs.password, mPassword, kPasswordLength);
-    inputs.portrait = mPortrait;
-    inputs.internet = mInternet;
-    StartLobbyJob(kLobbyJobHost, inputs);
+    StartLobbyJob(kLobbyJobHost, JobInputs());
 }
 
 void MultiplayerWindow::Join(const char* address)
@@ -292,13 +293,7 @@ void MultiplayerWindow::Join(const char* address)
         SetFieldText(3655, "");
         return;
     }
-    LobbyJobInputs inputs;
-    CopyTextBounded(inputs.playerName, mPlayerName, int32_t(sizeof inputs.playerName) - 1);
-    CopyTextBounded(inputs.address, mAddress, int32_t(sizeof inputs.address) - 1);
-    CopyTextBounded(inputs.password, mPassword, kPasswordLength);
-    inputs.portrait = mPortrait;
-    inputs.internet = mInternet;
-    StartLobbyJob(kLobbyJobJoin, inputs);
+    StartLobbyJob(kLobbyJobJoin, JobInputs());
 }
 
 void MultiplayerWindow::LeaveForSetup(int32_t text)
@@ -397,13 +392,7 @@ void MultiplayerWindow::ShowResult(int32_t result, int32_t code)
             ShowMessageDialog(request);
             CopyTextBounded(mPassword, password, kPasswordLength);
             mPasswordAsked = true;
-            LobbyJobInputs inputs;
-            CopyTextBounded(inputs.playerName, mPlayerName, int32_t(sizeof inputs.playerName) - 1);
-            CopyTextBounded(inputs.address, mAddress, int32_t(sizeof inputs.address) - 1);
-            CopyTextBounded(inputs.password, mPassword, kPasswordLength);
-            inputs.portrait = mPortrait;
-            inputs.internet = mInternet;
-            StartLobbyJob(kLobbyJobJoin, inputs);
+            StartLobbyJob(kLobbyJobJoin, JobInputs());
         } else {
             mPasswordAsked = false;
             Say(kWrongPasswordText);
@@ -683,8 +672,7 @@ int32_t MultiplayerWindow::HandleEvent(UIEvent& event)
     case 3627:
         if (mMapChosen) {
             ShowMap(mMapFile.c_str(), mMapTitle.c_str(), true);
-            LobbyJobInputs inputs;
-            StartLobbyJob(kLobbyJobMapCheck, inputs);
+            StartLobbyJob(kLobbyJobMapCheck, JobInputs());
         } else {
             ShowMap(nullptr, nullptr, true);
         }

@@ -7,6 +7,7 @@
 
 #include "Engine/UI/Window.h"
 #include "Interface/LobbyHost.h"
+#include "Interface/LobbyWorker.h"
 #include "Interface/SavedGameList.h"
 #include "World/GameHeader.h"
 
@@ -102,6 +103,8 @@ private:
     void TellLobbyService();
     void RetryLauncherWithRandomName();
     MultiplayerSession* Session() const;
+    // What the next job starts from: the name, address, game, password, portrait and mode.
+    LobbyJobInputs JobInputs() const;
     void SelectListedMap(int32_t row);
 
     int32_t mPage = 0;

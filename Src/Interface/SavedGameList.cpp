@@ -1,6 +1,9 @@
-// The files a list of one kind shows, and their headers read through the saved-game reader.
+// The files a list of one kind shows, their headers read through the saved-game reader, and a
+// list box filled with them.
 #include "Interface/SavedGameList.h"
 
+#include "Engine/Shell/UiSounds.h"
+#include "Engine/UI/ListBox.h"
 #include "Platform/Os/Os.h"
 #include "World/SavedGameFile.h"
 
@@ -70,4 +73,20 @@ std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind)
         entries.push_back({file.name, file.name.substr(0, file.name.size() - std::strlen(extension))});
     }
     return entries;
+}
+
+void FillSavedGameListBox(ListBox& list, const std::vector<SavedGameListEntry>& entries, int32_t chosen)
+{
+    list.RemoveAll();
+    for (size_t n = 0; n < entries.size(); ++n) {
+        ListItem item;
+        item.text = const_cast<char*>(entries[n].displayName.c_str());
+        item.value = int32_t(n);
+        list.AddItem(item);
+    }
+    if (chosen >= 0 && chosen < int32_t(entries.size())) {
+        ++giUiSoundSuppress;
+        list.Select(chosen, 0, 0);
+        --giUiSoundSuppress;
+    }
 }

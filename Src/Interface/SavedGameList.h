@@ -39,3 +39,8 @@ std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind);
 // `thumbnail` (kThumbnailSide x kThumbnailSide ARGB pixels) the file's thumbnail goes there too;
 // the pixels are zero (a clear picture) when the file holds no readable JPEG of that size.
 bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header, uint32_t* thumbnail = nullptr);
+
+class ListBox;
+// Fills the list with the entries' display names (each row's value its index) and selects the
+// chosen row (-1: none) without the selection's sound.
+void FillSavedGameListBox(ListBox& list, const std::vector<SavedGameListEntry>& entries, int32_t chosen);

@@ -348,21 +348,11 @@ void SetupWindow::FillFileList(int32_t listControl)
     ListBox* list = dynamic_cast<ListBox*>(FindControl(listControl));
     if (!list)
         return;
-    list->RemoveAll();
     int32_t chosen = -1;
-    for (size_t n = 0; n < mList.size(); ++n) {
-        ListItem item;
-        item.text = const_cast<char*>(mList[n].displayName.c_str());
-        item.value = int32_t(n);
-        list->AddItem(item);
+    for (size_t n = 0; n < mList.size(); ++n)
         if (mFileChosen && strcasecmp(mList[n].displayName.c_str(), mTitle.c_str()) == 0)
             chosen = int32_t(n);
-    }
-    if (chosen >= 0) {
-        ++giUiSoundSuppress;
-        list->Select(chosen, 0, 0);
-        --giUiSoundSuppress;
-    }
+    FillSavedGameListBox(*list, mList, chosen);
 }
 
 void SetupWindow::SetControlText(int32_t id, const char* text)

@@ -11,9 +11,7 @@
 #include "Network/SessionHost.h"
 #include "Platform/Net/Net.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,20 +28,6 @@ constexpr int32_t kLeftWithReasonText = 3636;
 bool NickCharacter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("`[]\\_^{|}-", c);
-}
-
-// A whole decimal number within [low, high].
-bool ReadNumber(const char* text, int32_t low, int32_t high, int32_t& value)
-{
-    if (!text || !*text)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != 0 || number < low || number > high)
-        return false;
-    value = int32_t(number);
-    return true;
 }
 
 } // namespace
@@ -370,9 +354,9 @@ bool InternetLobby::FillEntry(LanGameEntry& entry, const LobbyServer& server)
     const char* portText = server.Value(kLobbyKeyHostPort);
     const char* playersText = server.Value(kLobbyKeyPlayerCount);
     const char* mostText = server.Value(kLobbyKeyMaxPlayers);
-    if ((portText && !ReadNumber(portText, 1, 65535, port)) ||
-        (playersText && !ReadNumber(playersText, 0, kMostPlayers, players)) ||
-        (mostText && !ReadNumber(mostText, 0, kMostPlayers, most)) || !NetIsIpv4Address(server.address))
+    if ((portText && !LobbyParseNumber(portText, 1, 65535, port)) ||
+        (playersText && !LobbyParseNumber(playersText, 0, kMostPlayers, players)) ||
+        (mostText && !LobbyParseNumber(mostText, 0, kMostPlayers, most)) || !NetIsIpv4Address(server.address))
         return false;
     std::memset(&entry, 0, sizeof entry);
     const char* name = server.Value(kLobbyKeyHostName);

@@ -148,6 +148,8 @@ struct LobbySettings {
     char password[kLobbyKeyValueBytes] = {};
 };
 LobbySettings ReadLobbySettings();
+// A whole decimal number within [low, high] (a key's value, a setting); false for anything else.
+bool LobbyParseNumber(const char* text, int32_t low, int32_t high, int32_t& value);
 
 // A lobby for the events: the IRC client when the settings name a service, else the null lobby.
 std::unique_ptr<Lobby> CreateLobby(LobbyEvents& events);

@@ -21,19 +21,26 @@ void ReadText(const char* name, char* destination, size_t capacity)
 
 } // namespace
 
+bool LobbyParseNumber(const char* text, int32_t low, int32_t high, int32_t& value)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != 0 || number < low || number > high)
+        return false;
+    value = int32_t(number);
+    return true;
+}
+
 LobbySettings ReadLobbySettings()
 {
     LobbySettings settings;
     ReadText("VELMORA_LOBBY_SERVER", settings.server, sizeof settings.server);
     ReadText("VELMORA_LOBBY_ROOM", settings.room, sizeof settings.room);
     ReadText("VELMORA_LOBBY_PASSWORD", settings.password, sizeof settings.password);
-    if (const char* port = std::getenv("VELMORA_LOBBY_PORT"); port && *port) {
-        char* end = nullptr;
-        errno = 0;
-        const long number = std::strtol(port, &end, 10);
-        if (errno == 0 && *end == 0 && number >= 1 && number <= 65535)
-            settings.port = int32_t(number);
-    }
+    LobbyParseNumber(std::getenv("VELMORA_LOBBY_PORT"), 1, 65535, settings.port);
     // A room name is a channel name's tail: letters, digits, '-' and '_' only.
     bool roomUsable = settings.room[0] != 0;
     for (const char* c = settings.room; *c; ++c)
