@@ -1,6 +1,6 @@
 // Seeds of the internet lobby's line reader: an IRC server's replies as the lobby client reads
 // them, with the channel list's topics written by the client's own topic writer.
-#include "Platform/Lobby/IrcLines.h"
+#include "Platform/Lobby/Lobby.h"
 #include "Seeds/Seeds.h"
 
 #include <cstdio>
@@ -17,7 +17,7 @@ std::string Topic(const char* name, const char* port, const char* players)
     std::snprintf(values[2], kLobbyKeyValueBytes, "%s", players);
     std::snprintf(values[3], kLobbyKeyValueBytes, "4");
     std::snprintf(values[4], kLobbyKeyValueBytes, "127.0.0.2");
-    char topic[kIrcLineBytes];
+    char topic[512];
     WriteGameTopic(keys, values, 5, topic, int32_t(sizeof topic));
     return topic;
 }

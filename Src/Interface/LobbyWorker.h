@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class GameSetup;
+struct GameSetup;
 
 enum LobbyJob : int32_t {
     kLobbyJobDirectSession = 1,

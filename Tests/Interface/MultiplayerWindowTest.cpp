@@ -398,6 +398,36 @@ TEST_F(MultiplayerWindowTest, TheHostsSeatsAreCountedAgainWhenAPlayerLeaves)
     EXPECT_EQ(gptGameSetup->GetComputerOpponents(), 2) << "the freed seat goes to a computer";
 }
 
+static int32_t IgnoreMapCheck(MultiplayerSession&, const ReceivedMessage&, const NetPlayerInfo&, void* context)
+{
+    ++*static_cast<int32_t*>(context);
+    return 1;
+}
+
+TEST_F(MultiplayerWindowTest, AMapCheckAPlayerDoesNotAnswerEndsOnItsTimeOut)
+{
+    folder.Write("maps/Plains.gmp", MapFile(4, 4, 3));
+    OpenDirect();
+    Click(3615);
+    ASSERT_TRUE(Settle());
+    int32_t checks = 0;
+    SessionPeer& silent = mesh.Add(2, "Quiet", [&](SessionPeer& p) {
+        p.host.registerHandlers = [&checks](MultiplayerSession& session) {
+            session.RegisterHandler(kMessageMapCheck, IgnoreMapCheck, &checks);
+            RegisterLobbyMessages(session);
+        };
+    });
+    silent.Transport().Settings().gamePort = windowPort;
+    ASSERT_TRUE(silent.session->Join("127.0.0.1", "Quiet", ""));
+    ASSERT_TRUE(RunUntil([&] { return gptMultiplayerSession->GetTransport()->GetPlayerCount() == 2; }));
+    Click(3620);
+    ASSERT_TRUE(window->IsMapChosen());
+    Click(3627);
+    ASSERT_TRUE(Settle(6000)) << "the wait for the silent player's answer ends";
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(Shown(3678), 1) << "a missing answer counts as a missing map";
+}
+
 TEST_F(MultiplayerWindowTest, TheHostStartsOnlyWhenEveryPlayerIsReady)
 {
     folder.Write("maps/Plains.gmp", MapFile(4, 4, 3));

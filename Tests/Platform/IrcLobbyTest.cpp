@@ -251,6 +251,7 @@ TEST_F(IrcLobbyTest, TwoClientsMeetInTheRoomChatAndSeeAHostedGame)
 
     bob->SendRoomMessage("hello Ann");
     EXPECT_TRUE(ThinkUntil(*ann, *bob, [&] { return annEvents.Saw("message 0 Bob: hello Ann"); }));
+    EXPECT_TRUE(bobEvents.Saw("message 0 Bob: hello Ann")) << "the sender's room shows its own line";
 
     const int32_t keys[] = {1, 4};
     bob->StartListing(keys, 2);

@@ -131,3 +131,27 @@ bool WriteGameTopic(const int32_t* keys, const char (*values)[kLobbyKeyValueByte
     }
     return true;
 }
+
+LobbyReadCounts LobbyReadServerBytes(const char* bytes, size_t count, void (*game)(const LobbyServer& server))
+{
+    LobbyReadCounts counts;
+    IrcLineReader reader;
+    reader.Feed(
+        bytes, count,
+        [&](const char* line, size_t length) {
+            ++counts.lines;
+            IrcMessage message;
+            if (!ParseIrcLine(line, length, message))
+                return;
+            ++counts.parsed;
+            LobbyServer server;
+            if (std::strcmp(message.command, "322") == 0 && message.paramCount > 3 &&
+                ParseGameTopic(message.params[3], server)) {
+                ++counts.games;
+                if (game)
+                    game(server);
+            }
+        },
+        [&](const char*) { ++counts.dropped; });
+    return counts;
+}

@@ -59,11 +59,3 @@ private:
 // Parses one line (without CR LF); false when it is not a message of the protocol (no command, a
 // zero byte inside, too many parameters, an overlong nick or command).
 bool ParseIrcLine(const char* line, size_t length, IrcMessage& message);
-
-// A hosted game's topic: "\key\value" pairs, the key a number (0 the host's address). false when
-// it does not parse, holds a key twice or too many keys.
-bool ParseGameTopic(const char* topic, LobbyServer& server);
-// Writes the pairs as a topic, each value with '\' and control characters replaced by '_';
-// false when it would not fit.
-bool WriteGameTopic(const int32_t* keys, const char (*values)[kLobbyKeyValueBytes], int32_t count, char* topic,
-                    int32_t capacity);

@@ -136,8 +136,12 @@ public:
 
     void SendRoomMessage(const char* text) override
     {
-        if (mJoined && text)
-            SendLine("PRIVMSG " + mRoom + " :" + Clean(text));
+        if (!mJoined || !text)
+            return;
+        const std::string line = Clean(text);
+        SendLine("PRIVMSG " + mRoom + " :" + line);
+        // The server does not echo a line to its sender: the room shows it as the others see it.
+        mEvents.OnRoomMessage(mNick.c_str(), line.c_str(), kLobbyMessageNormal);
     }
 
     void ChangeNick(const char* nick) override

@@ -10,6 +10,7 @@
 // every other event is delivered by Think, on the main thread. Calls are never made from two
 // threads at once, except Think beside a blocking call (they share the service's lock).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -150,6 +151,25 @@ struct LobbySettings {
 LobbySettings ReadLobbySettings();
 // A whole decimal number within [low, high] (a key's value, a setting); false for anything else.
 bool LobbyParseNumber(const char* text, int32_t low, int32_t high, int32_t& value);
+
+// A hosted game's keys as its channel's topic carries them: "\key\value" pairs, the key a number
+// (0 the host's address). Parsing refuses a topic that holds a key twice, too many keys or an
+// overlong value; writing replaces '\' and control characters in a value by '_' and fails when
+// the topic would not fit.
+bool ParseGameTopic(const char* topic, LobbyServer& server);
+bool WriteGameTopic(const int32_t* keys, const char (*values)[kLobbyKeyValueBytes], int32_t count, char* topic,
+                    int32_t capacity);
+
+// What the IRC client makes of a server's bytes (for the fuzz target): the lines split (an
+// overlong one dropped), each parsed, and each channel-list reply's topic read as a game. The
+// counts of what it found; `game` sees each game read.
+struct LobbyReadCounts {
+    int32_t lines = 0;
+    int32_t dropped = 0;
+    int32_t parsed = 0;
+    int32_t games = 0;
+};
+LobbyReadCounts LobbyReadServerBytes(const char* bytes, size_t count, void (*game)(const LobbyServer& server));
 
 // A lobby for the events: the IRC client when the settings name a service, else the null lobby.
 std::unique_ptr<Lobby> CreateLobby(LobbyEvents& events);
