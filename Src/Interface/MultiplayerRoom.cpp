@@ -29,9 +29,6 @@ constexpr int32_t kComputerBase = 100;
 constexpr int32_t kMostShownPlayers = 16;
 constexpr int32_t kReadyBoxes = 10;
 constexpr int32_t kFirstReadyBox = 3681;
-constexpr int32_t kMapSizeText = 690;
-constexpr int32_t kLargeMapText = 3596;
-constexpr int64_t kLargeMapCells = 331776;
 constexpr int32_t kPlayersText = 3692;
 constexpr int32_t kMoreComputersText = 696;
 constexpr int32_t kFewerComputersText = 697;
@@ -221,14 +218,7 @@ void MultiplayerWindow::ShowMap(const char* name, const char* title, bool force)
     char description[sizeof mHeader->description + 1] = {};
     std::memcpy(description, mHeader->description, sizeof mHeader->description);
     SetFieldText(3630, description);
-    const int32_t width = mHeader->mapWidth, height = mHeader->mapHeight;
-    char widthText[16], heightText[16];
-    std::snprintf(widthText, sizeof widthText, "%d", width);
-    std::snprintf(heightText, sizeof heightText, "%d", height);
-    std::string size = FormatText(line, int32_t(sizeof line), GetText(kMapSizeText), widthText, heightText);
-    if (int64_t(width) * int64_t(height) > kLargeMapCells)
-        size += GetText(kLargeMapText);
-    SetFieldText(3659, size.c_str());
+    SetFieldText(3659, MapSizeText(*mHeader).c_str());
     const int32_t players = Session() && Session()->GetTransport() ? Session()->GetTransport()->GetPlayerCount() : 0;
     char count[16], most[16];
     std::snprintf(count, sizeof count, "%d", players);

@@ -2,11 +2,13 @@
 // list box filled with them.
 #include "Interface/SavedGameList.h"
 
+#include "Engine/Core/Language.h"
 #include "Engine/Shell/UiSounds.h"
 #include "Engine/UI/ListBox.h"
 #include "Platform/Os/Os.h"
 #include "World/SavedGameFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -89,4 +91,18 @@ void FillSavedGameListBox(ListBox& list, const std::vector<SavedGameListEntry>& 
         list.Select(chosen, 0, 0);
         --giUiSoundSuppress;
     }
+}
+
+std::string MapSizeText(const SGameHeader& header)
+{
+    constexpr int32_t kSizeText = 690, kLargeText = 3596;
+    constexpr int64_t kLargeCells = 331776;
+    const int32_t width = header.mapWidth, height = header.mapHeight;
+    char widthText[16], heightText[16], line[256];
+    std::snprintf(widthText, sizeof widthText, "%d", width);
+    std::snprintf(heightText, sizeof heightText, "%d", height);
+    std::string size = FormatText(line, int32_t(sizeof line), GetText(kSizeText), widthText, heightText);
+    if (int64_t(width) * int64_t(height) > kLargeCells)
+        size += GetText(kLargeText);
+    return size;
 }

@@ -44,3 +44,7 @@ class ListBox;
 // Fills the list with the entries' display names (each row's value its index) and selects the
 // chosen row (-1: none) without the selection's sound.
 void FillSavedGameListBox(ListBox& list, const std::vector<SavedGameListEntry>& entries, int32_t chosen);
+
+// A header's map size as the lists show it: text 690 with width and height, and text 3596 after it
+// for a map of more than 331,776 cells.
+std::string MapSizeText(const SGameHeader& header);

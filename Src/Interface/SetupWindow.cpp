@@ -66,9 +66,6 @@ constexpr int32_t kBadPictureText = 3603;
 constexpr int32_t kSandboxFirstYear = 1805;
 constexpr int32_t kSandboxLastYear = 2100;
 constexpr int32_t kSandboxStartYear = 1930;
-constexpr int32_t kMapSizeText = 690;
-constexpr int32_t kLargeMapText = 3596;
-constexpr int32_t kLargeMapCells = 331776;
 constexpr int32_t kSeatList = 3304;
 constexpr int32_t kThumbnailControl = 3405;
 constexpr int32_t kSizeText = 3406;
@@ -418,14 +415,7 @@ void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool 
     char description[sizeof mHeader.description + 1] = {};
     std::memcpy(description, mHeader.description, sizeof mHeader.description);
     SetControlText(3404, description);
-    const int32_t width = mHeader.mapWidth, height = mHeader.mapHeight;
-    char widthText[16], heightText[16];
-    std::snprintf(widthText, sizeof widthText, "%d", width);
-    std::snprintf(heightText, sizeof heightText, "%d", height);
-    std::string size = FormatText(line, int32_t(sizeof line), GetText(kMapSizeText), widthText, heightText);
-    if (int64_t(width) * int64_t(height) > kLargeMapCells)
-        size += GetText(kLargeMapText);
-    SetControlText(3406, size.c_str());
+    SetControlText(3406, MapSizeText(mHeader).c_str());
     ShowThumbnail();
     RefreshScenarioOptions();
 }
