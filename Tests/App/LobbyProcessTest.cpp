@@ -118,13 +118,13 @@ void HostObserver()
 void ClientObserver()
 {
     MultiplayerWindow* window = MultiplayerWindow::GetOpen();
-    if (DriveCommon(window))
-        return;
+    // The room may show only for the frames between the join and the host's start.
     static bool noted = false;
-    if (!noted) {
+    if (!noted && window && window->GetPage() == MultiplayerWindow::kPageRoom) {
         noted = true;
         Note("in the room");
     }
+    DriveCommon(window);
 }
 
 std::string ReadNotes(const TempFolder& folder)
