@@ -102,6 +102,9 @@ const SampleMap kMaps[] = {
      "Long ridges and narrow valleys: every mile of track must be won from the mountains.",
      {{"Ridgeway", 100, 100, 110.0f}, {"Stonefield", 150, 140, 90.0f}, {"Kettle Gap", 60, 170, 70.0f}},
      {}},
+    {"Twin Rivers.gmp", "SampleHills", 0.25f, 1840, 1860, 1910, 0, 2, 120, 1400.0f, kSeats,
+     "Two rivers through a wide valley: room for several players and their lines.",
+     {}},
 };
 
 

@@ -82,6 +82,7 @@ const Target kTargets[] = {
     {"HotkeysFile", HotkeysFileSeeds},
     {"SessionMessage", SessionMessageSeeds},
     {"ChatCommand", ChatCommandSeeds},
+    {"LobbyLines", LobbyLinesSeeds},
     {"GameMessagePayload", GameMessagePayloadSeeds},
     {"TrackBuildRequest", TrackBuildRequestSeeds},
 };

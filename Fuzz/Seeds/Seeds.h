@@ -65,6 +65,7 @@ SeedSet TrackLineBlockSeeds();
 SeedSet NetLayerRecordSeeds();
 SeedSet SessionMessageSeeds();
 SeedSet ChatCommandSeeds();
+SeedSet LobbyLinesSeeds();
 SeedSet GameMessagePayloadSeeds();
 SeedSet GameMessageHeaderSeeds();
 SeedSet LanAnnouncementSeeds();

@@ -8,9 +8,11 @@
 #include "Engine/UI/UIEvent.h"
 #include "Interface/GameWindow.h"
 #include "Interface/LobbyMessages.h"
+#include "Interface/MultiplayerWindow.h"
 #include "Interface/VoteMessages.h"
 #include "World/GameHost.h"
 #include "World/GameMessages.h"
+#include "World/GameSetup.h"
 #include "World/GameSession.h"
 #include "World/MessageTicker.h"
 
@@ -125,4 +127,38 @@ void AppSessionHost::PostTickerMessage(const char* text, int32_t kind)
 {
     if (gptMessageTicker)
         gptMessageTicker->Post(text, kind, 0, 0);
+}
+
+void AppSessionHost::AddLobbyChatLine(const char* text)
+{
+    if (MultiplayerWindow* window = MultiplayerWindow::GetOpen())
+        window->AddChatLine(text);
+}
+
+void AppSessionHost::ClearLobbyChat()
+{
+    if (MultiplayerWindow* window = MultiplayerWindow::GetOpen())
+        window->ClearChat();
+}
+
+void AppSessionHost::PlayerLeftLobby()
+{
+    if (MultiplayerWindow* window = MultiplayerWindow::GetOpen())
+        window->PlayerLeft();
+}
+
+void AppSessionHost::GetVersionText(char* text, int32_t capacity)
+{
+    CopyTextBounded(text, ::GetVersionText(), capacity - 1);
+}
+
+bool AppSessionHost::GetChosenMapTitle(char* title, int32_t capacity)
+{
+    return ReadChosenMapTitle(title, capacity);
+}
+
+int32_t AppSessionHost::GetChosenMapMaxPlayers()
+{
+    const MultiplayerWindow* window = MultiplayerWindow::GetOpen();
+    return window && window->IsMapChosen() ? window->GetMostPlayers() : 4;
 }

@@ -23,4 +23,10 @@ public:
     int32_t FindPlayerPosition(const char* name) override;
     void SetPlayerName(int32_t position, const char* name) override;
     void PostTickerMessage(const char* text, int32_t kind) override;
+    void AddLobbyChatLine(const char* text) override;
+    void ClearLobbyChat() override;
+    void PlayerLeftLobby() override;
+    void GetVersionText(char* text, int32_t capacity) override;
+    bool GetChosenMapTitle(char* title, int32_t capacity) override;
+    int32_t GetChosenMapMaxPlayers() override;
 };

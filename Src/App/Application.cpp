@@ -1,6 +1,7 @@
 #include "App/Application.h"
 
 #include "App/AppGameHost.h"
+#include "App/AppLobbyHost.h"
 #include "App/AppSessionHost.h"
 #include "App/AppSettingsHost.h"
 #include "App/CommandLine.h"
@@ -282,6 +283,8 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     SetSettingsHost(&settingsHost);
     static AppSessionHost sessionHost;
     SetDefaultSessionHost(&sessionHost);
+    static AppLobbyHost lobbyHost;
+    SetLobbyHost(&lobbyHost);
     gptApplication = CreateObject<Application>();
     if (gptApplication) {
         gpfnAutoConfigure = AutoConfigureSlot;
@@ -303,6 +306,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     DestroyObject(gptGameSetup);
     EndMultiplayerSession();
     SetDefaultSessionHost(nullptr);
+    SetLobbyHost(nullptr);
 
     ShutdownLeakTracking();
     RestoreScrollLockState();

@@ -17,6 +17,7 @@
 #include "Interface/GameUppermostWindow.h"
 #include "Interface/GameWindow.h"
 #include "Interface/MessageListWindow.h"
+#include "Interface/MultiplayerWindow.h"
 #include "Interface/ScreenWindows.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameSession.h"
@@ -50,7 +51,7 @@ Window* CreateScreenWindow(int32_t screen)
     case 4:
         return CreateObject<LoadScreenWindow>();
     case 5:
-        return CreateObject<LobbyWindow>();
+        return CreateObject<MultiplayerWindow>();
     case 6:
         return CreateObject<CreditsWindow>();
     case 7:

@@ -24,7 +24,7 @@ constexpr int32_t kConnectAnswerMapMissingHere = 1;
 
 struct LobbyState {
     std::mutex lock;
-    int32_t job = 0; // the job that waits, 0 none
+    int32_t job = 0; // the job that runs or waits, 0 none
     int32_t resultPending = 0;
     int32_t result = 0;
     int32_t resultCode = 0;
@@ -32,6 +32,14 @@ struct LobbyState {
     int32_t launchFrames = -1;  // frames since the launch (message 3); -1 before it
     int32_t recountSeats = 0;   // the window counts the seats again
     int32_t refreshWindow = 0;  // the window shows the setup again
+    // What a finished job asks of the window: a page (0 none) with the refreshing flag, the chat
+    // list emptied, the lobby service told of a change.
+    int32_t requestedPage = 0;
+    int32_t requestRefreshing = 0;
+    int32_t requestClearChat = 0;
+    int32_t requestStateChanged = 0;
+    int32_t requestActive = 0;
+    int32_t requestSendSetup = 0; // the setup goes to everybody once the seats are counted
 };
 
 LobbyState& GetLobbyState();

@@ -1,9 +1,14 @@
-// The files a list of one kind shows, and their headers read through the saved-game reader.
+// The files a list of one kind shows, their headers read through the saved-game reader, and a
+// list box filled with them.
 #include "Interface/SavedGameList.h"
 
+#include "Engine/Core/Language.h"
+#include "Engine/Shell/UiSounds.h"
+#include "Engine/UI/ListBox.h"
 #include "Platform/Os/Os.h"
 #include "World/SavedGameFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -70,4 +75,34 @@ std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind)
         entries.push_back({file.name, file.name.substr(0, file.name.size() - std::strlen(extension))});
     }
     return entries;
+}
+
+void FillSavedGameListBox(ListBox& list, const std::vector<SavedGameListEntry>& entries, int32_t chosen)
+{
+    list.RemoveAll();
+    for (size_t n = 0; n < entries.size(); ++n) {
+        ListItem item;
+        item.text = const_cast<char*>(entries[n].displayName.c_str());
+        item.value = int32_t(n);
+        list.AddItem(item);
+    }
+    if (chosen >= 0 && chosen < int32_t(entries.size())) {
+        ++giUiSoundSuppress;
+        list.Select(chosen, 0, 0);
+        --giUiSoundSuppress;
+    }
+}
+
+std::string MapSizeText(const SGameHeader& header)
+{
+    constexpr int32_t kSizeText = 690, kLargeText = 3596;
+    constexpr int64_t kLargeCells = 331776;
+    const int32_t width = header.mapWidth, height = header.mapHeight;
+    char widthText[16], heightText[16], line[256];
+    std::snprintf(widthText, sizeof widthText, "%d", width);
+    std::snprintf(heightText, sizeof heightText, "%d", height);
+    std::string size = FormatText(line, int32_t(sizeof line), GetText(kSizeText), widthText, heightText);
+    if (int64_t(width) * int64_t(height) > kLargeCells)
+        size += GetText(kLargeText);
+    return size;
 }

@@ -39,3 +39,12 @@ std::vector<SavedGameListEntry> BuildSavedGameList(int32_t kind);
 // `thumbnail` (kThumbnailSide x kThumbnailSide ARGB pixels) the file's thumbnail goes there too;
 // the pixels are zero (a clear picture) when the file holds no readable JPEG of that size.
 bool ReadListedGameHeader(int32_t kind, const char* name, SGameHeader& header, uint32_t* thumbnail = nullptr);
+
+class ListBox;
+// Fills the list with the entries' display names (each row's value its index) and selects the
+// chosen row (-1: none) without the selection's sound.
+void FillSavedGameListBox(ListBox& list, const std::vector<SavedGameListEntry>& entries, int32_t chosen);
+
+// A header's map size as the lists show it: text 690 with width and height, and text 3596 after it
+// for a map of more than 331,776 cells.
+std::string MapSizeText(const SGameHeader& header);

@@ -1,5 +1,5 @@
-// Stand-in for the multiplayer lobby and campaign screens: each shows its layout as read,
-// with no behaviour of its own (an empty window when the game folder has no such layout).
+// Stand-in for the campaign screen: it shows its layout as read, with no behaviour of its own
+// (an empty window when the game folder has no such layout).
 #include "Interface/ScreenWindows.h"
 
 #include "Engine/Core/PackSystem.h"
@@ -16,11 +16,6 @@ void LoadScreenLayout(Window& window)
 }
 
 } // namespace
-
-LobbyWindow::LobbyWindow() : Window("Multiplayer.win")
-{
-    LoadScreenLayout(*this);
-}
 
 CampaignWindow::CampaignWindow() : Window("Campaign.win")
 {

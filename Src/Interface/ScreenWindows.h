@@ -140,11 +140,6 @@ private:
 extern LoadScreenWindow* gptLoadScreenWindow;
 bool IsLoadScreenOpen();
 
-class LobbyWindow : public Window {
-public:
-    LobbyWindow();
-};
-
 // The credits screen (screen 6): the lines of the credits file scrolling up over changing pictures,
 // then the logo; when the logo has left the screen, or at a key, the setup screen returns.
 class CreditsWindow : public Window {

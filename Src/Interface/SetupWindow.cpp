@@ -67,9 +67,6 @@ constexpr int32_t kBadPictureText = 3603;
 constexpr int32_t kSandboxFirstYear = 1805;
 constexpr int32_t kSandboxLastYear = 2100;
 constexpr int32_t kSandboxStartYear = 1930;
-constexpr int32_t kMapSizeText = 690;
-constexpr int32_t kLargeMapText = 3596;
-constexpr int32_t kLargeMapCells = 331776;
 constexpr int32_t kSeatList = 3304;
 constexpr int32_t kThumbnailControl = 3405;
 constexpr int32_t kSizeText = 3406;
@@ -349,21 +346,11 @@ void SetupWindow::FillFileList(int32_t listControl)
     ListBox* list = dynamic_cast<ListBox*>(FindControl(listControl));
     if (!list)
         return;
-    list->RemoveAll();
     int32_t chosen = -1;
-    for (size_t n = 0; n < mList.size(); ++n) {
-        ListItem item;
-        item.text = const_cast<char*>(mList[n].displayName.c_str());
-        item.value = int32_t(n);
-        list->AddItem(item);
+    for (size_t n = 0; n < mList.size(); ++n)
         if (mFileChosen && strcasecmp(mList[n].displayName.c_str(), mTitle.c_str()) == 0)
             chosen = int32_t(n);
-    }
-    if (chosen >= 0) {
-        ++giUiSoundSuppress;
-        list->Select(chosen, 0, 0);
-        --giUiSoundSuppress;
-    }
+    FillSavedGameListBox(*list, mList, chosen);
 }
 
 void SetupWindow::SetControlText(int32_t id, const char* text)
@@ -429,14 +416,7 @@ void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool 
     char description[sizeof mHeader.description + 1] = {};
     std::memcpy(description, mHeader.description, sizeof mHeader.description);
     SetControlText(3404, description);
-    const int32_t width = mHeader.mapWidth, height = mHeader.mapHeight;
-    char widthText[16], heightText[16];
-    std::snprintf(widthText, sizeof widthText, "%d", width);
-    std::snprintf(heightText, sizeof heightText, "%d", height);
-    std::string size = FormatText(line, int32_t(sizeof line), GetText(kMapSizeText), widthText, heightText);
-    if (int64_t(width) * int64_t(height) > kLargeMapCells)
-        size += GetText(kLargeMapText);
-    SetControlText(3406, size.c_str());
+    SetControlText(3406, MapSizeText(mHeader).c_str());
     ShowThumbnail();
     RefreshScenarioOptions();
 }

@@ -14,6 +14,7 @@
 #include "Engine/Shell/AudioStream.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Network/InternetLobby.h"
 #include "Network/SessionHost.h"
 
 #include <cstdio>
@@ -125,9 +126,11 @@ int32_t MultiplayerSession::Start(int32_t mode, const char* playerName)
 
     mInternetMode = 0;
     if (mode == 1) {
-        mInternetMode = ConnectInternetLobby(playerName);
-        if (!mInternetMode)
+        if (!mLobby)
+            mLobby = std::make_unique<InternetLobby>(*this, mGameList, kGameListEntries);
+        if (!mLobby->Start(playerName, mLauncherMode))
             return 0;
+        mInternetMode = 1;
     }
     return 1;
 }
@@ -143,6 +146,8 @@ void MultiplayerSession::Stop()
     mTickMap.Clear();
     ClearReservations();
     FreeVotes();
+    if (mLobby)
+        mLobby->Stop();
     mInternetMode = 0;
     if (mTransport)
         mTransport->Shutdown();
@@ -185,8 +190,11 @@ int32_t MultiplayerSession::Host(const char* gameName, const char* playerName, c
     CopyTextBounded(mGameName, gameName ? gameName : "", int32_t(sizeof mGameName) - 1);
     CopyTextBounded(mHostName, playerName ? playerName : "", int32_t(sizeof mHostName) - 1);
     const char* word = password && password[0] ? password : "";
+    mHasPassword = word[0] != 0;
     const int32_t result = mTransport->Host(mGameName, playerName, word, 0, 0);
     mHostTakenOver = result == 1;
+    if (result == 1 && mInternetMode && mLobby)
+        mLobby->StartReporting();
     return result;
 }
 
@@ -201,6 +209,15 @@ int32_t MultiplayerSession::Join(const char* address, const char* playerName, co
             port = entry.port;
             break;
         }
+    }
+    // A refused or failed join leaves its node behind, which would refuse every later join of
+    // this session (a password asked after a refusal): the transport starts afresh, settings kept.
+    if (mConnectStatus == kConnectFailed || mConnectStatus == kConnectWrongPassword ||
+        mConnectStatus == kConnectNameInUse || mConnectStatus == kConnectSessionFull) {
+        const NetSettings kept = mTransport->Settings();
+        mTransport->Shutdown();
+        mTransport->Init();
+        mTransport->Settings() = kept;
     }
     mConnectStatus = kConnecting;
     const int32_t started = mTransport->Connect(address, playerName, password ? password : "", port);
@@ -349,6 +366,8 @@ int32_t MultiplayerSession::Tick()
         return 0;
     }
     mFrameMs = GetTickMs();
+    if (mStarted && mInternetMode && mLobby)
+        mLobby->Think();
     if (mStarted) {
         Housekeeping(mFrameMs);
         CheckGameStart();

@@ -22,9 +22,11 @@
 #include "Network/NetTransport.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 class AudioStream;
+class InternetLobby;
 enum class ChatCommand : int32_t;
 class Font;
 class SessionHost;
@@ -81,6 +83,12 @@ public:
     void SetActive(bool active) { mActive = active; }
     // The host the session asks (null: the installed default).
     void SetSessionHost(SessionHost* host) { mUpper = host; }
+    SessionHost& GetSessionHost() const { return Upper(); }
+    // Started by an outside launcher: the internet lobby only reports a hosted game.
+    void SetLauncherMode(bool on) { mLauncherMode = on; }
+    // The internet lobby of a session started for it, else null.
+    InternetLobby* GetInternetLobby() const { return mInternetMode ? mLobby.get() : nullptr; }
+    bool IsInternetMode() const { return mInternetMode != 0; }
 
     // ---- Hosting and joining
     // Hosts a game on the game port; nothing when hosting already. 1 when hosting.
@@ -91,6 +99,8 @@ public:
     // The games found; the first call after listing stopped starts listing anew.
     const LanGameEntry* GetGameList();
     const char* GetGameName() const { return mGameName; }
+    // The hosted game asks a password.
+    bool HasPassword() const { return mHasPassword; }
 
     // ---- Handlers
     // 0 when the id (1..255) has a handler already or is out of range; the first one stays.
@@ -156,6 +166,7 @@ public:
     bool IsGameStarted() const { return mGameStarted != 0; }
     void SetGameStarted(bool started) { mGameStarted = started ? 1 : 0; }
     void SetGameLaunched(bool launched) { mGameLaunched = launched ? 1 : 0; }
+    bool IsGameLaunched() const { return mGameLaunched != 0; }
     // The smallest program version among the players (the own one when none is known), kept
     // until the session starts again or this is called.
     float GetLowestProgramVersion();
@@ -296,8 +307,6 @@ private:
     static int32_t OnDesync(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo& sender,
                             void* context);
     void StoreSyncRecord(bool host, const SSyncRecord& record);
-    // Logs in to the internet lobby under the name; 1 when connected.
-    int32_t ConnectInternetLobby(const char* playerName);
 
     // Sending.
     int32_t SendLocked(const GameMessage& message);
@@ -344,6 +353,9 @@ private:
     bool mStarted = false;
     bool mActive = true;
     int32_t mInternetMode = 0;
+    bool mLauncherMode = false;
+    bool mHasPassword = false;
+    std::unique_ptr<InternetLobby> mLobby;
 
     struct HandlerSlot {
         MessageHandler handler;

@@ -66,6 +66,15 @@ public:
     virtual void ClearLobbyChat() {}
     // A player left while the lobby shows the room: its seats are counted again.
     virtual void PlayerLeftLobby() {}
+    // What the internet lobby reports of a hosted game: the program's version text, the chosen
+    // map's title (false without a chosen map) and its most players (4 without one).
+    virtual void GetVersionText(char* text, int32_t capacity)
+    {
+        if (capacity > 0)
+            text[0] = 0;
+    }
+    virtual bool GetChosenMapTitle(char*, int32_t) { return false; }
+    virtual int32_t GetChosenMapMaxPlayers() { return 4; }
 
     // Shows a message box of the kind (time-out 0: none) and returns the pressed button's id. The
     // default shows the shared message dialog.

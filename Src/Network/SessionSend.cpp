@@ -5,6 +5,7 @@
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
+#include "Network/InternetLobby.h"
 #include "Network/WireForm.h"
 
 #include <cstring>
@@ -24,6 +25,13 @@ int32_t MultiplayerSession::Send(const GameMessage& message)
 {
     if (message.id == kMessageChat && (!message.data || message.length <= 0))
         return 0;
+    // Lobby chat goes to the internet lobby's room while no game has players.
+    if (message.id == kMessageChat && mInternetMode && mLobby && mTransport && mTransport->GetPlayerCount() == 0) {
+        const char* text = static_cast<const char*>(message.data);
+        if (::memchr(text, 0, size_t(message.length)))
+            return mLobby->SendRoomChat(text) ? 1 : 0;
+        return 0;
+    }
     if (message.length < 0 || (message.length > 0 && !message.data) || message.length > kGameMaxPayload)
         return 0;
     std::lock_guard<std::mutex> lock(mSendLock);

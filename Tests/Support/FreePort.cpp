@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-int32_t FreeUdpPort(const char* address)
+namespace {
+
+int32_t FreePort(const char* address, int type)
 {
-    const int socketFd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int socketFd = socket(AF_INET, type, 0);
     if (socketFd < 0)
         return 0;
     sockaddr_in local = {};
@@ -20,4 +22,16 @@ int32_t FreeUdpPort(const char* address)
         port = ntohs(local.sin_port);
     close(socketFd);
     return port;
+}
+
+} // namespace
+
+int32_t FreeUdpPort(const char* address)
+{
+    return FreePort(address, SOCK_DGRAM);
+}
+
+int32_t FreeTcpPort(const char* address)
+{
+    return FreePort(address, SOCK_STREAM);
 }

@@ -36,14 +36,14 @@ int32_t RunChildToItsEnd(const std::function<void()>& child)
     return status;
 }
 
-void RunProgramInChild(const std::string& folder, unsigned alarmSeconds, void (*observer)())
+void RunProgramInChild(const std::string& folder, unsigned alarmSeconds, void (*observer)(), const char* commandLine)
 {
     if (chdir(folder.c_str()) != 0)
         _exit(3);
     alarm(alarmSeconds);
     UseHeadlessDrivers();
     gpfnFrameObserver = observer;
-    ProgramEntry("", 1);
+    ProgramEntry(commandLine ? commandLine : "", 1);
     _exit(0);
 }
 

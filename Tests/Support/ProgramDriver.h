@@ -15,7 +15,9 @@ void CopyGameFolder(const TempFolder& copy);
 int32_t RunChildToItsEnd(const std::function<void()>& child);
 // In the child: runs the program headless in `folder` with `observer` called after every frame, and
 // ends the child with the program (SIGALRM ends it after `alarmSeconds`, should it never end).
-[[noreturn]] void RunProgramInChild(const std::string& folder, unsigned alarmSeconds, void (*observer)());
+// The command line is the program's own (switches such as "-H -N name").
+[[noreturn]] void RunProgramInChild(const std::string& folder, unsigned alarmSeconds, void (*observer)(),
+                                    const char* commandLine = "");
 // In the child: a left click in the middle of the control of the screen window, in the pixels of
 // the frame, as synthetic window-system input. False when the screen has no such control.
 bool ClickControl(int32_t id);

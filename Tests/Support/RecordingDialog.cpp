@@ -17,6 +17,7 @@ int32_t RecordingDialog::Show(const char* text, int32_t kind, char* input, int32
     ++shownCount;
     lastKind = kind;
     CopyTextBounded(lastText, text, int32_t(sizeof lastText) - 1);
+    texts.emplace_back(lastText);
     lastInput[0] = '\0';
     if (input && inputMax > 0) {
         CopyTextBounded(lastInput, input, int32_t(sizeof lastInput) - 1);
@@ -44,6 +45,7 @@ void RecordingDialog::RequestClose()
 void RecordingDialog::Reset()
 {
     shownCount = 0;
+    texts.clear();
     lastKind = 0;
     lastText[0] = 0;
     answer = kDialogButtonFirst;

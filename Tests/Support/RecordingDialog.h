@@ -27,6 +27,8 @@ public:
     int32_t shownCount = 0;
     int32_t lastKind = 0;
     char lastText[512] = {};
+    // Every text shown, in order.
+    std::vector<std::string> texts;
     int32_t answer = kDialogButtonFirst;
     const char* inputAnswer = "";
     // The input line's first text as the caller offered it.

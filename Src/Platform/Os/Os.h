@@ -158,6 +158,10 @@ void OsGetLocalTime(OsDateTime& time);
 using OsLocalTimeSource = void (*)(OsDateTime& time);
 void OsSetLocalTimeSource(OsLocalTimeSource source);
 
+// ---- ComputerName
+// The machine's network name, cut to capacity - 1 characters; false when it has none.
+bool OsGetComputerName(char* name, int32_t capacity);
+
 // ---- DebugOutput
 // The debugger output channel: on Linux, standard error while a debugger is attached, else nothing.
 
