@@ -188,7 +188,7 @@ TEST_F(BuildingBlockTest, LinksToCitiesAndLoadsMustNameLiveRecordsAndEnd)
         const char* what;
         std::function<void()> damage, repair;
     } cases[] = {
-        {"a load that is gone", [&] { gpdMicroLoadDB->RemoveRecord(load); },
+        {"a load that is gone", [&] { gpdMicroLoadDB->flexarray::RemoveRecord(load); },
          [&] { B(house).firstMicroLoad = gpdMicroLoadDB->CreateLoad(house, other, 0); }},
         {"a load chain that loops", [&] { gpdMicroLoadDB->GetLoad(B(house).firstMicroLoad)->next = uint32_t(B(house).firstMicroLoad); },
          [&] { gpdMicroLoadDB->GetLoad(B(house).firstMicroLoad)->next = 0; }},
