@@ -1,7 +1,6 @@
 // The questions the condition variables ask of the track, the stations and the cities. The piece
-// counters and the travelled pieces come from the track database. Stand-in for the rest while the
-// stations and cities do not know their rail network: the stations count as served by no train,
-// and no route joins two places or two cities.
+// counters and the travelled pieces come from the track database, the station counts and the
+// joined areas from the stations. Stand-in for the cities: no route joins two cities yet.
 #include "World/EventWorldQueries.h"
 
 #include "Economy/StationDB.h"
@@ -30,19 +29,12 @@ int32_t CountFlaggedTrackPieces()
 
 int32_t CountTrainStations(int32_t servedOnly)
 {
-    if (servedOnly)
-        return 0;
-    int32_t count = 0;
-    for (int32_t n = 0; gpdStationDB && n < gpdStationDB->Count(); ++n) {
-        const Station* station = gpdStationDB->GetStation(gpdStationDB->IdAt(n, 0));
-        count += station && station->IsTrainStation() ? 1 : 0;
-    }
-    return count;
+    return gpdStationDB ? gpdStationDB->CountTrainStations(servedOnly != 0) : 0;
 }
 
-int32_t AreStationsConnected(int32_t, int32_t, int32_t, int32_t, int32_t)
+int32_t AreStationsConnected(int32_t a, int32_t b, int32_t aIsTerritory, int32_t bIsTerritory, int32_t companyId)
 {
-    return 0;
+    return gpdStationDB && gpdStationDB->AreAreasConnected(a, b, aIsTerritory != 0, bIsTerritory != 0, companyId) ? 1 : 0;
 }
 
 int32_t CountLinkedCities(int32_t)
