@@ -59,6 +59,8 @@ const Target kTargets[] = {
     {"AirplaneTypesFile", AirplaneTypesFileSeeds},
     {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
+    {"StationBlock", StationBlockSeeds},
+    {"MicroLoadBlock", MicroLoadBlockSeeds},
     {"TrackBlock", TrackBlockSeeds},
     {"TrackLineBlock", TrackLineBlockSeeds},
     {"TgaFile", TgaFileSeeds},

@@ -48,6 +48,8 @@ SeedSet AirplaneTypesFileSeeds();
 SeedSet AirplaneBlockSeeds();
 SeedSet CreditsFileSeeds();
 SeedSet LabelBlockSeeds();
+SeedSet StationBlockSeeds();
+SeedSet MicroLoadBlockSeeds();
 SeedSet ScenarioTextFileSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();

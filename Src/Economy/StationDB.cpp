@@ -289,7 +289,6 @@ void Station::RollYear()
     shift(serviceStopHistory);
 }
 
-void Station::MonthTick() {}
 
 // ---- The collection.
 

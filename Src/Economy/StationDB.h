@@ -167,8 +167,34 @@ struct Station {
     void Destroy();
     // Adds this year's five figures to the lifetime totals and shifts the ten-year histories.
     void RollYear();
-    // The month step of the station's cargo figures.
+    // The month step of the cargo figures: demand decays, travel times age and pass on.
     void MonthTick();
+
+    // ---- Cargo (StationCargo.cpp).
+    // 1 when the cargo type is available: its summed level over the covered zones and its value
+    // at the station's zone; else level 0, value 1.
+    int32_t GetCargoLevel(int32_t cargo, float& level, float& value) const;
+    int32_t CountAvailableZoneCargos() const;
+    // The n-th (from 1) available zone cargo in collection order, 0 none.
+    int32_t GetNthAvailableZoneCargo(int32_t n, float& level, float& value) const;
+    // The summed covered-zone levels of the cargos the selector (900 all, 901 freight, 902
+    // special, else one cargo id) matches; the three categories cached for two game days.
+    float GetCategoryLevel(int32_t selector);
+    // The best micro loads of a special cargo for a leg toward the destination station: their
+    // amount and summed score, and what waits; with `take` they board the train.
+    void GatherLoads(bool take, int32_t train, int32_t destination, int32_t cargo, float amount, float& taken,
+                     float& score, float& waiting);
+    // Cargo taken for a train's car: its amount, value and (special cargo) score.
+    void TakeCargo(int32_t train, int32_t destination, int32_t cargo, float amount, float& taken, float& value,
+                   float& score);
+    // A train leaves for the next station with a stop that carries the selectors.
+    void RecordDemand(int32_t nextStation, const int32_t* selectors, int32_t selectorCount);
+    // The cargo a train should load for the next station, -1 none; the below-floor flag and a
+    // fallback special cargo when asked.
+    int32_t ChooseCargoToLoad(int32_t selector, int32_t nextStation, int32_t* belowFloor, int32_t* fallback);
+    // The minimum minutes to a station for a special slot.
+    void UpdateMinTravelTime(int32_t destination, int32_t slot, float minutes);
+    int32_t GetMinTravelTime(int32_t destination, int32_t slot, float& minutes) const;
 
     // ---- Placement and coverage (StationCoverage.cpp, StationPlatform.cpp).
     // Computes the catchment, or withdraws it; the size from the building's class unless given.
