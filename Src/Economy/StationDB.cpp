@@ -307,7 +307,7 @@ int32_t StationDB::AddStation(int32_t buildingId, float x, float y)
     Station* station = GetStation(id);
     if (!station)
         return 0;
-    mLists[id] = StationLists();
+    ListsOf(id) = StationLists();
     station->Init(id, buildingId, x, y);
     return id;
 }
@@ -316,7 +316,7 @@ void StationDB::RemoveStation(int32_t id)
 {
     if (Station* station = GetStation(id))
         station->Destroy();
-    mLists.erase(id);
+    ListsOf(id) = StationLists();
     flexarray::RemoveRecord(id);
 }
 

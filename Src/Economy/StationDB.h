@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 struct Building;
@@ -263,8 +262,15 @@ public:
     void RemoveStation(int32_t id);
     void RemoveRecord(int32_t id) override { RemoveStation(id); }
     void ClearAll() override;
-    // The lists of the station (created empty on first use).
-    StationLists& ListsOf(int32_t id) { return mLists[id]; }
+    // The lists of the station (created empty on first use), by id.
+    StationLists& ListsOf(int32_t id)
+    {
+        if (id < 0)
+            id = 0;
+        if (size_t(id) >= mLists.size())
+            mLists.resize(size_t(id) + 1);
+        return mLists[size_t(id)];
+    }
 
     // Train stations, or only those a train serves.
     int32_t CountTrainStations(bool servedOnly);
@@ -292,7 +298,7 @@ public:
     static constexpr int32_t kMaxCoveredZones = 1000;
 
 private:
-    std::map<int32_t, StationLists> mLists;
+    std::vector<StationLists> mLists;
 };
 
 extern StationDB* gpdStationDB;

@@ -162,7 +162,7 @@ int32_t StationDB::Load(int32_t slot)
             UpgradeOldRecord(*station);
         ClearListWords(*station);
         station->id = uint32_t(id);
-        ok = LoadLists(in, *station, mLists[id]);
+        ok = LoadLists(in, *station, ListsOf(id));
     }
     ok = ok && ExpectTag(in, kTagEnd);
     if (!ok) {
