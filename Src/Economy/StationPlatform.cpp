@@ -14,6 +14,7 @@
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -145,13 +146,15 @@ void Station::OnBuilt(float x, float y)
     const Building* building = GetBuilding();
     if (building && GetTrackPiece() && gpdTrackDB) {
         ++giUiSoundSuppress;
-        if (!GetTrackPiece()->IsConnected(true) && gpdBuildingTypeDB) {
+        const float heading = HeadingOf(*building);
+        float ex[2] = {}, ey[2] = {};
+        for (int32_t end = 0; gpdBuildingTypeDB && end < 2; ++end)
+            gpdBuildingTypeDB->GetAttachPointOffset(building->buildingTypeId, end, heading, ex[end], ey[end]);
+        // A type without two platform ends keeps the piece it has.
+        const bool hasRun = std::fabs(ex[0] - ex[1]) + std::fabs(ey[0] - ey[1]) > 0.01f;
+        if (hasRun && !GetTrackPiece()->IsConnected(true)) {
             gpdTrackDB->RemoveRecord(platformPiece);
             platformPiece = -1;
-            const float heading = HeadingOf(*building);
-            float ex[2], ey[2];
-            for (int32_t end = 0; end < 2; ++end)
-                gpdBuildingTypeDB->GetAttachPointOffset(building->buildingTypeId, end, heading, ex[end], ey[end]);
             TrackRunRequest run = {};
             run.startX = x - ex[0];
             run.startY = y + ey[0];

@@ -184,6 +184,20 @@ TEST_F(StationTest, NamesFollowTheNearestCitysCounters)
     EXPECT_LT(std::strlen(tower.name), size_t(kStationNameBytes));
 }
 
+TEST_F(StationTest, BuildingTheStationLaysItsPlatformRunAndNamesIt)
+{
+    gpdCityDB->CreateCity(12.0f, 12.0f, "Brookfield", 0);
+    Station& station = MakeStation("Halt2", 16.5f, 16.5f, 0);
+    const int32_t before = gpdTrackDB->Count();
+    ASSERT_TRUE(B(int32_t(station.buildingId)).Construct(16.5f, 16.5f, 0));
+    EXPECT_GT(gpdTrackDB->Count(), before) << "a run of pieces replaces the single one";
+    const TrackPiece* platform = station.GetTrackPiece();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(+platform->station, int32_t(station.id));
+    EXPECT_EQ(+platform->buildState, +kTrackCommitted);
+    EXPECT_EQ(std::string(station.name).rfind("Brookfield", 0), 0u) << station.name;
+}
+
 TEST_F(StationTest, RemovingAStationForgetsItsTravelTimesInTheOthers)
 {
     Station& kept = MakeStation("Halt2", 8.5f, 8.5f);
