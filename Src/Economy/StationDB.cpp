@@ -246,12 +246,7 @@ void Station::Destroy()
     StationLists& lists = Lists();
     lists.zones.clear();
     coveredZoneCount = 0;
-    if (TrackPiece* piece = GetTrackPiece()) {
-        if (piece->IsConnected(true))
-            piece->SetStation(-1);
-        else
-            gpdTrackDB->RemoveRecord(platformPiece);
-    }
+    ReleasePlatformPiece(platformPiece);
     platformPiece = -1;
     if (EconomyZone* zone = ZoneOfStation(*this))
         zone->UnlinkStation(int32_t(id));

@@ -209,6 +209,9 @@ struct Station {
     void ClearNearbyBuildings();
     // The platform piece found at the building's platform point, or laid there.
     void SetUpPlatform(float x, float y);
+    // A platform piece let go: it keeps its track and loses its station when it joins other
+    // track, otherwise it goes.
+    static void ReleasePlatformPiece(int32_t pieceId);
     // The station's building moved to (x, y); 0 when the new platform could not be made.
     int32_t Relocate(float x, float y, bool keepPlatform, int32_t oldSize);
     // The station's building was constructed at (x, y): its platform track and name.

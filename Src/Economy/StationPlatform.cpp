@@ -50,8 +50,9 @@ int32_t FindExistingPlatform(float px, float py, int32_t stationId)
     return piece->station == -1 || piece->station == stationId ? id : -1;
 }
 
-// The platform piece is released: its station goes when it joins other track, else it goes.
-void ReleasePlatform(int32_t pieceId)
+} // namespace
+
+void Station::ReleasePlatformPiece(int32_t pieceId)
 {
     TrackPiece* piece = gpdTrackDB ? gpdTrackDB->GetPiece(pieceId) : nullptr;
     if (!piece)
@@ -61,8 +62,6 @@ void ReleasePlatform(int32_t pieceId)
     else
         gpdTrackDB->RemoveRecord(pieceId);
 }
-
-} // namespace
 
 void Station::SetUpPlatform(float x, float y)
 {
@@ -117,7 +116,7 @@ int32_t Station::Relocate(float x, float y, bool keepPlatform, int32_t oldSize)
     TrackPiece* old = GetTrackPiece();
     if (found > 0) {
         if (old && found != platformPiece)
-            ReleasePlatform(platformPiece);
+            ReleasePlatformPiece(platformPiece);
         platformPiece = found;
     } else if (old && old->IsConnected(true)) {
         const int32_t laid = gpdTrackDB->AddPiece(px, py, -heading, 0, building->ownerCompany, kTrackStyleSingle, 1);
