@@ -38,7 +38,7 @@ void StationChooseCargo(benchmark::State& state)
     SessionFixture fixture{BuildingWorldOptions()};
     fixture.SetDate(1860, 1, 1);
     // Houses on the cells around the station, until 40 stand; the far end's house is their goal.
-    const int32_t goal = Place("House1", 30.5f, 30.5f, 1);
+    const int32_t goal = Place("House1", 28.5f, 28.5f, 1);
     std::vector<int32_t> houses;
     for (int32_t y = 8; y < 26 && houses.size() < 40; y += 2)
         for (int32_t x = 8; x < 26 && houses.size() < 40; x += 2)
@@ -46,7 +46,7 @@ void StationChooseCargo(benchmark::State& state)
                 houses.push_back(id);
     Station& station = *gpdStationDB->GetStation(
         gpdBuildingDB->GetBuilding(Place("Tower1", 16.5f, 16.5f, 0))->stationId);
-    Station& next = *gpdStationDB->GetStation(gpdBuildingDB->GetBuilding(Place("Tower1", 29.5f, 29.5f, 0))->stationId);
+    Station& next = *gpdStationDB->GetStation(gpdBuildingDB->GetBuilding(Place("Tower1", 27.5f, 27.5f, 0))->stationId);
     for (int32_t house : houses)
         gpdMicroLoadDB->CreateLoad(house, goal, 0);
     station.UpdateMinTravelTime(int32_t(next.id), 0, 5000.0f);
@@ -81,6 +81,7 @@ void StationChooseCargo(benchmark::State& state)
     benchmark::DoNotOptimize(chosen);
     state.counters["covered_zones"] = double(station.coveredZoneCount);
     state.counters["served_buildings"] = double(station.servedBuildingCount);
+    state.counters["waiting_loads"] = double(gpdMicroLoadDB->Count());
     state.counters["ratio_to_zone_sum"] = chooseSeconds / sumSeconds;
 }
 
