@@ -309,15 +309,23 @@ int32_t StationDB::AddStation(int32_t buildingId, float x, float y)
 
 void StationDB::RemoveStation(int32_t id)
 {
-    if (Station* station = GetStation(id))
+    Station* station = GetStation(id);
+    const Building* building = station ? station->GetBuilding() : nullptr;
+    const bool built = building && building->IsBuilt();
+    if (station)
         station->Destroy();
     ListsOf(id) = StationLists();
     flexarray::RemoveRecord(id);
+    // The companies' station pairs follow a built station's removal, but not a clearing of all.
+    if (built && !mClearing && gpdCompanyDB)
+        gpdCompanyDB->RefreshComputerPlans();
 }
 
 void StationDB::ClearAll()
 {
+    mClearing = true;
     flexarray::ClearAll();
+    mClearing = false;
     mLists.clear();
 }
 

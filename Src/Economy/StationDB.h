@@ -302,6 +302,7 @@ public:
 
 private:
     std::vector<StationLists> mLists;
+    bool mClearing = false;
 };
 
 extern StationDB* gpdStationDB;
