@@ -198,6 +198,30 @@ TEST_F(StationTest, BuildingTheStationLaysItsPlatformRunAndNamesIt)
     EXPECT_EQ(std::string(station.name).rfind("Brookfield", 0), 0u) << station.name;
 }
 
+TEST_F(StationTest, AMovedSiteTakesItsZoneCoverageAndPlatformAlong)
+{
+    Station& station = MakeStation("Halt2", 8.5f, 8.5f, 0);
+    const int32_t id = int32_t(station.id);
+    const int32_t platform = station.platformPiece;
+    ASSERT_GT(platform, 0);
+    EXPECT_EQ(station.Relocate(24.5f, 20.5f, false, -1), 1);
+    EXPECT_EQ(station.GetZoneX(), 6);
+    EXPECT_EQ(station.GetZoneY(), 5);
+    EXPECT_TRUE(gptGameMap->GetEconomyZone(6, 5)->HasStationOf(id));
+    EXPECT_FALSE(gptGameMap->GetEconomyZone(2, 2)->HasStationOf(id));
+    EXPECT_EQ(gptGameMap->GetEconomyZone(2, 2)->HasStation(id), 0);
+    EXPECT_EQ(gptGameMap->GetEconomyZone(6, 5)->HasStation(id), 1);
+    // The unconnected platform moved with it.
+    EXPECT_EQ(+station.platformPiece, platform);
+    float dx = 0.0f, dy = 0.0f;
+    gpdBuildingTypeDB->GetStationOffset(TypeId("Halt2"), 0.0f, dx, dy);
+    EXPECT_NEAR(station.GetTrackX(), 24.5f - dx, 0.5f);
+    EXPECT_NEAR(station.GetTrackY(), 20.5f + dy, 0.5f);
+    // Off the map the platform cannot follow.
+    EXPECT_EQ(station.Relocate(40.0f, 40.0f, false, -1), 0);
+    EXPECT_EQ(+station.platformPiece, platform);
+}
+
 TEST_F(StationTest, RemovingAStationForgetsItsTravelTimesInTheOthers)
 {
     Station& kept = MakeStation("Halt2", 8.5f, 8.5f);
