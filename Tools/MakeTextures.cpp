@@ -119,7 +119,7 @@ std::vector<uint32_t> PanelPicture()
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
             const bool border = x < 4 || y < 4 || x >= kWidth - 4 || y >= kHeight - 4;
-            pixels[size_t(y * kWidth + x)] = border ? 0xFFD8C8A0u : 0xA0203048u;
+            pixels[size_t(y * kWidth + x)] = border ? 0xFFD8C8A0u : 0xF0203048u;
         }
     }
     return pixels;

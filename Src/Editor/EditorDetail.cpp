@@ -11,6 +11,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Render/Scene.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/CheckBox.h"
 #include "Engine/UI/ControlCommands.h"
@@ -239,8 +240,22 @@ void OpenEditorDetail(int32_t page, int32_t argument)
     window->Build(page, argument);
     if (gpdCityDB && gpdCityDB->GetCity(gMemory.cityShownLast))
         gMemory.currentCity = gMemory.cityShownLast;
+    // The tool panels lie above every layer: the open one and its brush marker stay hidden while
+    // the window covers the view.
+    Window* toolPanel = gptGameWindow ? gptGameWindow->GetPanel() : nullptr;
+    const int32_t toolPanelShown = toolPanel ? toolPanel->visible : 0;
+    if (toolPanel)
+        toolPanel->SetVisible(0);
+    Scene* scene = GetWorldScene();
+    const bool markerHidden = scene && scene->markerShowCount > 0;
+    if (markerHidden)
+        scene->HideMarker();
     RunPausingModal(window);
     DestroyObject(window);
+    if (markerHidden)
+        scene->ShowMarker();
+    if (toolPanel && gptGameWindow && gptGameWindow->GetPanel() == toolPanel)
+        toolPanel->SetVisible(toolPanelShown);
     if (gptGameWindow && gptMouseCursor) {
         const int32_t cursor = GetModeCursorKind(gptGameWindow->GetMode());
         if (cursor >= 0)

@@ -1,5 +1,5 @@
-// Three machines in lock-step, each a child process with its own world and game folder, on
-// 127.0.0.1 to .3: every one sends commands of a fixed seed of its own (shares, finance, and on the
+// Three machines in lock-step on the four-seat sample map, each a child process with its own world
+// and game folder, on 127.0.0.1 to .3: every one sends commands of a fixed seed of its own (shares, finance, and on the
 // host the speed) for two game months and writes a line at every day tick, with the sync
 // checksums and CRC-32s of its saved companies, players and map. No line may differ; with the
 // host killed mid-game the earliest joiner takes over, the survivors agree with each other and
@@ -34,6 +34,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -174,11 +176,31 @@ bool TickUntil(MultiplayerSession& session, const std::function<bool()>& test, i
 // The child: one machine of the game, to the end of its two months.
 int RunPeer(const Plan& plan)
 {
-    SessionFixture game;
+    // Every machine plays the sample map whose four seats are open to humans.
+    SessionOptions setup;
+    setup.packs = true;
+    setup.content = [](const TempFolder& folder) {
+        for (const char* sub : {"Data/CargoTypes", "Data/BuildingTypes", "Data/EngineTypes", "Data/3D", "Data/2D", "maps"}) {
+            std::filesystem::create_directories(folder.File(sub));
+            std::filesystem::copy(std::string(VELMORA_GAME_DIR) + "/" + sub, folder.File(sub),
+                                  std::filesystem::copy_options::recursive);
+        }
+    };
+    SessionFixture game(setup);
+    game.Host().fileKind = 1;
+    if (game.Session().LoadGameFile("Grey Ridges.gmp", 0, nullptr) != 1)
+        return 10;
+    game.Host().fileKind = 0;
+    // The first three seats are the three machines' players, as the host's start assigns them.
+    if (gpdPlayerDB->Count() < kPeers)
+        return 11;
     std::vector<int32_t> players, companies;
     for (int32_t i = 0; i < kPeers; ++i) {
-        players.push_back(game.CreatePlayer(1, 2000000.0));
-        CopyTextBounded(gpdPlayerDB->GetPlayer(players[i])->name, kNames[i], kPlayerNameLength);
+        players.push_back(gpdPlayerDB->IdAt(i, 0));
+        Player* player = gpdPlayerDB->GetPlayer(players[i]);
+        player->human = 1;
+        player->cash = 2000000.0;
+        CopyTextBounded(player->name, kNames[i], kPlayerNameLength);
         companies.push_back(game.FoundCompany(players[i], 500000, kCompanyNames[i]));
     }
     const int32_t own = plan.n - 1;
@@ -311,6 +333,13 @@ std::string Holdings(const std::string& line)
     return from == std::string::npos || to == std::string::npos ? "" : line.substr(from, to - from);
 }
 
+// The human players' positions of a day's line, as a bit mask.
+int32_t Humans(const std::string& line)
+{
+    const size_t at = line.find(" humans ");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+}
+
 } // namespace
 
 TEST(LockStepDeterminismTest, ThreeMachinesAgreeOnEveryDayOfTwoMonths)
@@ -347,7 +376,10 @@ TEST(LockStepDeterminismTest, WithTheHostKilledTheEarliestJoinerTakesOverAndTheS
         ASSERT_EQ(rex[day], cleo[day]) << "day " << day;
     for (size_t day = 0; day < dead.size() && day < common; ++day)
         ASSERT_EQ(rex[day], dead[day]) << "the dead host's day " << day;
-    // Hana's player (position 0) is a computer player by the end, the same day on both survivors.
+    // Hana's player (seat 0) is a computer player by the end, the same day on both survivors; the
+    // other two stay human.
     ASSERT_FALSE(rex.empty());
-    EXPECT_NE(rex.back().find(" humans 6"), std::string::npos) << rex.back();
+    const int32_t before = Humans(rex.front());
+    ASSERT_EQ(__builtin_popcount(unsigned(before)), kPeers) << rex.front();
+    EXPECT_EQ(Humans(rex.back()), before & (before - 1)) << rex.back();
 }

@@ -5,6 +5,8 @@
 #include "Editor/EditorDetail.h"
 #include "Editor/EditorPanel.h"
 #include "EditorFixture.h"
+#include "Engine/Shell/AppSlots.h"
+#include "Engine/Shell/InputManager.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
@@ -132,3 +134,49 @@ TEST_F(EditorPanelTest, OneAtMostAtThePanelLayerUntilItCloses)
 }
 
 } // namespace
+
+namespace {
+
+struct DetailOpenState {
+    int32_t toolPanelVisible = -1;
+    int32_t markerShowCount = -1;
+};
+DetailOpenState gWhileOpen;
+
+// A frame of the main loop while the detail window runs: notes what shows, then closes it.
+int32_t NoteAndCloseDetail()
+{
+    Window* panel = gptGameWindow ? gptGameWindow->GetPanel() : nullptr;
+    gWhileOpen.toolPanelVisible = panel ? panel->visible : -1;
+    gWhileOpen.markerShowCount = GetWorldScene() ? GetWorldScene()->markerShowCount : -1;
+    gptInputManager->PushEvent(UIEvent::Make(kEventControlClicked, 19001, 19001, 0, 0));
+    return 1;
+}
+
+} // namespace
+
+// The tool panels lie above the detail window's layer: while it is open the tool's panel and its
+// brush marker are hidden, and both come back when it closes.
+TEST_F(EditorPanelTest, TheDetailWindowHidesTheToolPanelAndItsMarkerWhileOpen)
+{
+    GameWin().SetMode(14, -1);
+    ASSERT_NE(Panel(), nullptr);
+    const int32_t markers = GetScene().markerShowCount;
+    ASSERT_GT(markers, 0) << "the height tool shows its marker";
+    gWhileOpen = {};
+    auto* const frame = gpfnAppFrame;
+    gpfnAppFrame = &NoteAndCloseDetail;
+    gptInputManager->PushEvent(UIEvent::Make(kEventIdle, 0, 0, 0, 0));
+    OpenEditorDetail(0, 0);
+    gpfnAppFrame = frame;
+    EXPECT_EQ(gWhileOpen.toolPanelVisible, 0);
+    EXPECT_EQ(gWhileOpen.markerShowCount, markers - 1);
+    EXPECT_FALSE(IsEditorDetailOpen());
+    EXPECT_EQ(Panel()->visible, 1);
+    EXPECT_EQ(GetScene().markerShowCount, markers);
+
+    GameWin().SetMode(0, -1);
+    EXPECT_EQ(GetScene().markerShowCount, markers - 1) << "no marker is left shown without its tool";
+    OpenEditorDetail(0, 0);
+    EXPECT_EQ(GetScene().markerShowCount, markers - 1);
+}

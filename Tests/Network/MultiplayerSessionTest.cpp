@@ -319,3 +319,39 @@ TEST(MultiplayerSessionStartTest, APlayerWhoLeavesBeforeLoadingIsWaitedForNoLong
 }
 
 } // namespace
+
+namespace {
+
+// The host's wait for every machine's report that it started counts a player who left as done.
+TEST(MultiplayerSessionStartTest, TheStartedWaitCountsAPlayerWhoLeftAsDone)
+{
+    SessionMesh mesh;
+    ASSERT_TRUE(mesh.Start({"Hana", "Bert", "Cleo"}));
+    SessionPeer& hana = mesh[0];
+    SessionPeer& bert = mesh[1];
+    for (size_t i = 0; i < mesh.Size(); ++i)
+        mesh[i].host.gameRunning = true;
+    GameMessage started;
+    started.id = kMessageStarted;
+    started.flags = kMessageFlagGuaranteed;
+    bert.session->Send(started);
+    ASSERT_TRUE(mesh.TickUntil([&] {
+        int32_t count = 0;
+        bool bertStarted = false;
+        for (const NetPlayer* player = hana.Transport().LockPlayers(count); player; player = player->next)
+            if (std::strcmp(player->name, "Bert") == 0)
+                bertStarted = (player->flags & kNetPlayerStarted) != 0;
+        hana.Transport().UnlockPlayers();
+        return bertStarted;
+    }));
+    // Hana's own record says started once she sent hers; Cleo has said nothing.
+    hana.session->Send(started);
+    mesh.TickFor(200);
+    EXPECT_FALSE(hana.session->AllPlayersReady()) << "Cleo has not reported";
+
+    mesh.Drop(mesh[2], false);
+    EXPECT_TRUE(mesh.TickUntil([&] { return hana.session->AllPlayersReady(); }, 8000, {&hana, &bert}))
+        << "a player who left is waited for no longer";
+}
+
+} // namespace

@@ -96,6 +96,17 @@ void InputManager::PushEvent(const UIEvent& event)
     DetectDoubleClick(event);
 }
 
+void InputManager::PushFront(const UIEvent* events, int32_t count)
+{
+    count = std::clamp(count, 0, kQueueCapacity);
+    const int32_t kept = std::min(mCount, kQueueCapacity - count);
+    for (int32_t i = kept - 1; i >= 0; --i)
+        mQueue[i + count] = mQueue[i];
+    for (int32_t i = 0; i < count; ++i)
+        mQueue[i] = events[i];
+    mCount = kept + count;
+}
+
 void InputManager::PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data)
 {
     UIEvent event = UIEvent::Make(code, id, value, value2, data);

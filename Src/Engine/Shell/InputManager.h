@@ -19,6 +19,10 @@ public:
     // Appends the event (when the queue is full it replaces the last entry), then looks for a
     // double click.
     void PushEvent(const UIEvent& event);
+    // Puts these events back at the head of the queue, in their order, ahead of what came in after
+    // them (a loop that took an event it cannot handle hands it on this way); no double-click
+    // detection, as they were seen when first pushed. What does not fit is dropped from the tail.
+    void PushFront(const UIEvent* events, int32_t count);
     // Builds a zeroed event with these five words and pushes it.
     void PostEvent(int32_t code, int32_t id, int32_t value, int32_t value2, intptr_t data);
     // A menu command (code 1 with the id as value); returns 1.

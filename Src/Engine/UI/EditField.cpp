@@ -193,13 +193,33 @@ void EditField::RebuildDisplay()
     AssignText(&mText, display.c_str());
 }
 
-void EditField::QueuePressed()
+UIEvent EditField::PressedEvent()
 {
-    if (!gptInputManager)
-        return;
     UIEvent pressed = UIEvent::Make(kEventControlPressed, record.id, 0, 0, 0);
     pressed.control = this;
-    gptInputManager->PushEvent(pressed);
+    return pressed;
+}
+
+void EditField::QueuePressed()
+{
+    if (gptInputManager)
+        gptInputManager->PushEvent(PressedEvent());
+}
+
+void EditField::FinishEdit()
+{
+    if (!mHasEndingPress || !gptInputManager) {
+        QueuePressed();
+        return;
+    }
+    mHasEndingPress = false;
+    UIEvent block[3];
+    int32_t count = 0;
+    if (mPressedBeforeEndingPress)
+        block[count++] = PressedEvent();
+    block[count++] = mEndingPress;
+    block[count++] = PressedEvent();
+    gptInputManager->PushFront(block, count);
 }
 
 int32_t EditField::CaretUnderPointer(float x, float y)
@@ -418,6 +438,7 @@ void EditField::RunEditLoop(int32_t caretPosition)
     if (gptInputManager)
         gptInputManager->Suspend();
     ++mEditing;
+    mHasEndingPress = false;
     const bool timed = (record.style & kStyleEditTimeOut) != 0;
     int32_t lastFrame = GetTickMs();
     for (bool running = gptInputManager != nullptr; running;) {
@@ -449,11 +470,13 @@ void EditField::RunEditLoop(int32_t caretPosition)
                 RebuildDisplay();
                 break;
             }
-            if (!(mWindow && mWindow->modal && mWindow->IsDialog())) {
+            // The press is handed on once the loop ends (FinishEdit), before the release
+            // that may already be queued behind it.
+            mPressedBeforeEndingPress = !(mWindow && mWindow->modal && mWindow->IsDialog());
+            if (mPressedBeforeEndingPress)
                 giLastEditEndMs = GetTickMs();
-                QueuePressed();
-            }
-            gptInputManager->PushEvent(event);
+            mEndingPress = event;
+            mHasEndingPress = true;
             running = false;
             break;
         case kEventQuit:
@@ -482,7 +505,7 @@ int32_t EditField::Focus(int32_t caretPosition)
     if (!fields.editable)
         return kEventConsumed;
     RunEditLoop(caretPosition);
-    QueuePressed();
+    FinishEdit();
     return kEventConsumed;
 }
 
@@ -494,7 +517,7 @@ int32_t EditField::PostPressed(const UIEvent& event)
     mEdited = fields.keepText ? GetText() : std::string();
     const int32_t caret = CaretUnderPointer(event.pointerX, event.pointerY);
     RunEditLoop(caret);
-    QueuePressed();
+    FinishEdit();
     return kEventConsumed;
 }
 

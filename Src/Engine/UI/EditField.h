@@ -86,7 +86,11 @@ private:
     void RebuildDisplay();
     // The caret as an offset into the edited text, held inside it.
     size_t CaretOffset() const { return size_t(std::clamp<int32_t>(mCaret, 0, int32_t(mEdited.size()))); }
+    UIEvent PressedEvent();
     void QueuePressed();
+    // After the loop: the field's 202 queued; a press elsewhere that ended the loop goes back to
+    // the head of the queue with its 202s, ahead of the release that came in behind it.
+    void FinishEdit();
     int32_t CaretUnderPointer(float x, float y);
     void MoveLeft();
     void MoveRight();
@@ -108,5 +112,9 @@ private:
     int32_t mVisibleLines = 1;
     int32_t mBlink = 0;
     int32_t mEditing = 0;
+    // The press elsewhere that ended the edit, and whether its first 202 goes before it.
+    UIEvent mEndingPress = {};
+    bool mHasEndingPress = false;
+    bool mPressedBeforeEndingPress = false;
     TokenCallback mInsertCallback = nullptr;
 };

@@ -35,6 +35,37 @@ TEST(InputQueueRulesTest, A51stEventReplacesThe50th)
     EXPECT_EQ(ids[49], 51) << "the newest survives, the one before it is lost";
 }
 
+TEST(InputQueueRulesTest, EventsPutBackGoAheadInTheirOrderAndAFullQueueLosesItsTail)
+{
+    struct Case {
+        const char* name;
+        int32_t queued;
+        std::vector<int32_t> expectedIds; // first three and last id popped
+        int32_t expectedCount;
+    };
+    const Case cases[] = {
+        {"empty queue", 0, {101, 102, 102}, 2},
+        {"behind two queued", 2, {101, 102, 2}, 4},
+        {"full queue", 50, {101, 102, 48}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputManager input;
+        for (int32_t i = 1; i <= c.queued; ++i)
+            input.PostEvent(kEventKeyDown, i, 0, 0, 0);
+        const UIEvent back[2] = {UIEvent::Make(kEventLeftDown, 101, 0, 0, 0), UIEvent::Make(kEventLeftUp, 102, 0, 0, 0)};
+        input.PushFront(back, 2);
+        ASSERT_EQ(input.Count(), c.expectedCount);
+        std::vector<int32_t> ids;
+        for (UIEvent e = input.PopEvent(); e.code != kEventIdle; e = input.PopEvent())
+            ids.push_back(e.id);
+        ASSERT_GE(ids.size(), 2u);
+        EXPECT_EQ(ids[0], c.expectedIds[0]);
+        EXPECT_EQ(ids[1], c.expectedIds[1]);
+        EXPECT_EQ(ids.back(), c.expectedIds[2]);
+    }
+}
+
 TEST(InputQueueRulesTest, MovesMergeUnlessEveryMoveIsKept)
 {
     for (int32_t keep = 0; keep <= 1; ++keep) {

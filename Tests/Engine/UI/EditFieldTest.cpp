@@ -162,6 +162,40 @@ TEST_F(EditFieldTest, InAModalDialogAPressElsewhereEndsTheEditWithoutTheFirstPre
     EXPECT_EQ(Drain(), (std::vector<int32_t>{kEventLeftDown, kEventControlPressed}));
 }
 
+// A quick click queues its press and release together: the press that ends the edit must come
+// back ahead of the release, or the button under it waits for a release that already went by.
+TEST_F(EditFieldTest, APressThatEndsTheEditGoesBackAheadOfItsRelease)
+{
+    struct Case {
+        const char* name;
+        bool inModalDialog;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"in a window", false, {kEventControlPressed, kEventLeftDown, kEventControlPressed, kEventLeftUp}},
+        {"in a modal dialog", true, {kEventLeftDown, kEventControlPressed, kEventLeftUp}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditField* field = nullptr;
+        if (c.inModalDialog) {
+            auto* dialog = CreateObject<DialogWindow>();
+            const std::vector<uint8_t> bytes = FieldLayout({}).Bytes();
+            ASSERT_TRUE(dialog->ReadLayout(bytes.data(), int32_t(bytes.size()), 0, 0, "Dialog.win"));
+            windows.push_back(dialog);
+            gptWindowManager->AddWindow(dialog, 1);
+            dialog->modal = 1;
+            field = static_cast<EditField*>(dialog->FindControl(kFieldId));
+        } else {
+            field = &Make();
+        }
+        gptInputManager->PushEvent(Pointer(kEventLeftDown, 0.7f, 0.65f));
+        gptInputManager->PushEvent(Pointer(kEventLeftUp, 0.7f, 0.65f));
+        field->Focus(kCaretAtEnd);
+        EXPECT_EQ(Drain(), c.expected);
+    }
+}
+
 TEST_F(EditFieldTest, APressOnTheFieldMovesTheCaretAndAQuitEndsTheEdit)
 {
     EditField& field = Make();

@@ -192,6 +192,26 @@ TEST_F(MessageDialogTest, AnInputLineEndedWithEnterReturnsItsIdWithTheTextCopied
     EXPECT_STREQ(buffer, "abcd");
 }
 
+TEST_F(MessageDialogTest, AQuickClickOnOkWhileTheLineIsEditedPressesOk)
+{
+    char buffer[31] = "abc";
+    MessageDialogRequest request;
+    request.kind = 9;
+    request.input = buffer;
+    request.inputLength = 30;
+    Type("d");
+    // Press and release come in together, both behind the keys the edit loop takes.
+    UIEvent down = UIEvent::Make(kEventLeftDown, 0, 0, 0, 0);
+    down.pointerX = 0.43f;
+    down.pointerY = 0.345f;
+    UIEvent up = down;
+    up.code = kEventLeftUp;
+    gptInputManager->PushEvent(down);
+    gptInputManager->PushEvent(up);
+    EXPECT_EQ(ShowMessageDialog(request), 1011);
+    EXPECT_STREQ(buffer, "abcd");
+}
+
 TEST_F(MessageDialogTest, TheCloseRequestCopiesTheTextToo)
 {
     char buffer[31] = "abc";
