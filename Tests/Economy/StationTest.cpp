@@ -222,6 +222,31 @@ TEST_F(StationTest, AMovedSiteTakesItsZoneCoverageAndPlatformAlong)
     EXPECT_EQ(+station.platformPiece, platform);
 }
 
+TEST_F(StationTest, AddOnsWithinSevenCellsAreListedByKind)
+{
+    Station& station = MakeStation("Halt2", 10.5f, 10.5f, 0);
+    const int32_t atSeven = Place("House1", 17.5f, 10.5f);
+    const int32_t beyond = Place("House1", 10.5f, 17.52f);
+    ASSERT_NE(atSeven, 0);
+    ASSERT_NE(beyond, 0);
+    // The houses' class stands in for an add-on class here.
+    BuildingClass& klass = *B(atSeven).GetBuildingClass();
+    const uint8_t category = klass.category;
+    klass.category = kBuildingCategoryStationAddOn;
+    gpdStationDB->OfferNearbyBuilding(atSeven);
+    gpdStationDB->OfferNearbyBuilding(beyond);
+    EXPECT_EQ(station.GetNearbyBuildingTotal(), 1);
+    EXPECT_EQ(station.GetNearbyBuildingCount(klass.stationSize), 1);
+    EXPECT_EQ(station.GetNearbyBuildingSlot(klass.stationSize, 1), atSeven);
+    EXPECT_EQ(station.GetNearbyBuildingSlot(klass.stationSize, 2), 0);
+    EXPECT_TRUE(gpdStationDB->IsNearTrainStation(atSeven, int32_t(station.id)));
+    EXPECT_FALSE(gpdStationDB->IsNearTrainStation(beyond, 0));
+    gpdStationDB->ForgetNearbyBuilding(atSeven);
+    EXPECT_EQ(station.GetNearbyBuildingTotal(), 0);
+    EXPECT_EQ(station.GetNearbyBuildingCount(klass.stationSize), 0);
+    klass.category = category;
+}
+
 TEST_F(StationTest, RemovingAStationForgetsItsTravelTimesInTheOthers)
 {
     Station& kept = MakeStation("Halt2", 8.5f, 8.5f);
