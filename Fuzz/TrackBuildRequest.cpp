@@ -22,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const float x = request.pointerX, y = request.pointerY, sx = request.startX, sy = request.startY;
     FUZZ_CHECK(std::isfinite(x) && std::isfinite(y) && std::isfinite(sx) && std::isfinite(sy));
     FUZZ_CHECK(x >= 0.0f && x <= 64.0f && y >= 0.0f && y <= 48.0f);
+    const float ex = request.eye[0], ey = request.eye[1], ez = request.eye[2];
+    FUZZ_CHECK(std::isfinite(ex) && std::isfinite(ey) && std::isfinite(ez));
     return 0;
 }

@@ -1,10 +1,12 @@
 // Draws the terrain's textures into the sample game folder, written with the program's own TGA
 // writer, in "Data\2D\" where the pack system looks: the ground's detail texture and four tile
 // textures, the water texture, the 32 ocean frames (their blue byte is the height the bump maps are
-// made from), the shoreline and river textures and the 32 raindrop frames. In "Data\GrayscaleMaps\"
-// a sample height map, "SampleHills.tga" (16-bit heights, a lake marked in red), and its colour
-// image "C_SampleHills.tga", for maps made from a picture; and a grey one, "GreyRidges.tga" (the
-// level × 32 is the height), without a colour image, so the map paints its own.
+// made from), the shoreline and river textures and the 32 raindrop frames; and the terrain
+// painter's palette "GroundTerrain.tga", 32 ground textures of 64 x 64 pixels, 8 to a row. In
+// "Data\GrayscaleMaps\" a sample height map, "SampleHills.tga" (16-bit heights, a lake marked in
+// red), and its colour image "C_SampleHills.tga", for maps made from a picture; and a grey one,
+// "GreyRidges.tga" (the level × 32 is the height), without a colour image, so the map paints its
+// own.
 //
 //     make_ground_textures <game folder>
 
@@ -152,9 +154,42 @@ Picture ColorImage(const Picture& heights)
     return p;
 }
 
-bool Write(const std::string& name, const Picture& p, int32_t side)
+// The terrain painter's palette: 512 x 256 pixels, tile t at column t mod 8 and row t div 8 from
+// the top, each a colour broken by noise that tiles every 64 pixels. Grasses first, then dirt and
+// sand, dry and cracked ground, rock; the last tile (which paints nothing) is plain grey.
+constexpr int32_t kPaletteTile = 64;
+constexpr int32_t kPaletteWidth = 512;
+constexpr int32_t kPaletteHeight = 256;
+
+Picture GroundPalette()
 {
-    if (WriteTgaFile(name.c_str(), p.data(), side, side))
+    static const double kTiles[32][4] = {
+        {0.36, 0.50, 0.22, 0.14}, {0.30, 0.48, 0.18, 0.12}, {0.24, 0.46, 0.14, 0.10}, {0.32, 0.54, 0.20, 0.16},
+        {0.28, 0.42, 0.16, 0.12}, {0.40, 0.48, 0.24, 0.14}, {0.46, 0.44, 0.28, 0.16}, {0.44, 0.40, 0.30, 0.14},
+        {0.50, 0.40, 0.26, 0.16}, {0.54, 0.44, 0.30, 0.14}, {0.48, 0.36, 0.24, 0.12}, {0.58, 0.46, 0.32, 0.18},
+        {0.62, 0.56, 0.42, 0.14}, {0.52, 0.50, 0.44, 0.16}, {0.70, 0.64, 0.48, 0.10}, {0.56, 0.48, 0.34, 0.12},
+        {0.60, 0.52, 0.38, 0.22}, {0.66, 0.58, 0.44, 0.22}, {0.72, 0.62, 0.46, 0.18}, {0.58, 0.50, 0.36, 0.20},
+        {0.54, 0.46, 0.32, 0.20}, {0.50, 0.42, 0.30, 0.18}, {0.46, 0.46, 0.44, 0.22}, {0.50, 0.50, 0.48, 0.24},
+        {0.42, 0.42, 0.42, 0.18}, {0.56, 0.54, 0.50, 0.24}, {0.48, 0.44, 0.40, 0.22}, {0.38, 0.38, 0.40, 0.20},
+        {0.64, 0.60, 0.50, 0.14}, {0.30, 0.34, 0.26, 0.16}, {0.34, 0.30, 0.24, 0.16}, {0.50, 0.50, 0.50, 0.0}};
+    Picture p(size_t(kPaletteWidth) * kPaletteHeight);
+    for (int32_t t = 0; t < 32; ++t) {
+        const int32_t left = (t % 8) * kPaletteTile, top = (t / 8) * kPaletteTile;
+        for (int32_t y = 0; y < kPaletteTile; ++y)
+            for (int32_t x = 0; x < kPaletteTile; ++x) {
+                const double n = 0.6 * SampleNoise(x / 16.0, y / 16.0, 4, uint32_t(40 + t)) +
+                                 0.4 * SampleNoise(x / 4.0, y / 4.0, 16, uint32_t(80 + t));
+                const double shade = 1.0 + 2.0 * kTiles[t][3] * (n - 0.5);
+                p[size_t(top + y) * kPaletteWidth + size_t(left + x)] =
+                    Argb(1.0, kTiles[t][0] * shade, kTiles[t][1] * shade, kTiles[t][2] * shade);
+            }
+    }
+    return p;
+}
+
+bool Write(const std::string& name, const Picture& p, int32_t side, int32_t height = 0)
+{
+    if (WriteTgaFile(name.c_str(), p.data(), side, height ? height : side))
         return true;
     std::fprintf(stderr, "make_ground_textures: cannot write %s\n", name.c_str());
     return false;
@@ -197,5 +232,6 @@ int main(int argc, char** argv)
     ok = Write("Data\\GrayscaleMaps\\SampleHills.tga", heights, kHeightMapSide) && ok;
     ok = Write("Data\\GrayscaleMaps\\C_SampleHills.tga", ColorImage(heights), kHeightMapSide) && ok;
     ok = Write("Data\\GrayscaleMaps\\GreyRidges.tga", GreyHeightMap(), kHeightMapSide) && ok;
+    ok = Write("Data\\2D\\GroundTerrain.tga", GroundPalette(), kPaletteWidth, kPaletteHeight) && ok;
     return ok ? 0 : 1;
 }

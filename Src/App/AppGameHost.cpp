@@ -6,6 +6,7 @@
 #include "App/Version.h"
 #include "Editor/ChangeHeightWindow.h"
 #include "Editor/EditorPanel.h"
+#include "Editor/PaintTerrainWindow.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/DeveloperHotkeys.h"
@@ -301,6 +302,11 @@ bool AppGameHost::IsMapEditorOpen()
 bool AppGameHost::GetEditorBrush(float& x, float& z, float& radius)
 {
     return ChangeHeightWindow::GetOpenBrush(x, z, radius);
+}
+
+bool AppGameHost::TakeRiverStartCell(int32_t& x, int32_t& y)
+{
+    return PaintTerrainWindow::TakeLastRiverCell(x, y);
 }
 
 bool AppGameHost::IsEditorMode()

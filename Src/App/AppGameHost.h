@@ -62,6 +62,7 @@ public:
     void StoreLastLoadPicture(int32_t picture) override;
     bool IsMapEditorOpen() override;
     bool GetEditorBrush(float& x, float& z, float& radius) override;
+    bool TakeRiverStartCell(int32_t& x, int32_t& y) override;
     bool IsEditorMode() override;
     void SetEditorMode(int32_t on) override;
     void SetWeatherOverride(int32_t on, int32_t level) override;

@@ -15,9 +15,11 @@ void LoadEditorLayout(Window& window, float x, float y, const char* layoutName, 
     window.header.layer = layer;
 }
 
-EditorToolPanel::EditorToolPanel(const char* layoutName) : Window(layoutName)
+EditorToolPanel::EditorToolPanel(const char* layoutName) : EditorToolPanel(layoutName, kPanelX, kPanelY) {}
+
+EditorToolPanel::EditorToolPanel(const char* layoutName, float x, float y) : Window(layoutName)
 {
-    LoadEditorLayout(*this, kPanelX, kPanelY, layoutName, kPanelLayer);
+    LoadEditorLayout(*this, x, y, layoutName, kPanelLayer);
     if (Scene* scene = GetWorldScene())
         scene->ShowMarker();
 }

@@ -21,6 +21,8 @@ public:
 
     // Reads the layout (a panel without one is an empty window) and raises the marker's show count.
     explicit EditorToolPanel(const char* layoutName);
+    // The same at a place of its own.
+    EditorToolPanel(const char* layoutName, float x, float y);
     // Lowers the marker's show count.
     ~EditorToolPanel() override;
 

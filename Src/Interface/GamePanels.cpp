@@ -1,5 +1,5 @@
-// The panels of the game window's modes. The bulldoze panel and the editor's height, tree and area
-// tools are their own windows; stand-in: the other panels come with their own windows. Each is a
+// The panels of the game window's modes. The bulldoze panel and the editor's height, tree, terrain
+// painting and area tools are their own windows; stand-in: the other panels come with their own windows. Each is a
 // window showing its layout as read (an empty window when the game folder has no such layout),
 // with no behaviour of its own; the start-company dialog opens nothing.
 #include "Interface/GamePanels.h"
@@ -7,6 +7,7 @@
 #include "Editor/ChangeHeightWindow.h"
 #include "Editor/ChangeTreesWindow.h"
 #include "Editor/PaintAreaWindow.h"
+#include "Editor/PaintTerrainWindow.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/Window.h"
@@ -20,6 +21,7 @@ Window* CreateModePanel(int32_t mode, int32_t)
     switch (mode) {
     case 13: return CreateObject<BulldozeWindow>();
     case 20: return CreateObject<ChangeTreesWindow>();
+    case 21: return PaintTerrainWindow::Open();
     case 22: return CreateObject<PaintAreaWindow>(AreaKind::kTerritory);
     case 23: return CreateObject<PaintAreaWindow>(AreaKind::kRegion);
     case 26: return CreateObject<PaintAreaWindow>(AreaKind::kSound);

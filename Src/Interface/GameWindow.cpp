@@ -248,6 +248,11 @@ void GameWindow::SetMode(int32_t mode, int32_t argument)
         ClosePanel();
     Window* oldPanel = closeFirst ? nullptr : mPanel;
     mPanel = CreateModePanel(mode, effective);
+    // A mode whose panel could not be made (it said why) goes back to mode 0.
+    if (!mPanel && GetModePanelLayout(mode)) {
+        mMode = 0;
+        mModeArgument = 0;
+    }
     RemoveSelectionPointer();
     if (mPanel && gptWindowManager)
         gptWindowManager->AddWindow(mPanel, 1);

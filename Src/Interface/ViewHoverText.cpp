@@ -1,4 +1,5 @@
-// The hover text of the 3D view, by the map's display: the height on the every-cell grid, the city
+// The hover text of the 3D view, by the map's display: the terrain painter's detail densities or
+// colour at the point while its detail or colour page is chosen, the height on the every-cell grid, the city
 // or the territory of the cell on their overlays, the cargo of the cell's economy zone on the
 // cargo overlay, else the territory at the point on a map of two territories or more, unless the
 // track-laying or the placing panel is open. Water has no city or territory text. The map
@@ -8,6 +9,7 @@
 #include "Economy/CargoType.h"
 #include "Economy/CargoTypeDB.h"
 #include "Economy/CityDB.h"
+#include "Editor/PaintTerrainWindow.h"
 #include "Engine/Core/Language.h"
 #include "Engine/Core/NameTranslation.h"
 #include "Engine/Core/NumberFormat.h"
@@ -33,6 +35,12 @@ constexpr int32_t kZoneCargoText = 518;
 constexpr int32_t kSpecialCargoText = 519;
 constexpr int32_t kCargoOverlayNoteText = 3022;
 constexpr int32_t kTreeRings = 5;
+constexpr int32_t kDetailText = 2810;
+constexpr int32_t kDetailVariantText = 2866;
+constexpr int32_t kColourText = 2811;
+constexpr int32_t kColourVariantText = 2867;
+constexpr int32_t kDetailPage = 3;
+constexpr int32_t kColourPage = 1;
 
 // The eight directions of a ring around the cell, clockwise from north.
 constexpr int32_t kRingX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -92,6 +100,34 @@ bool Inside(const WorldMap& map, float x, float y)
     return x >= 0.0f && y >= 0.0f && x < float(map.GetCellsX()) && y < float(map.GetCellsY());
 }
 
+// The terrain painter's text for its detail page (the four densities at the nearest vertex) and
+// its colour page (the red, green and blue bytes of the colour map there); empty otherwise.
+std::string TerrainPainterText(WorldMap& map, float x, float y)
+{
+    const PaintTerrainWindow* panel = PaintTerrainWindow::GetOpen();
+    if (!panel || !gptGameWindow || gptGameWindow->GetMode() != PaintTerrainWindow::kMode)
+        return "";
+    const bool variant = panel->GetFillVariant() == 1;
+    char values[4][32], text[256];
+    if (panel->GetPage() == kDetailPage) {
+        const int32_t vx = int32_t(x + 0.5f), vy = int32_t(y + 0.5f);
+        for (int32_t layer = 0; layer < 4; ++layer)
+            FormatNumberDefault(values[layer], int32_t(sizeof values[layer]), 5, map.GetDetailDensity(vx, vy, layer),
+                                kUnshortenedWidth);
+        return FormatText(text, int32_t(sizeof text), GetText(variant ? kDetailVariantText : kDetailText), values[0],
+                          values[1], values[2], values[3]);
+    }
+    if (panel->GetPage() == kColourPage) {
+        const uint32_t colour = panel->PickColour(x, y);
+        for (int32_t n = 0; n < 3; ++n)
+            FormatNumberDefault(values[n], int32_t(sizeof values[n]), 1, double((colour >> (16 - 8 * n)) & 0xFFu),
+                                kUnshortenedWidth);
+        return FormatText(text, int32_t(sizeof text), GetText(variant ? kColourVariantText : kColourText), values[0],
+                          values[1], values[2]);
+    }
+    return "";
+}
+
 } // namespace
 
 std::string ComposeViewHoverText(WorldMap& map, float x, float y)
@@ -99,6 +135,9 @@ std::string ComposeViewHoverText(WorldMap& map, float x, float y)
     if (!Inside(map, x, y))
         return "";
     const int32_t cx = int32_t(x), cy = int32_t(y);
+    const std::string painter = TerrainPainterText(map, x, y);
+    if (!painter.empty())
+        return painter;
     if (map.GetGridDisplayKind() == kEveryCellGrid) {
         char height[32], text[256];
         // The height in whole units, never shortened to thousands or millions.

@@ -7,7 +7,7 @@
 class WorldMap;
 
 // The text for the map point (x, y) in cells; empty when the point lies outside the map or the
-// map's display has nothing to say there. The terrain-paint panel's tools add nothing yet.
+// map's display has nothing to say there.
 std::string ComposeViewHoverText(WorldMap& map, float x, float y);
 // "X : x   Y: y" of the cell, then on a second line the name of the first tree type within four
 // cells around it (rings outward, each clockwise from north); empty outside the map.

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The search radius of a pick, as a share of the pick scale.
+constexpr float kPickSearchRadius = 0.905f;
+
 bool OnMap(float x, float y, int32_t cellsX, int32_t cellsY)
 {
     return x >= 0.0f && x <= float(cellsX) && y >= 0.0f && y <= float(cellsY);
@@ -40,6 +43,10 @@ const char* CheckTrackBuildRequest(const TrackBuildRequestRecord& request, int32
     const float pointerX = request.pointerX, pointerY = request.pointerY;
     if (!OnMap(startX, startY, cellsX, cellsY) || !OnMap(pointerX, pointerY, cellsX, cellsY))
         return "point off the map";
+    // Every machine picks with the sender's eye, so it must be a place.
+    const float eye[3] = {request.eye[0], request.eye[1], request.eye[2]};
+    if (!std::isfinite(eye[0]) || !std::isfinite(eye[1]) || !std::isfinite(eye[2]))
+        return "eye no number";
     return nullptr;
 }
 
@@ -50,26 +57,60 @@ int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request)
         LogLine("Track build request refused", request.company);
         return -1;
     }
-    laying.options.bridgeKind = request.bridgeKind;
-    laying.options.bridgeReadiness = request.bridgeReadiness;
-    laying.options.tunnelReadiness = request.tunnelReadiness;
-    laying.options.overpasses = request.overpasses;
+    TrackLayingState& s = laying;
+    // A drag of this machine's player gives way: its provisional pieces would stand in the way
+    // here and nowhere else.
+    if (s.active)
+        CancelLaying();
+    s.options.bridgeKind = request.bridgeKind;
+    s.options.bridgeReadiness = request.bridgeReadiness;
+    s.options.tunnelReadiness = request.tunnelReadiness;
+    s.options.overpasses = request.overpasses;
     const float eye[3] = {request.eye[0], request.eye[1], request.eye[2]};
-    if (std::isfinite(eye[0]) && std::isfinite(eye[1]) && std::isfinite(eye[2]))
-        std::memcpy(pickEye, eye, sizeof pickEye);
-    // A start piece that no longer lives here (or never did) is missing: the run starts anew at
-    // the start point.
-    const int32_t startPiece = request.startProvisional || !GetPiece(request.startPiece) ? -1 : request.startPiece;
-    TrackRunRequest run = {request.startX,  request.startY, request.pointerX, request.pointerY,
-                           request.company, kRunBuild,      uint8_t(request.style == kTrackStyleDouble ? 1 : 0),
-                           startPiece,      -1,             1};
-    laying.chargedInBuild = 0.0f;
+    std::memcpy(pickEye, eye, sizeof pickEye);
+    const float startX = request.startX, startY = request.startY;
+    const float pointerX = request.pointerX, pointerY = request.pointerY;
+    // Every machine starts from the same laying state: the request's start, nothing else.
+    ResetLayingState();
+    s.startX = startX;
+    s.startY = startY;
+    // A start piece that no longer lives here (or never did), or was the sender's provisional
+    // one, is found or made again at the start point.
+    int32_t startPiece = request.startPiece;
+    int32_t created = 0;
+    if (request.startProvisional || !GetPiece(startPiece))
+        startPiece = FindOrAddPieceAt(startX, startY, GetPickScaleAt(startX, startY) * kPickSearchRadius,
+                                      request.style, created, true, request.company);
+    const TrackPiece* start = GetPiece(startPiece);
+    // The start kind the sender's previews found: from the piece's links.
+    s.startKind = !start || created                   ? kStartFree
+                  : start->end0 != -1 && start->end1 != -1 ? kStartBranch
+                  : start->end0 != -1 || start->end1 != -1 ? kStartOpenEnd
+                  : start->buildState != kTrackProvisional ? kStartIsolated
+                                                           : kStartFree;
+    s.startPiece = startPiece;
+    s.active = 1;
+    SavePreviewCorners(startPiece);
+    s.chargedInBuild = 0.0f;
     const int32_t before = serialCounter;
-    LayRun(run);
+    int32_t reached = 0;
+    const int32_t last = UpdateLayingPreview(pointerX, pointerY, kRunBuild, request.company, request.style,
+                                             GetPickScaleAt(pointerX, pointerY), reached);
+    EndLayingCloseViews();
+    s.startKind = kStartFree;
+    s.active = 0;
+    ApplyPendingStates();
+    FreeLayingScratch();
     pickEye[0] = kNoFixedEye;
-    if (serialCounter == before)
+    const bool laid = last != -1 && serialCounter != before;
+    if (!laid) {
+        // Nothing built: the start piece made for it goes again.
+        DeletePiece(s.startPiece, 1, -1);
+        ResetLayingState();
         return 0;
-    PushUndo(laying.chargedInBuild, request.company);
+    }
+    PushUndo(s.chargedInBuild, request.company);
     CommitBuildAction();
+    ResetLayingState();
     return 1;
 }

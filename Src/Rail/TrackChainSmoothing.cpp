@@ -18,7 +18,8 @@ constexpr int32_t kWholeChainPieces = 43;
 constexpr int32_t kFarEndSteps = 42;
 constexpr float kLift = 1.5f;
 constexpr float kStartLift = 4.5f;
-constexpr int32_t kSamples = 19;
+// Samples along a piece, at t = k / 16 from its first joint to its second.
+constexpr int32_t kSamples = 17;
 
 // The mean height of the two corners of an end (0: corners 0, 1; 1: corners 2, 3).
 float EndHeight(const float (&c)[4][3], int32_t end)
@@ -26,16 +27,53 @@ float EndHeight(const float (&c)[4][3], int32_t end)
     return end == 0 ? (c[0][1] + c[1][1]) / 2.0f : (c[2][1] + c[3][1]) / 2.0f;
 }
 
-float Sample(const Ground& ground, const float (&c)[4][3], int32_t firstEnd, float t)
+// The two corners (x, z) of a piece's end along the chain (0: the end facing the previous piece).
+struct EndPoints {
+    float x0, z0, x1, z1;
+    // The same two points, in either order.
+    bool SameAs(const EndPoints& o) const
+    {
+        return (x0 == o.x0 && z0 == o.z0 && x1 == o.x1 && z1 == o.z1) ||
+               (x0 == o.x1 && z0 == o.z1 && x1 == o.x0 && z1 == o.z0);
+    }
+};
+
+EndPoints PointsAt(const float (&c)[4][3], int32_t firstEnd, int32_t end)
+{
+    const bool low = (firstEnd == 0) == (end == 0);
+    const int32_t a = low ? 0 : 3, b = low ? 1 : 2;
+    return {c[a][0], c[a][2], c[b][0], c[b][2]};
+}
+
+// The ground the rails must clear across the piece at t (0 at its first joint): the highest of its
+// two edges and its middle, raised by a quarter of the spread between them. The value does not
+// depend on which edge is which.
+// The readers of the two edges and the middle, each keeping its last triangle.
+struct ProfileReaders {
+    Ground::HeightReader left, right, middle;
+};
+
+float Sample(const Ground& ground, ProfileReaders& readers, const float (&c)[4][3], int32_t firstEnd, float t)
 {
     // Corner 0 runs along the piece to corner 3, corner 1 to corner 2.
     const int32_t a0 = firstEnd == 0 ? 0 : 3, a1 = firstEnd == 0 ? 3 : 0;
     const int32_t b0 = firstEnd == 0 ? 1 : 2, b1 = firstEnd == 0 ? 2 : 1;
-    const float ax = c[a0][0] + (c[a1][0] - c[a0][0]) * t, az = c[a0][2] + (c[a1][2] - c[a0][2]) * t;
-    const float bx = c[b0][0] + (c[b1][0] - c[b0][0]) * t, bz = c[b0][2] + (c[b1][2] - c[b0][2]) * t;
-    const float h[3] = {ground.GetHeightAt(ax, az), ground.GetHeightAt(bx, bz),
-                        ground.GetHeightAt((ax + bx) / 2.0f, (az + bz) / 2.0f)};
-    const float hi = std::max({h[0], h[1], h[2]}), lo = std::min({h[0], h[1], h[2]});
+    // Exactly on the corners at both ends, so that a joint reads the same ground from either piece.
+    auto along = [t](float p0, float p1) { return t >= 1.0f ? p1 : p0 + (p1 - p0) * t; };
+    const float ax = along(c[a0][0], c[a1][0]), az = along(c[a0][2], c[a1][2]);
+    const float bx = along(c[b0][0], c[b1][0]), bz = along(c[b0][2], c[b1][2]);
+    const float left = ground.GetHeightAt(ax, az, readers.left);
+    const float right = ground.GetHeightAt(bx, bz, readers.right);
+    float hi = std::max(left, right), lo = std::min(left, right);
+    // With both edges on one triangle the ground between them is that plane, so the middle lies
+    // between the edges; on a fold it may stand above or below both.
+    const Ground::HeightReader& l = readers.left;
+    const Ground::HeightReader& r = readers.right;
+    if (l.cx != r.cx || l.cz != r.cz || l.firstTriangle != r.firstTriangle) {
+        const float middle = ground.GetHeightAt((ax + bx) / 2.0f, (az + bz) / 2.0f, readers.middle);
+        hi = std::max(hi, middle);
+        lo = std::min(lo, middle);
+    }
     return hi + (hi - lo) * 0.25f;
 }
 
@@ -109,6 +147,9 @@ void TrackDB::SmoothChainHeights(int32_t pieceId, int32_t direction, bool wholeC
     s.next.assign(size_t(joints), 0.0f);
 
     int32_t older = 0;
+    EndPoints previousEnd{};
+    float previousSample = 0.0f;
+    ProfileReaders readers;
     for (int32_t i = 0; i < pieces; ++i) {
         TrackPiece& p = *GetPiece(s.pieces[size_t(i)]);
         const int32_t e0 = s.firstEnd[size_t(i)], e1 = 1 - e0;
@@ -154,10 +195,15 @@ void TrackDB::SmoothChainHeights(int32_t pieceId, int32_t direction, bool wholeC
         s.current[size_t(i)] = EndHeight(c, e0);
         s.current[size_t(i + 1)] = EndHeight(c, e1);
 
-        // The clearance the piece asks of its two joints.
+        // The clearance the piece asks of its two joints. Where the piece starts on the corners
+        // the previous one ended on, the ground there is the one already read.
         float v[kSamples];
-        for (int32_t k = 0; k < kSamples; ++k)
-            v[k] = Sample(*ground, c, e0, float(k) / float(kSamples - 1));
+        const EndPoints first = PointsAt(c, e0, 0), last = PointsAt(c, e0, 1);
+        v[0] = i > 0 && first.SameAs(previousEnd) ? previousSample : Sample(*ground, readers, c, e0, 0.0f);
+        for (int32_t k = 1; k < kSamples; ++k)
+            v[k] = Sample(*ground, readers, c, e0, float(k) / float(kSamples - 1));
+        previousEnd = last;
+        previousSample = v[kSamples - 1];
         float excess = 0.0f;
         for (int32_t k = 1; k + 1 < kSamples; ++k) {
             const float t = float(k) / float(kSamples - 1);
@@ -222,9 +268,13 @@ void TrackDB::SmoothChainHeights(int32_t pieceId, int32_t direction, bool wholeC
                     s.height[size_t(n)] += raise;
         }
 
+    auto written = [&](int32_t i) {
+        const size_t a = size_t(i), b = size_t(i + 1);
+        return !(s.fixed[a] || s.fixed[b] || (s.weight[a] <= 0.0f && s.weight[b] <= 0.0f));
+    };
     for (int32_t i = 0; i < pieces; ++i) {
         const size_t a = size_t(i), b = size_t(i + 1);
-        if (s.fixed[a] || s.fixed[b] || (s.weight[a] <= 0.0f && s.weight[b] <= 0.0f))
+        if (!written(i))
             continue;
         TrackPiece& p = *GetPiece(s.pieces[a]);
         const int32_t e0 = s.firstEnd[a];
@@ -235,7 +285,10 @@ void TrackDB::SmoothChainHeights(int32_t pieceId, int32_t direction, bool wholeC
         const int32_t k0 = e0 == 0 ? 0 : 2, k1 = e0 == 0 ? 2 : 0;
         c[k0][1] = c[k0 + 1][1] = h0;
         c[k1][1] = c[k1 + 1][1] = h1;
-        p.SetCorners(c, true, false, false);
+        // A joint between two written pieces gets its height from both: only the chain's ends and
+        // the joints toward pieces left as they were pass the heights on.
+        const bool passOn = i == 0 || i == pieces - 1 || !written(i - 1) || !written(i + 1);
+        p.SetCorners(c, passOn, false, false);
     }
     for (int32_t i = 0; i < pieces; ++i) {
         bool touched = false;

@@ -146,6 +146,28 @@ public:
     // a connected piece); false asks the run builder to take the piece back and stop.
     bool FitLaidPiece(int32_t pieceId, float waypointX, float waypointY, int32_t index, int32_t companyId,
                       bool headingLocked, bool continuation);
+    // ---- The player's drag (TrackLayingPreview.cpp, TrackLayingStatus.cpp); cells.
+    // The run toward the pointer laid again: mode 0 provisional, 1 built. The last piece of the
+    // run, the start piece when nothing changed, or -1 when the preview failed.
+    int32_t UpdateLayingPreview(float x, float y, uint8_t mode, int32_t companyId, int32_t style, float pickScale,
+                                int32_t& reached);
+    // The game window's help text and the cursor's tooltip for the pointer, while laying or
+    // hovering (hover piece -1: none).
+    void UpdateLayingStatus(int32_t hoverPiece);
+    void CancelLaying();
+    void RestoreEndCorners();
+    void RestoreJunctionCorners(int32_t pieceId);
+    void DropJunctionPiece();
+    // The piece about to change keeps its corners, once per preview, while the preview runs.
+    void KeepPreviewCorners(const TrackPiece& piece);
+    // Every piece the previews changed gets its corners back.
+    void RestorePreviewCorners();
+    // BuildRun for the drag, the changes of a preview recorded.
+    int32_t BuildPreviewRun(float startX, float startY, int32_t startPiece, float endX, float endY, uint8_t mode,
+                            int32_t companyId, int32_t style, int32_t continuation, float pickScale, int32_t endPiece,
+                            int32_t& reached);
+    // The laying flag, the start point, the start piece and whether it is provisional.
+    void FillLayingStatus(TrackBuildRequestRecord& request) const;
     // ---- Bridges and tunnels of a run (TrackBridges.cpp, TrackTunnels.cpp); cells, radians.
     bool CanStartStructure(int32_t pieceId) const;
     // The slope of a tunnel through the hill ahead (1.5: no tunnel); sets the tunnel's exit height.
@@ -161,9 +183,10 @@ public:
     void ElectrifyLaidPiece(int32_t pieceId, int32_t index);
     void BuildOverpasses(int32_t pieceId, int32_t direction, int32_t mode);
     void BuildBallastCaps(int32_t pieceId, int32_t direction, int32_t mode);
-    // A build request from the network laid and committed at once: 1 when it laid pieces, 0 when
-    // it laid none, -1 when it was refused (kind, readiness, style out of range or points off the
-    // map), with a line in the log.
+    // A build request from the network laid through the drag's preview in build mode, with the
+    // sender's options and eye, and committed at once: 1 when it laid pieces, 0 when it laid none,
+    // -1 when it was refused (kind, readiness, style out of range, points off the map or an eye
+    // that is no place), with a line in the log.
     int32_t ApplyBuildRequest(const TrackBuildRequestRecord& request);
     // The overpass run of a piece (its overpass, landing and ramp pieces) back on the ground.
     void TakeDownOverpass(int32_t pieceId);

@@ -39,6 +39,8 @@ int32_t TrackDB::LayRun(TrackRunRequest& request)
     // A damaged request's points (off the map, or no numbers) lay nothing, not even a start.
     if (!IsOnMap(sx, sy) || !IsOnMap(ex, ey))
         return 0;
+    // Every machine lays this run on the track as it is, not as this machine's preview bent it.
+    RestorePreviewCorners();
     if (const TrackPiece* start = GetPiece(request.startPiece))
         start->GetCenter(sx, sy);
     if (const TrackPiece* end = GetPiece(request.endPiece))

@@ -36,6 +36,14 @@ struct TrackLayingOptions {
     uint8_t overpasses = 1;
 };
 
+// The corners (world units) a laid or committed piece had before the player's preview first
+// changed them; the serial tells that the id still names the same piece.
+struct PreviewCornerEntry {
+    int32_t pieceId;
+    int32_t buildSerial;
+    float corners[4][3];
+};
+
 // Start kinds of a run.
 constexpr uint8_t kStartFree = 0;     // a new free-standing start
 constexpr uint8_t kStartOpenEnd = 1;  // the free end of a piece
@@ -84,6 +92,10 @@ struct TrackLayingState {
     std::vector<std::pair<int32_t, int32_t>> deleteChain;
     float runCost = 0.0f;
     int32_t runStartSerial = 0;
+    // While the player's preview runs, the pieces it bends or lifts that are not its own keep
+    // their old corners here, given back when the preview is laid again or cancelled.
+    int32_t previewing = 0;
+    std::vector<PreviewCornerEntry> previewCorners;
 
     // The bridge or tunnel being laid.
     float tunnelLevel = -1.0f, tunnelSlope = 0.0f;

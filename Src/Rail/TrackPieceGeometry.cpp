@@ -17,6 +17,13 @@
 
 namespace {
 
+// A piece of older track that the player's preview is about to change keeps its corners first.
+void KeepForPreview(const TrackPiece& piece)
+{
+    if (piece.buildState != kTrackProvisional && gpdTrackDB && gpdTrackDB->laying.previewing)
+        gpdTrackDB->KeepPreviewCorners(piece);
+}
+
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kElevatedLift = 10.0f;
@@ -166,6 +173,7 @@ void TrackPiece::MoveTo(float x, float y, float angle)
 
 void TrackPiece::SetCorners(const float corners[4][3], bool propagate, bool force, bool reindex)
 {
+    KeepForPreview(*this);
     TrackPieceSection* live = Live();
     Corners c;
     std::memcpy(c, corners, sizeof c);
@@ -228,6 +236,7 @@ void TrackPiece::SetCornersCells(const float cells[8], bool refit, bool propagat
 
 void TrackPiece::RefitToGround(bool propagate)
 {
+    KeepForPreview(*this);
     TrackPieceSection* live = Live();
     if (!live)
         return;
@@ -248,6 +257,7 @@ void TrackPiece::RefitToGround(bool propagate)
 
 void TrackPiece::SetFlatHeight(float height, bool propagate)
 {
+    KeepForPreview(*this);
     TrackPieceSection* live = Live();
     if (!live)
         return;

@@ -69,6 +69,8 @@ void TrackDB::RebuildArea(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
         deferredRect[3] = std::max(deferredRect[3], clampWord(y1));
         return;
     }
+    // The laid pieces a drag's preview bent are refitted as they really are.
+    RestorePreviewCorners();
     // Cells before the first column or row hold no pieces.
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);

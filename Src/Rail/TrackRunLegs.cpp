@@ -36,6 +36,8 @@ constexpr float kKeepTurn = 0.12f;
 constexpr float kMaxSlope = 0.8f;
 constexpr float kTargetAllowance = 0.2715f;
 constexpr float kJoinTolerance = 0.15f;
+// How far a lone provisional start piece may lie from the start point and still stand for it.
+constexpr float kMarkerSlack = 0.01f;
 constexpr int32_t kLaySound = 46;
 constexpr int32_t kWaypointLabelOption = 44;
 
@@ -97,6 +99,8 @@ struct TrackDB::RunState {
     bool fromExisting = false;
     TrackPoint left{}, right{};
     float heading = 0.0f;
+    // Where the run leaves from: the current piece's centre, or the drag's start point.
+    TrackPoint origin{};
 
     bool Building() const { return mode == kRunBuild || mode == kRunCommitted; }
 };
@@ -135,7 +139,13 @@ int32_t TrackDB::BuildRun(float startX, float startY, int32_t startPiece, float 
         return FinishRun(run, current);
     if (!goOn || !piece)
         return endEarly();
-    const TrackPoint centre = {piece->GetCenterX(), piece->GetCenterY()};
+    TrackPoint centre = {piece->GetCenterX(), piece->GetCenterY()};
+    // A provisional start piece standing alone is only a marker: a drag's run starts from the
+    // drag's start point, also when the previous preview's first piece took the marker's place.
+    if (current == startPiece && !continuation && piece->buildState == kTrackProvisional &&
+        !piece->IsConnected(true) && IsOnMap(startX, startY) && Distance(centre, {startX, startY}) > kMarkerSlack)
+        centre = {startX, startY};
+    run.origin = centre;
     const TrackPoint end = {endX, endY};
     if (Distance(centre, end) < kSidewaysReach && piece->IsConnected(true) && IsSideways(*piece, end)) {
         laying.runCost = float(run.cost);
@@ -174,7 +184,7 @@ int32_t TrackDB::BuildRun(float startX, float startY, int32_t startPiece, float 
 int32_t TrackDB::LayLegs(RunState& run)
 {
     TrackPiece* piece = GetPiece(run.current);
-    const TrackPoint centre = {piece->GetCenterX(), piece->GetCenterY()};
+    const TrackPoint centre = run.origin;
     const TrackPoint first = {laying.waypoints.front().x, laying.waypoints.front().y};
     if (laying.waypoints.size() > 1 && Distance(centre, first) < kSidewaysReach && piece->IsConnected(true) &&
         IsSideways(*piece, first))

@@ -56,6 +56,8 @@ void TrackDB::UndoBuildAction(int32_t serial)
 {
     if (laying.undo.empty())
         return;
+    // The pieces a preview bent are taken back to what the action left.
+    RestorePreviewCorners();
     ++laying.undoRunning;
     const TrackUndoEntry entry = laying.undo.back();
     if (serial == -1)

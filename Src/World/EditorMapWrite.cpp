@@ -84,11 +84,10 @@ void TakeTerrain(WorldMap& map, EditorMapImage& image)
         }
 
     int32_t cw = 0, ch = 0;
-    if (const uint32_t* pixels = map.LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, cw, ch)) {
+    // An editor brush may hold the colour map locked: its pixels are what the map holds.
+    if (map.CopyColorMap(image.colors, cw, ch)) {
         image.colorWidth = cw;
         image.colorHeight = ch;
-        image.colors.assign(pixels, pixels + size_t(cw) * size_t(ch));
-        map.UnlockColorMap(1);
     } else {
         image.colorWidth = image.colorHeight = 1;
         image.colors.assign(1, 0);

@@ -11,6 +11,7 @@
 #include "World/WorldMap.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 
@@ -294,20 +295,17 @@ int32_t DrawMapOverview(uint32_t* pixels, int32_t width, const MapOverviewReques
     rect = canvas.fit.Rect(width, request.height);
 
     int32_t colourWidth = 0, colourHeight = 0;
-    const uint32_t* colourMap = map->LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, colourWidth, colourHeight);
-    if (!colourMap || colourWidth <= 0 || colourHeight <= 0) {
-        if (colourMap)
-            map->UnlockColorMap(1);
+    // The terrain painter holds the colour map locked while it is open: its pixels are drawn.
+    std::vector<uint32_t> colourMap;
+    if (!map->CopyColorMap(colourMap, colourWidth, colourHeight) || colourWidth <= 0 || colourHeight <= 0)
         return 0;
-    }
     if (!request.trackOnly) {
         FillWords(pixels, kBlack, width * request.height);
         if (territories)
             DrawTerritories(canvas, *map, request);
         else
-            DrawLand(canvas, *map, colourMap, colourWidth, colourHeight, (request.style & kPushedStyles) != 0);
+            DrawLand(canvas, *map, colourMap.data(), colourWidth, colourHeight, (request.style & kPushedStyles) != 0);
     }
-    map->UnlockColorMap(1);
     if (territories)
         return 1;
 

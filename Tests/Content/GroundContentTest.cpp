@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -67,6 +68,29 @@ TEST_F(GroundContentTest, TheSampleHeightMapMakesATerrainWithItsLakeAndColours)
     ground.GetColorMapSize(width, height);
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 256);
+}
+
+} // namespace
+
+namespace {
+
+// The terrain painter's palette: 512 x 256 pixels in 32 tiles of 64 x 64, each of its own colour,
+// the last a plain one; the image bag of its buttons cuts the same tiles.
+TEST_F(GroundContentTest, TheTerrainPaintersPaletteHoldsThirtyTwoTiles)
+{
+    Texture* palette = packs->GetTexture("GroundTerrain.tga", 0, 1, 0);
+    ASSERT_NE(palette, nullptr);
+    int32_t width = 0, height = 0;
+    const uint32_t* pixels = palette->GetPixels32(width, height, 0);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, 256);
+    std::set<uint32_t> centres;
+    for (int32_t t = 0; t < 32 && width == 512 && height == 256; ++t)
+        centres.insert(pixels[size_t((t / 8) * 64 + 32) * 512 + size_t((t % 8) * 64 + 32)]);
+    EXPECT_GE(centres.size(), 28u) << "the tiles differ";
+    packs->ReleaseResource(palette);
+    EXPECT_TRUE(packs->HasFile("GroundTerrainTiles.imb", 0, nullptr));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Editor/EditorPanel.h"
 #include "Engine/Core/Memory.h"
+#include "Engine/Render/ImageFiles.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
 #include "Engine/UI/Control.h"
@@ -42,8 +43,21 @@ std::vector<PanelLayout> Layouts()
     };
 }
 
+// The terrain painter's palette: 32 tiles of 64 x 64 pixels, 8 a row, each of one colour of its own.
+void WritePalette(const TempFolder& folder)
+{
+    std::vector<uint32_t> pixels(512 * 256);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 512; ++x)
+            pixels[size_t(y) * 512 + size_t(x)] = EditorPaletteColour((y / 64) * 8 + x / 64);
+    std::vector<uint8_t> bytes;
+    if (EncodeTga(pixels.data(), 512, 256, true, bytes))
+        folder.Write("data/2D/GroundTerrain.tga", std::string(bytes.begin(), bytes.end()));
+}
+
 void WriteLayouts(const TempFolder& folder)
 {
+    WritePalette(folder);
     for (const PanelLayout& panel : Layouts()) {
         WindowLayoutFile layout;
         layout.header.width = 0.5f;
@@ -73,6 +87,12 @@ UIEvent ControlEvent(int32_t code, int32_t id, uint32_t flags, float pointerY)
 }
 
 } // namespace
+
+uint32_t EditorPaletteColour(int32_t texture)
+{
+    const uint32_t t = uint32_t(texture);
+    return 0xFF000000u | ((t * 8u) << 16) | ((255u - t * 8u) << 8) | (40u + t * 4u);
+}
 
 LanguageEntries EditorFixture::Texts() const
 {

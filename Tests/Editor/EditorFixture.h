@@ -2,7 +2,7 @@
 // The map editor in a running game for tests: a World with a Scene whose picked terrain point the
 // test sets, the session of SessionFixture on its 33 x 33 map, the input and window managers, the
 // mouse cursor and the game window, with small layouts of the palette and the tool panels (each
-// choice a button with its mark above it). Events go through the window manager as input would.
+// choice a button with its mark above it) and the terrain painter's palette of ground textures. Events go through the window manager as input would.
 
 #include "Support/SessionFixture.h"
 
@@ -17,6 +17,9 @@
 class GameWindow;
 class Window;
 class WorldMap;
+
+// The colour of the terrain painter's ground texture 0-31 in the fixture's palette.
+uint32_t EditorPaletteColour(int32_t texture);
 
 class EditorFixture : public ::testing::Test {
 protected:

@@ -562,15 +562,7 @@ public:
 
 TEST(TrackLayingGamesTest, TheSameRunsInTwoGamesGiveTheSamePieces)
 {
-    std::vector<uint8_t> first, second;
-    {
-        FreshLayingGame game;
-        first = game.LayAndTakeImages();
-    }
-    {
-        FreshLayingGame game;
-        second = game.LayAndTakeImages();
-    }
+    const auto [first, second] = InTwoGames(&FreshLayingGame::LayAndTakeImages);
     ASSERT_GT(first.size(), 20 * sizeof(TrackPiece));
     EXPECT_EQ(first, second);
 }

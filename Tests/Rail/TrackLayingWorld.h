@@ -5,6 +5,7 @@
 // track database's run request.
 
 #include "Economy/CompanyDB.h"
+#include "Rail/TrackBuildRequest.h"
 #include "Rail/TrackDB.h"
 #include "World/GameSession.h"
 #include "World/TerritoryDB.h"
@@ -13,6 +14,7 @@
 #include "TrackLineWorld.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 class TrackLayingWorld : public TrackLineWorld {
@@ -59,6 +61,29 @@ protected:
     {
         return {from.x, from.y, to.x, to.y, company, uint8_t(mode), uint8_t(doubleTrack ? 1 : 0), startPiece,
                 endPiece, uint8_t(searchEnd ? 1 : 0)};
+    }
+
+    // The build request another machine sends for this company's drag from a point to the pointer,
+    // with the default laying options and the sender's eye 600 above the pointer.
+    TrackBuildRequestRecord BuildRequest(TrackPoint from, TrackPoint to, int32_t startPiece = -1,
+                                         uint8_t startProvisional = 0)
+    {
+        TrackBuildRequestRecord r = {};
+        r.laying = 1;
+        r.startProvisional = startProvisional;
+        r.style = kTrackStyleSingle;
+        r.bridgeReadiness = r.tunnelReadiness = 2;
+        r.overpasses = 1;
+        r.company = company;
+        r.startPiece = startPiece;
+        r.startX = from.x;
+        r.startY = from.y;
+        r.pointerX = to.x;
+        r.pointerY = to.y;
+        r.eye[0] = to.x * 92.0f;
+        r.eye[1] = 600.0f;
+        r.eye[2] = to.y * 92.0f;
+        return r;
     }
 
     // A run laid into the open build action and pushed on the undo stack, as the laying panel
@@ -122,9 +147,29 @@ protected:
 
     double Spent() { return cashAtStart - Co().GetCash(); }
 
+    // The track database's saved block as it would go into a saved game.
+    std::vector<uint8_t> SavedTrackBlock() { return SavedBlockOf(Db(), "data\\track.bin"); }
+
     static constexpr int32_t kQuickBuildOption = 36;
     int32_t player = 0;
     int32_t company = 0;
     int32_t forbiddenTerritory = 0;
     double cashAtStart = 0.0;
 };
+
+// What the same steps give in two fresh games made one after the other, as two machines of one
+// multiplayer game would have them.
+template <typename Game>
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> InTwoGames(std::vector<uint8_t> (Game::*steps)())
+{
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> results;
+    {
+        Game game;
+        results.first = (game.*steps)();
+    }
+    {
+        Game game;
+        results.second = (game.*steps)();
+    }
+    return results;
+}

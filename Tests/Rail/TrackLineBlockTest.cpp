@@ -15,15 +15,7 @@ namespace {
 
 class TrackLineBlockTest : public TrackLineWorld {
 protected:
-    std::vector<uint8_t> SaveBlock()
-    {
-        const int32_t slot = OpenStream("data\\lines.bin", kStreamWriteMemory, 1 << 16, 0);
-        EXPECT_GE(slot, 0);
-        Lines().Save(slot);
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(TakeWrittenBytes(slot, bytes));
-        return bytes;
-    }
+    std::vector<uint8_t> SaveBlock() { return SavedBlockOf(Lines(), "data\\lines.bin"); }
     int32_t LoadBlock(const std::vector<uint8_t>& bytes, int32_t version = 31000)
     {
         const int32_t slot = OpenMemoryStream("lines.bin", bytes.data(), int32_t(bytes.size()));

@@ -4,6 +4,7 @@
 // between two map points so that any network can be joined through the track database, and a
 // check that every line is a whole chain from end A to end B.
 
+#include "Engine/Core/FileStream.h"
 #include "Rail/TrackLineDB.h"
 #include "Support/TrackNetworkBuilder.h"
 
@@ -11,9 +12,21 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class TrackLineWorld : public TrackTestWorld {
 protected:
+    // The saved block of a database (the track or its lines) as a saved game would hold it.
+    template <typename Database>
+    std::vector<uint8_t> SavedBlockOf(Database& database, const char* name)
+    {
+        const int32_t slot = OpenStream(name, kStreamWriteMemory, 1 << 20, 0);
+        EXPECT_GE(slot, 0);
+        database.Save(slot);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(TakeWrittenBytes(slot, bytes));
+        return bytes;
+    }
     using Point = TrackMapPoint;
 
     TrackLineDB& Lines() { return *gpdTrackLineDB; }

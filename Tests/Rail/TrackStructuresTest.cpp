@@ -273,24 +273,7 @@ TEST_F(TrackStructuresTest, TheStructureTablesHoldEveryKindAndNothingBeyond)
 
 class TrackBuildRequestTest : public TrackStructuresTest {
 protected:
-    TrackBuildRequestRecord Valid()
-    {
-        TrackBuildRequestRecord r = {};
-        r.laying = 1;
-        r.style = kTrackStyleSingle;
-        r.bridgeKind = 0;
-        r.bridgeReadiness = 2;
-        r.tunnelReadiness = 2;
-        r.overpasses = 1;
-        r.company = company;
-        r.startPiece = -1;
-        r.startX = 5.0f;
-        r.startY = 3.0f;
-        r.pointerX = 12.0f;
-        r.pointerY = 3.0f;
-        r.eye[0] = kNoFixedEye;
-        return r;
-    }
+    TrackBuildRequestRecord Valid() { return BuildRequest({5.0f, 3.0f}, {12.0f, 3.0f}); }
 };
 
 TEST_F(TrackBuildRequestTest, ADamagedRequestLaysNothing)
@@ -458,18 +441,10 @@ TEST_F(TrackStructuresTest, AGameWithEveryStructureSavesLoadsAndSavesAgainTheSam
             EXPECT_EQ(P(id).tunnelType, TrackStructures::kTunnelConcrete) << id;
         }
 
-    auto save = [&]() {
-        const int32_t slot = OpenStream("data\\track.bin", kStreamWriteMemory, 1 << 20, 0);
-        EXPECT_GE(slot, 0);
-        Db().Save(slot);
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(TakeWrittenBytes(slot, bytes));
-        return bytes;
-    };
-    const std::vector<uint8_t> first = save();
+    const std::vector<uint8_t> first = SavedTrackBlock();
     const int32_t slot = OpenMemoryStream("track.bin", first.data(), int32_t(first.size()));
     ASSERT_GE(slot, 0);
     EXPECT_GT(Db().Load(slot, 9525), 0);
     CloseStream(slot);
-    EXPECT_EQ(save(), first);
+    EXPECT_EQ(SavedTrackBlock(), first);
 }

@@ -12,6 +12,7 @@
 #include "Engine/Scene/GroundVertexInfo.h"
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 class Font;
@@ -44,7 +45,15 @@ public:
 
     // A float truncated toward zero; values beyond the int32 range (and NaN) are pinned to its
     // ends (NaN to the negative one) instead of being undefined.
-    static int32_t TruncateToInt(float value);
+    static int32_t TruncateToInt(float value)
+    {
+        // 2147483520 is the largest float below 2^31.
+        if (!(value > -2147483520.0f))
+            return INT32_MIN;
+        if (value >= 2147483520.0f)
+            return INT32_MAX;
+        return int32_t(value);
+    }
     // The cell of a world coordinate: the coordinate × (1/92) truncated toward zero (pinned as
     // above, so a far-away coordinate gives a far-away cell).
     static int32_t CellOf(float coordinate) { return TruncateToInt(coordinate * kInverseCellSize); }
@@ -135,6 +144,26 @@ public:
     // Height of the ground at a world point: planar on the two triangles of the cell (split by the
     // diagonal from its corner (0, 0) to (1, 1)); positions outside the grid are clamped onto it.
     float GetHeightAt(float x, float z) const;
+    // The plane of the triangle a height was last read on, kept for the next read: many reads close
+    // together (a track piece's profile) cost one plane per triangle. Valid while the heights stay.
+    struct HeightReader {
+        int32_t cx = -1, cz = -1;
+        bool firstTriangle = false;
+        float a = 0.0f, b = 1.0f, c = 0.0f, d = 0.0f;
+    };
+    // GetHeightAt to the bit, through the reader.
+    float GetHeightAt(float x, float z, HeightReader& reader) const
+    {
+        int32_t cx = 0, cz = 0;
+        if (!FindCell(x, z, cx, cz))
+            return 0.0f;
+        const float lx = x - float(cx * MapUnits::kCellSize);
+        const float lz = z - float(cz * MapUnits::kCellSize);
+        const bool firstTriangle = lx > lz;
+        if (cx != reader.cx || cz != reader.cz || firstTriangle != reader.firstTriangle)
+            LoadPlane(cx, cz, firstTriangle, reader);
+        return -(reader.a * lx + reader.c * lz + reader.d) / reader.b;
+    }
     // Normal (a, b, c) and d of the plane through three points (x, y, z), b being the y component.
     static void PlaneThroughPoints(const float p0[3], const float p1[3], const float p2[3], float& a, float& b,
                                    float& c, float& d);
@@ -310,6 +339,9 @@ public:
     void CommitColorMapRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     void UnlockColorMap(int32_t discard);
     uint8_t IsColorMapLocked() const { return mColorMapLocked; }
+    // The whole colour map row by row as LockColorMap gives it, with the pixels of a lock held
+    // elsewhere (an editor brush's) in their place; false without a colour map or memory.
+    bool CopyColorMap(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
     uint32_t* GetLockedColorMap() const { return mColorMapLockBuffer; }
     // The whole colour map as one picture (rows from the top): format 0 a 32-bit TGA file, 1 a
     // JPEG with the alpha trailer appended to the file. 1 when written.
@@ -376,6 +408,34 @@ protected:
         bool InFirstTriangle() const { return lx > lz; }
     };
     bool LocateInCell(float x, float z, CellSpot& spot) const;
+    // The cell of a world point with the point pulled onto the grid as the height query pulls it;
+    // false without heights.
+    bool FindCell(float& x, float& z, int32_t& cx, int32_t& cz) const
+    {
+        if (!mHeights[0] || mSizeX < 2 || mSizeY < 2)
+            return false;
+        cx = CellOf(x);
+        cz = CellOf(z);
+        // Outside the grid the position is pulled onto its edge; the last column and row are
+        // evaluated on the near edge of cell size − 2.
+        if (cx < 0) {
+            cx = 0;
+            x = 0.0f;
+        } else if (cx >= mSizeX - 1) {
+            cx = mSizeX - 2;
+            x = float(cx * MapUnits::kCellSize);
+        }
+        if (cz < 0) {
+            cz = 0;
+            z = 0.0f;
+        } else if (cz >= mSizeY - 1) {
+            cz = mSizeY - 2;
+            z = float(cz * MapUnits::kCellSize);
+        }
+        return true;
+    }
+    // The plane of one triangle of a cell into the reader.
+    void LoadPlane(int32_t cx, int32_t cz, bool firstTriangle, HeightReader& reader) const;
 
     // The cell record of a map cell's trees, or null where its chunk or block has none.
     uint8_t* TreeCell(int32_t x, int32_t y);

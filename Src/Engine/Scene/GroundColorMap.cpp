@@ -248,6 +248,50 @@ uint32_t* Ground::LockColorMap(float fx0, float fy0, float fx1, float fy1, int32
     return buffer;
 }
 
+bool Ground::CopyColorMap(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    pixels.clear();
+    int32_t mapWidth = 0, mapHeight = 0;
+    GetColorMapSize(mapWidth, mapHeight);
+    if (mFirstColorMapSlot < 0 || mapWidth <= 0 || mapHeight <= 0)
+        return false;
+    if (!mColorMapLocked) {
+        int32_t w = 0, h = 0;
+        const uint32_t* held = LockColorMap(0.0f, 0.0f, 1.0f, 1.0f, w, h);
+        if (!held)
+            return false;
+        pixels.assign(held, held + size_t(w) * size_t(h));
+        UnlockColorMap(1);
+        width = w;
+        height = h;
+        return true;
+    }
+    pixels.assign(size_t(mapWidth) * size_t(mapHeight), kDefaultColor);
+    for (int32_t tile = 0; tile < kTileCount; ++tile) {
+        const uint32_t* source = ColorMapTilePixels(tile);
+        if (!source)
+            continue;
+        const int32_t left = (tile % kTilesPerSide) * mColorMapTileWidth;
+        const int32_t bottom = (tile / kTilesPerSide) * mColorMapTileHeight;
+        for (int32_t k = 0; k < mColorMapTileHeight; ++k)
+            std::memcpy(pixels.data() + size_t(bottom + k) * size_t(mapWidth) + size_t(left),
+                        source + size_t(k) * size_t(mColorMapTileWidth), size_t(mColorMapTileWidth) * 4);
+    }
+    // The held pixels are newer than the tiles wherever the holder has not committed them yet.
+    const int32_t x0 = mColorMapLockRect[0], y0 = mColorMapLockRect[1];
+    const int32_t x1 = std::min(mColorMapLockRect[2], mapWidth), y1 = std::min(mColorMapLockRect[3], mapHeight);
+    if (mColorMapLockBuffer && x0 >= 0 && y0 >= 0 && x1 > x0 && y1 > y0) {
+        const int32_t rowWidth = mColorMapLockRect[2] - x0;
+        for (int32_t y = y0; y < y1; ++y)
+            std::memcpy(pixels.data() + size_t(y) * size_t(mapWidth) + size_t(x0),
+                        mColorMapLockBuffer + size_t(y - y0) * size_t(rowWidth), size_t(x1 - x0) * 4);
+    }
+    width = mapWidth;
+    height = mapHeight;
+    return true;
+}
+
 void Ground::CommitColorMapRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (!mColorMapLocked || !mColorMapLockBuffer)

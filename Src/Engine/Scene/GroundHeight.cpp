@@ -2,17 +2,6 @@
 #include "Engine/Core/MapUnits.h"
 #include "Engine/Scene/Ground.h"
 
-#include <climits>
-
-int32_t Ground::TruncateToInt(float value)
-{
-    // 2147483520 is the largest float below 2^31.
-    if (!(value > -2147483520.0f))
-        return INT_MIN;
-    if (value >= 2147483520.0f)
-        return INT_MAX;
-    return int32_t(value);
-}
 
 void Ground::PlaneThroughPoints(const float p0[3], const float p1[3], const float p2[3], float& a, float& b, float& c,
                                 float& d)
@@ -34,29 +23,10 @@ float Ground::PlaneHeightAt(const float p0[3], const float p1[3], const float p2
 
 bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
 {
-    const float* heights = mHeights[0];
-    if (!heights || mSizeX < 2 || mSizeY < 2)
+    int32_t cx = 0, cz = 0;
+    if (!FindCell(x, z, cx, cz))
         return false;
-
-    int32_t cx = CellOf(x);
-    int32_t cz = CellOf(z);
-    // Outside the grid the position is pulled onto its edge; the last column and row are
-    // evaluated on the near edge of cell size − 2.
-    if (cx < 0) {
-        cx = 0;
-        x = 0.0f;
-    } else if (cx >= mSizeX - 1) {
-        cx = mSizeX - 2;
-        x = float(cx * MapUnits::kCellSize);
-    }
-    if (cz < 0) {
-        cz = 0;
-        z = 0.0f;
-    } else if (cz >= mSizeY - 1) {
-        cz = mSizeY - 2;
-        z = float(cz * MapUnits::kCellSize);
-    }
-
+    const float* heights = mHeights[0];
     spot.lx = x - float(cx * MapUnits::kCellSize);
     spot.lz = z - float(cz * MapUnits::kCellSize);
     int32_t row = cz * mRowStride;
@@ -69,15 +39,21 @@ bool Ground::LocateInCell(float x, float z, CellSpot& spot) const
 
 float Ground::GetHeightAt(float x, float z) const
 {
-    CellSpot spot;
-    if (!LocateInCell(x, z, spot))
-        return 0.0f;
-    const float p0[3] = {0.0f, spot.h00, 0.0f};
-    const float p2[3] = {MapUnits::kCellSizeF, spot.h11, MapUnits::kCellSizeF};
-    if (spot.InFirstTriangle()) {
-        const float p1[3] = {MapUnits::kCellSizeF, spot.h10, 0.0f};
-        return PlaneHeightAt(p0, p1, p2, spot.lx, spot.lz);
-    }
-    const float p1[3] = {0.0f, spot.h01, MapUnits::kCellSizeF};
-    return PlaneHeightAt(p0, p1, p2, spot.lx, spot.lz);
+    HeightReader reader;
+    return GetHeightAt(x, z, reader);
+}
+
+void Ground::LoadPlane(int32_t cx, int32_t cz, bool firstTriangle, HeightReader& reader) const
+{
+    const float* heights = mHeights[0];
+    const int32_t row = cz * mRowStride;
+    const float p0[3] = {0.0f, heights[cx + row], 0.0f};
+    const float p2[3] = {MapUnits::kCellSizeF, heights[cx + 1 + row + mRowStride], MapUnits::kCellSizeF};
+    const float p1[3] = {firstTriangle ? MapUnits::kCellSizeF : 0.0f,
+                         firstTriangle ? heights[cx + 1 + row] : heights[cx + row + mRowStride],
+                         firstTriangle ? 0.0f : MapUnits::kCellSizeF};
+    PlaneThroughPoints(p0, p1, p2, reader.a, reader.b, reader.c, reader.d);
+    reader.cx = cx;
+    reader.cz = cz;
+    reader.firstTriangle = firstTriangle;
 }

@@ -50,6 +50,7 @@ struct GroundVertexInfo {
     uint8_t GetAuxCode() const { return bytes[2] & 0x0F; }
     uint8_t GetCalmBit() const { return (bytes[2] >> 4) & 0x01; }
     uint8_t GetSteepBit() const { return (bytes[2] >> 5) & 0x01; }
+    void SetSteepBit(uint8_t on) { bytes[2] = uint8_t((bytes[2] & ~0x20) | ((on & 1) << 5)); }
 
 private:
     // Bit n of `codes` stands for water code n.

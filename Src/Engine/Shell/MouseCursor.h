@@ -48,6 +48,8 @@ public:
     // Replaces the tooltip by a copy of the text (null: none) and stores the value.
     void SetTooltip(const char* text, int32_t value);
     const char* GetTooltip() const { return mTooltip; }
+    // The value stored with the tooltip: its colour.
+    int32_t GetTooltipValue() const { return mTooltipValue; }
 
     void UseSoftwareCursor();
     void UseWindowsCursor();

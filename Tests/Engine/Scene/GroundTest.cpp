@@ -148,6 +148,18 @@ TEST_F(HeightQueryTest, AnswersByTheTriangleOfTheCellAndClampsOntoTheGrid)
     }
 }
 
+TEST_F(HeightQueryTest, AReaderKeptFromPointToPointGivesTheSameHeights)
+{
+    // A walk that crosses cells, both triangles and the grid's edges, read through one reader.
+    Ground::HeightReader reader;
+    for (int32_t n = 0; n < 4000; ++n) {
+        const float x = -150.0f + 0.83f * float(n), z = 3 * 92.0f + 37.0f * std::sin(0.01f * float(n));
+        SCOPED_TRACE(n);
+        const float kept = ground.GetHeightAt(x, z, reader);
+        EXPECT_EQ(kept, ground.GetHeightAt(x, z)); // to the bit
+    }
+}
+
 TEST(GroundPlaneTest, PlaneThroughThreePointsPutsTheHeightInB)
 {
     const float p0[3] = {0, 1, 0}, p1[3] = {1, 3, 0}, p2[3] = {0, 4, 1};
