@@ -20,6 +20,7 @@
 #include "Interface/InGameWindows.h"
 #include "Interface/MessageListWindow.h"
 #include "Interface/NoticeWindows.h"
+#include "Interface/SettingsWindow.h"
 #include "Interface/WinLoseWindow.h"
 
 int32_t AppGameHost::ReadGameOption(int32_t offset)

@@ -2,6 +2,7 @@
 
 #include "App/AppGameHost.h"
 #include "App/AppSessionHost.h"
+#include "App/AppSettingsHost.h"
 #include "App/CommandLine.h"
 #include "App/HotkeyActions.h"
 #include "App/SessionHotkeys.h"
@@ -277,6 +278,8 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
     CreateProgramFolders();
     static AppGameHost host;
     SetGameHost(&host);
+    static AppSettingsHost settingsHost;
+    SetSettingsHost(&settingsHost);
     static AppSessionHost sessionHost;
     SetDefaultSessionHost(&sessionHost);
     gptApplication = CreateObject<Application>();
@@ -295,6 +298,7 @@ int32_t ProgramEntry(const char* commandLine, int32_t showMode)
 
     DestroyObject(gptApplication);
     SetGameHost(nullptr);
+    SetSettingsHost(nullptr);
     gpfnAutoConfigure = nullptr;
     DestroyObject(gptGameSetup);
     EndMultiplayerSession();

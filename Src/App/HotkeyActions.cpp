@@ -15,6 +15,7 @@
 #include "Interface/GameWindow.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
+#include "Interface/SettingsWindow.h"
 #include "World/GameCamera.h"
 #include "World/GameSession.h"
 

@@ -1,14 +1,15 @@
 #pragma once
 // The developer's test commands on the developer-only keys: dropping a model or an animated object
-// of the game folder into the running world. They fire only while the settings' developer hot
-// keys are on.
+// of the game folder into the running world, the frame-rate and detail displays, forced weather,
+// the renderer's pass, geese and a flyable airplane, and stepping the time of day. They fire only
+// while the settings' developer hot keys are on; the simple frame-rate display is every player's.
 
 #include "Interface/Hotkeys.h"
 
 #include <cstdint>
 #include <string>
 
-constexpr int32_t kDeveloperHotkeyActionCount = 2;
+constexpr int32_t kDeveloperHotkeyActionCount = 11;
 const HotkeyAction& GetDeveloperHotkeyAction(int32_t index);
 // Adds the developer's commands to the key bindings.
 void AddDeveloperHotkeyActions();

@@ -10,6 +10,7 @@
 #include "Interface/InGameWindows.h"
 #include "Interface/ModalCursor.h"
 #include "Interface/PausingModal.h"
+#include "Interface/SettingsWindow.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"

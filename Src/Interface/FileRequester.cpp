@@ -82,6 +82,8 @@ void RowSelected(int32_t index, int32_t)
 
 FileRequesterWindow::FileRequesterWindow(int32_t kind) : Window(kLayout), save(IsSaveRequest(kind))
 {
+    // Published before the list is filled, so that the first row selected below is taken.
+    gpRequester = this;
     LoadLayout(0.221875f, 0.04f, kLayout);
     mEntries = BuildSavedGameList(ListKindOf(kind));
     if (auto* list = dynamic_cast<ListBox*>(FindControl(kFileList))) {
@@ -146,9 +148,12 @@ int32_t FileRequesterWindow::HandleEvent(UIEvent& event)
         TakeTypedName();
         return 0;
     }
-    if (event.code == kEventControlPressed && id == kFileList)
+    if (event.code == kEventControlPressed && id == kFileList) {
+        // A press on the row already selected changes no selection: its name is taken here.
+        if (const auto* list = dynamic_cast<const ListBox*>(FindControl(kFileList)))
+            OnRowSelected(list->GetSelected());
         typed = false;
-    else if (!(event.code == kEventControlClicked && (id == kOkButton || id == kCancelButton)))
+    } else if (!(event.code == kEventControlClicked && (id == kOkButton || id == kCancelButton)))
         return 1;
     if (id == kCancelButton) {
         confirmed = false;
@@ -213,7 +218,6 @@ FileChoice RunFileRequester(char* name, int32_t size, int32_t kind)
     auto* window = CreateObject<FileRequesterWindow>(kind);
     if (!window)
         return FileChoice::kNone;
-    gpRequester = window;
     RunPausingModal(window, window->save ? kNameField : 0);
     gpRequester = nullptr;
     const bool confirmed = window->accepted && window->confirmed;

@@ -26,15 +26,6 @@ bool IsLedgerOpen()
 
 void CloseLedger() {}
 
-bool IsSettingsWindowOpen()
-{
-    return false;
-}
-
-void OpenSettingsWindow() {}
-
-void CloseSettingsWindow() {}
-
 bool IsCargoWindowOpen()
 {
     return false;

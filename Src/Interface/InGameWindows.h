@@ -1,6 +1,6 @@
 #pragma once
-// The in-game windows that the game state opens, closes and refreshes: newspaper, ledger, settings,
-// cargo, train purchase, the lists of the game window's panels and the tool panels.
+// The in-game windows that the game state opens, closes and refreshes: newspaper, ledger, cargo,
+// train purchase, the lists of the game window's panels and the tool panels.
 
 #include <cstdint>
 
@@ -18,10 +18,6 @@ void Open(int32_t page);
 bool IsLedgerOpen();
 void CloseLedger();
 
-bool IsSettingsWindowOpen();
-// Opens the options window "SettingsWindow.win".
-void OpenSettingsWindow();
-void CloseSettingsWindow();
 bool IsCargoWindowOpen();
 void CloseCargoWindow();
 

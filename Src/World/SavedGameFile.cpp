@@ -32,6 +32,16 @@ std::string PathWithoutExtension(const char* path)
     return name;
 }
 
+std::string SavedGamePictureName(const char* path)
+{
+    std::string stem = PathWithoutExtension(path);
+    const size_t folder = stem.find_last_of("\\/");
+    for (size_t i = folder == std::string::npos ? 0 : folder + 1; i < stem.size(); ++i)
+        if (stem[i] == '.')
+            stem[i] = '_';
+    return stem + "_A.tga";
+}
+
 void WriteSavedGamePrefix(uint8_t* out, int32_t version, const SGameHeader& header)
 {
     PutInt(out, version);

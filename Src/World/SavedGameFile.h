@@ -52,6 +52,10 @@ void ComposeSavedGame(SGameHeader& header, const std::vector<uint8_t>& body, con
 
 // The path without the extension of its last component ("a.b.gms" -> "a.b").
 std::string PathWithoutExtension(const char* path);
+// The colour picture beside the saved game at the path: its stem and "_A.tga", the full stops of
+// the file's own name made "_" ("x\week.2.gms" -> "x\week_2_A.tga"), since a texture's kind is
+// read from the first full stop of its name.
+std::string SavedGamePictureName(const char* path);
 
 // The extension of the session's saves: ".gmp" in the editor mode, ".gmx" for a sandbox game,
 // ".gmc" for a campaign scenario, else ".gms".

@@ -107,8 +107,7 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
     fileVersion = image.version;
     scenarioArea.header = image.header;
 
-    const std::string stem = PathWithoutExtension(path.c_str());
-    const std::string pictureName = stem + "_A.tga";
+    const std::string pictureName = SavedGamePictureName(path.c_str());
     std::string extracted;
     if (image.header.singleFile && !image.picture.empty()) {
         extracted = Ground::ColorMapImageName(pictureName.c_str(), image.header.pictureFormat != 0);

@@ -154,9 +154,8 @@ void GameSession::LogSaveProgress(const char* label)
 int32_t GameSession::WriteGame(const char* name, int32_t pack)
 {
     const std::string path = SavedGamePath(name);
-    const std::string stem = PathWithoutExtension(path.c_str());
     // The terrain block writes the colour picture under this name with the format's extension.
-    const std::string pictureName = stem + "_A.tga";
+    const std::string pictureName = SavedGamePictureName(path.c_str());
 
     mSaveStartMs = OsTickCount();
     mSaveBytesLogged = 0;

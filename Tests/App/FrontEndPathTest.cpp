@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -316,8 +314,7 @@ TEST(FrontEndPathTest, IntroSetupNewGameAndTheCameraUnderKeysAndMouse)
     CopyGameFolder(copy);
     const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
     const std::string& log = run.log;
-    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
-    EXPECT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+    EXPECT_TRUE(RanToItsEnd(run));
     EXPECT_NE(log.find("demo start"), std::string::npos) << "the demo start window did not show:\n" << log;
 
     const char* names[] = {"intro", "setup", "game", "pan", "zoom", "turn", "drag"};

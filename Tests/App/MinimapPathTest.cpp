@@ -166,8 +166,7 @@ TEST(MinimapPathTest, AMinimapDragMovesTheViewAndAKeyBoundInTheFileWorksAtTheNex
 
     const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
     const std::string& log = run.log;
-    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
-    ASSERT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+    ASSERT_TRUE(RanToItsEnd(run));
     ASSERT_EQ(log.find("no minimap"), std::string::npos) << log;
 
     const TgaPicture before = ReadTgaPicture(copy.Read("before.tga"));

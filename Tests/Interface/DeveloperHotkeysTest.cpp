@@ -3,9 +3,11 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/MouseCursor.h"
+#include "Engine/Shell/World.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/DeveloperHotkeys.h"
 #include "Interface/Hotkeys.h"
+#include "Interface/SettingsHost.h"
 #include "Support/HotkeyTexts.h"
 #include "Support/SessionFixture.h"
 #include "World/GameOptions.h"
@@ -21,6 +23,18 @@
 #include <strings.h>
 
 namespace {
+
+// The application's developer overrides, recorded.
+class OverrideHost : public SettingsHost {
+public:
+    int32_t IsWeatherOverridden() override { return weatherOverridden; }
+    void SetWeatherOverride(int32_t on, int32_t level) override { weatherCalls.push_back(on * 1000 + level); }
+    void SetTimeOverride(int32_t on, int32_t hour) override { timeCalls.push_back(on * 1000 + hour); }
+    int32_t weatherOverridden = 0;
+    std::vector<int32_t> weatherCalls, timeCalls;
+};
+
+constexpr int32_t kPadMultiply = 0x6A, kPadAdd = 0x6B, kPadSubtract = 0x6D, kPadDivide = 0x6F, kSlash = 0xBF;
 
 SessionOptions WithModels()
 {
@@ -55,10 +69,11 @@ protected:
         DestroyObject(gptInputManager);
         session.reset();
     }
-    static int32_t CtrlKey(int32_t key)
+    static int32_t CtrlKey(int32_t key) { return Key(key, kFlagCtrl); }
+    static int32_t Key(int32_t key, uint32_t flags = 0)
     {
         UIEvent event = UIEvent::Make(kEventKeyDown, 0, key, 0, 0);
-        event.flags = kFlagCtrl;
+        event.flags = flags;
         return Hotkeys::Dispatch(event);
     }
     std::unique_ptr<SessionFixture> session;
@@ -127,6 +142,107 @@ TEST_F(DeveloperHotkeysTest, PlacedModelsGoFortyApartAlongTheDiagonal)
     EXPECT_FLOAT_EQ(z1, 40.0f + 29.0f * 92.0f) << "five cells beyond half the height";
     EXPECT_FLOAT_EQ(x2 - x1, 40.0f);
     EXPECT_FLOAT_EQ(z3 - z2, 40.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeveloperHotkeysTest, WithoutTheDeveloperOptionOnlyTheFrameRateKeyActs)
+{
+    struct Case {
+        int32_t key;
+        uint32_t flags;
+    };
+    const float offset = session->Session().block.sunOffset;
+    const int32_t detail = gptWorld->Settings().lodInformation;
+    for (const Case& c : {Case{kPadDivide, 0}, Case{'W', kFlagLeftShift}, Case{'L', kFlagLeftShift}, Case{'G', kFlagCtrl},
+                          Case{'P', kFlagCtrl}, Case{kPadAdd, 0}, Case{kPadSubtract, 0}, Case{kPadMultiply, 0}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Key(c.key, c.flags), kEventPassOn);
+    }
+    const float after = session->Session().block.sunOffset;
+    EXPECT_EQ(after, offset);
+    EXPECT_EQ(gptWorld->Settings().lodInformation, detail);
+    EXPECT_EQ(gptWorld->frameRateMonitor, 0);
+    EXPECT_EQ(Key(kSlash), kEventConsumed);
+    EXPECT_EQ(gptWorld->frameRateMonitor, 1);
+    EXPECT_EQ(gptWorld->Settings().simpleFrameRateMonitor, 1) << "the simple display";
+}
+
+TEST_F(DeveloperHotkeysTest, TheFrameRateAndDetailInfoKeysToggleTheWorldsDisplays)
+{
+    session->SetOption(GameOption::kDeveloperHotkeys, 1);
+    session->Folder().Write("data/configuration/keep", "");
+    EXPECT_EQ(Key(kPadDivide), kEventConsumed);
+    EXPECT_EQ(gptWorld->frameRateMonitor, 1);
+    EXPECT_EQ(gptWorld->Settings().simpleFrameRateMonitor, 0) << "the full display";
+    EXPECT_TRUE(session->Folder().Exists("data/configuration/engine.cfg"));
+    Key(kSlash);
+    EXPECT_EQ(gptWorld->frameRateMonitor, 0);
+    for (const auto& [from, to] : {std::pair{2, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
+        gptWorld->Settings().lodInformation = from;
+        Key(kPadMultiply);
+        EXPECT_EQ(gptWorld->Settings().lodInformation, to) << from;
+    }
+}
+
+TEST_F(DeveloperHotkeysTest, TheTimeAndWeatherKeysActInASinglePlayerGameOnly)
+{
+    OverrideHost host;
+    SetSettingsHost(&host);
+    session->SetOption(GameOption::kDeveloperHotkeys, 1);
+    GameSession& game = session->Session();
+    auto sun = [&] {
+        const float offset = game.block.sunOffset; // copied out of the packed block
+        return offset;
+    };
+    game.block.sunOffset = 1.0f;
+    Key(kPadAdd);
+    EXPECT_FLOAT_EQ(sun(), 1.5f);
+    Key(kPadSubtract);
+    Key(kPadSubtract);
+    EXPECT_FLOAT_EQ(sun(), 0.5f);
+    EXPECT_EQ(host.timeCalls, (std::vector<int32_t>{0, 0, 0})) << "the override is cleared each time";
+
+    struct Case {
+        const char* what;
+        int32_t level;
+        int32_t overridden;
+        bool forced;
+    };
+    for (const Case& c : {Case{"clear weather", 0, 0, true}, Case{"rain, no override", 2, 0, false},
+                          Case{"rain under the override", 2, 1, true}}) {
+        SCOPED_TRACE(c.what);
+        host.weatherCalls.clear();
+        host.weatherOverridden = c.overridden;
+        game.block.weatherLevel = c.level;
+        Key('W', kFlagLeftShift);
+        EXPECT_EQ(host.weatherCalls, c.forced ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+    }
+
+    for (const auto& [key, what] : {std::pair{'P', "the flyable airplane"}, std::pair{'G', "the goose flock"}}) {
+        SCOPED_TRACE(what);
+        game.block.selectedKind = 0;
+        EXPECT_EQ(CtrlKey(key), kEventConsumed);
+        const int32_t kind = game.block.selectedKind;
+        EXPECT_EQ(kind, 3) << "selected as a flying object";
+    }
+
+    session->AddPlayer(0, 1);
+    session->AddPlayer(0, 1);
+    ASSERT_GT(CountHumanPlayers(), 1);
+    game.block.selectedKind = 0;
+    CtrlKey('P');
+    const int32_t kind = game.block.selectedKind;
+    EXPECT_EQ(kind, 0) << "no airplane in a game of several players";
+    host.weatherCalls.clear();
+    game.block.weatherLevel = 0;
+    Key(kPadAdd);
+    Key('W', kFlagLeftShift);
+    EXPECT_FLOAT_EQ(sun(), 0.5f);
+    EXPECT_TRUE(host.weatherCalls.empty());
+    SetSettingsHost(nullptr);
 }
 
 } // namespace

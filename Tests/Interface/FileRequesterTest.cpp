@@ -178,31 +178,41 @@ public:
     std::vector<std::string> rows;
 };
 
-TEST_F(FileRequesterTest, TheListHoldsTheKindsFilesAndOkNeedsOneChosen)
+// A load list opens on its first row, chosen at once, so OK loads it; a save needs a name.
+TEST_F(FileRequesterTest, TheListHoldsTheKindsFilesAndALoadStartsOnTheFirst)
 {
     struct Case {
         int32_t kind;
-        std::vector<std::string> rows;
-        const char* refusal;
+        std::vector<std::string> rows; // as the refusal's dialog reads them
+        const char* chosen;            // the first row of a load; null: refused
     };
     const Case cases[] = {
-        {kRequestLoadGame, {"Coast", "Valley"}, "Choose a game to load."},
-        {kRequestLoadCampaign, {"Tour"}, "Choose a game to load."},
-        {kRequestLoadSandbox, {"Plain"}, "Choose a game to load."},
-        {kRequestLoadMap, {"Ridge"}, "Choose a game to load."},
-        {kRequestSaveGame, {"Coast", "Valley"}, "Type a name to save."},
+        {kRequestLoadGame, {}, "Coast.gms"},
+        {kRequestLoadCampaign, {}, "Tour.gmc"},
+        {kRequestLoadSandbox, {}, "Plain.gmx"},
+        {kRequestLoadMap, {}, "Ridge.gmp"},
+        {kRequestSaveGame, {"Coast", "Valley"}, nullptr},
     };
     {
         RowReadingDialog dialog;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.kind);
+            dialog.Reset();
             if (IsSaveRequest(c.kind))
                 Key(13, 13); // the name field's edit ends empty
             Click(kOk);
-            Click(kCancel);
-            EXPECT_EQ(Run(c.kind), FileChoice::kNone);
-            EXPECT_EQ(dialog.rows, c.rows);
-            EXPECT_STREQ(dialog.lastText, c.refusal);
+            if (!c.chosen)
+                Click(kCancel); // the refused save stays open
+            const FileChoice choice = Run(c.kind);
+            if (c.chosen) {
+                EXPECT_EQ(choice, FileChoice::kTyped);
+                EXPECT_STREQ(name, c.chosen);
+                EXPECT_EQ(dialog.shownCount, 0);
+            } else {
+                EXPECT_EQ(choice, FileChoice::kNone);
+                EXPECT_EQ(dialog.rows, c.rows);
+                EXPECT_STREQ(dialog.lastText, "Type a name to save.");
+            }
         }
     }
     SetMessageDialogPresenter(&session->Dialog());
@@ -224,6 +234,16 @@ TEST_F(FileRequesterTest, AnActivatedRowIsChosenAsListedAndCancelChoosesNothing)
     Click(kCancel);
     EXPECT_EQ(Run(kRequestLoadGame), FileChoice::kNone);
     EXPECT_STREQ(name, "untouched");
+}
+
+// The load list opens with its first row highlighted: a press on that row, which changes no
+// selection, chooses it all the same.
+TEST_F(FileRequesterTest, APressOnTheRowAlreadySelectedChoosesIt)
+{
+    gptInputManager->PostEvent(kEventControlPressed, 0, kList, 0, 0);
+    EXPECT_EQ(Run(kRequestLoadGame), FileChoice::kListed);
+    EXPECT_STREQ(name, "Coast.gms");
+    EXPECT_EQ(session->Dialog().shownCount, 0);
 }
 
 TEST_F(FileRequesterTest, ALoadNameTakesTheMapExtensionWhenOnlyTheMapIsThere)

@@ -9,6 +9,8 @@
 #include "Support/FileBytes.h"
 #include "Support/ProgramDriver.h"
 
+#include <sys/wait.h>
+
 #include <vector>
 
 ScriptState gScript;
@@ -136,4 +138,13 @@ ScriptedRun RunScripted(const std::string& folder, void (*drive)())
     });
     run.log = ReadFileBytes(folder + "/path.txt");
     return run;
+}
+
+::testing::AssertionResult RanToItsEnd(const ScriptedRun& run)
+{
+    if (!WIFEXITED(run.status))
+        return ::testing::AssertionFailure() << "status " << run.status << "\n" << run.log;
+    if (run.log.find("done") == std::string::npos)
+        return ::testing::AssertionFailure() << "the path stopped after:\n" << run.log;
+    return ::testing::AssertionSuccess();
 }

@@ -3,6 +3,8 @@
 // frame at a time by synthetic window-system input. The script notes what it saw in a log and
 // writes screenshots by name into the game folder, which the test reads afterwards.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -54,3 +56,5 @@ struct ScriptedRun {
 // Runs the program in `folder` in a child calling `drive` after each frame, and waits for its end.
 // The child gives up after 400 seconds.
 ScriptedRun RunScripted(const std::string& folder, void (*drive)());
+// The child ended by itself with its script done; else a failure that says how, with the log.
+::testing::AssertionResult RanToItsEnd(const ScriptedRun& run);

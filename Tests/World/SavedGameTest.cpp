@@ -189,11 +189,30 @@ TEST_F(SavedGameTest, TheAutosaveIsNeverPackedAndTheNamedSaveKeepsItsDots)
     const SGameHeader autosave = HeaderOf(fixture.Folder().Read("saved games/Autosave.gms"));
     EXPECT_EQ(+autosave.packed, 0);
 
-    // Without the single file the picture stays beside the save, named from the final name.
+    // Without the single file the picture stays beside the save, named from the final name with
+    // its full stops made "_" (a texture's kind is read from the first full stop of its name); the
+    // save loads back.
     ASSERT_EQ(session.SaveGameFile("a.b.gms", 0), 1);
     EXPECT_TRUE(fixture.Folder().Exists("saved games/a.b.gms"));
-    EXPECT_TRUE(fixture.Folder().Exists("saved games/a.b_A.tga"));
+    EXPECT_TRUE(fixture.Folder().Exists("saved games/a_b_A.tga"));
     EXPECT_EQ(+HeaderOf(fixture.Folder().Read("saved games/a.b.gms")).packed, 0);
+    int32_t loaded = 0;
+    EXPECT_EQ(session.LoadGameFile("a.b.gms", 0, &loaded), 1);
+}
+
+TEST(SavedGamePictureNameTest, TheFullStopsOfTheFilesNameBecomeUnderscores)
+{
+    struct Case {
+        const char* path;
+        const char* picture;
+    };
+    for (const Case& c : {Case{"saved games\\Coast.gms", "saved games\\Coast_A.tga"},
+                          Case{"saved games\\week.2.gms", "saved games\\week_2_A.tga"},
+                          Case{"old.games\\a..b.gmx", "old.games\\a__b_A.tga"},
+                          Case{"maps/plain", "maps/plain_A.tga"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SavedGamePictureName(c.path), c.picture);
+    }
 }
 
 // A name is the file's name as given: a percent sign or a placeholder in it stays.

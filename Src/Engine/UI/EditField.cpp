@@ -36,9 +36,11 @@ constexpr uint32_t kOutlineColour = 0xFFFFFFFFu;
 // The caret's blink clock, one for every field.
 int32_t sLastBlinkMs = 0;
 
+// A file name keeps its full stops ("week.2"); the separators and wildcards are refused. The
+// full stop has the Delete key's number as a key code, which the editing keys handle first.
 bool IsFileNameRefused(char c)
 {
-    return c != 0 && std::strchr("./\\:*?\"<>", c) != nullptr;
+    return c != 0 && std::strchr("/\\:*?\"<>", c) != nullptr;
 }
 
 bool IsAlwaysRefused(char c)
