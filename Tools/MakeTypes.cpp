@@ -263,6 +263,12 @@ BuildingTypeDef TypeOf(const Section& section, const std::string& style)
     const std::vector<float> attach = NumbersOf(section, "attach", 2, {0, 0});
     def.attachX = int16_t(attach[0]);
     def.attachY = int16_t(attach[1]);
+    // A station's platform run: its two ends, in 1/48 cells from the type's corner.
+    if (!Text(section, "platform ends").empty()) {
+        const std::vector<float> ends = NumbersOf(section, "platform ends", 4, {0, 0, 0, 0});
+        for (int32_t end = 0; end < 2; ++end)
+            def.attachPoints[end] = {1, int16_t(ends[size_t(2 * end)]), int16_t(ends[size_t(2 * end + 1)])};
+    }
     def.sizeFactor = int32_t(Number(section, "families", 1));
     def.cropName = Text(section, "crop");
     def.subCells = All(section, "grid");

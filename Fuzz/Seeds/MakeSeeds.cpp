@@ -60,6 +60,8 @@ const Target kTargets[] = {
     {"AirplaneBlock", AirplaneBlockSeeds},
     {"LabelBlock", LabelBlockSeeds},
     {"CityBlock", CityBlockSeeds},
+    {"StationBlock", StationBlockSeeds},
+    {"MicroLoadBlock", MicroLoadBlockSeeds},
     {"TrackBlock", TrackBlockSeeds},
     {"TrackLineBlock", TrackLineBlockSeeds},
     {"TgaFile", TgaFileSeeds},

@@ -49,6 +49,8 @@ SeedSet AirplaneBlockSeeds();
 SeedSet CreditsFileSeeds();
 SeedSet LabelBlockSeeds();
 SeedSet CityBlockSeeds();
+SeedSet StationBlockSeeds();
+SeedSet MicroLoadBlockSeeds();
 SeedSet ScenarioTextFileSeeds();
 SeedSet WindowLayoutFileSeeds();
 SeedSet TgaFileSeeds();

@@ -379,13 +379,14 @@ void Building::Destroy()
 {
     if (IsStationAddOn() && gpdStationDB)
         gpdStationDB->ForgetNearbyBuilding(ownId);
+    // Built or not, the building leaves every served list it may be in.
     const EconomyZone* zone = GetEconomyZone();
+    if (zone && zone->entries && gpdStationDB) {
+        for (int32_t n = 0; n < zone->entryCount; ++n)
+            if (Station* station = gpdStationDB->GetStation(zone->entries[n].stationId))
+                station->RemoveServedBuilding(ownId);
+    }
     if (IsBuilt()) {
-        if (zone && zone->entries && gpdStationDB) {
-            for (int32_t n = 0; n < zone->entryCount; ++n)
-                if (Station* station = gpdStationDB->GetStation(zone->entries[n].stationId))
-                    station->RemoveServedBuilding(ownId);
-        }
         Company* owner = FindCompany(ownerCompany);
         const BuildingClass* type = GetBuildingClass();
         if (owner && type && !(gptGameSession && gptGameSession->IsSandbox())) {

@@ -222,9 +222,11 @@ bool BuildingDB::FinishLoading()
         Building* building = GetBuilding(IdAt(n, 0));
         if (building->cityId && !(gpdCityDB && gpdCityDB->GetCity(building->cityId)))
             return false;
-        const bool held = ChainHolds(building->firstMicroLoad, loads, [](int32_t id, int32_t& next) {
+        // Each load of the chain is held by this building, so that leaving it finds the chain.
+        const int32_t holder = building->ownId;
+        const bool held = ChainHolds(building->firstMicroLoad, loads, [holder](int32_t id, int32_t& next) {
             const MicroLoad* load = gpdMicroLoadDB ? gpdMicroLoadDB->GetLoad(id) : nullptr;
-            if (!load)
+            if (!load || int32_t(load->holder) != holder || load->train != 0)
                 return false;
             next = int32_t(load->next);
             return true;

@@ -226,6 +226,8 @@ struct Company {
     // Counts a committed piece in (add) or out of the style and structure counters, here and in the
     // territory under it.
     void TallyTrackPiece(const TrackPiece& piece, int32_t add);
+    // The company's first committed track piece (cached while it stays the company's), -1 none.
+    int32_t GetCachedTrackPiece();
     // The year end: columns shifted, the income statement and the yearly counters cleared.
     void RollLedger();
     // Column 0 of statistics 19..42 takes their current values; lifetime totals follow.

@@ -19,6 +19,11 @@ int32_t Train::GetPreviousTargetPiece() const
     return -1;
 }
 
+int32_t Train::GetNextStationId() const
+{
+    return 0;
+}
+
 void Train::WeekTick() {}
 
 void Train::UpdateMonthlyAverages() {}

@@ -30,6 +30,8 @@ struct Train {
     int32_t GetCurrentTargetPiece(float* offset, bool preferService) const;
     // The schedule's target piece of the stop before the current one, -1 none.
     int32_t GetPreviousTargetPiece() const;
+    // The station of the train's next stop (its arrival station, else its current stop's), 0 none.
+    int32_t GetNextStationId() const;
     void WeekTick();
     void UpdateMonthlyAverages();
     void YearTick();

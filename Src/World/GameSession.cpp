@@ -463,6 +463,12 @@ bool GameSession::IsRestrictedCargoMode() const
     return false;
 }
 
+bool GameSession::IsFixedDemandMode() const
+{
+    // Stand-in: the scenario setting of fixed station demand comes with the scenario settings.
+    return false;
+}
+
 Company* GameSession::GetCurrentCompany() const
 {
     if (block.currentCompany <= 0 || !gpdCompanyDB)

@@ -106,6 +106,8 @@ public:
     // The scenario keeps only a few cargos in use (Diesel, Weapons, Ammunition, Meat, Cheese,
     // Clothing).
     bool IsRestrictedCargoMode() const;
+    // The scenario values every zone cargo at a station at a fixed amount.
+    bool IsFixedDemandMode() const;
 
     // Economy.
     float GetInterestRate() const;

@@ -86,7 +86,7 @@ void GameSession::WeekTick()
     else
         SetClock(block.minutes + 1);
     if (gpdMicroLoadDB)
-        gpdMicroLoadDB->WeekTick();
+        gpdMicroLoadDB->WeekTick(endingDay / 7);
     ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.WeekTick(); });
     FireTrigger(kTriggerWeekStart);
     ValidateDatabases();
@@ -189,7 +189,7 @@ void GameSession::YearTick()
     ForEachRecord<Player>(gpdPlayerDB, [](Player& player) { player.YearTick(); });
     ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.RollYear(); });
     ForEachRecord<Building>(gpdBuildingDB, [](Building& building) { building.RollYear(); });
-    ForEachRecord<Station>(gpdStationDB, [](Station& station) { station.RollMonth(); });
+    ForEachRecord<Station>(gpdStationDB, [](Station& station) { station.RollYear(); });
     ForEachRecord<Territory>(gpdTerritoryDB, [](Territory& territory) { territory.YearTick(); });
     ForEachRecord<City>(gpdCityDB, [](City& city) { city.YearTick(); });
     FireTrigger(kTriggerYearStart);

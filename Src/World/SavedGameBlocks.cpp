@@ -202,11 +202,11 @@ bool LoadCargoTypes(int32_t slot, Ctx&)
 
 bool SaveMicroLoads(int32_t slot, Ctx&)
 {
-    return SaveCollection(slot, gpdMicroLoadDB);
+    return gpdMicroLoadDB && gpdMicroLoadDB->Save(slot) >= 0;
 }
 bool LoadMicroLoads(int32_t slot, Ctx&)
 {
-    return LoadCollection(slot, gpdMicroLoadDB);
+    return gpdMicroLoadDB && gpdMicroLoadDB->Load(slot) >= 0;
 }
 
 bool SaveCompanies(int32_t slot, Ctx&)
@@ -300,8 +300,8 @@ bool LoadBuildings(int32_t slot, Ctx& c)
         c.refusal = 173;
     return false;
 }
-bool SaveStations(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdStationDB); }
-bool LoadStations(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdStationDB); }
+bool SaveStations(int32_t slot, Ctx&) { return gpdStationDB && gpdStationDB->Save(slot) >= 0; }
+bool LoadStations(int32_t slot, Ctx&) { return gpdStationDB && gpdStationDB->Load(slot) >= 0; }
 bool SaveCars(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdCarDB); }
 bool LoadCars(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdCarDB); }
 bool SaveTrains(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdTrainDB); }
@@ -396,5 +396,7 @@ bool LoadGameBody(int32_t slot, SavedGameBlockContext& context, const char*& why
         why = "gpdBuildingDB";
         return false;
     }
+    if (gpdMicroLoadDB)
+        gpdMicroLoadDB->RebuildSpecialCargoLevels();
     return true;
 }

@@ -189,8 +189,11 @@ TEST_F(BuildingBlockTest, LinksToCitiesAndLoadsMustNameLiveRecordsAndEnd)
         const char* what;
         std::function<void()> damage, repair;
     } cases[] = {
-        {"a load that is gone", [&] { gpdMicroLoadDB->RemoveRecord(load); },
+        {"a load that is gone", [&] { gpdMicroLoadDB->flexarray::RemoveRecord(load); },
          [&] { B(house).firstMicroLoad = gpdMicroLoadDB->CreateLoad(house, other, 0); }},
+        {"a load of the chain held by another building",
+         [&] { gpdMicroLoadDB->GetLoad(B(house).firstMicroLoad)->holder = uint16_t(other); },
+         [&] { gpdMicroLoadDB->GetLoad(B(house).firstMicroLoad)->holder = uint16_t(house); }},
         {"a load chain that loops", [&] { gpdMicroLoadDB->GetLoad(B(house).firstMicroLoad)->next = uint32_t(B(house).firstMicroLoad); },
          [&] { gpdMicroLoadDB->GetLoad(B(house).firstMicroLoad)->next = 0; }},
         {"a city chain to a missing building", [&] { gpdCityDB->GetCity(city)->firstBuilding = 999; },

@@ -158,6 +158,8 @@ SessionOptions BuildingWorldOptions()
         BuildingTypeDef halt = type("Halt2", "Small Station", 2, 1);
         halt.attachX = 48;
         halt.attachY = 40;
+        halt.attachPoints[0] = {1, 0, 40};
+        halt.attachPoints[1] = {1, 96, 40};
         write(halt);
     };
     return options;
