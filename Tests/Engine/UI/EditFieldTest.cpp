@@ -55,6 +55,18 @@ void TokenCallbackForTests(int32_t, char* buffer, int32_t size)
 
 class EditFieldTest : public UiFixture {
 protected:
+    // The field in a modal dialog window of its own (null when the layout is not read).
+    EditField* MakeInModalDialog()
+    {
+        auto* dialog = CreateObject<DialogWindow>();
+        const std::vector<uint8_t> bytes = FieldLayout({}).Bytes();
+        if (!dialog->ReadLayout(bytes.data(), int32_t(bytes.size()), 0, 0, "Dialog.win"))
+            return nullptr;
+        windows.push_back(dialog);
+        gptWindowManager->AddWindow(dialog, 1);
+        dialog->modal = 1;
+        return static_cast<EditField*>(dialog->FindControl(kFieldId));
+    }
     EditField& Make(const FieldSetup& setup = {})
     {
         RecordingWindow& window = Add(FieldLayout(setup));
@@ -156,13 +168,8 @@ TEST_F(EditFieldTest, APressOnAnotherControlEndsTheEditBetweenTwoOfTheFieldsPres
 
 TEST_F(EditFieldTest, InAModalDialogAPressElsewhereEndsTheEditWithoutTheFirstPressedEvent)
 {
-    auto* dialog = CreateObject<DialogWindow>();
-    const std::vector<uint8_t> bytes = FieldLayout({}).Bytes();
-    ASSERT_TRUE(dialog->ReadLayout(bytes.data(), int32_t(bytes.size()), 0, 0, "Dialog.win"));
-    windows.push_back(dialog);
-    gptWindowManager->AddWindow(dialog, 1);
-    dialog->modal = 1;
-    auto* field = static_cast<EditField*>(dialog->FindControl(kFieldId));
+    EditField* field = MakeInModalDialog();
+    ASSERT_NE(field, nullptr);
     gptInputManager->PushEvent(Pointer(kEventLeftDown, 0.7f, 0.65f));
     field->Focus(kCaretAtEnd);
     EXPECT_EQ(Drain(), (std::vector<int32_t>{kEventLeftDown, kEventControlPressed}));
@@ -183,18 +190,8 @@ TEST_F(EditFieldTest, APressThatEndsTheEditGoesBackAheadOfItsRelease)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EditField* field = nullptr;
-        if (c.inModalDialog) {
-            auto* dialog = CreateObject<DialogWindow>();
-            const std::vector<uint8_t> bytes = FieldLayout({}).Bytes();
-            ASSERT_TRUE(dialog->ReadLayout(bytes.data(), int32_t(bytes.size()), 0, 0, "Dialog.win"));
-            windows.push_back(dialog);
-            gptWindowManager->AddWindow(dialog, 1);
-            dialog->modal = 1;
-            field = static_cast<EditField*>(dialog->FindControl(kFieldId));
-        } else {
-            field = &Make();
-        }
+        EditField* field = c.inModalDialog ? MakeInModalDialog() : &Make();
+        ASSERT_NE(field, nullptr);
         gptInputManager->PushEvent(Pointer(kEventLeftDown, 0.7f, 0.65f));
         gptInputManager->PushEvent(Pointer(kEventLeftUp, 0.7f, 0.65f));
         field->Focus(kCaretAtEnd);

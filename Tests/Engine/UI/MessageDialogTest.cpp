@@ -179,37 +179,38 @@ TEST_F(MessageDialogTest, ALongTextGrowsToFourRowsAndAGivenYIsKeptOnScreen)
     EXPECT_FLOAT_EQ(y, 0.02f);
 }
 
-TEST_F(MessageDialogTest, AnInputLineEndedWithEnterReturnsItsIdWithTheTextCopiedBack)
+// An input line (kind 9) typed into and ended by Enter (the field's id) or by a quick click on OK,
+// whose press and release come in together behind the keys the edit loop takes (OK's id).
+TEST_F(MessageDialogTest, AnInputLineEndedWithEnterOrAQuickClickOnOkReturnsItsIdWithTheTextCopiedBack)
 {
-    char buffer[31] = "abc";
-    MessageDialogRequest request;
-    request.kind = 9;
-    request.input = buffer;
-    request.inputLength = 30;
-    Type("d");
-    Key(13, 13);
-    EXPECT_EQ(ShowMessageDialog(request), 1014);
-    EXPECT_STREQ(buffer, "abcd");
-}
-
-TEST_F(MessageDialogTest, AQuickClickOnOkWhileTheLineIsEditedPressesOk)
-{
-    char buffer[31] = "abc";
-    MessageDialogRequest request;
-    request.kind = 9;
-    request.input = buffer;
-    request.inputLength = 30;
-    Type("d");
-    // Press and release come in together, both behind the keys the edit loop takes.
-    UIEvent down = UIEvent::Make(kEventLeftDown, 0, 0, 0, 0);
-    down.pointerX = 0.43f;
-    down.pointerY = 0.345f;
-    UIEvent up = down;
-    up.code = kEventLeftUp;
-    gptInputManager->PushEvent(down);
-    gptInputManager->PushEvent(up);
-    EXPECT_EQ(ShowMessageDialog(request), 1011);
-    EXPECT_STREQ(buffer, "abcd");
+    struct Case {
+        const char* name;
+        bool click;
+        int32_t expected;
+    };
+    const Case cases[] = {{"Enter", false, 1014}, {"a quick click on OK", true, 1011}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[31] = "abc";
+        MessageDialogRequest request;
+        request.kind = 9;
+        request.input = buffer;
+        request.inputLength = 30;
+        Type("d");
+        if (c.click) {
+            UIEvent down = UIEvent::Make(kEventLeftDown, 0, 0, 0, 0);
+            down.pointerX = 0.43f;
+            down.pointerY = 0.345f;
+            UIEvent up = down;
+            up.code = kEventLeftUp;
+            gptInputManager->PushEvent(down);
+            gptInputManager->PushEvent(up);
+        } else {
+            Key(13, 13);
+        }
+        EXPECT_EQ(ShowMessageDialog(request), c.expected);
+        EXPECT_STREQ(buffer, "abcd");
+    }
 }
 
 TEST_F(MessageDialogTest, TheCloseRequestCopiesTheTextToo)
