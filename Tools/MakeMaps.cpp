@@ -104,7 +104,7 @@ const SampleMap kMaps[] = {
      {}},
     {"Twin Rivers.gmp", "SampleHills", 0.25f, 1840, 1860, 1910, 0, 2, 120, 1400.0f, kSeats,
      "Two rivers through a wide valley: room for several players and their lines.",
-     {}},
+     {}, {}},
 };
 
 
