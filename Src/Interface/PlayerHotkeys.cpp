@@ -461,7 +461,7 @@ int32_t TrackCloseView()
 {
     if (!gptGameSession || !gpdTrackDB)
         return 0;
-    if (gpdTrackDB->closeViewRequests[0] > 0) {
+    if (gpdTrackDB->IsCloseViewActive()) {
         gpdTrackDB->EndCloseView();
         GetGameHost().WriteGameOption(kCloseViewWithLayingOption, 0);
     } else {

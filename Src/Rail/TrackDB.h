@@ -230,6 +230,8 @@ public:
     void EndCloseView();
     void EndCloseView2();
     void EndCloseView4();
+    // The player's own close view (the first request) is on, however near the camera is.
+    bool IsCloseViewActive() const { return closeViewRequests[0] > 0; }
     bool IsCloseView(int32_t view);
     bool IsCloseView1() { return IsCloseView(1); }
     bool IsCloseView2() { return IsCloseView(2); }
