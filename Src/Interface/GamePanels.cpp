@@ -1,6 +1,6 @@
-// The panels of the game window's modes. The company list and detail, the bulldoze panel and the
-// editor's height, tree, terrain painting and area tools are their own windows; stand-in: the other
-// panels come with their own windows. Each is a window showing its layout as read (an empty window
+// The panels of the game window's modes. The company list and detail, the building detail, the
+// bulldoze panel and the editor's height, tree, terrain painting and area tools are their own
+// windows; stand-in: the other panels come with their own windows. Each is a window showing its layout as read (an empty window
 // when the game folder has no such layout), with no behaviour of its own.
 #include "Interface/GamePanels.h"
 
@@ -11,6 +11,7 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
 #include "Engine/UI/Window.h"
+#include "Interface/BuildingDetailWindow.h"
 #include "Interface/BulldozeWindow.h"
 #include "Interface/CompanyDetailWindow.h"
 #include "Interface/CompanyListWindow.h"
@@ -24,6 +25,7 @@ Window* CreateModePanel(int32_t mode, int32_t)
     switch (mode) {
     case CompanyListWindow::kMode: return CreateObject<CompanyListWindow>();
     case CompanyDetailWindow::kMode: return CreateObject<CompanyDetailWindow>();
+    case BuildingDetailWindow::kMode: return CreateObject<BuildingDetailWindow>();
     case 13: return CreateObject<BulldozeWindow>();
     case 20: return CreateObject<ChangeTreesWindow>();
     case 21: return PaintTerrainWindow::Open();
