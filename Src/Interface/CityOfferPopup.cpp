@@ -79,7 +79,8 @@ int32_t GetOfferedCity()
 
 void ShowCityOfferPopup(int32_t cityId)
 {
-    if (!GetGameHost().ReadGameOption(GameOption::kCityOfferPopups))
+    // A city gone before its notice came up has no offer to show.
+    if (!GetGameHost().ReadGameOption(GameOption::kCityOfferPopups) || !CityOf(cityId))
         return;
     gCity = cityId;
     gFont = gptPackSystem ? gptPackSystem->GetFont(kFontNumber) : nullptr;

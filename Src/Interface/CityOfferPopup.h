@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Shows the offer of the city (nothing while the game settings hide these offers); the camera
-// goes to the city on OK when the city still exists then.
+// Shows the offer of the city (nothing while the game settings hide these offers, or for a city
+// that no longer exists); the camera goes to the city on OK when the city still exists then.
 void ShowCityOfferPopup(int32_t cityId);
 // The city the open offer shows, 0 none.
 int32_t GetOfferedCity();
