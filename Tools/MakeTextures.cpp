@@ -527,6 +527,18 @@ auto CargoIcon(float r, float g, float b)
     };
 }
 
+// The add-ons near a station by kind: a coloured block with a darker door.
+uint32_t AddOnIcon(int32_t n, float u, float v)
+{
+    if (n >= 5 || std::fabs(u - 0.5f) > 0.38f || v < 0.25f || v > 0.85f)
+        return 0;
+    constexpr float kShades[5][3] = {{0.8f, 0.5f, 0.3f}, {0.4f, 0.7f, 0.4f}, {0.5f, 0.5f, 0.85f},
+                                     {0.3f, 0.3f, 0.3f}, {0.6f, 0.75f, 0.9f}};
+    const bool door = std::fabs(u - 0.5f) < 0.08f && v > 0.6f;
+    const float k = door ? 0.4f : 1.0f;
+    return Argb(1, kShades[n][0] * k, kShades[n][1] * k, kShades[n][2] * k);
+}
+
 // The station icons: six building kinds by three sizes, the larger ones wider.
 uint32_t StationIcon(int32_t n, float u, float v)
 {
@@ -551,6 +563,8 @@ bool WriteIconTextures()
            WriteTga("Data\\2D\\StartCompany_A.tga", Atlas(64, 16, StartCompanyIcon), 64, 64) &&
            WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64) &&
            WriteTga("Data\\2D\\StationIcons_A.tga", Atlas(256, 32, StationIcon), 256, 256) &&
+           WriteTga("Data\\2D\\StationDetail_A.tga", Atlas(128, 32, AddOnIcon), 128, 128) &&
+           WriteTga("Data\\2D\\AnyCargo_A.tga", Atlas(32, 32, CargoIcon(0.8f, 0.8f, 0.8f)), 32, 32) &&
            WriteTga("Data\\2D\\Default_A.tga", Atlas(32, 32, CargoIcon(0.75f, 0.6f, 0.35f)), 32, 32) &&
            WriteTga("Data\\2D\\passengers_A.tga", Atlas(32, 32, CargoIcon(0.3f, 0.55f, 0.9f)), 32, 32) &&
            WriteTga("Data\\2D\\mail_A.tga", Atlas(32, 32, CargoIcon(0.9f, 0.85f, 0.4f)), 32, 32) &&
