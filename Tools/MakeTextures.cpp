@@ -527,6 +527,23 @@ auto CargoIcon(float r, float g, float b)
     };
 }
 
+// The newspaper's filler pictures, 64 x 128 each: grey engravings of lines and a framed scene.
+std::vector<uint32_t> NewspaperPictures()
+{
+    std::vector<uint32_t> pixels(256 * 256, 0);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const int32_t n = (y / 128) * 4 + x / 64;
+            const float u = float(x % 64) / 64.0f, v = float(y % 128) / 128.0f;
+            const bool frame = u < 0.05f || u > 0.95f || v < 0.03f || v > 0.97f;
+            const bool scene = v > 0.1f && v < 0.5f && std::sin((u * 3.0f + v * float(n + 2)) * 6.0f) > 0.3f;
+            const bool text = v > 0.56f && std::fmod(v, 0.05f) < 0.02f && u > 0.1f && u < 0.9f - 0.05f * float(n % 3);
+            const float shade = frame || scene ? 0.2f : text ? 0.45f : 0.92f;
+            pixels[size_t(y * 256 + x)] = Argb(1, shade, shade, shade * 0.95f);
+        }
+    return pixels;
+}
+
 // The add-ons near a station by kind: a coloured block with a darker door.
 uint32_t AddOnIcon(int32_t n, float u, float v)
 {
@@ -563,6 +580,7 @@ bool WriteIconTextures()
            WriteTga("Data\\2D\\StartCompany_A.tga", Atlas(64, 16, StartCompanyIcon), 64, 64) &&
            WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64) &&
            WriteTga("Data\\2D\\StationIcons_A.tga", Atlas(256, 32, StationIcon), 256, 256) &&
+           WriteTga("Data\\2D\\NewspaperText_A.tga", NewspaperPictures(), 256, 256) &&
            WriteTga("Data\\2D\\StationDetail_A.tga", Atlas(128, 32, AddOnIcon), 128, 128) &&
            WriteTga("Data\\2D\\AnyCargo_A.tga", Atlas(32, 32, CargoIcon(0.8f, 0.8f, 0.8f)), 32, 32) &&
            WriteTga("Data\\2D\\Default_A.tga", Atlas(32, 32, CargoIcon(0.75f, 0.6f, 0.35f)), 32, 32) &&
