@@ -24,6 +24,7 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/BuildingDetailWindow.h"
 #include "Interface/CompanyRequests.h"
+#include "Interface/DialogControls.h"
 #include "World/WorldMap.h"
 
 #include <algorithm>
@@ -203,13 +204,8 @@ void AddCargo(BuildingDetailWindow& panel, int32_t cargo, const char* cargoName,
     gIconCargo.push_back(cargo);
     ButtonTemplate button;
     ControlRecord& r = button.base.record;
-    r.id = uint16_t(BuildingDetailWindow::kFirstCargoIcon + index);
-    r.type = kControlButton;
+    r = PlacedRecord(BuildingDetailWindow::kFirstCargoIcon + index, kControlButton, x, y, kIconWidth, kIconHeight);
     r.layer = 2;
-    r.x = x;
-    r.y = y;
-    r.width = kIconWidth;
-    r.height = kIconHeight;
     const std::string bag = CargoIconBag(cargoName);
     button.base.imageBagName = bag.c_str();
     if (auto* control = CreateObject<Button>(button)) {

@@ -19,6 +19,8 @@
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/BuildingDetailTables.h"
+#include "Interface/BuildingFocus.h"
+#include "Interface/DialogControls.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/GameWindow.h"
 #include "Network/CommandRecords.h"
@@ -129,18 +131,6 @@ void AfterPerform(int32_t playerId)
         gptMouseCursor->SetKind(1, 0, 0);
     if (gOpen)
         gOpen->Refresh();
-}
-
-// The camera looks at the building (unless it follows something) and the building is selected.
-void LookAtBuilding(Building& building)
-{
-    if (gptGameCamera && gptGameCamera->GetFollowObject())
-        return;
-    if (BuildingObject* object = building.GetObject()) {
-        if (gptGameSession)
-            gptGameSession->FocusCameraOn(object);
-        object->OnClick();
-    }
 }
 
 } // namespace
@@ -340,13 +330,9 @@ void BuildingDetailWindow::AddStationIcons(Building& building)
         mStationIds[count] = station->id;
         ButtonTemplate button;
         ControlRecord& r = button.base.record;
-        r.id = uint16_t(kFirstStationIcon + count);
-        r.type = kControlButton;
+        r = PlacedRecord(kFirstStationIcon + count, kControlButton, 0.3f + float(count) * 0.032f, 0.035f, 0.03f,
+                         0.03f);
         r.layer = 2;
-        r.width = 0.03f;
-        r.height = 0.03f;
-        r.x = 0.3f + float(count) * (r.width + 0.002f);
-        r.y = 0.035f;
         button.base.imageBagName = kStationIconBagName;
         const int32_t size = std::clamp(station->GetBuilding() ? station->GetBuilding()->GetStationSize() : 0, 0, 2);
         button.fields.upFrame = 6 * (2 - size);

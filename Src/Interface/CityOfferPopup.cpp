@@ -9,6 +9,7 @@
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Interface/CompanyRequests.h"
+#include "Interface/DialogControls.h"
 #include "Interface/MapOverviewControl.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
@@ -35,23 +36,13 @@ void BuildOffer(MessageDialog* dialog, float x, float y, float, float)
     if (!dialog)
         return;
     ImageTemplate back;
-    ControlRecord& r = back.base.record;
-    r.type = kControlImage;
-    r.x = x + 0.01875f;
-    r.y = y + 0.0167f;
-    r.width = 0.30625f;
-    r.height = 0.40833f;
+    back.base.record = PlacedRecord(0, kControlImage, x + 0.01875f, y + 0.0167f, 0.30625f, 0.40833f);
     back.base.imageBagName = "InterfacePanel.imb";
     if (Control* image = CreateObject<ImageControl>(back))
         dialog->AddControl(image);
     ControlTemplate map;
-    map.record.id = kMapId;
-    map.record.type = kControlMapOverview;
+    map.record = PlacedRecord(kMapId, kControlMapOverview, x + 0.02375f, y + 0.0233f, 0.29625f, 0.395f);
     map.record.style = kMapStyleCityMarker;
-    map.record.x = x + 0.02375f;
-    map.record.y = y + 0.0233f;
-    map.record.width = 0.29625f;
-    map.record.height = 0.395f;
     const std::string help = GetText(265);
     map.helpText = help.c_str();
     if (auto* control = CreateObject<MapOverviewControl>(map)) {

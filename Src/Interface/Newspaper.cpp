@@ -14,6 +14,7 @@
 #include "Engine/UI/ImageControl.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Interface/CompanyRequests.h"
+#include "Interface/DialogControls.h"
 #include "Interface/GameWindow.h"
 #include "Interface/PausingModal.h"
 #include "World/MessageHistory.h"
@@ -55,13 +56,8 @@ void AddTextBlock(Window& window, int32_t id, int32_t fontNumber, const char* te
 {
     EditTemplate block;
     ControlRecord& r = block.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlEditField;
+    r = PlacedRecord(id, kControlEditField, x, y, width, height);
     r.layer = 1;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
     r.style = kTextStyle;
     r.colour = kBlack;
     r.font = uint8_t(fontNumber);
@@ -74,14 +70,9 @@ void AddTextBlock(Window& window, int32_t id, int32_t fontNumber, const char* te
 void AddPicture(Window& window, int32_t id, int32_t frame, float x, int32_t top)
 {
     ImageTemplate image;
-    ControlRecord& r = image.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlImage;
-    r.layer = 1;
-    r.x = x;
-    r.y = float(top) * kPixelY;
-    r.width = kPictureWidth;
-    r.height = std::max(float(kPicturesBottom - top) * kPixelY, 0.0f);
+    image.base.record = PlacedRecord(id, kControlImage, x, float(top) * kPixelY, kPictureWidth,
+                                     std::max(float(kPicturesBottom - top) * kPixelY, 0.0f));
+    image.base.record.layer = 1;
     image.base.imageBagName = "NewspaperText.imb";
     image.fields.frame = int16_t(frame);
     if (auto* control = CreateObject<ImageControl>(image))
@@ -213,7 +204,9 @@ int32_t NewspaperWindow::HandleEvent(UIEvent& event)
         return kEventPassOn;
     }
     const int32_t id = SourceControlId(event);
-    if (event.code == kEventControlPressed && (id == kClose || id == kCloseB)) {
+    // The close buttons act on their press; a button that brings only its click closes too.
+    const bool pressOrClick = event.code == kEventControlPressed || event.code == kEventControlClicked;
+    if (pressOrClick && (id == kClose || id == kCloseB)) {
         PlayUiSound(kCloseSound, 0.5f);
         event.code = kEventCloseModal;
         event.id = 0;

@@ -18,6 +18,7 @@
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
 #include "Interface/CompanyRequests.h"
+#include "Interface/DialogControls.h"
 #include "Interface/StationDetailWindow.h"
 
 #include <algorithm>
@@ -97,14 +98,8 @@ void HoverCargoButton(int32_t id, int32_t, int32_t entering, float x, float y, i
 Control* AddButton(Window& panel, int32_t id, float x, float y, float width, float height, const std::string& help)
 {
     ButtonTemplate button;
-    ControlRecord& r = button.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlButton;
-    r.layer = 3;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
+    button.base.record = PlacedRecord(id, kControlButton, x, y, width, height);
+    button.base.record.layer = 3;
     button.base.helpText = help.c_str();
     Control* control = CreateObject<Button>(button);
     if (control)
@@ -116,14 +111,8 @@ void AddImage(Window& panel, int32_t id, const std::string& bag, int32_t frame, 
               float height, const std::string& help)
 {
     ImageTemplate image;
-    ControlRecord& r = image.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlImage;
-    r.layer = 2;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
+    image.base.record = PlacedRecord(id, kControlImage, x, y, width, height);
+    image.base.record.layer = 2;
     image.base.imageBagName = bag.c_str();
     image.base.helpText = help.c_str();
     image.fields.frame = int16_t(frame);

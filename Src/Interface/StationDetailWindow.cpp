@@ -17,6 +17,7 @@
 #include "Engine/Shell/UiSounds.h"
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/BuildingFocus.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/GameWindow.h"
 #include "Interface/OverviewCargo.h"
@@ -53,17 +54,6 @@ float gPressX = -1.0f, gPressY = -1.0f;
 int32_t CurrentCompanyId()
 {
     return gptGameSession ? gptGameSession->GetCurrentCompanyId() : 0;
-}
-
-void LookAt(Building& building)
-{
-    if (gptGameCamera && gptGameCamera->GetFollowObject())
-        return;
-    if (BuildingObject* object = building.GetObject()) {
-        if (gptGameSession)
-            gptGameSession->FocusCameraOn(object);
-        object->OnClick();
-    }
 }
 
 std::string ClassName(const Building* building)
@@ -367,7 +357,7 @@ void StationDetailWindow::StepDetailStation(int32_t direction)
         RemoveSelectionPointer();
         gptGameWindow->SetModeArgument(int32_t(station->id));
         if (Building* building = station->GetBuilding())
-            LookAt(*building);
+            LookAtBuilding(*building);
         return;
     }
 }
@@ -399,7 +389,7 @@ int32_t StationDetailWindow::HandleEvent(UIEvent& event)
             Building* building = buildingId && gpdBuildingDB ? gpdBuildingDB->GetBuilding(buildingId) : nullptr;
             if (building && gptGameWindow) {
                 gptGameWindow->SetMode(kBuildingMode, buildingId);
-                LookAt(*building);
+                LookAtBuilding(*building);
             }
             return kEventConsumed;
         }

@@ -13,6 +13,7 @@
 #include "Interface/GameWindow.h"
 #include "Platform/Window/Window.h"
 #include "Support/ProgramDriver.h"
+#include "Support/ScriptedDialogs.h"
 #include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "Interface/Tutorial.h"
@@ -31,49 +32,6 @@ namespace {
 constexpr int32_t kAskToStartText = 3021;
 constexpr int32_t kStartDialogText = 574;
 constexpr int32_t kBondQuestionText = 968;
-
-// The open message dialog that shows that text.
-MessageDialog* DialogShowing(int32_t text)
-{
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (auto* dialog = dynamic_cast<MessageDialog*>(window); dialog && std::strcmp(dialog->GetText(), GetText(text)) == 0)
-            return dialog;
-    return nullptr;
-}
-
-// The texts of the open message dialogs.
-std::string OpenDialogs()
-{
-    std::string texts;
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (auto* dialog = dynamic_cast<MessageDialog*>(window))
-            texts += std::string(" <") + dialog->GetText() + ">";
-    return texts;
-}
-
-bool Click(Window* window, int32_t id)
-{
-    int32_t px = 0, py = 0;
-    if (!window || !ControlPoint(window, id, 0.5f, 0.5f, px, py))
-        return false;
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
-void NoteCash(const char* what)
-{
-    const auto* cash = gptGameWindow ? dynamic_cast<const Button*>(gptGameWindow->FindControl(GameWindow::kCashDisplay))
-                                     : nullptr;
-    ScriptNote(std::string(what) + " [" + (cash && cash->GetCaption() ? cash->GetCaption() : "none") + "]");
-}
-
-void Fail(const char* what)
-{
-    ScriptNote(what);
-    FinishScript();
-}
 
 void DriveFrame()
 {
@@ -157,15 +115,6 @@ void DriveFrame()
     default:
         break;
     }
-}
-
-std::string Noted(const std::string& log, const std::string& what)
-{
-    const size_t at = log.find(what + " [");
-    if (at == std::string::npos)
-        return "";
-    const size_t start = at + what.size() + 2;
-    return log.substr(start, log.find(']', start) - start);
 }
 
 TEST(CompanyPathTest, AFoundedCompanysCashDisplayRisesWithABond)

@@ -16,13 +16,18 @@
 #include "Interface/BuildingDetailTables.h"
 #include "Interface/BuildingDetailWindow.h"
 #include "Interface/GameWindow.h"
+#include "Network/CommandRecords.h"
+#include "Network/MessageIds.h"
+#include "Network/MultiplayerSession.h"
 #include "Support/EngineContent.h"
+#include "Support/SessionMesh.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSession.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -92,12 +97,6 @@ TEST(BuildingDetailRulesTest, TheIncomeMoneyRowsAreLeftOutForHousesBakeriesAndDe
     EXPECT_EQ(IncomeValueColour(0.0, false), 0xFFFFFFFFu);
 }
 
-void WriteLayout(const TempFolder& folder, const char* name, const WindowLayoutFile& layout)
-{
-    const std::vector<uint8_t> bytes = layout.Bytes();
-    folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
-}
-
 WindowLayoutFile DetailLayout()
 {
     WindowLayoutFile layout;
@@ -120,11 +119,11 @@ SessionOptions WithLayouts()
                      {898, "%1 costs %2 to improve by %3%; you have %4."}, {3885, "Number:"}};
     options.content = [](const TempFolder& folder) {
         WriteEngineContent(folder);
-        WriteLayout(folder, "BuildingDetail.win", DetailLayout());
+        WriteLayoutFile(folder, "BuildingDetail.win", DetailLayout());
         WindowLayoutFile game;
         game.header.width = game.header.height = 1.0f;
         game.Add(kControlImage, GameWindow::kViewId, 0.0f, 0.0f, 1.0f, 0.9f);
-        WriteLayout(folder, "Game.win", game);
+        WriteLayoutFile(folder, "Game.win", game);
     };
     return options;
 }
@@ -333,6 +332,52 @@ TEST_F(BuildingDetailWindowTest, SteppingVisitsTheOwnersOtherBuildingsAndWraps)
     EXPECT_EQ(gameWindow->GetModeArgument(), first) << "the station building is passed over and the walk wraps";
     W::StepBuilding(-1);
     EXPECT_EQ(gameWindow->GetModeArgument(), third);
+}
+
+TEST_F(BuildingDetailWindowTest, AMultiplayerGameSendsTheDealsToTheHostWithTheirPayloads)
+{
+    SessionMesh mesh;
+    const int32_t requests[] = {kMessageAcquireBuilding, kMessageSellBuilding, kMessageInvestInBuilding};
+    ASSERT_TRUE(mesh.Start({"Hana", "Bert"}, [&](SessionPeer& peer) {
+        peer.host.registerHandlers = [&peer, &requests](MultiplayerSession& session) {
+            for (int32_t id : requests)
+                peer.log.Listen(session, id);
+        };
+    }));
+    const int32_t mine = AddMine(0);
+    gpdBuildingDB->GetBuilding(mine)->investedValue = 90000.0f;
+    SetCash(1.0e7);
+    Open(mine);
+    gptMultiplayerSession = mesh[1].session;
+    const float price = gpdBuildingDB->GetBuilding(mine)->GetPurchasePrice(own);
+    Click(W::kBuy);
+    EXPECT_EQ(+gpdBuildingDB->GetBuilding(mine)->ownerCompany, 0) << "the host's perform buys it, not the request";
+    gpdBuildingDB->GetBuilding(mine)->ownerCompany = own;
+    Panel()->Refresh();
+    Click(W::kSell);
+    const double cost = W::ImprovementCost(*gpdBuildingDB->GetBuilding(mine));
+    Click(W::kInvest);
+    EXPECT_EQ(gptMouseCursor->GetKind(), MouseCursor::kBusyKind);
+    gptMultiplayerSession = nullptr;
+    EXPECT_DOUBLE_EQ(Own().GetCash(), 1.0e7) << "no money moves before the performs";
+
+    SessionPeer& host = mesh[0];
+    ASSERT_TRUE(mesh.TickUntil([&] {
+        return host.log.Count(requests[0]) == 1 && host.log.Count(requests[1]) == 1 && host.log.Count(requests[2]) == 1;
+    }));
+    const int32_t amounts[] = {int32_t(std::lround(price)), 45000, int32_t(std::lround(cost))};
+    for (int32_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(requests[n]);
+        const std::vector<std::string> payloads = host.log.Payloads(requests[n]);
+        ASSERT_EQ(payloads.size(), 1u);
+        ASSERT_EQ(payloads[0].size(), sizeof(SBuildingDealRequest));
+        SBuildingDealRequest record;
+        std::memcpy(&record, payloads[0].data(), sizeof record);
+        EXPECT_EQ(+record.playerId, local);
+        EXPECT_EQ(+record.companyId, own);
+        EXPECT_EQ(+record.buildingId, mine);
+        EXPECT_EQ(+record.amount, amounts[n]);
+    }
 }
 
 } // namespace

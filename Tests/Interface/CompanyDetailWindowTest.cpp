@@ -28,12 +28,6 @@ namespace {
 
 using W = CompanyDetailWindow;
 
-void WriteLayout(const TempFolder& folder, const char* name, const WindowLayoutFile& layout)
-{
-    const std::vector<uint8_t> bytes = layout.Bytes();
-    folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
-}
-
 // "CompanyDetail.win": the tabs twice (the marked copy above), the panes' controls in their groups.
 WindowLayoutFile DetailLayout()
 {
@@ -68,11 +62,11 @@ SessionOptions WithLayouts()
     options.texts = {{958, "Chairman: %1"}, {959, "No chairman."}};
     options.content = [](const TempFolder& folder) {
         WriteEngineContent(folder);
-        WriteLayout(folder, "CompanyDetail.win", DetailLayout());
+        WriteLayoutFile(folder, "CompanyDetail.win", DetailLayout());
         WindowLayoutFile game;
         game.header.width = game.header.height = 1.0f;
         game.Add(kControlImage, GameWindow::kViewId, 0.0f, 0.0f, 1.0f, 0.9f);
-        WriteLayout(folder, "Game.win", game);
+        WriteLayoutFile(folder, "Game.win", game);
     };
     return options;
 }

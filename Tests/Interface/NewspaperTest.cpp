@@ -58,12 +58,6 @@ TEST(NewspaperLayoutTest, ThePriceFollowsTheYear)
         EXPECT_EQ(NewspaperPrice(c.year), c.price) << c.year;
 }
 
-void WriteLayout(const TempFolder& folder, const char* name, const WindowLayoutFile& layout)
-{
-    const std::vector<uint8_t> bytes = layout.Bytes();
-    folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
-}
-
 SessionOptions WithLayout()
 {
     SessionOptions options;
@@ -76,7 +70,7 @@ SessionOptions WithLayout()
         paper.header.height = 1.0f;
         for (int32_t id : {W::kClose, W::kOlder, W::kNewer})
             paper.Add(kControlButton, uint16_t(id), 0.05f * float(id - W::kClose), 0.9f, 0.04f, 0.03f);
-        WriteLayout(folder, "Newspaper.win", paper);
+        WriteLayoutFile(folder, "Newspaper.win", paper);
     };
     return options;
 }

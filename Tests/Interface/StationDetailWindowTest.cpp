@@ -140,12 +140,6 @@ TEST(CargoFlowSectionsTest, SpecialCargoRanksByTheValueOfItsLoads)
     EXPECT_DOUBLE_EQ(SpecialLoadValue(0.0, 2000.0), 0.0);
 }
 
-void WriteLayout(const TempFolder& folder, const char* name, const WindowLayoutFile& layout)
-{
-    const std::vector<uint8_t> bytes = layout.Bytes();
-    folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
-}
-
 SessionOptions WithLayouts()
 {
     SessionOptions options;
@@ -158,11 +152,11 @@ SessionOptions WithLayouts()
         detail.Add(kControlImage, W::kAreaA, 0.0f, 0.0f, 0.3f, 0.5f).record.group = W::kLayoutA;
         for (int32_t id = W::kSmallLabel; id <= W::kToLargeFromMedium; ++id)
             detail.Add(kControlButton, uint16_t(id), 0.02f * float(id - W::kSmallLabel), 0.45f, 0.02f, 0.02f);
-        WriteLayout(folder, "StationDetail.win", detail);
+        WriteLayoutFile(folder, "StationDetail.win", detail);
         WindowLayoutFile game;
         game.header.width = game.header.height = 1.0f;
         game.Add(kControlImage, GameWindow::kViewId, 0.0f, 0.0f, 1.0f, 0.9f);
-        WriteLayout(folder, "Game.win", game);
+        WriteLayoutFile(folder, "Game.win", game);
     };
     return options;
 }
