@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr int32_t kAskToStartText = 3021;
-constexpr int32_t kStartDialogText = 574;
 constexpr int32_t kBuyQuestionText = 892;
 
 int32_t gBuilding = 0;
@@ -86,31 +84,9 @@ void DriveFrame()
     if (!ScriptFrame())
         return;
     const ScriptState& d = gScript;
+    if (d.step <= 6)
+        return DriveCompanyFounding();
     switch (d.step) {
-    case 4:
-        if (gptApplication->currentScreen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() &&
-            d.frames >= 40) {
-            if (!Click(gptGameWindow, GameWindow::kOwnCompanyButton))
-                return Fail("no own-company button");
-            NextStep();
-        }
-        break;
-    case 5:
-        if (MessageDialog* dialog = DialogShowing(kAskToStartText); dialog && d.frames >= 5) {
-            Click(dialog, kDialogButtonFirst);
-            NextStep();
-        } else if (d.frames > 300) {
-            Fail("no question");
-        }
-        break;
-    case 6:
-        if (MessageDialog* dialog = DialogShowing(kStartDialogText); dialog && d.frames >= 10) {
-            Click(dialog, kDialogButtonFirst);
-            NextStep();
-        } else if (d.frames > 300) {
-            Fail("no start dialog");
-        }
-        break;
     case 7: // the company is founded: the camera goes to an industry
         if (gptGameSession->GetCurrentCompany() && d.frames >= 20) {
             gBuilding = FindIndustry();

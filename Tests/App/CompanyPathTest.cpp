@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int32_t kAskToStartText = 3021;
-constexpr int32_t kStartDialogText = 574;
 constexpr int32_t kBondQuestionText = 968;
 
 void DriveFrame()
@@ -38,41 +36,9 @@ void DriveFrame()
     if (!ScriptFrame())
         return;
     const ScriptState& d = gScript;
+    if (d.step <= 6)
+        return DriveCompanyFounding();
     switch (d.step) {
-    case 4: // the game; no company yet
-        if (gptApplication->currentScreen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() &&
-            d.frames >= 40) {
-            if (gptGameSession->GetCurrentCompany())
-                return Fail("a company at the start");
-            ScriptNote("mode at start " + std::to_string(gptGameWindow->GetMode()));
-            if (!Click(gptGameWindow, GameWindow::kOwnCompanyButton))
-                return Fail("no own-company button");
-            NextStep();
-        }
-        break;
-    case 5: // the question whether to start one
-        if (d.frames == 2 || d.frames == 60)
-            ScriptNote("frame " + std::to_string(d.frames) + " mode " + std::to_string(gptGameWindow->GetMode()) +
-                       " dialog " + std::to_string(IsMessageDialogOpen() ? 1 : 0));
-        if (MessageDialog* dialog = DialogShowing(kAskToStartText); dialog && d.frames >= 5) {
-            ScriptShot("question");
-            Click(dialog, kDialogButtonFirst);
-            NextStep();
-        } else if (d.frames > 300) {
- ScriptNote("dialogs:" + OpenDialogs());
-            ScriptNote("mode " + std::to_string(gptGameWindow ? gptGameWindow->GetMode() : -1));
-            Fail("no question");
-        }
-        break;
-    case 6: // the start-company dialog with its sliders
-        if (MessageDialog* dialog = DialogShowing(kStartDialogText); dialog && d.frames >= 10) {
-            ScriptShot("start dialog");
-            Click(dialog, kDialogButtonFirst);
-            NextStep();
-        } else if (d.frames > 300) {
-            Fail("no start dialog");
-        }
-        break;
     case 7: // the company's panel; the finance pane
         if (CompanyDetailWindow::GetOpen() && gptGameSession->GetCurrentCompany() && d.frames >= 20) {
             ScriptNote(std::string("tutorial ") + (IsTutorialActive() ? "on" : "off"));

@@ -20,6 +20,7 @@
 #include "Network/MessageIds.h"
 #include "Network/MultiplayerSession.h"
 #include "Support/EngineContent.h"
+#include "Support/GamePanelHarness.h"
 #include "Support/SessionMesh.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
@@ -133,9 +134,8 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<SessionFixture>(WithLayouts());
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        panels = std::make_unique<GamePanelHarness>();
+        gameWindow = &panels->Game();
         session->SetDate(1900, 6, 1);
         local = session->CreatePlayer(1, 1000000.0);
         session->Session().SetCurrentPlayer(local);
@@ -149,16 +149,10 @@ protected:
         type.upgradable = 1;
         type.upgradeCost = 80000;
         type.upgradeBonus = 0.5f;
-        gameWindow = CreateObject<GameWindow>();
-        gptWindowManager->AddWindow(gameWindow, 1);
     }
     void TearDown() override
     {
-        gptWindowManager->RemoveWindow(gameWindow);
-        DestroyObject(gameWindow);
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        panels.reset();
         session.reset();
     }
     int32_t AddMine(int32_t owner)
@@ -168,22 +162,15 @@ protected:
         return id;
     }
     void Open(int32_t building) { gameWindow->SetMode(W::kMode, building); }
-    W* Panel() { return dynamic_cast<W*>(gameWindow->GetPanel()); }
-    bool Shown(int32_t id)
-    {
-        const Control* control = Panel() ? Panel()->FindControl(id) : nullptr;
-        return control && (control->GetState() & kStateVisible);
-    }
-    void Click(int32_t id)
-    {
-        UIEvent click = UIEvent::Make(kEventControlClicked, id, 0, 0, 0);
-        Panel()->HandleEvent(click);
-    }
+    W* Panel() { return dynamic_cast<W*>(panels->Panel()); }
+    bool Shown(int32_t id) { return panels->Shown(id); }
+    void Click(int32_t id) { panels->Click(id); }
     Company& Own() { return *gpdCompanyDB->GetCompany(own); }
     void SetCash(double cash) { Own().ledger[kStatCash][0] = cash; }
     std::string LastText() { return session->Dialog().lastText; }
 
     std::unique_ptr<SessionFixture> session;
+    std::unique_ptr<GamePanelHarness> panels;
     GameWindow* gameWindow = nullptr;
     int32_t local = 0, own = 0, mineClass = 0;
 };

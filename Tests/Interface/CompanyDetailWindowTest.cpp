@@ -13,6 +13,7 @@
 #include "Interface/CompanyDetailWindow.h"
 #include "Interface/GameWindow.h"
 #include "Support/EngineContent.h"
+#include "Support/GamePanelHarness.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSession.h"
@@ -76,46 +77,32 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<SessionFixture>(WithLayouts());
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        panels = std::make_unique<GamePanelHarness>();
+        gameWindow = &panels->Game();
         local = session->CreatePlayer(1, 1000000.0);
         other = session->CreatePlayer(1, 1000000.0);
         session->Session().SetCurrentPlayer(local);
         own = session->FoundCompany(local, 1000000, "Own Lines");
         rival = session->FoundCompany(other, 1000000, "Rival Lines");
         session->Session().SetCurrentCompanyId(own);
-        gameWindow = CreateObject<GameWindow>();
-        gptWindowManager->AddWindow(gameWindow, 1);
         W::SetPane(0);
     }
     void TearDown() override
     {
-        gptWindowManager->RemoveWindow(gameWindow);
-        DestroyObject(gameWindow);
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        panels.reset();
         session.reset();
     }
-    W* Panel() { return dynamic_cast<W*>(gameWindow->GetPanel()); }
+    W* Panel() { return dynamic_cast<W*>(panels->Panel()); }
     bool Shown(int32_t id)
     {
         const Control* control = Panel() ? Panel()->FindControl(id) : nullptr;
-        return control && (control->GetState() & kStateVisible) && (control->GetGroupMask() & 1);
+        return panels->Shown(id) && (control->GetGroupMask() & 1);
     }
-    void Press(int32_t id)
-    {
-        UIEvent press = UIEvent::Make(kEventControlPressed, id, 0, 0, 0);
-        Panel()->HandleEvent(press);
-    }
-    void Click(int32_t id)
-    {
-        UIEvent click = UIEvent::Make(kEventControlClicked, id, 0, 0, 0);
-        Panel()->HandleEvent(click);
-    }
+    void Press(int32_t id) { panels->Press(id); }
+    void Click(int32_t id) { panels->Click(id); }
 
     std::unique_ptr<SessionFixture> session;
+    std::unique_ptr<GamePanelHarness> panels;
     GameWindow* gameWindow = nullptr;
     int32_t local = 0, other = 0, own = 0, rival = 0;
 };

@@ -12,6 +12,7 @@
 #include "Interface/GameWindow.h"
 #include "Interface/StationDetailWindow.h"
 #include "Support/EngineContent.h"
+#include "Support/GamePanelHarness.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/CargoFlowSelection.h"
@@ -166,27 +167,16 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<SessionFixture>(WithLayouts());
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
-        gameWindow = CreateObject<GameWindow>();
-        gptWindowManager->AddWindow(gameWindow, 1);
+        panels = std::make_unique<GamePanelHarness>();
+        gameWindow = &panels->Game();
     }
     void TearDown() override
     {
-        gptWindowManager->RemoveWindow(gameWindow);
-        DestroyObject(gameWindow);
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        panels.reset();
         session.reset();
     }
-    W* Panel() { return dynamic_cast<W*>(gameWindow->GetPanel()); }
-    bool Shown(int32_t id)
-    {
-        const Control* control = Panel() ? Panel()->FindControl(id) : nullptr;
-        return control && (control->GetState() & kStateVisible);
-    }
+    W* Panel() { return dynamic_cast<W*>(panels->Panel()); }
+    bool Shown(int32_t id) { return panels->Shown(id); }
     std::pair<int32_t, int32_t> Selection()
     {
         int32_t station = 0, cargo = 0;
@@ -195,6 +185,7 @@ protected:
     }
 
     std::unique_ptr<SessionFixture> session;
+    std::unique_ptr<GamePanelHarness> panels;
     GameWindow* gameWindow = nullptr;
 };
 

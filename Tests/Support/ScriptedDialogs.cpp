@@ -4,9 +4,11 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "App/Application.h"
 #include "Interface/GameWindow.h"
 #include "Platform/Window/Window.h"
 #include "Support/ScriptedPlay.h"
+#include "World/GameSession.h"
 
 #include <cstring>
 
@@ -63,4 +65,46 @@ void Fail(const char* what)
 {
     ScriptNote(what);
     FinishScript();
+}
+
+void DriveCompanyFounding()
+{
+    constexpr int32_t kAskToStartText = 3021;
+    constexpr int32_t kStartDialogText = 574;
+    const ScriptState& d = gScript;
+    switch (d.step) {
+    case 4: // the game; no company yet
+        if (gptApplication->currentScreen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() &&
+            d.frames >= 40) {
+            if (gptGameSession->GetCurrentCompany())
+                return Fail("a company at the start");
+            ScriptNote("mode at start " + std::to_string(gptGameWindow->GetMode()));
+            if (!Click(gptGameWindow, GameWindow::kOwnCompanyButton))
+                return Fail("no own-company button");
+            NextStep();
+        }
+        break;
+    case 5: // the question whether to start one
+        if (MessageDialog* dialog = DialogShowing(kAskToStartText); dialog && d.frames >= 5) {
+            ScriptShot("question");
+            Click(dialog, kDialogButtonFirst);
+            NextStep();
+        } else if (d.frames > 300) {
+            ScriptNote("dialogs:" + OpenDialogs());
+            ScriptNote("mode " + std::to_string(gptGameWindow ? gptGameWindow->GetMode() : -1));
+            Fail("no question");
+        }
+        break;
+    case 6: // the start-company dialog with its sliders
+        if (MessageDialog* dialog = DialogShowing(kStartDialogText); dialog && d.frames >= 10) {
+            ScriptShot("start dialog");
+            Click(dialog, kDialogButtonFirst);
+            NextStep();
+        } else if (d.frames > 300) {
+            Fail("no start dialog");
+        }
+        break;
+    default:
+        break;
+    }
 }
