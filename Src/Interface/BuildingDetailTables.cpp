@@ -213,7 +213,8 @@ void AddCargo(BuildingDetailWindow& panel, int32_t cargo, const char* cargoName,
         const std::string help = CompanyText(2958, TranslateName(cargoName));
         panel.SendControl(kCommandSetHelpText, r.id, reinterpret_cast<intptr_t>(help.c_str()), 0, 0);
     }
-    gProduction.push_back({amount, x + kIconWidth + 0.004f, y + kIconHeight * 0.3f, false});
+    gProduction.push_back({CompanyText(876, amount, TranslateName(cargoName)), x + kIconWidth + 0.004f,
+                           y + kIconHeight * 0.3f, false});
 }
 
 void SetIconHelp(BuildingDetailWindow& panel, int32_t icon, int32_t text)
@@ -316,7 +317,7 @@ std::string KindSentence(const Building& building, int32_t kind)
         if (sentence.kind == kind)
             return CompanyText(sentence.text, GetText(sentence.firstLevelText + level));
     if (kind == 10)
-        return CompanyText(869, GetText(level == 0 ? 2792 : 842 + level), GetText(852 + second));
+        return CompanyText(869, GetText(level == 0 ? 2792 : 843 + (level - 1)), GetText(852 + second));
     if (kind == 22) {
         const GameDate date = EconomySession::CurrentDate();
         const int32_t seed = int32_t(date.year) * 17 + int32_t(date.month) * 3 + int32_t(date.week);
