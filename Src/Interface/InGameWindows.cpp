@@ -18,15 +18,6 @@ bool IsNewspaperOpen()
 
 void CloseNewspaper() {}
 
-void LedgerWindow::Open(int32_t) {}
-
-bool IsLedgerOpen()
-{
-    return false;
-}
-
-void CloseLedger() {}
-
 bool IsCargoWindowOpen()
 {
     return false;
@@ -47,8 +38,6 @@ void RefreshCompanyList()
 {
     CompanyListWindow::Refresh();
 }
-
-void RefreshStockBuyWindow() {}
 
 void RefreshStationList() {}
 
