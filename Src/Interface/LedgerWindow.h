@@ -45,7 +45,11 @@ public:
     LedgerHistoryEntry Back();
     LedgerHistoryEntry Forward();
     int32_t GetCursor() const { return mCursor; }
-    const LedgerHistoryEntry& At(int32_t index) const { return mEntries[index]; }
+    // The entry at the index; an empty one outside the ten.
+    LedgerHistoryEntry At(int32_t index) const
+    {
+        return index >= 0 && index < kSize ? mEntries[index] : LedgerHistoryEntry{};
+    }
 
 private:
     LedgerHistoryEntry mEntries[kSize];

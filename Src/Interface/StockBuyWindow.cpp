@@ -160,7 +160,7 @@ std::string MoneyText(double value)
     return Amount(std::fabs(value) >= 100000000.0 ? 12 : 11, value);
 }
 
-void DrawCompanyRowCells(int32_t, int32_t companyId, float x, float y, float width, float height, int32_t)
+void DrawCompanyRowCells(int32_t, int32_t companyId, float x, float y, float, float height, int32_t)
 {
     Company* company = gpdCompanyDB ? gpdCompanyDB->GetCompany(companyId) : nullptr;
     Player* shown = W::GetShownPlayer();
@@ -367,6 +367,11 @@ int32_t StockBuyWindow::GetShownPlayerIndex()
 Player* StockBuyWindow::GetShownPlayer()
 {
     return gpdPlayerDB ? gpdPlayerDB->GetNthPlayer(gShownPlayer) : nullptr;
+}
+
+void StockBuyWindow::ForgetWarnings()
+{
+    gMarginWarned = gShortWarned = false;
 }
 
 int32_t StockBuyWindow::GetBuyBlock(int32_t companyId)

@@ -52,6 +52,8 @@ public:
     // The blocks the last drawn row offered for the company id (1000 for ids without a slot).
     static int32_t GetBuyBlock(int32_t companyId);
     static int32_t GetSellBlock(int32_t companyId);
+    // The margin and short-sale questions are asked again, as in a new run of the program.
+    static void ForgetWarnings();
     // The buy and sell links' sums, as a row draws them (the blocks are stored on the way).
     static void UpdateTradeBlocks(int32_t companyId);
 

@@ -153,6 +153,30 @@ StockChartAxes ComputeStockChartAxes(const uint8_t shown[kStockSeriesCount],
     return axes;
 }
 
+std::vector<StockChartSegment> ComputeStockChartSegments(Company& company, int32_t series, const StockChartYears& years,
+                                                         const StockSeriesRange& range, GameDate today, float left,
+                                                         float bottom)
+{
+    std::vector<StockChartSegment> lines;
+    const double span = range.maximum - range.minimum;
+    if (span <= 0.0)
+        return lines;
+    auto yearX = [&](int32_t year) { return left + float(year - years.first) * years.step; };
+    auto yearCode = [&](int32_t year) { return year == today.year ? kYearCurrent : year; };
+    auto valueY = [&](double value) { return bottom - float((value - range.minimum) * kPlotHeight / span); };
+    const int32_t statistic = kFirstStockStatistic + series;
+    for (int32_t year = years.first; year < years.last; ++year) {
+        float startX = yearX(year), endX = yearX(year + 1);
+        if (year + 1 == company.foundingDate.year)
+            startX += YearFraction(company.foundingDate) * years.step;
+        if (year + 1 == today.year)
+            endX = yearX(year) + YearFraction(today) * years.step;
+        lines.push_back({startX, valueY(company.GetStatistic(statistic, yearCode(year))), endX,
+                         valueY(company.GetStatistic(statistic, yearCode(year + 1)))});
+    }
+    return lines;
+}
+
 void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y, int32_t light, int32_t companyId,
                              const ImageBag* portraitBag, const ImageBag* logoBag,
                              const uint8_t shown[kStockSeriesCount])
@@ -233,21 +257,10 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
     for (int32_t s = 0; s < kStockSeriesCount; ++s) {
         if (!shown[s])
             continue;
-        const StockSeriesRange range = axes.ranges[s];
-        auto valueY = [&](double value) {
-            return bottom - float((value - range.minimum) * kPlotHeight / (range.maximum - range.minimum));
-        };
         const uint32_t colour = s == 0 && !light ? kBrightShareColour : kSeriesColours[s];
-        for (int32_t year = years.first; year < years.last; ++year) {
-            float startX = yearX(year), endX = yearX(year + 1);
-            if (year + 1 == company->foundingDate.year)
-                startX += YearFraction(company->foundingDate) * years.step;
-            if (year + 1 == today.year)
-                endX = yearX(year) + YearFraction(today) * years.step;
-            const double from = company->GetStatistic(kFirstStockStatistic + s, yearCode(year));
-            const double to = company->GetStatistic(kFirstStockStatistic + s, yearCode(year + 1));
-            DrawLine(colour, 1, startX, valueY(from), endX, valueY(to), 2.0f);
-        }
+        for (const StockChartSegment& line :
+             ComputeStockChartSegments(*company, s, years, axes.ranges[s], today, yearX(years.first), bottom))
+            DrawLine(colour, 1, line.x1, line.y1, line.x2, line.y2, 2.0f);
     }
 
     // Year marks, with the years named short while the price series are shown.

@@ -6,8 +6,10 @@
 #include "Engine/Core/GameDate.h"
 
 #include <cstdint>
+#include <vector>
 
 class ImageBag;
+struct Company;
 class Window;
 
 constexpr int32_t kStockSeriesCount = 6;
@@ -43,6 +45,17 @@ struct StockChartAxes {
 };
 StockChartAxes ComputeStockChartAxes(const uint8_t shown[kStockSeriesCount],
                                      const double largestAbsolute[kStockSeriesCount]);
+
+// One line of the chart, in screen fractions.
+struct StockChartSegment {
+    float x1, y1, x2, y2;
+};
+// The lines of one series of the company: one per year from the first charted year to the one
+// before the last, the founding year's starting at the founding date and the current year's
+// ending today. `left` is the x of the first year's mark, `bottom` the chart's foot.
+std::vector<StockChartSegment> ComputeStockChartSegments(Company& company, int32_t series, const StockChartYears& years,
+                                                         const StockSeriesRange& range, GameDate today, float left,
+                                                         float bottom);
 
 // Draws the summary of the company at (x, y); dark text on a light page with `light`.
 void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y, int32_t light, int32_t companyId,
