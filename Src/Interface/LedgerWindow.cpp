@@ -223,7 +223,8 @@ void LedgerWindow::Build(int32_t page)
             char name[40];
             std::snprintf(name, sizeof name, "%.20s.imb", cargo->name);
             const char* bag = gptPackSystem->HasFile(name, 0, nullptr) ? name : "default.imb";
-            mCargoIds.push_back(cargo->id);
+            const int32_t cargoId = cargo->id; // a copy: the record is packed
+            mCargoIds.push_back(cargoId);
             mCargoBags.push_back(gptPackSystem->HasFile(bag, 0, nullptr) ? gptPackSystem->GetImageBag(bag) : nullptr);
         }
     }
@@ -571,7 +572,9 @@ int32_t LedgerWindow::HandleEvent(UIEvent& event)
         return kEventPassOn;
     }
     const int32_t id = SourceControlId(event);
-    if (event.code == kEventControlPressed) {
+    // A tab that runs its own press loop brings its click instead of its press.
+    const bool tab = id >= kFirstTab && id < kFirstTab + 4;
+    if (event.code == kEventControlPressed || (tab && event.code == kEventControlClicked)) {
         if (id == kClose || id == kCloseOther) {
             event.code = kEventCloseModal;
             return kEventPassOn;
