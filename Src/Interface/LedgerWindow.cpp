@@ -314,7 +314,7 @@ void LedgerWindow::GoTo(int32_t page, int32_t subPage, int32_t companyArgument)
     }
 
     if (!gNavigatingHistory && mPage != 0)
-        mHistory.Record({page, subPage, companyArgument});
+        mHistory.Record({mPage, mSubPage, companyArgument});
 
     if (newInfo)
         SetLayoutKind(newInfo->kind);

@@ -269,6 +269,13 @@ TEST_F(LedgerWindowTest, HistoryButtonsGoBackAndForwardWithoutRecording)
     EXPECT_EQ(book.GetHistory().GetCursor(), 1);
     book.GoTo(7, 0, -1);
     EXPECT_FALSE(book.GetHistory().CanGoForward());
+    Click(LedgerWindow::kNextSubPage);
+    const LedgerHistoryEntry turned = book.GetHistory().At(book.GetHistory().GetCursor());
+    EXPECT_EQ(turned.page, 7) << "a sub-page turn records the page it stays on";
+    EXPECT_EQ(turned.subPage, 1);
+    Click(LedgerWindow::kHistoryBack);
+    EXPECT_EQ(book.GetPage(), 7);
+    EXPECT_EQ(book.GetSubPage(), 0);
 }
 
 TEST_F(LedgerWindowTest, ThePlayersListStartsAscendingAndAHeaderPressSorts)
