@@ -110,14 +110,6 @@ uint32_t LocalNetId()
                : 0;
 }
 
-template <typename Collection>
-int32_t PositionOf(Collection* collection, int32_t id)
-{
-    for (int32_t n = 0; collection && n < collection->Count(); ++n)
-        if (collection->IdAt(n, 0) == id)
-            return n;
-    return -1;
-}
 
 bool OtherCompanyHasName(int32_t companyId, const char* name)
 {
@@ -189,7 +181,7 @@ void EditLedgerPlayer(int32_t playerId)
         } else {
             SRenameRequest request = {};
             request.requester = LocalNetId();
-            request.position = PositionOf(gpdPlayerDB, player->id);
+            request.position = gpdPlayerDB->PositionOf(player->id, 0);
             CopyTextBounded(request.name, buffer, kRenameBytes - 1);
             SendCompanyRequest(kMessageRenamePlayer, request);
             gptMultiplayerSession->BeginPendingEdit(-1, -1);
@@ -199,7 +191,7 @@ void EditLedgerPlayer(int32_t playerId)
         const int32_t chosen = player->creationValue;
         player->creationValue = uint8_t(remembered);
         SendCompanyRequest(kMessagePlayerPortrait,
-                           SPictureRequest{LocalNetId(), PositionOf(gpdPlayerDB, player->id), chosen});
+                           SPictureRequest{LocalNetId(), gpdPlayerDB->PositionOf(player->id, 0), chosen});
         gptMultiplayerSession->BeginPendingEdit(remembered, -1);
     }
 }
@@ -223,7 +215,7 @@ void EditLedgerCompany(int32_t companyId)
         } else {
             SRenameRequest request = {};
             request.requester = LocalNetId();
-            request.position = PositionOf(gpdCompanyDB, company->id);
+            request.position = gpdCompanyDB->PositionOf(company->id, 0);
             CopyTextBounded(request.name, buffer, kRenameBytes - 1);
             SendCompanyRequest(kMessageRenameCompany, request);
             gptMultiplayerSession->BeginPendingEdit(-1, -1);
@@ -233,7 +225,7 @@ void EditLedgerCompany(int32_t companyId)
         const int32_t chosen = company->logo;
         company->logo = remembered;
         SendCompanyRequest(kMessageCompanyLogo,
-                           SPictureRequest{LocalNetId(), PositionOf(gpdCompanyDB, company->id), chosen});
+                           SPictureRequest{LocalNetId(), gpdCompanyDB->PositionOf(company->id, 0), chosen});
         gptMultiplayerSession->BeginPendingEdit(-1, remembered);
     }
 }

@@ -23,6 +23,7 @@
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/TextLink.h"
+#include "Interface/BagFrame.h"
 #include "Interface/CompanyRequests.h"
 #include "Rail/TrainDB.h"
 #include "World/ForEachRecord.h"
@@ -232,16 +233,6 @@ std::string RecordName(int32_t page, int32_t id)
     return {};
 }
 
-void DrawFrameScaled(const ImageBag* bag, int32_t frame, float x, float y, float scale)
-{
-    if (const ImageFrame* image = bag ? bag->GetFrame(frame) : nullptr) {
-        FrameDrawRequest request;
-        request.x = x;
-        request.y = y;
-        request.widthFactor = request.heightFactor = scale;
-        image->Draw(request);
-    }
-}
 
 } // namespace
 
@@ -373,19 +364,19 @@ void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
             if (id == localCompany)
                 DrawRect(0x18000000u, 0, x, top, width, kRowStep, 0);
             if (const Company* company = CompanyOf(id))
-                DrawFrameScaled(ledger.GetLogoBag(), company->logo, x + 0.005f, top, 0.4f);
+                DrawBagFrame(ledger.GetLogoBag(), company->logo, x + 0.005f, top, 0.4f);
             DrawLinkText(&ledger, font, name.c_str(), x + 0.05f, top, spec->start - 0.05f, kRowStep, kAlignLeft,
                          kAlignCentre, kTextNoShadow, CompanyText(1202, name).c_str(), 16500 + id, kBlack, kHover);
         } else if (page == 7) {
             if (id == LocalPlayerId())
                 DrawRect(0x18000000u, 0, x, top, width, kRowStep, 0);
             if (const Player* player = gpdPlayerDB ? gpdPlayerDB->GetPlayer(id) : nullptr)
-                DrawFrameScaled(ledger.GetPortraitBag(), player->creationValue, x + (i % 2 ? 0.003f : -0.017f) + 0.02f,
+                DrawBagFrame(ledger.GetPortraitBag(), player->creationValue, x + (i % 2 ? 0.003f : -0.017f) + 0.02f,
                                 top, 0.62f);
             font->DrawText(name.c_str(), x + 0.06f, top, spec->start - 0.06f, kRowStep, hovered ? kHover : kBlack,
                            kAlignLeft, kAlignCentre, kTextNoShadow, 1.0f);
         } else if (page == 14) {
-            DrawFrameScaled(ledger.GetCargoBag(id), 0, x, top, 1.0f);
+            DrawBagFrame(ledger.GetCargoBag(id), 0, x, top, 1.0f);
         }
         for (size_t c = 0; c < spec->columns.size(); ++c) {
             const int32_t column = spec->firstSortColumn + int32_t(c);

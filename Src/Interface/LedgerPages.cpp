@@ -15,6 +15,7 @@
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/TextLink.h"
+#include "Interface/BagFrame.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/LedgerWindow.h"
 #include "Interface/StockSummary.h"
@@ -37,18 +38,6 @@ Company* ShownCompany(const LedgerWindow& ledger)
     return company && company->active && ledger.GetShownCompany() > 0 ? company : nullptr;
 }
 
-void DrawImage(const ImageBag* bag, int32_t frame, float x, float y, float scale, uint32_t colour = 0xFFFFFFFFu)
-{
-    const ImageFrame* image = bag ? bag->GetFrame(frame) : nullptr;
-    if (!image)
-        return;
-    FrameDrawRequest request;
-    request.x = x;
-    request.y = y;
-    request.widthFactor = request.heightFactor = scale;
-    request.colour = colour;
-    image->Draw(request);
-}
 
 void Text(Font& font, const std::string& text, float x, float y, float width, float height, int32_t horizontal,
           int32_t flags = 0)
@@ -67,13 +56,13 @@ void DrawHeader(LedgerWindow& ledger, const LedgerPageInfo& info, float x, float
 {
     Font& font = *ledger.GetFont();
     Text(font, GetText(info.title), x, y, width, 0.05f, kAlignCentre);
-    DrawImage(ledger.GetExtraBag(), 12, x + 0.12f, y - 0.008f, 1.0f, 0x2FFFFFFFu);
-    DrawImage(ledger.GetExtraBag(), 13, x + width - 0.1775f, y - 0.008f, 1.0f, 0x2FFFFFFFu);
+    DrawBagFrame(ledger.GetExtraBag(), 12, x + 0.12f, y - 0.008f, 1.0f, 0x2FFFFFFFu);
+    DrawBagFrame(ledger.GetExtraBag(), 13, x + width - 0.1775f, y - 0.008f, 1.0f, 0x2FFFFFFFu);
     if (info.companyHeader)
         if (const Company* company = ShownCompany(ledger)) {
             const ImageFrame* logo = ledger.GetLogoBag() ? ledger.GetLogoBag()->GetFrame(company->logo) : nullptr;
             if (logo)
-                DrawImage(ledger.GetLogoBag(), company->logo, x + 0.12f - logo->GetWidth() * 0.5f - 0.005f, y, 0.5f);
+                DrawBagFrame(ledger.GetLogoBag(), company->logo, x + 0.12f - logo->GetWidth() * 0.5f - 0.005f, y, 0.5f);
             const std::string help = CompanyText(1202, company->name);
             ledger.SendControl(kCommandSetHelpText, LedgerWindow::kHeaderLink, reinterpret_cast<intptr_t>(help.c_str()),
                                0, 0);
@@ -110,7 +99,7 @@ void DrawOverview(LedgerWindow& ledger, float x, float y, float width)
         return;
     }
     Font& font = *ledger.GetFont();
-    DrawImage(ledger.GetLogoBag(), company->logo, x + 0.04f, y + 0.01f, 1.3f);
+    DrawBagFrame(ledger.GetLogoBag(), company->logo, x + 0.04f, y + 0.01f, 1.3f);
     if (company->id == EconomySession::LocalCompanyId())
         PageLink(ledger, GetText(1941), GetText(3044), 16313, x + 0.04f, y + 0.14f, 0.15f);
     const int32_t year = ledger.GetShownYear();
@@ -336,7 +325,7 @@ void DrawLedgerPlayerPage(LedgerWindow& ledger, float x, float y, float width)
         font.DrawText(GetText(1210), x, y + 0.1f, width, 0.1f, kBlack, kAlignCentre, kAlignTop, kTextNoShadow, 1.0f);
         return;
     }
-    DrawImage(ledger.GetLargePortrait(player->creationValue), 0, x + 0.033f, y + 0.01f, 0.73f);
+    DrawBagFrame(ledger.GetLargePortrait(player->creationValue), 0, x + 0.033f, y + 0.01f, 0.73f);
     Text(font, player->name, x + 0.15f, y + 0.01f, 0.3f, kRow, kAlignLeft);
     if (player->id == LocalPlayerId())
         PageLink(ledger, GetText(1941), GetText(3029), 16312, x + 0.033f, y + 0.12f, 0.1f);

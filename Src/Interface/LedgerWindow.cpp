@@ -18,6 +18,7 @@
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/TextLink.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/BagFrame.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/GameWindow.h"
 #include "Interface/PausingModal.h"
@@ -55,26 +56,17 @@ void Sound(int32_t number)
         PlayUiSound(number, 0.0f);
 }
 
-void DrawBackground(const ImageBag* bag, int32_t frame, float x, float y)
-{
-    if (const ImageFrame* image = bag ? bag->GetFrame(frame) : nullptr) {
-        FrameDrawRequest request;
-        request.x = x;
-        request.y = y;
-        image->Draw(request);
-    }
-}
 
 void DrawLeftBackground(int32_t, int32_t, float x, float y, float, float, int32_t)
 {
     if (gOpen)
-        DrawBackground(gOpen->GetBackgroundBag(), 0, x, y);
+        DrawBagFrame(gOpen->GetBackgroundBag(), 0, x, y);
 }
 
 void DrawRightBackground(int32_t, int32_t, float x, float y, float, float, int32_t)
 {
     if (gOpen)
-        DrawBackground(gOpen->GetBackgroundBag(), 1, x, y);
+        DrawBagFrame(gOpen->GetBackgroundBag(), 1, x, y);
 }
 
 void DrawContent(int32_t, int32_t, float x, float y, float width, float height, int32_t)
@@ -93,15 +85,6 @@ void OnRowHover(int32_t id, int32_t, int32_t entering, float, float, int32_t, in
         gOpen->SetHoveredRow(-1);
 }
 
-// The collection position of a record id (the index the rename and picture messages carry).
-template <typename Collection>
-int32_t CollectionPosition(Collection* collection, int32_t id)
-{
-    for (int32_t n = 0; collection && n < collection->Count(); ++n)
-        if (collection->IdAt(n, 0) == id)
-            return n;
-    return -1;
-}
 
 } // namespace
 
@@ -405,9 +388,7 @@ void LedgerWindow::StepPlayer(int32_t direction)
     const int32_t count = gpdPlayerDB ? gpdPlayerDB->Count() : 0;
     if (count <= 0)
         return;
-    int32_t position = CollectionPosition(gpdPlayerDB, mShownPlayer);
-    if (position < 0)
-        position = 0;
+    const int32_t position = gpdPlayerDB->PositionOf(mShownPlayer, 0);
     const int32_t next = gpdPlayerDB->IdAt(((position + direction) % count + count) % count, 0);
     GoTo(mPage, 0, next);
 }

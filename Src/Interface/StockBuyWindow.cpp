@@ -17,6 +17,7 @@
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/TextLink.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/BagFrame.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/StockSummary.h"
 #include "Interface/Tutorial.h"
@@ -167,13 +168,7 @@ void DrawCompanyRowCells(int32_t, int32_t companyId, float x, float y, float, fl
     if (!gOpen || !company || !company->active || !shown)
         return;
     Font* font = gOpen->GetFont(giInterfaceLanguage == 0 ? 2 : 1);
-    if (const ImageFrame* logo = gOpen->GetLogoBag() ? gOpen->GetLogoBag()->GetFrame(company->logo) : nullptr) {
-        FrameDrawRequest request;
-        request.x = x;
-        request.y = y;
-        request.widthFactor = request.heightFactor = 0.55f;
-        logo->Draw(request);
-    }
+    DrawBagFrame(gOpen->GetLogoBag(), company->logo, x, y, 0.55f);
     const float cellsX = x + 0.05f;
     auto cell = [&](int32_t column, float& left, float& cellWidth) {
         left = cellsX + kColumnStarts[column];
@@ -241,21 +236,11 @@ void DrawPortfolio(int32_t, int32_t, float x, float y, float width, float height
         const float pw = portrait ? portrait->GetWidth() * scale : 0.0f;
         const float ph = portrait ? portrait->GetHeight() * scale : 0.0f;
         const float px = left + 0.5f * (slot - pw), py = y + 0.5f * std::max(0.0f, portraitRow - ph);
-        if (i == gShownPlayer)
-            if (const ImageFrame* mark = gOpen->GetFrameBag() ? gOpen->GetFrameBag()->GetFrame(76) : nullptr) {
-                FrameDrawRequest request;
-                request.x = left + 0.5f * (slot - mark->GetWidth() * scale);
-                request.y = y + 0.5f * std::max(0.0f, portraitRow - mark->GetHeight() * scale);
-                request.widthFactor = request.heightFactor = scale;
-                mark->Draw(request);
-            }
-        if (portrait) {
-            FrameDrawRequest request;
-            request.x = px;
-            request.y = py;
-            request.widthFactor = request.heightFactor = scale;
-            portrait->Draw(request);
-        }
+        if (const ImageFrame* mark = gOpen->GetFrameBag() ? gOpen->GetFrameBag()->GetFrame(76) : nullptr;
+            mark && i == gShownPlayer)
+            DrawBagFrame(gOpen->GetFrameBag(), 76, left + 0.5f * (slot - mark->GetWidth() * scale),
+                         y + 0.5f * std::max(0.0f, portraitRow - mark->GetHeight() * scale), scale);
+        DrawBagFrame(gOpen->GetPortraitBag(), player->creationValue, px, py, scale);
         const int32_t linkId = W::kFirstPortraitLink + i;
         if (!gOpen->FindControl(linkId)) {
             std::string help = CompanyText(631, player->name);

@@ -12,6 +12,7 @@
 #include "Engine/Render/ImageFrame.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/TextLink.h"
+#include "Interface/BagFrame.h"
 #include "Interface/CompanyRequests.h"
 
 #include <algorithm>
@@ -29,17 +30,6 @@ constexpr float kRowStep = 0.046667f;
 constexpr int32_t kMaxShareholders = 4;
 constexpr float kChartWidth = 0.465f, kChartHeight = 0.2f, kPlotHeight = 0.196f;
 
-void DrawFrameAt(const ImageBag* bag, int32_t frame, float x, float y, float scale)
-{
-    const ImageFrame* image = bag ? bag->GetFrame(frame) : nullptr;
-    if (!image)
-        return;
-    FrameDrawRequest request;
-    request.x = x;
-    request.y = y;
-    request.widthFactor = request.heightFactor = scale;
-    image->Draw(request);
-}
 
 std::string SeriesValue(int32_t series, double value)
 {
@@ -193,7 +183,7 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
     Font& font = *fonts.normal;
 
     if (!light)
-        DrawFrameAt(logoBag, company->logo, x + 0.275f, y - 0.041f, 0.5f);
+        DrawBagFrame(logoBag, company->logo, x + 0.275f, y - 0.041f, 0.5f);
     font.DrawText(GetText(928), x + 0.31f, y + 0.01f, 0.26875f, 0.03f, text, kAlignLeft, kAlignTop, 0, 1.0f);
     font.DrawText(GetText(929), x + 0.31f, y + 0.01f, 0.26875f, 0.03f, text, kAlignRight, kAlignTop, 0, 1.0f);
 
@@ -207,7 +197,7 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
             break;
         const int32_t shares = player->GetHolding(company->id);
         listed += shares;
-        DrawFrameAt(portraitBag, player->creationValue, x + 0.31f, rowY, 0.56f);
+        DrawBagFrame(portraitBag, player->creationValue, x + 0.31f, rowY, 0.56f);
         const bool hovered = light && giHighlightedLink == kShareholderLinkBase + rank;
         const uint32_t colour = hovered ? kHoveredRowColour : text;
         if (light)
@@ -220,7 +210,7 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
         rowY += kRowStep;
     }
     const float othersY = y + 0.191667f;
-    DrawFrameAt(portraitBag, 0, x + 0.31f, othersY, 0.56f);
+    DrawBagFrame(portraitBag, 0, x + 0.31f, othersY, 0.56f);
     font.DrawText(GetText(630), x + 0.345f, othersY, 0.23375f, kRowStep, text, kAlignLeft, kAlignTop, 0, 1.0f);
     font.DrawText(ShareCount(double(company->sharesOutstanding) - listed).c_str(), x + 0.31f, othersY, 0.26875f,
                   kRowStep, text, kAlignRight, kAlignTop, 0, 1.0f);

@@ -35,36 +35,6 @@ constexpr int32_t kAskToStartText = 3021;
 constexpr int32_t kStartDialogText = 574;
 constexpr int32_t kMarginQuestionText = 658;
 
-// The open message dialog that shows that text.
-MessageDialog* DialogShowing(int32_t text)
-{
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (auto* dialog = dynamic_cast<MessageDialog*>(window); dialog && std::strcmp(dialog->GetText(), GetText(text)) == 0)
-            return dialog;
-    return nullptr;
-}
-
-// The texts of the open message dialogs.
-std::string OpenDialogs()
-{
-    std::string texts;
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (auto* dialog = dynamic_cast<MessageDialog*>(window))
-            texts += std::string(" <") + dialog->GetText() + ">";
-    return texts;
-}
-
-bool Click(Window* window, int32_t id)
-{
-    int32_t px = 0, py = 0;
-    if (!window || !ControlPoint(window, id, 0.5f, 0.5f, px, py))
-        return false;
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
-}
-
 int32_t OwnHolding()
 {
     const Company* company = gptGameSession ? gptGameSession->GetCurrentCompany() : nullptr;
@@ -78,12 +48,6 @@ void NoteHolding(const char* what)
     ScriptNote(std::string(what) + " [" + std::to_string(OwnHolding()) + "]");
 }
 
-void Fail(const char* what)
-{
-    ScriptNote(what);
-    FinishScript();
-}
-
 void DriveFrame()
 {
     if (!ScriptFrame())
@@ -93,8 +57,8 @@ void DriveFrame()
     case 4: // the game; no company yet
         if (gptApplication->currentScreen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() &&
             d.frames >= 40) {
-            if (!Click(gptGameWindow, GameWindow::kOwnCompanyButton))
-                return Fail("no own-company button");
+            if (!ClickControlOf(gptGameWindow, GameWindow::kOwnCompanyButton))
+                return FailScript("no own-company button");
             NextStep();
         }
         break;
@@ -102,20 +66,20 @@ void DriveFrame()
     case 6:
         if (MessageDialog* dialog = DialogShowing(d.step == 5 ? kAskToStartText : kStartDialogText);
             dialog && d.frames >= 5) {
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
             NextStep();
         } else if (d.frames > 300) {
             ScriptNote("dialogs:" + OpenDialogs());
-            Fail("no company founded");
+            FailScript("no company founded");
         }
         break;
     case 7: // the company's panel: on to the stock market
         if (CompanyDetailWindow::GetOpen() && gptGameSession->GetCurrentCompany() && d.frames >= 20) {
-            if (!Click(gptGameWindow, GameWindow::kStockButton))
-                return Fail("no stock button");
+            if (!ClickControlOf(gptGameWindow, GameWindow::kStockButton))
+                return FailScript("no stock button");
             NextStep();
         } else if (d.frames > 300) {
-            Fail("no company founded");
+            FailScript("no company founded");
         }
         break;
     case 8: { // the stock panel with the company's buy link
@@ -124,20 +88,20 @@ void DriveFrame()
         if (panel && panel->FindControl(link) && d.frames >= 20) {
             NoteHolding("holding before");
             ScriptShot("stock");
-            Click(panel, link);
+            ClickControlOf(panel, link);
             NextStep();
         } else if (d.frames > 300) {
-            Fail("no buy link");
+            FailScript("no buy link");
         }
         break;
     }
     case 9: // a margin purchase asks first
         if (MessageDialog* dialog = DialogShowing(kMarginQuestionText)) {
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
         } else if (d.frames >= 30) {
             NoteHolding("holding after");
-            if (!Click(gptGameWindow, GameWindow::kLedgerButton))
-                return Fail("no ledger button");
+            if (!ClickControlOf(gptGameWindow, GameWindow::kLedgerButton))
+                return FailScript("no ledger button");
             NextStep();
         }
         break;
@@ -145,11 +109,11 @@ void DriveFrame()
         if (LedgerWindow* ledger = LedgerWindow::GetOpen(); ledger && d.frames >= 20) {
             ScriptNote("ledger page " + std::to_string(ledger->GetPage()));
             ScriptShot("ledger");
-            if (!Click(ledger, LedgerWindow::kFirstTab + 1))
-                return Fail("no ledger tab");
+            if (!ClickControlOf(ledger, LedgerWindow::kFirstTab + 1))
+                return FailScript("no ledger tab");
             NextStep();
         } else if (d.frames > 300) {
-            Fail("no ledger");
+            FailScript("no ledger");
         }
         break;
     case 11:
@@ -166,21 +130,12 @@ void DriveFrame()
             ScriptNote("ledger closed");
             FinishScript();
         } else if (d.frames > 300) {
-            Fail("the ledger stays open");
+            FailScript("the ledger stays open");
         }
         break;
     default:
         break;
     }
-}
-
-std::string Noted(const std::string& log, const std::string& what)
-{
-    const size_t at = log.find(what + " [");
-    if (at == std::string::npos)
-        return "";
-    const size_t start = at + what.size() + 2;
-    return log.substr(start, log.find(']', start) - start);
 }
 
 TEST(LedgerPathTest, ABuyRaisesTheHoldingAndTheLedgersTabTurnsThePage)
@@ -193,8 +148,8 @@ TEST(LedgerPathTest, ABuyRaisesTheHoldingAndTheLedgersTabTurnsThePage)
     for (const char* failure : {"no own-company button", "no company founded", "no stock button", "no buy link",
                                 "no ledger button", "no ledger", "no ledger tab", "the ledger stays open"})
         ASSERT_EQ(log.find(failure), std::string::npos) << log;
-    const std::string before = Noted(log, "holding before");
-    const std::string after = Noted(log, "holding after");
+    const std::string before = NotedValue(log, "holding before");
+    const std::string after = NotedValue(log, "holding after");
     ASSERT_FALSE(before.empty()) << log;
     EXPECT_NE(before, after) << "the buy link bought no shares\n" << log;
     EXPECT_NE(log.find("ledger page 1"), std::string::npos) << "the ledger opens on the company overview\n" << log;
