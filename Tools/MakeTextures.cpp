@@ -532,7 +532,7 @@ bool WriteIconTextures()
 // The stock panel's and the ledger's pictures. "GameWindow_A.tga": a blank cell and the gold ring
 // behind the shown player's portrait (frame 76 of its bag). "Ledger_Extra_A.tga", 32-pixel cells:
 // the four tabs up (0..3) and pressed (4..7), back, forward, up and close (8..11), the two
-// ornaments (12, 13) and the previous and next arrows (14, 15). "Ledger_Front_A.tga" and
+// ornaments (12, 13) and the previous and next arrows (14, 15); the tabs are 64 x 80 pixels. "Ledger_Front_A.tga" and
 // "Ledger_Inside_A.tga": the two halves of the open book (frames 0 and 1, 197 x 357 pixels each),
 // the cover with the digits 0..9 below (24 x 32 each). "default_A.tga": a plain crate for cargo
 // without a picture of its own.
@@ -586,6 +586,24 @@ bool DigitSegment(int32_t digit, float u, float v)
            ((on & 0x40) && middle && wide);
 }
 
+// The tabs in 64 x 80 cells (two rows of four from the top), the 32-pixel icons 8..15 below them.
+std::vector<uint32_t> LedgerExtraPicture()
+{
+    constexpr int32_t kSide = 256, kTabWidth = 64, kTabHeight = 80, kIconTop = 2 * kTabHeight, kIcon = 32;
+    std::vector<uint32_t> pixels(size_t(kSide * kSide), 0);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            uint32_t& pixel = pixels[size_t(y * kSide + x)];
+            if (y < kIconTop)
+                pixel = LedgerExtraIcon((y / kTabHeight) * 4 + x / kTabWidth, (float(x % kTabWidth) + 0.5f) / kTabWidth,
+                                        (float(y % kTabHeight) + 0.5f) / kTabHeight);
+            else if (y < kIconTop + kIcon)
+                pixel = LedgerExtraIcon(8 + x / kIcon, (float(x % kIcon) + 0.5f) / kIcon,
+                                        (float(y - kIconTop) + 0.5f) / kIcon);
+        }
+    return pixels;
+}
+
 std::vector<uint32_t> LedgerBookPicture(bool cover)
 {
     constexpr int32_t kSide = 512, kPageWidth = 197, kPageHeight = 357;
@@ -626,7 +644,7 @@ bool WriteLedgerTextures()
         return edge ? Argb(1, 0.45f, 0.3f, 0.15f) : Argb(1, 0.7f, 0.55f, 0.3f);
     });
     return WriteTga("Data\\2D\\GameWindow_A.tga", ring, 64, 32) &&
-           WriteTga("Data\\2D\\Ledger_Extra_A.tga", Atlas(128, 32, LedgerExtraIcon), 128, 128) &&
+           WriteTga("Data\\2D\\Ledger_Extra_A.tga", LedgerExtraPicture(), 256, 256) &&
            WriteTga("Data\\2D\\Ledger_Front_A.tga", LedgerBookPicture(true), 512, 512) &&
            WriteTga("Data\\2D\\Ledger_Inside_A.tga", LedgerBookPicture(false), 512, 512) &&
            WriteTga("Data\\2D\\default_A.tga", crate, 32, 32);

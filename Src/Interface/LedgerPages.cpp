@@ -101,7 +101,7 @@ void DrawOverview(LedgerWindow& ledger, float x, float y, float width)
     Font& font = *ledger.GetFont();
     DrawBagFrame(ledger.GetLogoBag(), company->logo, x + 0.04f, y + 0.01f, 1.3f);
     if (company->id == EconomySession::LocalCompanyId())
-        PageLink(ledger, GetText(1941), GetText(3044), 16313, x + 0.04f, y + 0.14f, 0.15f);
+        PageLink(ledger, GetText(1941), GetText(3044), 16313, x + 0.04f, y + 0.075f, 0.15f);
     const int32_t year = ledger.GetShownYear();
     const double units = company->GetStatistic(kStatUnitDistance, year);
     const std::string values[5] = {

@@ -132,7 +132,8 @@ void LedgerWindow::Open(int32_t page)
         gptMouseCursor->SetKind(1, 0, 0);
     auto* ledger = CreateObject<LedgerWindow>(page);
     if (ledger) {
-        RunPausingModal(ledger);
+        // Above the game window's panels, which stand at the panel layer.
+        RunPausingModal(ledger, 0, kPanelDialogLayer);
         DestroyObject(ledger);
     }
     if (gptMouseCursor && (!gptGameWindow || gptGameWindow->GetMode() == mode) &&

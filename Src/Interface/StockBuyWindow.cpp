@@ -161,7 +161,7 @@ std::string MoneyText(double value)
     return Amount(std::fabs(value) >= 100000000.0 ? 12 : 11, value);
 }
 
-void DrawCompanyRowCells(int32_t, int32_t companyId, float x, float y, float, float height, int32_t)
+void DrawCompanyRowCells(int32_t, int32_t companyId, float x, float y, float width, float height, int32_t)
 {
     Company* company = gpdCompanyDB ? gpdCompanyDB->GetCompany(companyId) : nullptr;
     Player* shown = W::GetShownPlayer();
@@ -170,9 +170,11 @@ void DrawCompanyRowCells(int32_t, int32_t companyId, float x, float y, float, fl
     Font* font = gOpen->GetFont(giInterfaceLanguage == 0 ? 2 : 1);
     DrawBagFrame(gOpen->GetLogoBag(), company->logo, x, y, 0.55f);
     const float cellsX = x + 0.05f;
+    // The columns' places are fractions of a row 0.343 wide, stretched to the row's width.
+    const float stretch = std::max(0.0f, width - 0.05f) / kColumnStarts[6];
     auto cell = [&](int32_t column, float& left, float& cellWidth) {
-        left = cellsX + kColumnStarts[column];
-        cellWidth = kColumnStarts[column + 1] - kColumnStarts[column];
+        left = cellsX + kColumnStarts[column] * stretch;
+        cellWidth = (kColumnStarts[column + 1] - kColumnStarts[column]) * stretch;
     };
     const int32_t holding = shown->GetHolding(company->id);
     const double price = company->GetSharePrice();
@@ -225,7 +227,7 @@ void DrawPortfolio(int32_t, int32_t, float x, float y, float width, float height
     const float inner = width * 0.98f;
     const float slot = inner / float(count);
     const float scale = count <= 5 ? 1.0f : 5.0f / float(count);
-    const float portraitRow = height * 0.45f;
+    const float portraitRow = std::min(0.09f, height * 0.45f);
     for (int32_t i = 0; i < count; ++i) {
         const Player* player = gpdPlayerDB->GetNthPlayer(i);
         if (!player)

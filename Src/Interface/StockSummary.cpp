@@ -180,12 +180,13 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
     const uint32_t text = light ? 0xFF000000u : 0xFFFFFFFFu;
     const uint32_t frame = light ? 0xFF000000u : 0xFFAAA3A3u;
     const uint32_t grid = light ? 0xFFAAA3A3u : 0xFF8A8383u;
+    const int32_t shadow = light ? kTextNoShadow : 0; // no shadow under dark text on a light page
     Font& font = *fonts.normal;
 
     if (!light)
         DrawBagFrame(logoBag, company->logo, x + 0.275f, y - 0.041f, 0.5f);
-    font.DrawText(GetText(928), x + 0.31f, y + 0.01f, 0.26875f, 0.03f, text, kAlignLeft, kAlignTop, 0, 1.0f);
-    font.DrawText(GetText(929), x + 0.31f, y + 0.01f, 0.26875f, 0.03f, text, kAlignRight, kAlignTop, 0, 1.0f);
+    font.DrawText(GetText(928), x + 0.31f, y + 0.01f, 0.26875f, 0.03f, text, kAlignLeft, kAlignTop, shadow, 1.0f);
+    font.DrawText(GetText(929), x + 0.31f, y + 0.01f, 0.26875f, 0.03f, text, kAlignRight, kAlignTop, shadow, 1.0f);
 
     // The largest shareholders, then everyone else.
     double listed = 0.0;
@@ -204,27 +205,27 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
             DrawLinkText(window, &font, player->name, x + 0.345f, rowY, 0.23375f, kRowStep, kAlignLeft, kAlignTop,
                          kLinkWholeBox | kTextNoShadow, player->name, kShareholderLinkBase + rank, colour, colour);
         else
-            font.DrawText(player->name, x + 0.345f, rowY, 0.23375f, kRowStep, colour, kAlignLeft, kAlignTop, 0, 1.0f);
+            font.DrawText(player->name, x + 0.345f, rowY, 0.23375f, kRowStep, colour, kAlignLeft, kAlignTop, shadow, 1.0f);
         font.DrawText(ShareCount(shares).c_str(), x + 0.31f, rowY, 0.26875f, kRowStep, colour, kAlignRight,
-                      kAlignTop, 0, 1.0f);
+                      kAlignTop, shadow, 1.0f);
         rowY += kRowStep;
     }
     const float othersY = y + 0.191667f;
     DrawBagFrame(portraitBag, 0, x + 0.31f, othersY, 0.56f);
-    font.DrawText(GetText(630), x + 0.345f, othersY, 0.23375f, kRowStep, text, kAlignLeft, kAlignTop, 0, 1.0f);
+    font.DrawText(GetText(630), x + 0.345f, othersY, 0.23375f, kRowStep, text, kAlignLeft, kAlignTop, shadow, 1.0f);
     font.DrawText(ShareCount(double(company->sharesOutstanding) - listed).c_str(), x + 0.31f, othersY, 0.26875f,
-                  kRowStep, text, kAlignRight, kAlignTop, 0, 1.0f);
+                  kRowStep, text, kAlignRight, kAlignTop, shadow, 1.0f);
 
     // The six figures of this year.
-    font.DrawText(GetText(930), x + 0.01f, y + 0.01f, 0.25f, 0.03f, text, kAlignLeft, kAlignTop, 0, 1.0f);
+    font.DrawText(GetText(930), x + 0.01f, y + 0.01f, 0.25f, 0.03f, text, kAlignLeft, kAlignTop, shadow, 1.0f);
     for (int32_t row = 0; row < kStockSeriesCount; ++row) {
         const float top = y + 0.05f + 0.03f * float(row);
         DrawLinkText(window, &font, GetText(937 + row), x + 0.01f, top, 0.16f, 0.03f, kAlignLeft, kAlignTop,
                      light ? (kLinkWholeBox | kTextNoShadow) : kLinkWholeBox, GetText(931 + row), linkBase + row, text,
                      text);
         const double value = company->GetStatistic(kFirstStockStatistic + row, kYearCurrent);
-        font.DrawText(SeriesValue(row, value).c_str(), x + 0.1725f, top, 0.1f, 0.03f, text, kAlignRight, kAlignTop, 0,
-                      1.0f);
+        font.DrawText(SeriesValue(row, value).c_str(), x + 0.1725f, top, 0.1f, 0.03f, text, kAlignRight, kAlignTop,
+                      shadow, 1.0f);
     }
 
     // The chart.
@@ -262,7 +263,7 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
             continue;
         const std::string label = fullYears ? Amount(8, year) : CompanyText(943, Amount(8, year % 100));
         fonts.small->DrawText(label.c_str(), markX - 0.025f, bottom + 0.003f, 0.05f, 0.02f, text, kAlignLeft, kAlignTop,
-                              0, 1.0f);
+                              shadow, 1.0f);
     }
 
     // Axis labels of the two axes.
@@ -275,7 +276,7 @@ void DrawCompanyStockSummary(Window* window, int32_t linkBase, float x, float y,
             const double value = range.minimum + k * (range.maximum - range.minimum) / 4.0;
             const float labelY = bottom - 0.049f * float(k) - 0.01f;
             fonts.small->DrawText(SeriesValue(series, value).c_str(), side == 0 ? x + 0.005f : x + 0.53f, labelY,
-                                  0.05f, 0.02f, text, side == 0 ? kAlignLeft : kAlignRight, kAlignTop, 0, 1.0f);
+                                  0.05f, 0.02f, text, side == 0 ? kAlignLeft : kAlignRight, kAlignTop, shadow, 1.0f);
         }
     }
 }
