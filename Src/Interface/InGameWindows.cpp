@@ -3,6 +3,7 @@
 #include "Interface/InGameWindows.h"
 
 #include "Interface/CompanyListWindow.h"
+#include "Interface/TrackLayWindow.h"
 #include "World/MessageHistory.h"
 
 void ShowNewspaper(NewsItem* item)
@@ -58,7 +59,8 @@ void CloseTutorialWindow() {}
 
 bool TrackLayPanelIsDragging()
 {
-    return false;
+    const TrackLayWindow* panel = TrackLayWindow::GetOpen();
+    return panel && panel->IsDragging();
 }
 
 bool StationPlaceWindowIsPlacing()
@@ -66,6 +68,22 @@ bool StationPlaceWindowIsPlacing()
     return false;
 }
 
-void SuspendToolPreviews() {}
+void SuspendToolPreviews()
+{
+    if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->SuspendPreview();
+}
 
-void ResumeToolPreviews() {}
+void ResumeToolPreviews()
+{
+    if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->ResumePreview();
+}
+
+void EndTrackRequestWait()
+{
+    if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->EndAwaitingReply();
+}
+
+void EndPlaceRequestWait() {}
