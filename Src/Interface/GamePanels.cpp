@@ -1,5 +1,5 @@
-// The panels of the game window's modes. The company list and detail, the track-laying and
-// bulldoze panels and the editor's height, tree, terrain painting and area tools are their own windows; stand-in: the other
+// The panels of the game window's modes. The company list and detail, the placing, track-laying
+// and bulldoze panels and the editor's height, tree, terrain painting and area tools are their own windows; stand-in: the other
 // panels come with their own windows. Each is a window showing its layout as read (an empty window
 // when the game folder has no such layout), with no behaviour of its own.
 #include "Interface/GamePanels.h"
@@ -16,6 +16,7 @@
 #include "Interface/CompanyListWindow.h"
 #include "Interface/GameWindow.h"
 #include "Interface/StartCompanyDialog.h"
+#include "Interface/StationPlaceWindow.h"
 #include "Interface/TrackLayWindow.h"
 
 Window* CreateModePanel(int32_t mode, int32_t)
@@ -25,6 +26,7 @@ Window* CreateModePanel(int32_t mode, int32_t)
     switch (mode) {
     case CompanyListWindow::kMode: return CreateObject<CompanyListWindow>();
     case CompanyDetailWindow::kMode: return CreateObject<CompanyDetailWindow>();
+    case StationPlaceWindow::kMode: return CreateObject<StationPlaceWindow>();
     case TrackLayWindow::kMode: return CreateObject<TrackLayWindow>();
     case 13: return CreateObject<BulldozeWindow>();
     case 20: return CreateObject<ChangeTreesWindow>();

@@ -3,6 +3,7 @@
 #include "Interface/InGameWindows.h"
 
 #include "Interface/CompanyListWindow.h"
+#include "Interface/StationPlaceWindow.h"
 #include "Interface/TrackLayWindow.h"
 #include "World/MessageHistory.h"
 
@@ -65,18 +66,22 @@ bool TrackLayPanelIsDragging()
 
 bool StationPlaceWindowIsPlacing()
 {
-    return false;
+    return StationPlaceWindow::GetOpen() != nullptr;
 }
 
 void SuspendToolPreviews()
 {
     if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
         panel->SuspendPreview();
+    if (StationPlaceWindow* panel = StationPlaceWindow::GetOpen())
+        panel->SuspendPreview();
 }
 
 void ResumeToolPreviews()
 {
     if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->ResumePreview();
+    if (StationPlaceWindow* panel = StationPlaceWindow::GetOpen())
         panel->ResumePreview();
 }
 
@@ -86,4 +91,8 @@ void EndTrackRequestWait()
         panel->EndAwaitingReply();
 }
 
-void EndPlaceRequestWait() {}
+void EndPlaceRequestWait()
+{
+    if (StationPlaceWindow* panel = StationPlaceWindow::GetOpen())
+        panel->SetAwaitingReply(0);
+}

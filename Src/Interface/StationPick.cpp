@@ -4,6 +4,7 @@
 #include "Engine/Core/Language.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/PackSystem.h"
+#include "Engine/Core/TextHelpers.h"
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ListBox.h"
 #include "Engine/UI/UIEvent.h"
@@ -11,23 +12,12 @@
 #include "Interface/PausingModal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace {
 
 constexpr float kShiftedOffset = 0.20125f;
 constexpr int32_t kButtonFont = 18;
-
-int32_t CompareNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const int32_t ca = std::tolower(static_cast<unsigned char>(*a));
-        const int32_t cb = std::tolower(static_cast<unsigned char>(*b));
-        if (ca != cb || ca == 0)
-            return ca - cb;
-    }
-}
 
 class StationPickWindow : public Window {
 public:
@@ -96,7 +86,7 @@ std::vector<StationPick::Row> StationPick::BuildRows()
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.colour != b.colour)
             return a.colour == kTrainStationColour;
-        return CompareNoCase(gpdStationDB->GetStation(a.stationId)->name,
+        return CompareTextIgnoringCase(gpdStationDB->GetStation(a.stationId)->name,
                              gpdStationDB->GetStation(b.stationId)->name) < 0;
     });
     return rows;
