@@ -389,8 +389,8 @@ void StationPlaceWindow::RefreshKindControls()
 {
     for (int32_t k = 0; k <= kOtherKind; ++k)
         SendControl(k == gKind ? kCommandSetState : kCommandClearState, kFirstKindButton + k, kStateVisible, 0, 0);
-    SendControl(gKind == kOtherKind ? kCommandSetState : kCommandClearState, kListGroupB, kStateVisible, 0, 0);
-    SendControl(kCommandClearState, kListGroupA, kStateVisible, 0, 0);
+    SendControl(gKind == kOtherKind ? kCommandSetGroupBits : kCommandClearGroupBits, kListGroupB, kStateVisible | kStateEnabled, 0, 0);
+    SendControl(kCommandClearGroupBits, kListGroupA, kStateVisible | kStateEnabled, 0, 0);
     if (gKind == kOtherKind) {
         if (const auto* list = dynamic_cast<const ListBox*>(FindControl(kListB)); list && list->GetSelected() >= 0)
             mType = list->GetSelectedData();
@@ -842,8 +842,8 @@ int32_t StationPlaceWindow::OnClick(UIEvent& event)
         const bool toA = SourceControlId(event) == kShowListA;
         if (auto* from = dynamic_cast<ListBox*>(FindControl(toA ? kListB : kListA)))
             SendControl(kListSelect, toA ? kListA : kListB, from->GetSelected(), 0, 0);
-        SendControl(toA ? kCommandSetState : kCommandClearState, kListGroupA, kStateVisible, 0, 0);
-        SendControl(toA ? kCommandClearState : kCommandSetState, kListGroupB, kStateVisible, 0, 0);
+        SendControl(toA ? kCommandSetGroupBits : kCommandClearGroupBits, kListGroupA, kStateVisible | kStateEnabled, 0, 0);
+        SendControl(toA ? kCommandClearGroupBits : kCommandSetGroupBits, kListGroupB, kStateVisible | kStateEnabled, 0, 0);
         return kEventConsumed;
     }
     default: return kEventPassOn;

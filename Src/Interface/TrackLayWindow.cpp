@@ -44,7 +44,8 @@ constexpr int32_t kLayCursor = 4, kBulldozeCursor = 21;
 constexpr int32_t kBulldozeSound = 57;
 constexpr int32_t kDialogLayerPanels = 30;
 
-constexpr int32_t kTextLevel0 = 615, kTextOn = 7, kTextOff = 8;
+// Text 7 is the language's built-in file error; the options say "On" with the settings window's text.
+constexpr int32_t kTextLevel0 = 615, kTextOn = 2840, kTextOff = 8;
 constexpr int32_t kTextAllowance = 614, kTextBulldozeForbidden = 619, kTextDemolishCost = 622;
 constexpr int32_t kTextTooExpensive = 3181, kTextCannotLay = 3182, kTextBorrow = 3185;
 constexpr int32_t kTextAllElectrified = 3083, kTextElectrifyTooExpensive = 3084;
@@ -194,7 +195,8 @@ TrackLayWindow::TrackLayWindow() : Window("TrackLay.win")
     const bool network = IsMultiplayerGame();
     if (network && gSubMode == kBulldoze)
         gSubMode = kSingle;
-    SendControl(network ? kCommandSetState : kCommandClearState, kMultiplayerGroup, kStateVisible | kStateEnabled, 0, 0);
+    ShowGroup(kMultiplayerGroup, network);
+    ShowGroup(kSinglePlayGroup, !network);
     for (int32_t id : {kSingleButton, kDoubleButton, kBulldozeButton})
         SendControl(network ? kCommandClearState : kCommandSetState, id, kStateVisible | kStateEnabled, 0, 0);
     ShowEraControls();
@@ -215,13 +217,18 @@ TrackLayWindow::~TrackLayWindow()
         gptWindowManager->PostEvent(kEventTrackUndone, kControlTrackEvents, 0, 0, 0);
 }
 
+void TrackLayWindow::ShowGroup(int32_t group, bool shown)
+{
+    SendControl(shown ? kCommandSetGroupBits : kCommandClearGroupBits, group, kStateVisible | kStateEnabled, 0, 0);
+}
+
 void TrackLayWindow::ShowEraControls()
 {
     const int32_t year = Year();
-    SendControl(year < kBridgeYear ? kCommandSetState : kCommandClearState, kEarlyBridgeGroup, kStateVisible, 0, 0);
-    SendControl(year >= kBridgeYear ? kCommandSetState : kCommandClearState, kBridgeGroup, kStateVisible, 0, 0);
-    SendControl(kCommandClearState, kHiddenBridgeGroup, kStateVisible, 0, 0);
-    SendControl(year >= kLateYear ? kCommandSetState : kCommandClearState, kLateGroup, kStateVisible, 0, 0);
+    ShowGroup(kEarlyBridgeGroup, year < kBridgeYear);
+    ShowGroup(kBridgeGroup, year >= kBridgeYear);
+    ShowGroup(kHiddenBridgeGroup, false);
+    ShowGroup(kLateGroup, year >= kLateYear);
     RefreshOptions();
 }
 

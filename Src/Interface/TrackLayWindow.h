@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kEarlyBridgeGroup = 39018, kBridgeGroup = 39019, kHiddenBridgeGroup = 39020;
     static constexpr int32_t kLateGroup = 39026, kAllowance = 39027;
     static constexpr int32_t kMultiplayerGroup = 39028, kNetSingleButton = 39029, kNetDoubleButton = 39030;
+    // The always-pressable copies of the single-play sub-mode buttons.
+    static constexpr int32_t kSinglePlayGroup = 39031;
     // The pick radius at a point times this is the hover's search radius.
     static constexpr float kPickRadiusFactor = 1.1946f;
 
@@ -83,6 +85,8 @@ private:
     void Electrify();
     // The track builder's options from the settings and the session.
     void ApplyLayingOptions();
+    // The controls of a group shown and enabled, or hidden and disabled.
+    void ShowGroup(int32_t group, bool shown);
 
     int32_t mHoveredPiece = -1;
     uint8_t mHoveredState = 0;

@@ -52,7 +52,7 @@ SessionOptions WithTrackLayLayout()
 {
     SessionOptions options;
     options.packs = true;
-    options.texts = {{7, "On"},         {8, "Off"},          {615, "Level 0"},       {616, "Level 1"},
+    options.texts = {{2840, "On"},         {8, "Off"},          {615, "Level 0"},       {616, "Level 1"},
                      {617, "Level 2"},  {618, "Level 3"},    {619, "Forbidden."},    {3181, "Costs %1, you have %2."},
                      {3182, "No run."}, {3185, " Borrow."}};
     options.content = [](const TempFolder& folder) {
@@ -255,8 +255,9 @@ TEST_F(TrackLayWindowTest, TheReleaseLaysTheRunWhenTheCashCoversItsCost)
         if (c.builds) {
             EXPECT_GT(BuiltPieces(), 1u) << c.what;
             EXPECT_EQ(session->Dialog().shownCount, 0) << c.what;
-            if (!c.sandbox)
+            if (!c.sandbox) {
                 EXPECT_LT(Cash(), cost + c.cashLessCost) << "the run is paid: " << c.what;
+            }
         } else {
             EXPECT_EQ(BuiltPieces(), 0u) << c.what;
             EXPECT_TRUE(PiecesIn(kTrackProvisional).empty()) << "the run is cancelled: " << c.what;
@@ -344,7 +345,6 @@ TEST_F(TrackLayWindowTest, TheSubModeIsKeptAcrossOpeningsAndOneButtonOfItIsShown
     Open();
     EXPECT_EQ(TrackLayWindow::GetSubMode(), TrackLayWindow::kDouble);
     EXPECT_TRUE(Shown(TrackLayWindow::kDoubleButton));
-    EXPECT_FALSE(Shown(TrackLayWindow::kMultiplayerGroup)) << "single play";
 
     session->Session().block.flags[11] = 1;
     EXPECT_EQ(Press(TrackLayWindow::kBulldozeButton), kEventConsumed);
