@@ -820,8 +820,13 @@ void TrackLayWindow::FillBuildRequest(STrackRequest& request, int32_t companyId,
     request.area.minX = kNoArea;
     request.endX = endX;
     request.endY = endY;
-    if (gptGameCamera)
-        gptGameCamera->GetEye(request.eyeX, request.eyeHeight, request.eyeZ);
+    if (gptGameCamera) {
+        float eyeX = 0.0f, eyeY = 0.0f, eyeZ = 0.0f; // copied in: the record is packed
+        gptGameCamera->GetEye(eyeX, eyeY, eyeZ);
+        request.eyeX = eyeX;
+        request.eyeHeight = eyeY;
+        request.eyeZ = eyeZ;
+    }
     const int32_t bridge = NormaliseBridgeType(ReadGameOption(GameOption::kBridgeType), Year());
     request.layingOptions[0] = uint8_t(ClampLevel(ReadGameOption(GameOption::kBridgeLevel)));
     request.layingOptions[1] = uint8_t(ClampLevel(ReadGameOption(GameOption::kCuttingLevel)));

@@ -15,10 +15,15 @@
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
+#include "Interface/InGameWindows.h"
 #include "Interface/StationPick.h"
 #include "Interface/StationPlaceWindow.h"
+#include "Network/CommandRecords.h"
+#include "Network/MessageIds.h"
+#include "Network/MultiplayerSession.h"
 #include "Support/BuildingWorldContent.h"
 #include "Support/SessionFixture.h"
+#include "Support/SessionMesh.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -298,6 +303,52 @@ TEST_F(StationPlaceWindowTest, ThePickerListsTrainStationsFirstEachGroupByNameWi
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].colour, StationPick::kTrainStationColour);
     EXPECT_EQ(rows[5].colour, StationPick::kOtherStationColour);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StationPlaceWindowTest, InMultiplayerAPressAsksTheHostAndThePanelWaitsForTheAnswer)
+{
+    SessionMesh mesh;
+    SessionPeer& host = mesh.Host(1, "Host", [](SessionPeer& peer) {
+        peer.host.registerHandlers = [&peer](MultiplayerSession& s) { peer.log.Listen(s, kMessagePlaceBuilding); };
+    });
+    SessionPeer& me = mesh.Add(2, "Me");
+    ASSERT_TRUE(mesh.Join(me));
+    for (SessionPeer* peer : {&host, &me}) {
+        peer->host.gameRunning = true;
+        peer->session->OnGameStarted(session->Session().GetMinutes());
+    }
+    gptMultiplayerSession = me.session;
+    OwnCompany(1e7);
+    Open();
+    panel->SetKind(StationPlaceWindow::kOtherKind);
+    const int32_t type = TypeNamed("House1");
+    panel->ShowTypeInfo(type);
+    MoveTo(20.0f, 20.0f);
+    ASSERT_NE(panel->GetGhostBuilding(), -1);
+    const int32_t before = gpdBuildingDB->Count();
+    EXPECT_EQ(Press(kView), kEventConsumed);
+    ASSERT_TRUE(mesh.TickUntil([&] { return host.log.Count(kMessagePlaceBuilding) == 1; }));
+    const std::string payload = host.log.Payloads(kMessagePlaceBuilding).back();
+    ASSERT_EQ(payload.size(), sizeof(SPlaceBuildingRequest));
+    SPlaceBuildingRequest request;
+    std::memcpy(&request, payload.data(), sizeof request);
+    EXPECT_FLOAT_EQ(+request.x, 20.0f);
+    EXPECT_FLOAT_EQ(+request.y, 20.0f);
+    EXPECT_EQ(+request.companyId, company);
+    EXPECT_EQ(+request.buildingTypeId, type);
+    EXPECT_EQ(+request.stationFlag, 0);
+    EXPECT_EQ(+request.requester, me.Id());
+    EXPECT_EQ(gpdBuildingDB->Count(), before) << "nothing is built before the answer";
+    EXPECT_TRUE(panel->IsAwaitingReply());
+    EXPECT_EQ(Press(kView), kEventPassOn) << "events pass through while waiting";
+    EndPlaceRequestWait();
+    EXPECT_FALSE(panel->IsAwaitingReply());
+    Close();
+    gptMultiplayerSession = nullptr;
 }
 
 } // namespace

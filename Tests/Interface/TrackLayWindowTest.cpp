@@ -13,10 +13,14 @@
 #include "Interface/GameWindow.h"
 #include "Interface/InGameWindows.h"
 #include "Interface/TrackLayWindow.h"
+#include "Network/CommandRecords.h"
+#include "Network/MessageIds.h"
+#include "Network/MultiplayerSession.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackPiece.h"
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
+#include "Support/SessionMesh.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -25,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,6 +420,112 @@ TEST_F(TrackLayWindowTest, WithoutACompanyThePanelClosesOnTheNextIdleTick)
     UIEvent idle = UIEvent::Make(kEventIdle, 0, 0, 0, 0);
     TrackLayWindow::GetOpen()->HandleEvent(idle);
     EXPECT_EQ(gameWindow->GetMode(), 0);
+}
+
+} // namespace
+
+// ---- In a multiplayer game the panel asks the host.
+
+namespace {
+
+// The host's session logs the requests that reach it.
+void LogsToolRequests(SessionPeer& peer)
+{
+    peer.host.registerHandlers = [&peer](MultiplayerSession& session) {
+        for (int32_t id : {kMessagePlaceBuilding, kMessageLayTrack, kMessageElectrify})
+            peer.log.Listen(session, id);
+    };
+}
+
+class TrackLayRequestTest : public TrackLayWindowTest {
+protected:
+    void SetUp() override
+    {
+        TrackLayWindowTest::SetUp();
+        hostPeer = &mesh.Host(1, "Host", LogsToolRequests);
+        me = &mesh.Add(2, "Me");
+        ASSERT_TRUE(mesh.Join(*me));
+        for (SessionPeer* peer : {hostPeer, me}) {
+            peer->host.gameRunning = true;
+            peer->session->OnGameStarted(session->Session().GetMinutes());
+        }
+        gptMultiplayerSession = me->session;
+    }
+    void TearDown() override
+    {
+        Close();
+        gptMultiplayerSession = nullptr;
+        TrackLayWindowTest::TearDown();
+    }
+    template <typename Record>
+    Record Received(int32_t id)
+    {
+        Record record{};
+        const std::vector<std::string> payloads = hostPeer->log.Payloads(id);
+        EXPECT_EQ(payloads.size(), 1u) << id;
+        if (payloads.empty())
+            return record;
+        EXPECT_EQ(payloads.back().size(), sizeof record) << id;
+        std::memcpy(&record, payloads.back().data(), std::min(sizeof record, payloads.back().size()));
+        return record;
+    }
+    bool Arrived(int32_t id)
+    {
+        return mesh.TickUntil([&] { return hostPeer->log.Count(id) == 1; });
+    }
+
+    SessionMesh mesh;
+    SessionPeer* hostPeer = nullptr;
+    SessionPeer* me = nullptr;
+};
+
+TEST_F(TrackLayRequestTest, AReleaseSendsTheRunToTheHostAndWaitsForItsAnswer)
+{
+    OwnCompany();
+    TrackLayWindow::SetSubMode(TrackLayWindow::kBulldoze); // chosen in single play
+    Open();
+    EXPECT_EQ(TrackLayWindow::GetSubMode(), TrackLayWindow::kSingle) << "no bulldozing in multiplayer";
+    EXPECT_EQ(Press(TrackLayWindow::kBulldozeButton), kEventConsumed);
+    EXPECT_EQ(TrackLayWindow::GetSubMode(), TrackLayWindow::kSingle) << "the button does nothing";
+
+    session->SetOption(GameOption::kBridgeLevel, 3);
+    Drag(10.0f, 10.0f, 16.0f, 10.0f);
+    EXPECT_EQ(Click(kView), kEventConsumed);
+    ASSERT_TRUE(Arrived(kMessageLayTrack));
+    const STrackRequest request = Received<STrackRequest>(kMessageLayTrack);
+    EXPECT_EQ(+request.requester, me->Id());
+    EXPECT_EQ(+request.companyId, company);
+    EXPECT_EQ(+request.layingMode, TrackLayWindow::kSingle);
+    EXPECT_EQ(+request.startGiven, 1);
+    EXPECT_NEAR(+request.startX, 10.0f, 0.5f);
+    EXPECT_FLOAT_EQ(+request.endX, 16.0f);
+    EXPECT_FLOAT_EQ(+request.endY, 10.0f);
+    EXPECT_NE(+request.area.minX, kNoArea) << "the provisional run's area";
+    EXPECT_LE(+request.area.minX, +request.area.maxX);
+    EXPECT_EQ(+request.zero, 0);
+    EXPECT_EQ(int32_t(request.layingOptions[0]), 3) << "the bridge level";
+    EXPECT_EQ(BuiltPieces(), 0u) << "nothing is laid before the host answers";
+    EXPECT_TRUE(PiecesIn(kTrackProvisional).empty()) << "the local preview is cancelled";
+
+    EXPECT_TRUE(panel->IsAwaitingReply());
+    EXPECT_EQ(MoveTo(11.0f, 11.0f), kEventConsumed) << "every event is swallowed while waiting";
+    EndTrackRequestWait();
+    EXPECT_FALSE(panel->IsAwaitingReply());
+    EXPECT_EQ(MoveTo(12.0f, 11.0f), kEventPassOn);
+}
+
+TEST_F(TrackLayRequestTest, ElectrifyingAllTrackAsksTheHostAfterAYes)
+{
+    OwnCompany();
+    Open();
+    for (int32_t n = 0; n < 3; ++n)
+        gpdTrackDB->AddPiece(10.0f + 0.362f * float(n), 14.0f, 0.0f, kTrackCommitted, company, kTrackStyleSingle, 1);
+    session->Dialog().answer = kDialogButtonFirst;
+    EXPECT_EQ(Click(TrackLayWindow::kElectrifyAllButton), kEventConsumed);
+    ASSERT_TRUE(Arrived(kMessageElectrify));
+    EXPECT_EQ(+Received<SOneId>(kMessageElectrify).id, company);
+    for (int32_t n = 0; n < gpdTrackDB->Count(); ++n)
+        EXPECT_FALSE(gpdTrackDB->GetPiece(gpdTrackDB->IdAt(n, 0))->IsElectrified()) << "only the host's answer electrifies";
 }
 
 } // namespace
