@@ -773,9 +773,12 @@ int32_t StationPlaceWindow::HandleEvent(UIEvent& event)
         return Place(event.code == kEventPointerMoved ? &event : nullptr);
     }
     case kEventListSelectionChanged: {
-        // A chosen row of either list shows its type.
+        // A chosen row of either list shows its type; the lists are shown for the other buildings
+        // only, and a station kind's type stays when the lists select a row by themselves.
         const int32_t id = SourceControlId(event);
-        const auto* list = id == kListA || id == kListB ? dynamic_cast<const ListBox*>(FindControl(id)) : nullptr;
+        const auto* list = gKind == kOtherKind && (id == kListA || id == kListB)
+                               ? dynamic_cast<const ListBox*>(FindControl(id))
+                               : nullptr;
         if (list && list->GetSelected() >= 0)
             ShowTypeInfo(list->GetSelectedData());
         return kEventPassOn;

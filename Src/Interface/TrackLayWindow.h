@@ -58,6 +58,8 @@ public:
     void EndAwaitingReply();
     bool IsAwaitingReply() const { return mAwaitingReply != 0; }
     int32_t GetHoveredPiece() const { return mHoveredPiece; }
+    // The control the pointer last moved over (2006 the 3D view, 0 none).
+    int32_t GetLastControl() const { return mLastControl; }
 
     // The sub-mode (1, 4 or 64), kept across openings of the panel.
     static int32_t GetSubMode();
