@@ -29,6 +29,7 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/GameWindow.h"
+#include "Interface/ToolRules.h"
 #include "Network/CommandRecords.h"
 #include "Network/MessageIds.h"
 #include "Rail/TrackDB.h"
@@ -57,7 +58,6 @@ constexpr int32_t kStationModifier = 59, kBuildingModifier = 60;
 constexpr int32_t kOverlayCoverage = 6;
 constexpr int32_t kPlacingCursor = 2;
 constexpr int32_t kRefusedSound = 48, kBuiltSound = 47;
-constexpr int32_t kDialogLayerPanels = 30;
 constexpr uint32_t kAddOnRowColour = 0xFFFFFFFFu, kOtherRowColour = 0xFFFFF699u;
 constexpr uint32_t kGreen = 0x00FF00u, kYellow = 0xFFFF00u, kRed = 0xFF0000u;
 
@@ -65,7 +65,7 @@ constexpr int32_t kTextAutomaticStyle = 666, kTextPlaceable = 667, kTextNoStatio
 constexpr int32_t kTextPrice = 669, kTextLabelDefault = 670, kTextLabelPrompt = 672, kTextCityPrompt = 673;
 constexpr int32_t kTextLabelEntry = 662, kTextCityEntry = 663, kTextCityDefault = 2729;
 constexpr int32_t kTextNoCompany = 2846, kTextForbidden = 619;
-constexpr int32_t kTextTooExpensive = 3183, kTextBorrow = 3185;
+constexpr int32_t kTextTooExpensive = 3183;
 constexpr int32_t kFirstStyleText = 2667;
 // The scenario restrictions on station add-ons and on buying industries.
 constexpr int32_t kFlagNoAddOns = 12;
@@ -83,24 +83,9 @@ int32_t gLastPointState = 0;
 int32_t gNamingDialogs = 0;
 StationPlaceWindow* gptStationPlaceWindow = nullptr;
 
-int32_t LocalCompany()
-{
-    return gptGameSession ? gptGameSession->GetCurrentCompanyId() : 0;
-}
-
-bool ScenarioFlag(int32_t flag)
-{
-    return gptGameSession && gptGameSession->GetScenarioFlag(flag) != 0;
-}
-
-bool FreeBuilding()
-{
-    return (gptGameSession && gptGameSession->IsSandbox()) || ScenarioFlag(kFlagFreeBuild);
-}
-
 bool StationsForbidden()
 {
-    return ScenarioFlag(kFlagStationKindA) && ScenarioFlag(kFlagStationKindB) && ScenarioFlag(kFlagStationKindC);
+    return ScenarioForbids(kFlagStationKindA) && ScenarioForbids(kFlagStationKindB) && ScenarioForbids(kFlagStationKindC);
 }
 
 bool EditorEntriesShown()
@@ -144,15 +129,6 @@ void ShowHelp(const char* text)
 {
     if (gptWindowManager)
         gptWindowManager->SetHelpText(text, 1, 1);
-}
-
-void ShowMessage(const char* text)
-{
-    MessageDialogRequest request;
-    request.text = text;
-    request.kind = kDialogOk;
-    request.layer = kDialogLayerPanels;
-    ShowMessageDialog(request);
 }
 
 void DrawRotationDial(int32_t, int32_t, float x, float y, float, float, int32_t)
@@ -229,7 +205,7 @@ double StationPlaceWindow::PriceOf(int32_t type, float x, float y)
     if (gptGameMap && x >= 0.0f && y >= 0.0f && x < float(gptGameMap->GetCellsX()) && y < float(gptGameMap->GetCellsY()))
         territory = gptGameMap->GetTerritoryIdAt(x, y);
     const float factor = gptGameSession ? gptGameSession->GetModifierFactor(IsStationClass(klass) ? kStationModifier : kBuildingModifier,
-                                                                           LocalCompany(),
+                                                                           ToolCompanyId(),
                                                                            gptGameSession->GetCurrentPlayerId(), territory)
                                         : 1.0f;
     return double(klass->baseCost) * double(factor);
@@ -249,7 +225,7 @@ StationPlaceWindow::StationPlaceWindow() : Window("StationPlace.win")
     FillLists();
     if (Scene* scene = GetWorldScene())
         scene->SetMarkerSize(kMarkerSize);
-    if (!FindCompany(LocalCompany()) || StationsForbidden())
+    if (!FindCompany(ToolCompanyId()) || StationsForbidden())
         gKind = kOtherKind;
     SetKind(gKind);
     RefreshKindControls();
@@ -307,11 +283,11 @@ void StationPlaceWindow::FillLists()
             if (hideHouses && (klass->category <= kBuildingCategoryStation || klass->portNumber > 0))
                 continue;
             const int32_t addOnKind = addOn ? int32_t(klass->stationSize) : -1;
-            if (addOn && ScenarioFlag(kFlagNoAddOns) && addOnKind >= 0 && addOnKind <= 3)
+            if (addOn && ScenarioForbids(kFlagNoAddOns) && addOnKind >= 0 && addOnKind <= 3)
                 continue;
             if (addOn && addOnKind == 4)
                 continue;
-            if (klass->IsIndustry() && ScenarioFlag(kFlagNoIndustries))
+            if (klass->IsIndustry() && ScenarioForbids(kFlagNoIndustries))
                 continue;
             std::string name = ClassName(klass);
             std::string extra = addOn && addOnKind >= 0 && addOnKind < 5 ? GetText(kAddOnTexts[addOnKind]) : "   ";
@@ -397,7 +373,7 @@ void StationPlaceWindow::RefreshKindControls()
     }
     SendControl(gFreePlacement ? kCommandSetState : kCommandClearState, kFreeButton, kStateVisible, 0, 0);
     SendControl(gFreePlacement ? kCommandClearState : kCommandSetState, kSnapButton, kStateVisible, 0, 0);
-    SendControl(FreeBuilding() ? kCommandClearState : kCommandSetState, kPrice, kStateVisible, 0, 0);
+    SendControl(IsFreeBuilding() ? kCommandClearState : kCommandSetState, kPrice, kStateVisible, 0, 0);
 }
 
 void StationPlaceWindow::ShowTypeInfo(int32_t type)
@@ -505,7 +481,7 @@ bool StationPlaceWindow::CheckPlacement(float x, float y, char* text, int32_t ca
     const int32_t placed = station && station->platformFound ? 1 : 0;
     const int32_t piece = placed ? station->platformPiece : -1;
     char message[kPlacementMessageSize] = "";
-    const bool allowed = gpdBuildingTypeDB->CanPlaceBuilding(mType, x, y, gHeading, LocalCompany(), placed, message, 0,
+    const bool allowed = gpdBuildingTypeDB->CanPlaceBuilding(mType, x, y, gHeading, ToolCompanyId(), placed, message, 0,
                                                              placed, piece, 0);
     if (!allowed) {
         ghost->SetHighlight(kRed);
@@ -591,7 +567,7 @@ int32_t StationPlaceWindow::Place(const UIEvent* event)
                 AutoAlign(x, y, heading);
             gHeading = heading;
             if (!BuildingOf(mGhostBuilding)) {
-                mGhostBuilding = gpdBuildingDB->CreateBuilding(mType, x, y, 0.0f, LocalCompany(), 0);
+                mGhostBuilding = gpdBuildingDB->CreateBuilding(mType, x, y, 0.0f, ToolCompanyId(), 0);
                 if (mGhostBuilding <= 0)
                     mGhostBuilding = -1;
             }
@@ -622,7 +598,7 @@ void StationPlaceWindow::AskName(int32_t prompt, char* target, int32_t capacity,
     request.kind = kDialogInput;
     request.input = input;
     request.inputLength = kNameLength;
-    request.layer = kDialogLayerPanels;
+    request.layer = kPanelDialogLayer;
     ShowMessageDialog(request);
     input[kNameLength] = '\0';
     CopyTextBounded(target, input[0] ? input : GetText(defaultText), std::min(capacity - 1, kNameLength));
@@ -663,21 +639,18 @@ int32_t StationPlaceWindow::PlaceAtPointer()
     }
     const BuildingClass* klass = ClassOf(mType);
     const double cost = PriceOf(mType, x, y);
-    int32_t owner = FindCompany(LocalCompany()) ? LocalCompany() : 0;
+    int32_t owner = FindCompany(ToolCompanyId()) ? ToolCompanyId() : 0;
     if (IsMapEditorActive() && klass && (klass->category == kBuildingCategoryHouse || klass->IsIndustry()))
         owner = 0;
     if (owner) {
         const double cash = FindCompany(owner)->GetStatistic(kStatCash, kStatisticYearNow);
-        if (cash + kCashMargin < cost && !FreeBuilding()) {
+        if (cash + kCashMargin < cost && !IsFreeBuilding()) {
             char costText[64], cashText[64], text[1024];
             FormatNumber(costText, int32_t(sizeof costText), kMoneyStyle, cost, kMoneyWidth, 0, 0);
             FormatNumber(cashText, int32_t(sizeof cashText), kMoneyStyle, cash, kMoneyWidth, 0, 0);
             FormatText(text, int32_t(sizeof text), GetText(kTextTooExpensive), costText, cashText);
-            if (!ScenarioFlag(kFlagNoBonds)) {
-                const size_t used = std::strlen(text);
-                CopyTextBounded(text + used, GetText(kTextBorrow), int32_t(sizeof text - used) - 1);
-            }
-            ShowMessage(text);
+            AppendBorrowHint(text, int32_t(sizeof text));
+            ShowPanelDialog(text, kDialogOk);
             return kEventConsumed;
         }
     }
@@ -727,7 +700,7 @@ void StationPlaceWindow::SuspendPreview()
 
 void StationPlaceWindow::ResumePreview()
 {
-    if (!mAwaitingReply && (FindCompany(LocalCompany()) || IsMapEditorActive()))
+    if (!mAwaitingReply && (FindCompany(ToolCompanyId()) || IsMapEditorActive()))
         Place(nullptr);
 }
 
@@ -736,7 +709,7 @@ int32_t StationPlaceWindow::HandleEvent(UIEvent& event)
     if (mAwaitingReply)
         return kEventPassOn;
     const bool modal = gptWindowManager && gptWindowManager->GetModalDepth() > 0;
-    const bool mayPlace = FindCompany(LocalCompany()) || IsMapEditorActive();
+    const bool mayPlace = FindCompany(ToolCompanyId()) || IsMapEditorActive();
     const bool paused = IsMultiplayerGame() && gptMultiplayerSession->IsNetworkPaused();
     switch (event.code) {
     case kEventIdle:
@@ -802,19 +775,19 @@ int32_t StationPlaceWindow::OnPress(UIEvent& event)
     if (id >= kFirstKindButton && id <= kFirstKindButton + kOtherKind) {
         int32_t kind = id - kFirstKindButton;
         int32_t refusal = 0;
-        if (kind != kOtherKind && !FindCompany(LocalCompany())) {
+        if (kind != kOtherKind && !FindCompany(ToolCompanyId())) {
             kind = kOtherKind;
             refusal = kTextNoCompany;
         } else if (kind != kOtherKind && StationsForbidden()) {
             kind = kOtherKind;
             refusal = kTextForbidden;
-        } else if (kind == kOtherKind && ScenarioFlag(kFlagNoAddOns) && ScenarioFlag(kFlagNoIndustries)) {
+        } else if (kind == kOtherKind && ScenarioForbids(kFlagNoAddOns) && ScenarioForbids(kFlagNoIndustries)) {
             kind = gKind;
             refusal = kTextForbidden;
         }
         SetKind(kind);
         if (refusal)
-            ShowMessage(GetText(refusal));
+            ShowPanelDialog(GetText(refusal), kDialogOk);
         return kEventConsumed;
     }
     switch (id) {

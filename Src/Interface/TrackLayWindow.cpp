@@ -14,6 +14,7 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/GameWindow.h"
+#include "Interface/ToolRules.h"
 #include "Network/CommandRecords.h"
 #include "Network/MessageIds.h"
 #include "Rail/TrackDB.h"
@@ -42,12 +43,11 @@ constexpr int32_t kBridgeYear = 1865, kLateYear = 1904;
 constexpr int32_t kLevelCount = 4;
 constexpr int32_t kLayCursor = 4, kBulldozeCursor = 21;
 constexpr int32_t kBulldozeSound = 57;
-constexpr int32_t kDialogLayerPanels = 30;
 
 // Text 7 is the language's built-in file error; the options say "On" with the settings window's text.
 constexpr int32_t kTextLevel0 = 615, kTextOn = 2840, kTextOff = 8;
 constexpr int32_t kTextAllowance = 614, kTextBulldozeForbidden = 619, kTextDemolishCost = 622;
-constexpr int32_t kTextTooExpensive = 3181, kTextCannotLay = 3182, kTextBorrow = 3185;
+constexpr int32_t kTextTooExpensive = 3181, kTextCannotLay = 3182;
 constexpr int32_t kTextAllElectrified = 3083, kTextElectrifyTooExpensive = 3084;
 constexpr int32_t kTextElectrifyAsk = 3837, kTextElectrifySandbox = 3900;
 // The scenario restriction against bulldozing with the track tool.
@@ -66,24 +66,9 @@ TrackDB* Db()
     return gpdTrackDB;
 }
 
-int32_t LocalCompany()
-{
-    return gptGameSession ? gptGameSession->GetCurrentCompanyId() : 0;
-}
-
 int32_t Year()
 {
     return gptGameSession ? int32_t(gptGameSession->GetDate().year) : 0;
-}
-
-bool ScenarioFlag(int32_t flag)
-{
-    return gptGameSession && gptGameSession->GetScenarioFlag(flag) != 0;
-}
-
-bool FreeBuilding()
-{
-    return (gptGameSession && gptGameSession->IsSandbox()) || ScenarioFlag(kFlagFreeBuild);
 }
 
 bool ModalRunning()
@@ -143,7 +128,7 @@ int32_t StepLevelDown(int32_t level)
 
 void DrawAllowance(int32_t, int32_t, float x, float y, float width, float height, int32_t)
 {
-    Company* company = FindCompany(LocalCompany());
+    Company* company = FindCompany(ToolCompanyId());
     if (!company || !gptGameSession)
         return;
     Font* font = gSubMode == TrackLayWindow::kBulldoze ? gptGameSession->fonts[0] : gptGameSession->fonts[1];
@@ -246,7 +231,7 @@ void TrackLayWindow::ApplyLayingOptions()
 
 void TrackLayWindow::RefreshOptions()
 {
-    const bool limited = ScenarioFlag(kFlagTrackAllowance);
+    const bool limited = ScenarioForbids(kFlagTrackAllowance);
     SendControl(kImageSetDrawCallback, kAllowance, reinterpret_cast<intptr_t>(&DrawAllowance), 0, 0);
     SendControl(limited ? kCommandSetState : kCommandClearState, kAllowance, kStateVisible | kStateEnabled, 0, 0);
 
@@ -445,7 +430,7 @@ void TrackLayWindow::RemakeDragPiece(int32_t companyId)
 void TrackLayWindow::Preview(bool overView, bool overOtherControl)
 {
     TrackDB* db = Db();
-    const int32_t company = LocalCompany();
+    const int32_t company = ToolCompanyId();
     if (!db || !FindCompany(company))
         return;
     if (mHoveredPiece != -1)
@@ -528,7 +513,7 @@ void TrackLayWindow::BulldozePreview()
     float cost = 0.0f;
     char refusal[512] = "";
     const bool estimate = !mBulldozeDrag;
-    const int32_t done = gptGameMap->DemolishArea(x, y, kBulldozeRadius, LocalCompany(), estimate ? 1 : 0, cost,
+    const int32_t done = gptGameMap->DemolishArea(x, y, kBulldozeRadius, ToolCompanyId(), estimate ? 1 : 0, cost,
                                                   refusal, int32_t(sizeof refusal));
     if (!estimate && Db() && Db()->Count() != before)
         gTrackChanged = 1;
@@ -545,7 +530,7 @@ void TrackLayWindow::BulldozePreview()
 
 int32_t TrackLayWindow::Repreview(int32_t control)
 {
-    if (ModalRunning() || !FindCompany(LocalCompany()))
+    if (ModalRunning() || !FindCompany(ToolCompanyId()))
         return kEventPassOn;
     gLastPickState = PickPoint(gLastPick[0], gLastPick[1]);
     if (gSubMode == kBulldoze)
@@ -565,7 +550,7 @@ int32_t TrackLayWindow::HandleEvent(UIEvent& event)
     }
     switch (event.code) {
     case kEventIdle: {
-        if (!FindCompany(LocalCompany())) {
+        if (!FindCompany(ToolCompanyId())) {
             if (gptGameWindow)
                 gptGameWindow->SetMode(0, -1);
             return kEventPassOn;
@@ -651,7 +636,7 @@ int32_t TrackLayWindow::OnPress(UIEvent& event)
     case kBulldozeButton:
         if (IsMultiplayerGame())
             break;
-        if (ScenarioFlag(kFlagNoBulldozing)) {
+        if (ScenarioForbids(kFlagNoBulldozing)) {
             RefreshOptions();
             ShowPanelDialog(GetText(kTextBulldozeForbidden), kDialogOk);
             return kEventConsumed;
@@ -755,10 +740,10 @@ int32_t TrackLayWindow::OnRelease()
 void TrackLayWindow::CheckCostAndLay()
 {
     TrackDB* db = Db();
-    const int32_t company = LocalCompany();
+    const int32_t company = ToolCompanyId();
     const double cost = double(db->laying.runCost);
     const double cash = CompanyCash(company);
-    if (cost > cash && !FreeBuilding()) {
+    if (cost > cash && !IsFreeBuilding()) {
         RefreshDragMarkers();
         const bool stillDragging = db->laying.active != 0;
         db->CancelLaying();
@@ -769,16 +754,9 @@ void TrackLayWindow::CheckCostAndLay()
             FormatText(text, int32_t(sizeof text), GetText(kTextTooExpensive), costText, cashText);
         else
             CopyTextBounded(text, GetText(kTextCannotLay), int32_t(sizeof text) - 1);
-        if (!ScenarioFlag(kFlagNoBonds)) {
-            const size_t used = std::strlen(text);
-            CopyTextBounded(text + used, GetText(kTextBorrow), int32_t(sizeof text - used) - 1);
-        }
+        AppendBorrowHint(text, int32_t(sizeof text));
         db->UpdateAllTints();
-        MessageDialogRequest request;
-        request.text = text;
-        request.kind = kDialogOk;
-        request.layer = kDialogLayerPanels;
-        ShowMessageDialog(request);
+        ShowPanelDialog(text, kDialogOk);
         return;
     }
     RefreshDragMarkers();
@@ -848,7 +826,7 @@ void TrackLayWindow::FillBuildRequest(STrackRequest& request, int32_t companyId,
 void TrackLayWindow::SendBuildRequest()
 {
     STrackRequest request;
-    const int32_t company = LocalCompany();
+    const int32_t company = ToolCompanyId();
     FillBuildRequest(request, company, gLastPick[0], gLastPick[1]);
     request.startPickScale = mStartPickScale;
     int32_t minX = kNoArea, maxX = 0, minY = 0, maxY = 0;
@@ -874,7 +852,7 @@ void TrackLayWindow::EndAwaitingReply()
 void TrackLayWindow::Electrify()
 {
     TrackDB* db = Db();
-    const int32_t company = LocalCompany();
+    const int32_t company = ToolCompanyId();
     if (!db || !FindCompany(company))
         return;
     float cost = 0.0f, share = 0.0f;
@@ -957,7 +935,7 @@ void TrackLayWindow::ResumePreview()
         if (piece == -1) {
             int32_t created = 0;
             piece = db->FindOrAddPieceAt(mSavedStartX, mSavedStartY, kPickRadiusFactor * kResumeRadiusScale, gSubMode,
-                                         created, true, LocalCompany());
+                                         created, true, ToolCompanyId());
         }
         if (db->GetPiece(piece)) {
             s.active = 1;

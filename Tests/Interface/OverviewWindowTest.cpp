@@ -14,6 +14,7 @@
 #include "Platform/Window/Window.h"
 #include "Support/BuildingWorldContent.h"
 #include "Support/SessionFixture.h"
+#include "Support/TestWindows.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
 #include "World/WorldMap.h"
@@ -38,33 +39,18 @@ protected:
         session->SetDate(1860, 1, 1);
         gptBuildingClassDB->RefreshAllClasses();
         gpdCargoTypeDB->RefreshAvailability();
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        CreateUiGlobals();
         OverviewWindow::RememberPage(0);
     }
     void TearDown() override
     {
         Close();
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        DestroyUiGlobals();
         session.reset();
         gptGameSetup = nullptr;
     }
-    void Open()
-    {
-        panel = CreateObject<OverviewWindow>();
-        gptWindowManager->AddWindow(panel, 1);
-    }
-    void Close()
-    {
-        if (!panel)
-            return;
-        gptWindowManager->RemoveWindow(panel);
-        DestroyObject(panel);
-        panel = nullptr;
-    }
+    void Open() { panel = ShowTestWindow<OverviewWindow>(); }
+    void Close() { CloseTestWindow(panel); }
     int32_t Press(int32_t id)
     {
         UIEvent event = UIEvent::Make(kEventControlPressed, id, 0, 0, 0);

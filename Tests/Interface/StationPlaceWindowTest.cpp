@@ -23,6 +23,7 @@
 #include "Network/MultiplayerSession.h"
 #include "Support/BuildingWorldContent.h"
 #include "Support/SessionFixture.h"
+#include "Support/TestWindows.h"
 #include "Support/SessionMesh.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSession.h"
@@ -63,9 +64,7 @@ protected:
         gptGameSetup = &setup;
         session = std::make_unique<SessionFixture>(PlacingWorld());
         session->Session().MarkIndustryClassesAvailable();
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        CreateUiGlobals();
         scene = std::make_unique<Scene>();
         gptWorld->SetScene(scene.get());
         StationPlaceWindow::SetChosenKind(1);
@@ -84,25 +83,12 @@ protected:
         DestroyObject(viewWindow);
         gptWorld->SetScene(nullptr);
         scene.reset();
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        DestroyUiGlobals();
         session.reset();
         gptGameSetup = nullptr;
     }
-    void Open()
-    {
-        panel = CreateObject<StationPlaceWindow>();
-        gptWindowManager->AddWindow(panel, 1);
-    }
-    void Close()
-    {
-        if (!panel)
-            return;
-        gptWindowManager->RemoveWindow(panel);
-        DestroyObject(panel);
-        panel = nullptr;
-    }
+    void Open() { panel = ShowTestWindow<StationPlaceWindow>(); }
+    void Close() { CloseTestWindow(panel); }
     void OwnCompany(double cash)
     {
         const int32_t player = session->CreatePlayer(1);

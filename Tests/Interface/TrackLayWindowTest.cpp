@@ -20,6 +20,7 @@
 #include "Rail/TrackPiece.h"
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
+#include "Support/TestWindows.h"
 #include "Support/SessionMesh.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameOptions.h"
@@ -83,9 +84,7 @@ protected:
         session = std::make_unique<SessionFixture>(WithTrackLayLayout());
         session->SetDate(1900, 3, 1);
         gpdTrackDB->suspendModels = 1; // the test folder has no track models
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        CreateUiGlobals();
         scene = std::make_unique<Scene>();
         gptWorld->SetScene(scene.get());
         TrackLayWindow::SetSubMode(TrackLayWindow::kSingle);
@@ -100,25 +99,12 @@ protected:
         DestroyObject(gameWindow);
         gptWorld->SetScene(nullptr);
         scene.reset();
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        DestroyUiGlobals();
         session.reset();
         gptGameSetup = nullptr;
     }
-    void Open()
-    {
-        panel = CreateObject<TrackLayWindow>();
-        gptWindowManager->AddWindow(panel, 1);
-    }
-    void Close()
-    {
-        if (!panel)
-            return;
-        gptWindowManager->RemoveWindow(panel);
-        DestroyObject(panel);
-        panel = nullptr;
-    }
+    void Open() { panel = ShowTestWindow<TrackLayWindow>(); }
+    void Close() { CloseTestWindow(panel); }
     int32_t OwnCompany(double cash = 1000000.0)
     {
         const int32_t player = session->CreatePlayer(1);
