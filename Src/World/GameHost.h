@@ -112,6 +112,8 @@ public:
     virtual void ResumeToolPreviews() {}
     // A drag-build of the track-laying panel is under way, or the left button is held over it.
     virtual bool IsTrackLayDragging() { return false; }
+    // The track-laying panel's build request was answered (laid, failed or refused): it stops waiting.
+    virtual void EndTrackLayWait() {}
     // The station-placing window is placing a station.
     virtual bool IsStationPlacing() { return false; }
 
