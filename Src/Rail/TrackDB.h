@@ -188,6 +188,8 @@ public:
     // -1 when it was refused (kind, readiness, style out of range, points off the map or an eye
     // that is no place), with a line in the log.
     int32_t ApplyBuildRequest(const TrackBuildRequestRecord& request);
+    // The serial counter goes back to a serial when no piece carries a later one.
+    void ForgetSerialsSince(int32_t serial);
     // The overpass run of a piece (its overpass, landing and ramp pieces) back on the ground.
     void TakeDownOverpass(int32_t pieceId);
 
