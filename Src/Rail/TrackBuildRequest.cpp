@@ -60,7 +60,7 @@ void TrackDB::ForgetSerialsSince(int32_t serial)
     serialCounter = serial;
 }
 
-int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request)
+int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request, bool keep)
 {
     if (const char* reason = CheckTrackBuildRequest(request, mCellsX, mCellsY)) {
         LogLine(reason);
@@ -114,9 +114,9 @@ int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request)
     FreeLayingScratch();
     pickEye[0] = kNoFixedEye;
     const bool laid = last != -1 && serialCounter != before;
-    if (!laid) {
-        // Nothing built: the start piece made for it goes again, and what the run changed on the
-        // way (the track it bent or lifted) is taken back, so that the track is as it was.
+    if (!laid || !keep) {
+        // Nothing built (or nothing to keep): the start piece made for it goes again, and what the
+        // run laid, bent or lifted on the way is taken back, so that the track is as it was.
         DeletePiece(s.startPiece, 1, -1);
         PushUndo(0.0f, 0);
         UndoBuildAction(-1);

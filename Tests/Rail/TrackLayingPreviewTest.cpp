@@ -472,6 +472,14 @@ TEST_F(TrackPreviewTest, ABuildRequestThatLaysNothingLeavesTheTrackAsItWas)
         EXPECT_EQ(Db().ApplyBuildRequest(BuildRequest(c.from, c.to)), 0) << c.name;
         EXPECT_EQ(SavedTrackBlock(), before) << c.name;
     }
+    // A machine whose copy the host cancelled runs it and takes back what it laid.
+    for (const TrackBuildRequestRecord& r :
+         {BuildRequest({9.0f, 3.0f}, {16.0f, 3.0f}), BuildRequest({5.0f, 8.0f}, {12.0f, 9.0f})}) {
+        const std::vector<uint8_t> before = SavedTrackBlock();
+        EXPECT_EQ(Db().ApplyBuildRequest(r, false), 0);
+        EXPECT_EQ(SavedTrackBlock(), before);
+        EXPECT_EQ(Db().ApplyBuildRequest(r, true), 1) << "the same run is laid when kept";
+    }
 }
 
 TEST_F(TrackPreviewTest, ABuildRequestWithAnEyeThatIsNoPlaceIsRefused)
