@@ -49,10 +49,13 @@ int32_t OnLayTrack(MultiplayerSession& session, const ReceivedMessage& message, 
     }
     if (IsLocalNetId(request.requester))
         EndTrackWait();
+    // A build the host cancelled laid nothing there. It is run here too and taken back, so that
+    // every machine goes through the same steps and keeps the same track.
+    const bool cancelled = MultiplayerSession::IsCancelled(message);
     bool laid = false;
     float cost = 0.0f;
-    if (!MultiplayerSession::IsCancelled(message) && PassesCompanyCheck(request.companyId, request.requester))
-        laid = LayTrackRequest(request, cost);
+    if (PassesCompanyCheck(request.companyId, request.requester))
+        laid = LayTrackRequest(request, !cancelled, cost);
     if (!session.IsHost())
         return 1;
     if (!laid) {
@@ -101,7 +104,7 @@ bool TrackBuildRequestOf(const STrackRequest& request, TrackBuildRequestRecord& 
     return true;
 }
 
-bool LayTrackRequest(const STrackRequest& request, float& cost)
+bool LayTrackRequest(const STrackRequest& request, bool keep, float& cost)
 {
     cost = 0.0f;
     TrackBuildRequestRecord record;
@@ -116,7 +119,7 @@ bool LayTrackRequest(const STrackRequest& request, float& cost)
     const int32_t unconnectedRule = game.singleNetworkTrack;
     game.electrifyNewTrack = request.sessionTrackOption != 0 ? 1 : 0;
     game.singleNetworkTrack = 0;
-    const int32_t result = db.ApplyBuildRequest(record);
+    const int32_t result = db.ApplyBuildRequest(record, keep);
     game.singleNetworkTrack = unconnectedRule;
     game.electrifyNewTrack = ownElectrify;
     db.laying.options = ownOptions;

@@ -21,8 +21,9 @@ bool TrackBuildRequestOf(const STrackRequest& request, TrackBuildRequestRecord& 
 
 // Lays a stamped track request on this machine with the requester's options and eye, the rule
 // against unconnected track held off meanwhile; the local player's own options come back after.
-// True when track was laid; `cost` is then what the build cost.
-bool LayTrackRequest(const STrackRequest& request, float& cost);
+// True when track was laid and kept; `cost` is then what the build cost. Without `keep` whatever
+// the run laid is taken back again.
+bool LayTrackRequest(const STrackRequest& request, bool keep, float& cost);
 
 // A company with a human chairman pays for a track build: the track value rises by the cost
 // (cut to a whole number), its cash falls by it.
