@@ -40,7 +40,7 @@ static_assert(offsetof(SPlaceBuildingRequest, requester) == 24);
 struct STrackRequest {
     uint32_t requester;
     uint8_t companyId;
-    uint8_t layingMode;
+    uint8_t layingMode; // the style the panel lays: 1 single, 4 double
     int32_t startGiven;
     float startX; // map cells
     float startY;
@@ -54,8 +54,8 @@ struct STrackRequest {
     int32_t startProvisional;
     SCellArea area; // min x kNoArea: none
     int32_t zero;
-    uint8_t layingOptions[4];
-    uint8_t sessionTrackOption;
+    uint8_t layingOptions[4]; // bridge kind, bridge readiness, tunnel readiness, overpasses
+    uint8_t sessionTrackOption; // new track is laid electrified
 };
 static_assert(sizeof(STrackRequest) == 75);
 static_assert(offsetof(STrackRequest, startGiven) == 6);

@@ -50,7 +50,17 @@ const char* CheckTrackBuildRequest(const TrackBuildRequestRecord& request, int32
     return nullptr;
 }
 
-int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request)
+// A build that laid nothing leaves no trace: the serials it drew are drawn again by the next build,
+// as on the machines that never ran it (the host cancels such a build everywhere else).
+void TrackDB::ForgetSerialsSince(int32_t serial)
+{
+    for (int32_t n = 0; n < Count(); ++n)
+        if (const TrackPiece* piece = GetPiece(IdAt(n, 0)); piece && piece->buildSerial > serial)
+            return;
+    serialCounter = serial;
+}
+
+int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request, bool keep)
 {
     if (const char* reason = CheckTrackBuildRequest(request, mCellsX, mCellsY)) {
         LogLine(reason);
@@ -58,6 +68,7 @@ int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request)
         return -1;
     }
     TrackLayingState& s = laying;
+    const int32_t serialsBefore = serialCounter;
     // A drag of this machine's player gives way: its provisional pieces would stand in the way
     // here and nowhere else.
     if (s.active)
@@ -103,10 +114,14 @@ int32_t TrackDB::ApplyBuildRequest(const TrackBuildRequestRecord& request)
     FreeLayingScratch();
     pickEye[0] = kNoFixedEye;
     const bool laid = last != -1 && serialCounter != before;
-    if (!laid) {
-        // Nothing built: the start piece made for it goes again.
+    if (!laid || !keep) {
+        // Nothing built (or nothing to keep): the start piece made for it goes again, and what the
+        // run laid, bent or lifted on the way is taken back, so that the track is as it was.
         DeletePiece(s.startPiece, 1, -1);
+        PushUndo(0.0f, 0);
+        UndoBuildAction(-1);
         ResetLayingState();
+        ForgetSerialsSince(serialsBefore);
         return 0;
     }
     PushUndo(s.chargedInBuild, request.company);

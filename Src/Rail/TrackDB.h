@@ -186,8 +186,11 @@ public:
     // A build request from the network laid through the drag's preview in build mode, with the
     // sender's options and eye, and committed at once: 1 when it laid pieces, 0 when it laid none,
     // -1 when it was refused (kind, readiness, style out of range, points off the map or an eye
-    // that is no place), with a line in the log.
-    int32_t ApplyBuildRequest(const TrackBuildRequestRecord& request);
+    // that is no place), with a line in the log. Without `keep` the run is laid and taken back
+    // again (0): the machine goes through the same steps as one whose run laid nothing.
+    int32_t ApplyBuildRequest(const TrackBuildRequestRecord& request, bool keep = true);
+    // The serial counter goes back to a serial when no piece carries a later one.
+    void ForgetSerialsSince(int32_t serial);
     // The overpass run of a piece (its overpass, landing and ramp pieces) back on the ground.
     void TakeDownOverpass(int32_t pieceId);
 

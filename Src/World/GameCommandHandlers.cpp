@@ -597,21 +597,6 @@ int32_t OnCompanyLogo(MultiplayerSession& session, const ReceivedMessage& messag
     return 1;
 }
 
-// Every other machine pays for a track build that succeeded on the host, as the host did.
-int32_t OnTrackCost(MultiplayerSession&, const ReceivedMessage& message, const NetPlayerInfo&, void*)
-{
-    STrackCost cost;
-    if (!CopyPayload(message.payload, message.length, cost) || !std::isfinite(cost.cost))
-        return 1;
-    Company* company = CompanyOf(cost.companyId);
-    if (!company || !company->HasHumanChairman())
-        return 1;
-    const float whole = std::trunc(std::clamp(+cost.cost, -2.0e9f, 2.0e9f));
-    company->AddToStatistic(kStatTrackValue, whole);
-    company->AddToStatistic(kStatCash, -whole);
-    return 1;
-}
-
 struct PerformHandler {
     int32_t id;
     MessageHandler handler;
@@ -638,7 +623,6 @@ const PerformHandler kPerforms[] = {
     {PerformOf(kMessagePlayerPortrait), OnPlayerPortrait},
     {PerformOf(kMessageRenameCompany), OnRenameCompany},
     {PerformOf(kMessageCompanyLogo), OnCompanyLogo},
-    {kMessageTrackCost, OnTrackCost},
 };
 
 } // namespace

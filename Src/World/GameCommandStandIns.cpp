@@ -1,21 +1,19 @@
 // Stand-ins: the game commands whose apply functions belong to panels and databases not built yet
-// (building placing, track laying, train purchase and schedules, electrification, the economy's
-// buildings and the computer's trains). Each checks its command as the real one will, ends the
-// requester's wait and shows its refusal text; none changes the world. Where the host's command
-// fails (placing, track, trains), the host cancels it everywhere, as the real ones do on failure.
+// (building placing, train purchase and schedules, electrification and the computer's trains).
+// Each checks its command as the real one will, ends the requester's wait and shows its refusal
+// text; none changes the world. Where the host's command fails (placing, trains), the host cancels
+// it everywhere, as the real ones do on failure.
 #include "World/GameMessages.h"
 
 #include "Engine/Core/DebugLog.h"
-#include "Engine/Shell/MouseCursor.h"
 #include "Network/MessageRules.h"
 #include "Network/MultiplayerSession.h"
 #include "Rail/TrainDB.h"
+#include "World/GameHost.h"
 
 namespace {
 
 using namespace GameCommands;
-
-constexpr int32_t kTrackWaitCursor = 4;
 
 void LogNotApplied(int32_t id)
 {
@@ -27,36 +25,19 @@ int32_t OnPlaceBuilding(MultiplayerSession& session, const ReceivedMessage& mess
     SPlaceBuildingRequest request;
     if (!CopyPayload(message.payload, message.length, request)) {
         EndLocalWait();
+        GetGameHost().EndPlaceRequestWait();
         QueueRefusal(session, 2940);
         return 1;
     }
-    if (IsLocalNetId(request.requester))
+    if (IsLocalNetId(request.requester)) {
         EndLocalWait();
+        GetGameHost().EndPlaceRequestWait();
+    }
     if (!PassesCompanyCheck(request.companyId, request.requester))
         return 1;
     LogNotApplied(message.header.id);
     if (session.IsHost())
         session.BroadcastCancel(message.payload, kCancelBytesBuilding);
-    return 1;
-}
-
-int32_t OnLayTrack(MultiplayerSession& session, const ReceivedMessage& message, const NetPlayerInfo&, void*)
-{
-    STrackRequest request;
-    const bool taken = CopyPayload(message.payload, message.length, request);
-    if (!taken || IsLocalNetId(request.requester)) {
-        if (gptMouseCursor)
-            gptMouseCursor->SetKind(kTrackWaitCursor, 0, 0);
-        if (!taken) {
-            QueueRefusal(session, 3637);
-            return 1;
-        }
-    }
-    if (MultiplayerSession::IsCancelled(message) || !PassesCompanyCheck(request.companyId, request.requester))
-        return 1;
-    LogNotApplied(message.header.id);
-    if (session.IsHost())
-        session.BroadcastCancel(message.payload, kCancelBytesTrack);
     return 1;
 }
 
@@ -111,12 +92,10 @@ int32_t OnNotApplied(MultiplayerSession&, const ReceivedMessage& message, const 
 void RegisterGameCommandStandIns(MultiplayerSession& session)
 {
     session.RegisterHandler(PerformOf(kMessagePlaceBuilding), OnPlaceBuilding);
-    session.RegisterHandler(PerformOf(kMessageLayTrack), OnLayTrack);
     session.RegisterHandler(PerformOf(kMessageBuyTrain), OnBuyTrain);
     for (int32_t request : {kMessageTrainRunMode, kMessageTrainCurrentStop, kMessageTrainRemoveStop,
                             kMessageTrainAddStop, kMessageTrainStopCargo})
         session.RegisterHandler(PerformOf(request), OnTrainSchedule);
-    for (int32_t id : {PerformOf(kMessageElectrify), kMessageTrainPlacement, PerformOf(kMessageBuildingBatch),
-                       PerformOf(kMessageRemoveBuilding), PerformOf(kMessageComputerBuysTrain)})
+    for (int32_t id : {PerformOf(kMessageElectrify), kMessageTrainPlacement, PerformOf(kMessageComputerBuysTrain)})
         session.RegisterHandler(id, OnNotApplied);
 }

@@ -48,13 +48,17 @@ int32_t FoundCompany(const SStartCompanyRequest& request, Player& founder);
 
 } // namespace GameCommands
 
-// The handlers of the game commands (GameCommandHandlers.cpp, GameCommandStandIns.cpp) and of the
-// start of the game, its speed and the departures (GameStartMessages.cpp).
+// The handlers of the game commands (GameCommandHandlers.cpp, TrackBuildCommand.cpp,
+// CityGrowthCommands.cpp, GameCommandStandIns.cpp) and of the start of the game, its speed and the
+// departures (GameStartMessages.cpp).
 void RegisterGameCommandHandlers(MultiplayerSession& session);
+void RegisterTrackCommandHandlers(MultiplayerSession& session);
+void RegisterCityGrowthHandlers(MultiplayerSession& session);
 void RegisterGameCommandStandIns(MultiplayerSession& session);
 void RegisterGameStartHandlers(MultiplayerSession& session);
 void RegisterSyncProviders(MultiplayerSession& session);
 
-// The host's month of city growth: the buildings it collected go to every machine (message 113).
+// The host's month of city growth: the buildings it collected go to every machine (message 113,
+// CityGrowthCommands.cpp).
 void AddGrowthBuilding(int32_t cityId, int32_t buildingTypeId, float x, float y, float heading);
 void SendGrowthBatch(MultiplayerSession& session);

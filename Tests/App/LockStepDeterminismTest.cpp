@@ -1,7 +1,8 @@
 // Three machines in lock-step on the four-seat sample map, each a child process with its own world
-// and game folder, on 127.0.0.1 to .3: every one sends commands of a fixed seed of its own (shares, finance, and on the
-// host the speed) for two game months and writes a line at every day tick, with the sync
-// checksums and CRC-32s of its saved companies, players and map. No line may differ; with the
+// and game folder, on 127.0.0.1 to .3: every one sends commands of a fixed seed of its own (shares,
+// finance, track near its own town, and on the host the speed) for two game months, while the
+// host grows the towns, and writes a line at every day tick, with the sync checksums and CRC-32s
+// of its saved companies, players, map, track and buildings. No line may differ; with the
 // host killed mid-game the earliest joiner takes over, the survivors agree with each other and
 // with the dead host up to its last line, and the dead host's player goes to the computer at one
 // tick everywhere.
@@ -18,11 +19,15 @@
 #include "Network/MessageIds.h"
 #include "Network/MultiplayerSession.h"
 #include "Network/SessionRecords.h"
+#include "Economy/BuildingDB.h"
 #include "Platform/Os/Os.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrackPiece.h"
 #include "Support/FreePort.h"
 #include "Support/LoopbackTransport.h"
 #include "Support/SessionFixture.h"
 #include "Support/TempFolder.h"
+#include "World/GameOptions.h"
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
@@ -32,9 +37,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,8 +109,11 @@ void WriteDayLine(void* context, GameTick tick, const GameDate&)
     const uint32_t companies = SavedCrc([](int32_t slot) { gpdCompanyDB->Save(slot, CompanyDB::kRecordSize); });
     const uint32_t players = SavedCrc([](int32_t slot) { gpdPlayerDB->Save(slot, PlayerDB::kRecordSize); });
     const uint32_t map = SavedCrc([](int32_t slot) { gptGameMap->Save(slot, ""); });
-    length += std::snprintf(line + length, sizeof line - size_t(length), " companies %08x players %08x map %08x",
-                            companies, players, map);
+    const uint32_t track = SavedCrc([](int32_t slot) { gpdTrackDB->Save(slot); });
+    const uint32_t buildings = SavedCrc([](int32_t slot) { gpdBuildingDB->Save(slot); });
+    length += std::snprintf(line + length, sizeof line - size_t(length),
+                            " companies %08x players %08x map %08x track %d %08x buildings %d %08x", companies, players,
+                            map, gpdTrackDB->Count(), track, gpdBuildingDB->Count(), buildings);
     int32_t humans = 0;
     length += std::snprintf(line + length, sizeof line - size_t(length), " holdings");
     for (int32_t n = 0; n < gpdPlayerDB->Count(); ++n) {
@@ -129,11 +139,40 @@ struct Commands {
     }
 };
 
+// The sample map's towns: each machine lays its track near its own.
+const float kTowns[kPeers][2] = {{100.0f, 100.0f}, {150.0f, 140.0f}, {60.0f, 170.0f}};
+
+// A drag of a few cells from a point near the machine's town, single track with the default
+// options, the eye 600 above the pointer; the area reserves the cells it spans.
+STrackRequest TrackDrag(MultiplayerSession& session, Commands& commands, int32_t town, int32_t ownCompany)
+{
+    STrackRequest r = {};
+    r.requester = session.GetTransport()->GetLocalPlayerId();
+    r.companyId = uint8_t(ownCompany);
+    r.layingMode = kTrackStyleSingle;
+    r.startGiven = 1;
+    r.startX = kTowns[town][0] + float(int32_t(commands.Next() % 41) - 20) * 0.5f;
+    r.startY = kTowns[town][1] + float(int32_t(commands.Next() % 41) - 20) * 0.5f;
+    r.startPieceId = -1;
+    r.startPickScale = 1.0f;
+    r.endX = r.startX + float(3 + commands.Next() % 7);
+    r.endY = r.startY + float(int32_t(commands.Next() % 7) - 3);
+    r.eyeX = r.endX * TrackGeometry::kCellSize;
+    r.eyeHeight = 600.0f;
+    r.eyeZ = r.endY * TrackGeometry::kCellSize;
+    const float startY = r.startY, endY = r.endY;
+    r.area = SCellArea{int32_t(r.startX) - 1, int32_t(r.endX) + 1, int32_t(std::min(startY, endY)) - 1,
+                       int32_t(std::max(startY, endY)) + 1};
+    const uint8_t options[4] = {0, 2, 2, 1}; // bridge kind, the two readiness levels, overpasses
+    std::memcpy(r.layingOptions, options, sizeof options);
+    return r;
+}
+
 void SendCommand(MultiplayerSession& session, Commands& commands, int32_t ownPlayer, int32_t ownCompany,
-                 const std::vector<int32_t>& companies)
+                 const std::vector<int32_t>& companies, int32_t town)
 {
     const int32_t company = companies[commands.Next() % companies.size()];
-    switch (commands.Next() % 5) {
+    switch (commands.Next() % 6) {
     case 0: {
         const SPlayerCompany buy{ownPlayer, company};
         session.SendToHost(kMessageBuyShares, int32_t(sizeof buy), &buy);
@@ -152,6 +191,11 @@ void SendCommand(MultiplayerSession& session, Commands& commands, int32_t ownPla
     case 3: {
         const SDividendRequest dividend{ownPlayer, ownCompany, float(commands.Next() % 50) / 100.0f};
         session.SendToHost(kMessageSetDividend, int32_t(sizeof dividend), &dividend);
+        break;
+    }
+    case 4: {
+        const STrackRequest track = TrackDrag(session, commands, town, ownCompany);
+        session.SendToHost(kMessageLayTrack, int32_t(sizeof track), &track);
         break;
     }
     default:
@@ -187,6 +231,8 @@ int RunPeer(const Plan& plan)
         }
     };
     SessionFixture game(setup);
+    // The towns grow to their demand within the month, so that the run sees growth batches.
+    game.SetOption(GameOption::kInstantEquilibrium, 1);
     game.Host().fileKind = 1;
     if (game.Session().LoadGameFile("Grey Ridges.gmp", 0, nullptr) != 1)
         return 10;
@@ -246,7 +292,7 @@ int RunPeer(const Plan& plan)
         if (session->Tick() == 0)
             return 9;
         if (frame % 5 == 0)
-            SendCommand(*session, commands, players[own], companies[own], companies);
+            SendCommand(*session, commands, players[own], companies[own], companies, own);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Mark(plan, "done");
@@ -333,6 +379,13 @@ std::string Holdings(const std::string& line)
     return from == std::string::npos || to == std::string::npos ? "" : line.substr(from, to - from);
 }
 
+// The number after a word of a day's line (the track pieces, the buildings), -1 without it.
+int32_t CountAfter(const std::string& line, const char* word)
+{
+    const size_t at = line.find(word);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(word));
+}
+
 // The human players' positions of a day's line, as a bit mask.
 int32_t Humans(const std::string& line)
 {
@@ -350,6 +403,8 @@ TEST(LockStepDeterminismTest, ThreeMachinesAgreeOnEveryDayOfTwoMonths)
     const std::vector<std::string> host = run.LinesOf(0);
     ASSERT_GE(host.size(), size_t(kRunDays - 1));
     EXPECT_NE(Holdings(host.front()), Holdings(host.back())) << "the players traded shares";
+    EXPECT_GT(CountAfter(host.back(), " track "), CountAfter(host.front(), " track ")) << "the players laid track";
+    EXPECT_GT(CountAfter(host.back(), " buildings "), CountAfter(host.front(), " buildings ")) << "the towns grew";
     for (int32_t i = 1; i < kPeers; ++i) {
         const std::vector<std::string> lines = run.LinesOf(i);
         const size_t common = std::min(lines.size(), host.size());

@@ -453,6 +453,35 @@ TEST_F(TrackPreviewTest, ABuildRequestIsLaidFromTheSendersStartAndCommitted)
     }
 }
 
+// Machines that skip a build the host cancelled must keep the same track as the host that ran it
+// and laid nothing: such a build leaves the saved block as it was, serials included.
+TEST_F(TrackPreviewTest, ABuildRequestThatLaysNothingLeavesTheTrackAsItWas)
+{
+    Build({3.0f, 3.0f}, {9.0f, 3.0f});
+    struct Case {
+        const char* name;
+        TrackPoint from, to;
+    };
+    const Case cases[] = {
+        {"up to the building", {10.0f, 11.0f}, {15.0f, 11.0f}},
+        {"from inside the building", {15.0f, 11.0f}, {18.0f, 11.0f}},
+        {"within the lake", {21.0f, 21.0f}, {22.0f, 22.0f}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> before = SavedTrackBlock();
+        EXPECT_EQ(Db().ApplyBuildRequest(BuildRequest(c.from, c.to)), 0) << c.name;
+        EXPECT_EQ(SavedTrackBlock(), before) << c.name;
+    }
+    // A machine whose copy the host cancelled runs it and takes back what it laid.
+    for (const TrackBuildRequestRecord& r :
+         {BuildRequest({9.0f, 3.0f}, {16.0f, 3.0f}), BuildRequest({5.0f, 8.0f}, {12.0f, 9.0f})}) {
+        const std::vector<uint8_t> before = SavedTrackBlock();
+        EXPECT_EQ(Db().ApplyBuildRequest(r, false), 0);
+        EXPECT_EQ(SavedTrackBlock(), before);
+        EXPECT_EQ(Db().ApplyBuildRequest(r, true), 1) << "the same run is laid when kept";
+    }
+}
+
 TEST_F(TrackPreviewTest, ABuildRequestWithAnEyeThatIsNoPlaceIsRefused)
 {
     TrackBuildRequestRecord r = BuildRequest({5.0f, 5.0f}, {12.0f, 5.0f});
@@ -510,4 +539,42 @@ TEST(TrackRequestGamesTest, OneBuildRequestGivesTwoGamesTheSameTrack)
     const auto [first, second] = InTwoGames(&RequestGame::ApplyAndSave);
     ASSERT_GT(first.size(), 100u * TrackDB::kRecordSize);
     EXPECT_EQ(first, second);
+}
+
+// Two machines of one game: the host runs builds that lay nothing before a good one, the others
+// skip them (the host cancelled them); the good build must leave both with the same track.
+class CancelGame : public TrackLayingWorld {
+public:
+    void TestBody() override {}
+    std::vector<uint8_t> WithFailedBuildsFirst() { return Steps(true); }
+    std::vector<uint8_t> WithoutThem() { return Steps(false); }
+
+private:
+    std::vector<uint8_t> Steps(bool failedFirst)
+    {
+        Build({3.0f, 3.0f}, {9.0f, 3.0f});
+        Db().CommitBuildAction();
+        Db().ResetLayingState();
+        const TrackPoint failing[][2] = {{{9.0f, 3.0f}, {15.0f, 11.0f}},
+                                         {{9.0f, 3.0f}, {21.5f, 21.5f}},
+                                         {{6.0f, 3.0f}, {15.0f, 11.0f}},
+                                         {{9.0f, 3.0f}, {9.5f, 3.2f}},
+                                         {{10.0f, 11.0f}, {15.0f, 11.0f}}};
+        for (const auto& f : failing) {
+            if (failedFirst) {
+                EXPECT_EQ(Db().ApplyBuildRequest(BuildRequest(f[0], f[1])), 0);
+            }
+        }
+        EXPECT_EQ(Db().ApplyBuildRequest(BuildRequest({9.0f, 3.0f}, {16.0f, 3.0f})), 1);
+        EXPECT_EQ(Db().ApplyBuildRequest(BuildRequest({6.0f, 3.0f}, {6.0f, 9.0f})), 1);
+        return SavedTrackBlock();
+    }
+};
+
+TEST(TrackRequestGamesTest, BuildsThatLaidNothingLeaveNoTraceInTheBuildsAfterThem)
+{
+    const auto with = [] { CancelGame game; return game.WithFailedBuildsFirst(); }();
+    const auto without = [] { CancelGame game; return game.WithoutThem(); }();
+    ASSERT_GT(with.size(), 10u * TrackDB::kRecordSize);
+    EXPECT_EQ(with, without);
 }
