@@ -32,15 +32,6 @@ constexpr int32_t kAskToStartText = 3021;
 constexpr int32_t kStartDialogText = 574;
 constexpr int32_t kBondQuestionText = 968;
 
-// The open message dialog that shows that text.
-MessageDialog* DialogShowing(int32_t text)
-{
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (auto* dialog = dynamic_cast<MessageDialog*>(window); dialog && std::strcmp(dialog->GetText(), GetText(text)) == 0)
-            return dialog;
-    return nullptr;
-}
-
 // The texts of the open message dialogs.
 std::string OpenDialogs()
 {
@@ -49,17 +40,6 @@ std::string OpenDialogs()
         if (auto* dialog = dynamic_cast<MessageDialog*>(window))
             texts += std::string(" <") + dialog->GetText() + ">";
     return texts;
-}
-
-bool Click(Window* window, int32_t id)
-{
-    int32_t px = 0, py = 0;
-    if (!window || !ControlPoint(window, id, 0.5f, 0.5f, px, py))
-        return false;
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-    return true;
 }
 
 void NoteCash(const char* what)
@@ -87,7 +67,7 @@ void DriveFrame()
             if (gptGameSession->GetCurrentCompany())
                 return Fail("a company at the start");
             ScriptNote("mode at start " + std::to_string(gptGameWindow->GetMode()));
-            if (!Click(gptGameWindow, GameWindow::kOwnCompanyButton))
+            if (!ClickControlOf(gptGameWindow, GameWindow::kOwnCompanyButton))
                 return Fail("no own-company button");
             NextStep();
         }
@@ -98,7 +78,7 @@ void DriveFrame()
                        " dialog " + std::to_string(IsMessageDialogOpen() ? 1 : 0));
         if (MessageDialog* dialog = DialogShowing(kAskToStartText); dialog && d.frames >= 5) {
             ScriptShot("question");
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
             NextStep();
         } else if (d.frames > 300) {
  ScriptNote("dialogs:" + OpenDialogs());
@@ -109,7 +89,7 @@ void DriveFrame()
     case 6: // the start-company dialog with its sliders
         if (MessageDialog* dialog = DialogShowing(kStartDialogText); dialog && d.frames >= 10) {
             ScriptShot("start dialog");
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
             NextStep();
         } else if (d.frames > 300) {
             Fail("no start dialog");
@@ -121,7 +101,7 @@ void DriveFrame()
             ScriptNote("founded " + std::string(gptGameSession->GetCurrentCompany()->name));
             NoteCash("cash before");
             ScriptShot("panel");
-            if (!Click(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kFirstTab + 1))
+            if (!ClickControlOf(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kFirstTab + 1))
                 return Fail("no finance tab");
             NextStep();
         } else if (d.frames > 300) {
@@ -132,7 +112,7 @@ void DriveFrame()
         if (d.frames == 20) {
             ScriptNote("pane " + std::to_string(CompanyDetailWindow::GetPane()));
             ScriptShot("finance");
-            if (!Click(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kIssueBond))
+            if (!ClickControlOf(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kIssueBond))
                 return Fail("no bond button");
             NextStep();
         }
@@ -140,7 +120,7 @@ void DriveFrame()
     case 9: // the bond's question with its amount
         if (MessageDialog* dialog = DialogShowing(kBondQuestionText); dialog && d.frames >= 10) {
             ScriptShot("bond question");
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
             NextStep();
         } else if (d.frames > 300) {
             ScriptNote("dialogs:" + OpenDialogs());

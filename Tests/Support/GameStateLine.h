@@ -1,0 +1,16 @@
+#pragma once
+// What every machine of a multiplayer game must agree on at a tick, as one line of text: the game
+// minutes, each sync category's checksum (a '-' before a category without data), the CRC-32s of
+// the saved companies, players and map, every player's holding in every company, and the human
+// players' positions as a bit mask. Lines of two machines at one tick are compared as they stand.
+
+#include <cstdint>
+#include <string>
+
+class MultiplayerSession;
+
+std::string GameStateLine(const MultiplayerSession& session);
+// The " holdings ..." part of a line, empty when it has none.
+std::string HoldingsOfLine(const std::string& line);
+// The human players' positions of a line as a bit mask, -1 when it has none.
+int32_t HumansOfLine(const std::string& line);
