@@ -82,6 +82,7 @@ struct Drive {
     int32_t heldBefore = 0;
     int32_t weeksAtBoth = 0;
     int32_t weeksAtLeave = 0;
+    bool fastest = false;
 };
 Drive gDrive;
 
@@ -181,13 +182,21 @@ bool PlayTogether()
     Drive& d = gDrive;
     if (++d.stepFrames > kStepFrames)
         Fail("step " + std::to_string(d.step) + " waited too long");
+    // The host asks for the fastest speed (again, should a click come while another change is
+    // under way); every machine notes when it runs at it.
+    if (d.step > 0 && gptGameSession->GetSpeed() != kMaxNormalGameSpeed) {
+        if (gptMultiplayerSession->IsHost() && d.stepFrames % 60 == 1 &&
+            !ClickControlOf(gptGameWindow, GameWindow::kFirstSpeedBox + kMaxNormalGameSpeed))
+            Fail("no speed box");
+    } else if (d.step > 0 && !d.fastest) {
+        d.fastest = true;
+        Note("at the fastest speed");
+    }
     switch (d.step) {
     case 0:
         if (!gptGameSession->IsReady() || !gptGameSession->multiplayerStarted || d.stepFrames < 30)
             return false;
         gptGameSession->SetTickTrace(WriteWeekLine, nullptr);
-        if (gptMultiplayerSession->IsHost() && !ClickControlOf(gptGameWindow, GameWindow::kFirstSpeedBox + 5))
-            Fail("no speed box");
         NextGameStep();
         return false;
     case 1:
@@ -284,6 +293,10 @@ void HostInGame()
 void JoinerInGame()
 {
     Drive& d = gDrive;
+    if (d.step > 10) {
+        ClickControlOf(OpenWindowOfLayout("DemoExit.win"), DemoExitWindow::kCloseButton);
+        return;
+    }
     if (!PlayTogether())
         return;
     switch (d.step) {
@@ -306,7 +319,6 @@ void JoinerInGame()
         }
         break;
     default:
-        ClickControlOf(OpenWindowOfLayout("DemoExit.win"), DemoExitWindow::kCloseButton);
         break;
     }
 }
@@ -363,9 +375,7 @@ void ClientObserver()
         noted = true;
         Note("in the room");
     }
-    if (gDrive.step > 10)
-        JoinerInGame();
-    else if (DriveCommon(window) && gptGameWindow)
+    if (gDrive.step > 10 || (DriveCommon(window) && gptGameWindow))
         JoinerInGame();
 }
 
@@ -458,10 +468,12 @@ TEST(LobbyProcessTest, AHostAndAJoinerMeetFoundCompaniesTradeSharesAgreeWeeklyAn
         std::filesystem::copy(joinerFolder.File("data/log"), std::string(keep) + "/joiner", std::filesystem::copy_options::recursive);
     }
     const std::string notes = "host:\n" + hostNotes + "joiner:\n" + joinerNotes;
-    for (const char* note : {"map chosen", "started", "in the game window", "founded ", "bought shares", "both bought",
+    for (const char* note : {"map chosen", "started", "in the game window", "at the fastest speed", "founded ",
+                             "bought shares", "both bought",
                              "the joiner's player is a computer player", "done"})
         EXPECT_NE(hostNotes.find(note), std::string::npos) << note << "\n" << notes;
-    for (const char* note : {"in the room", "in the game window", "founded ", "bought shares", "both bought",
+    for (const char* note : {"in the room", "in the game window", "at the fastest speed", "founded ", "bought shares",
+                             "both bought",
                              "sync compared", "quitting"})
         EXPECT_NE(joinerNotes.find(note), std::string::npos) << note << "\n" << notes;
     EXPECT_EQ(joinerNotes.find("sync differs"), std::string::npos) << notes;
