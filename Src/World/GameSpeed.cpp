@@ -48,7 +48,7 @@ int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t sho
         // shows its box: else the host could never change the speed again.
         if (!fromPlayer) {
             EndSpeedChange();
-            GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 0, 0, 0);
+            GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 1, 0, 0);
         }
         return 1;
     }
@@ -81,7 +81,7 @@ int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t sho
     block.speed = speed;
     if (speed > 0)
         block.lastSpeed = speed;
-    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 1, 0, 0);
     if (show && gptWindowManager) {
         char text[256];
         FormatText(text, int32_t(sizeof text), GetText(333), SpeedName(speed));

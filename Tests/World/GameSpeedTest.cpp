@@ -67,6 +67,7 @@ TEST_P(GameSpeedClampTest, SpeedsAreKeptInTheirRange)
     EXPECT_EQ(session.SetGameSpeed(c.requested, 1, 0), 1);
     EXPECT_EQ(session.GetSpeed(), c.speed);
     EXPECT_EQ(host.lastControlId, 2060 + c.speed);
+    EXPECT_EQ(host.lastControlValue, 1) << "the speed's box is marked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clamps, GameSpeedClampTest,
@@ -149,6 +150,7 @@ TEST_F(GameSpeedTest, APerformedSpeedAlreadyInForceEndsTheRequestSoTheHostCanCha
     EXPECT_EQ(session.SetGameSpeed(3, 0, 0), 1);
     EXPECT_EQ(host.lastControlCode, kCheckBoxSetChecked);
     EXPECT_EQ(host.lastControlId, kControlSpeedButtons + 3) << "the box of the speed in force is set";
+    EXPECT_EQ(host.lastControlValue, 1) << "and marked, not cleared";
     EXPECT_EQ(session.SetGameSpeed(5, 1, 0), 1);
     EXPECT_TRUE(mesh.TickUntil([&] { return peer.log.Count(kMessageGameSpeed) == 2; })) << "the next change is sent";
     gptMultiplayerSession = nullptr;
