@@ -202,6 +202,10 @@ bool PlayTogether()
     case 1:
         if (!FindOtherHuman())
             Fail("no other human player");
+        // The joiner founds once the host's company stands: two foundings at one time may pick the
+        // same free name or logo, and the later one is refused.
+        if (!gptMultiplayerSession->IsHost() && CompanyChairedBy(d.otherPlayer) == 0)
+            return false;
         if (!ClickControlOf(gptGameWindow, GameWindow::kOwnCompanyButton))
             Fail("no own-company button");
         NextGameStep();
