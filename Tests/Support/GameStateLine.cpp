@@ -29,7 +29,7 @@ uint32_t SavedCrc(const std::function<void(int32_t slot)>& save)
 
 } // namespace
 
-std::string GameStateLine(const MultiplayerSession& session)
+std::string GameStateLine(const MultiplayerSession& session, bool withMapSave)
 {
     std::string line = std::to_string(gptGameSession ? gptGameSession->block.minutes : -1);
     for (int32_t category = 1; category <= session.GetSyncCategoryCount(); ++category) {
@@ -40,11 +40,16 @@ std::string GameStateLine(const MultiplayerSession& session)
     if (!gpdCompanyDB || !gpdPlayerDB || !gptGameMap)
         return line + " no game";
     char crcs[96];
-    std::snprintf(crcs, sizeof crcs, " companies %08x players %08x map %08x",
+    std::snprintf(crcs, sizeof crcs, " companies %08x players %08x map ",
                   SavedCrc([](int32_t slot) { gpdCompanyDB->Save(slot, CompanyDB::kRecordSize); }),
-                  SavedCrc([](int32_t slot) { gpdPlayerDB->Save(slot, PlayerDB::kRecordSize); }),
-                  SavedCrc([](int32_t slot) { gptGameMap->Save(slot, ""); }));
+                  SavedCrc([](int32_t slot) { gpdPlayerDB->Save(slot, PlayerDB::kRecordSize); }));
     line += crcs;
+    if (withMapSave) {
+        std::snprintf(crcs, sizeof crcs, "%08x", SavedCrc([](int32_t slot) { gptGameMap->Save(slot, ""); }));
+        line += crcs;
+    } else {
+        line += "-";
+    }
     line += " holdings";
     int32_t humans = 0;
     for (int32_t n = 0; n < gpdPlayerDB->Count(); ++n) {

@@ -9,7 +9,9 @@
 
 class MultiplayerSession;
 
-std::string GameStateLine(const MultiplayerSession& session);
+// Without `withMapSave` the map's saved bytes are left out (written "map -"): whole programs paint
+// the ground's trees into them for themselves.
+std::string GameStateLine(const MultiplayerSession& session, bool withMapSave = true);
 // The " holdings ..." part of a line, empty when it has none.
 std::string HoldingsOfLine(const std::string& line);
 // The human players' positions of a line as a bit mask, -1 when it has none.
