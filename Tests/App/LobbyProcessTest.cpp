@@ -27,6 +27,7 @@
 #include "Support/FreePort.h"
 #include "Support/GameStateLine.h"
 #include "Support/ProgramDriver.h"
+#include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "World/GameSession.h"
 

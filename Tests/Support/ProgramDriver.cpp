@@ -1,10 +1,7 @@
 #include "Support/ProgramDriver.h"
 
 #include "App/Application.h"
-#include "Engine/Core/Language.h"
 #include "Engine/UI/Control.h"
-#include "Engine/UI/MessageDialog.h"
-#include "Engine/UI/WindowManager.h"
 #include "Interface/ScreenWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
@@ -14,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 
 void CopyGameFolder(const TempFolder& copy)
@@ -51,52 +47,19 @@ void RunProgramInChild(const std::string& folder, unsigned alarmSeconds, void (*
     _exit(0);
 }
 
-namespace {
-
-void ClickMiddleOf(const Control& control)
-{
-    const int32_t px = int32_t((control.ScreenX() + control.record.width * 0.5f) * float(GfxFrameWidth()));
-    const int32_t py = int32_t((control.ScreenY() + control.record.height * 0.5f) * float(GfxFrameHeight()));
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
-}
-
-} // namespace
-
 bool ClickControl(int32_t id)
 {
     Window* window = gptApplication ? gptApplication->screenWindow : nullptr;
     Control* control = window ? window->FindControl(id) : nullptr;
     if (!control)
         return false;
-    ClickMiddleOf(*control);
+    const float x = control->ScreenX() + control->record.width * 0.5f;
+    const float y = control->ScreenY() + control->record.height * 0.5f;
+    const int32_t px = int32_t(x * float(GfxFrameWidth())), py = int32_t(y * float(GfxFrameHeight()));
+    PlatformQueuePointerMotion(px, py, 0, 0);
+    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
+    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
     return true;
-}
-
-bool ClickControlOf(Window* window, int32_t id)
-{
-    Control* control = window ? window->FindControl(id) : nullptr;
-    if (!control || !control->IsVisible())
-        return false;
-    ClickMiddleOf(*control);
-    return true;
-}
-
-Window* OpenWindowOfLayout(const char* layout)
-{
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (window->GetLayoutName() && std::strcmp(window->GetLayoutName(), layout) == 0)
-            return window;
-    return nullptr;
-}
-
-MessageDialog* DialogShowing(int32_t text)
-{
-    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
-        if (auto* dialog = dynamic_cast<MessageDialog*>(window); dialog && std::strcmp(dialog->GetText(), GetText(text)) == 0)
-            return dialog;
-    return nullptr;
 }
 
 int32_t SetupPage()

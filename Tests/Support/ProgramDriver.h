@@ -6,9 +6,7 @@
 #include <functional>
 #include <string>
 
-class MessageDialog;
 class TempFolder;
-class Window;
 
 // Copies the assembled game folder into `copy`, without its logs and settings (a first start).
 void CopyGameFolder(const TempFolder& copy);
@@ -23,11 +21,5 @@ int32_t RunChildToItsEnd(const std::function<void()>& child);
 // In the child: a left click in the middle of the control of the screen window, in the pixels of
 // the frame, as synthetic window-system input. False when the screen has no such control.
 bool ClickControl(int32_t id);
-// The same of a visible control of another window; false when it has none on show.
-bool ClickControlOf(Window* window, int32_t id);
-// In the child: the open window of that layout, the topmost first, or null.
-Window* OpenWindowOfLayout(const char* layout);
-// In the child: the open message dialog that shows that language text, or null.
-MessageDialog* DialogShowing(int32_t text);
 // In the child: the page the setup screen shows, or 0 when another screen is up.
 int32_t SetupPage();
