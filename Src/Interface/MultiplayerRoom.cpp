@@ -219,15 +219,23 @@ void MultiplayerWindow::ShowMap(const char* name, const char* title, bool force)
     std::memcpy(description, mHeader->description, sizeof mHeader->description);
     SetFieldText(3630, description);
     SetFieldText(3659, MapSizeText(*mHeader).c_str());
-    const int32_t players = Session() && Session()->GetTransport() ? Session()->GetTransport()->GetPlayerCount() : 0;
-    char count[16], most[16];
-    std::snprintf(count, sizeof count, "%d", players);
-    std::snprintf(most, sizeof most, "%d", mMostPlayers);
-    SetFieldText(3664, FormatText(line, int32_t(sizeof line), GetText(kPlayersText), count, most));
+    ShowPlayerCount();
     if (host)
         TellLobbyService();
     std::snprintf(line, sizeof line, "%d", GetStartYear());
     SetFieldText(3631, line);
+}
+
+void MultiplayerWindow::ShowPlayerCount()
+{
+    if (!mMapChosen)
+        return;
+    const int32_t players = Session() && Session()->GetTransport() ? Session()->GetTransport()->GetPlayerCount() : 0;
+    char count[16], most[16], line[256];
+    std::snprintf(count, sizeof count, "%d", players);
+    std::snprintf(most, sizeof most, "%d", mMostPlayers);
+    mPlayerCountText = FormatText(line, int32_t(sizeof line), GetText(kPlayersText), count, most);
+    SetFieldText(3664, mPlayerCountText.c_str());
 }
 
 bool MultiplayerWindow::CanAddComputer() const
@@ -540,8 +548,11 @@ void MultiplayerWindow::RefreshPlayers()
         NewSession(mInternet);
         return;
     }
-    if (mPage == kPageRoom)
+    if (mPage == kPageRoom) {
+        // The map's players line follows the room as players come and go.
+        ShowPlayerCount();
         SendReady();
+    }
 }
 
 void MultiplayerWindow::RefreshGames()

@@ -69,6 +69,8 @@ public:
     void ClearChat();
     // The rows the last refreshes showed: the players (a ready one marked " +") and the games.
     const std::vector<std::string>& GetPlayerRows() const { return mPlayerRows; }
+    // The chosen map's players line as last shown (text 3692: the players in the room, the map's most).
+    const std::string& GetPlayerCountText() const { return mPlayerCountText; }
     const std::vector<std::string>& GetGameRows() const { return mGameRows; }
     const std::vector<std::string>& GetChatLines() const { return mChatLines; }
     // The row of the local player in the room's list, -1 when it shows none.
@@ -92,6 +94,7 @@ private:
     bool AddComputer();
     void RemoveComputer();
     void ShowComputerCount();
+    void ShowPlayerCount();
     void StepStartYear(int32_t step);
     void Start();
     void RefreshOptionButtons();
@@ -108,6 +111,7 @@ private:
     void SelectListedMap(int32_t row);
 
     int32_t mPage = 0;
+    std::string mPlayerCountText;
     int32_t mSubPage = -1;
     int32_t mNextRefreshMs = 0;
     bool mInternet = false;

@@ -407,7 +407,7 @@ void GameSession::ResetDefaults(int32_t readTutorialHeader)
     buildingAvailability = MakeAvailabilityList(kBuildingAvailabilityRecord);
     locomotiveAvailability = MakeAvailabilityList(kLocomotiveAvailabilityRecord);
 
-    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + block.speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + block.speed, 1, 0, 0);
     block.lastSpeed = block.speed > 1 ? block.speed : 1;
     hoverObject = nullptr;
     // The queued and the last notice belong to the game being replaced: free them, not just forget.

@@ -363,7 +363,8 @@ private:
     GameTickTrace mTickTrace = nullptr;
     void* mTickTraceContext = nullptr;
 
-    // Speed and weather.
+    // Speed and weather. A speed request of this machine is in flight until its perform comes.
+    void EndSpeedChange();
     int32_t mSpeedChangeInFlight = 0;
     int32_t mSavedCursorKind = 0;
     int32_t mCursorSaved = 0;

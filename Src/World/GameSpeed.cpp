@@ -43,8 +43,15 @@ int32_t Refuse(const char* text)
 
 int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t show)
 {
-    if (speed == block.speed)
+    if (speed == block.speed) {
+        // A performed change to the speed already in force still ends the request in flight and
+        // shows its box: else the host could never change the speed again.
+        if (!fromPlayer) {
+            EndSpeedChange();
+            GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 1, 0, 0);
+        }
         return 1;
+    }
     if (mSpeedChangeInFlight && fromPlayer)
         return 1;
     const int32_t highest = ReadGameOption(GameOption::kExtraFastSpeeds) ? kMaxGameSpeed : kMaxNormalGameSpeed;
@@ -70,21 +77,26 @@ int32_t GameSession::SetGameSpeed(int32_t speed, int32_t fromPlayer, int32_t sho
         return 1;
     }
 
-    mSpeedChangeInFlight = 0;
-    // Only a cursor saved for this machine's own request is put back.
-    if (IsMultiplayer() && mCursorSaved && gptMouseCursor)
-        gptMouseCursor->SetKind(mSavedCursorKind, 0, 0);
-    mCursorSaved = 0;
+    EndSpeedChange();
     block.speed = speed;
     if (speed > 0)
         block.lastSpeed = speed;
-    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 0, 0, 0);
+    GetGameHost().SendGameWindowControl(kCheckBoxSetChecked, kControlSpeedButtons + speed, 1, 0, 0);
     if (show && gptWindowManager) {
         char text[256];
         FormatText(text, int32_t(sizeof text), GetText(333), SpeedName(speed));
         gptWindowManager->SetStatusText(text, kSpeedTextMs);
     }
     return 1;
+}
+
+void GameSession::EndSpeedChange()
+{
+    mSpeedChangeInFlight = 0;
+    // Only a cursor saved for this machine's own request is put back.
+    if (IsMultiplayer() && mCursorSaved && gptMouseCursor)
+        gptMouseCursor->SetKind(mSavedCursorKind, 0, 0);
+    mCursorSaved = 0;
 }
 
 int32_t GameSession::ChangeGameSpeed(int32_t delta)

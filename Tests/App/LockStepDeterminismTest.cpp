@@ -11,8 +11,6 @@
 #include "Economy/CompanyDB.h"
 #include "Economy/Player.h"
 #include "Economy/PlayerDB.h"
-#include "Engine/Core/Crc32.h"
-#include "Engine/Core/FileStream.h"
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TextHelpers.h"
 #include "Network/CommandRecords.h"
@@ -24,6 +22,7 @@
 #include "Rail/TrackDB.h"
 #include "Rail/TrackPiece.h"
 #include "Support/FreePort.h"
+#include "Support/GameStateLine.h"
 #include "Support/LoopbackTransport.h"
 #include "Support/SessionFixture.h"
 #include "Support/TempFolder.h"
@@ -73,19 +72,6 @@ void Mark(const Plan& plan, const char* what)
     std::ofstream(PathOf(plan, what)) << "1\n";
 }
 
-// The CRC-32 of what a saving function writes into a memory stream.
-uint32_t SavedCrc(const std::function<void(int32_t slot)>& save)
-{
-    const int32_t slot = OpenStream("crc.bin", kStreamWriteMemory, 4096, 0);
-    if (slot < 0)
-        return 0;
-    save(slot);
-    const FileSlot& s = gFileSlots[slot];
-    const uint32_t crc = Crc32Buffer(s.buffer, int32_t(s.dataLength));
-    ReleaseMemoryFile(slot);
-    return crc;
-}
-
 struct Peer {
     const Plan* plan = nullptr;
     MultiplayerSession* session = nullptr;
@@ -98,34 +84,7 @@ void WriteDayLine(void* context, GameTick tick, const GameDate&)
     if (tick != GameTick::Day)
         return;
     const Peer& peer = *static_cast<Peer*>(context);
-    char line[512];
-    int32_t length = std::snprintf(line, sizeof line, "%d", gptGameSession->block.minutes);
-    for (int32_t category = 1; category <= peer.session->GetSyncCategoryCount(); ++category) {
-        int32_t checksum = 0;
-        const bool data = peer.session->ComputeSyncChecksum(category, checksum);
-        length += std::snprintf(line + length, sizeof line - size_t(length), " %d:%s%d", category, data ? "" : "-",
-                                checksum);
-    }
-    const uint32_t companies = SavedCrc([](int32_t slot) { gpdCompanyDB->Save(slot, CompanyDB::kRecordSize); });
-    const uint32_t players = SavedCrc([](int32_t slot) { gpdPlayerDB->Save(slot, PlayerDB::kRecordSize); });
-    const uint32_t map = SavedCrc([](int32_t slot) { gptGameMap->Save(slot, ""); });
-    const uint32_t track = SavedCrc([](int32_t slot) { gpdTrackDB->Save(slot); });
-    const uint32_t buildings = SavedCrc([](int32_t slot) { gpdBuildingDB->Save(slot); });
-    length += std::snprintf(line + length, sizeof line - size_t(length),
-                            " companies %08x players %08x map %08x track %d %08x buildings %d %08x", companies, players,
-                            map, gpdTrackDB->Count(), track, gpdBuildingDB->Count(), buildings);
-    int32_t humans = 0;
-    length += std::snprintf(line + length, sizeof line - size_t(length), " holdings");
-    for (int32_t n = 0; n < gpdPlayerDB->Count(); ++n) {
-        const Player* player = gpdPlayerDB->GetPlayer(gpdPlayerDB->IdAt(n, 0));
-        if (player && player->human)
-            humans |= 1 << n;
-        for (int32_t c = 0; player && c < gpdCompanyDB->Count(); ++c)
-            length += std::snprintf(line + length, sizeof line - size_t(length), " %d",
-                                    player->GetHolding(gpdCompanyDB->IdAt(c, 0)));
-    }
-    std::snprintf(line + length, sizeof line - size_t(length), " humans %d\n", humans);
-    std::fputs(line, peer.lines);
+    std::fputs((GameStateLine(*peer.session) + "\n").c_str(), peer.lines);
     std::fflush(peer.lines);
 }
 
@@ -371,28 +330,6 @@ struct GameRun {
     std::vector<std::string> LinesOf(int32_t i) { return Lines(PathOf(plans[i], "lines")); }
 };
 
-// The share counts of a day's line.
-std::string Holdings(const std::string& line)
-{
-    const size_t from = line.find(" holdings");
-    const size_t to = line.find(" humans");
-    return from == std::string::npos || to == std::string::npos ? "" : line.substr(from, to - from);
-}
-
-// The number after a word of a day's line (the track pieces, the buildings), -1 without it.
-int32_t CountAfter(const std::string& line, const char* word)
-{
-    const size_t at = line.find(word);
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(word));
-}
-
-// The human players' positions of a day's line, as a bit mask.
-int32_t Humans(const std::string& line)
-{
-    const size_t at = line.find(" humans ");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
-}
-
 } // namespace
 
 TEST(LockStepDeterminismTest, ThreeMachinesAgreeOnEveryDayOfTwoMonths)
@@ -402,9 +339,9 @@ TEST(LockStepDeterminismTest, ThreeMachinesAgreeOnEveryDayOfTwoMonths)
         ASSERT_EQ(run.codes[i], 0) << kNames[i];
     const std::vector<std::string> host = run.LinesOf(0);
     ASSERT_GE(host.size(), size_t(kRunDays - 1));
-    EXPECT_NE(Holdings(host.front()), Holdings(host.back())) << "the players traded shares";
-    EXPECT_GT(CountAfter(host.back(), " track "), CountAfter(host.front(), " track ")) << "the players laid track";
-    EXPECT_GT(CountAfter(host.back(), " buildings "), CountAfter(host.front(), " buildings ")) << "the towns grew";
+    EXPECT_NE(HoldingsOfLine(host.front()), HoldingsOfLine(host.back())) << "the players traded shares";
+    EXPECT_GT(CountOfLine(host.back(), "track"), CountOfLine(host.front(), "track")) << "the players laid track";
+    EXPECT_GT(CountOfLine(host.back(), "buildings"), CountOfLine(host.front(), "buildings")) << "the towns grew";
     for (int32_t i = 1; i < kPeers; ++i) {
         const std::vector<std::string> lines = run.LinesOf(i);
         const size_t common = std::min(lines.size(), host.size());
@@ -434,7 +371,7 @@ TEST(LockStepDeterminismTest, WithTheHostKilledTheEarliestJoinerTakesOverAndTheS
     // Hana's player (seat 0) is a computer player by the end, the same day on both survivors; the
     // other two stay human.
     ASSERT_FALSE(rex.empty());
-    const int32_t before = Humans(rex.front());
+    const int32_t before = HumansOfLine(rex.front());
     ASSERT_EQ(__builtin_popcount(unsigned(before)), kPeers) << rex.front();
-    EXPECT_EQ(Humans(rex.back()), before & (before - 1)) << rex.back();
+    EXPECT_EQ(HumansOfLine(rex.back()), before & (before - 1)) << rex.back();
 }

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int32_t kTexts[] = {690,  696,  697,  716,  717,  719,  2931, 2932, 3617, 3636, 3663, 3664,
                               3665, 3666, 3667, 3668, 3669, 3670, 3671, 3672, 3673, 3674, 3675, 3676,
-                              3677, 3678, 3679, 3682, 3683, 3684, 3688, 3689, 3690, 3692, 3730, 3861,
+                              3677, 3678, 3679, 3682, 3683, 3684, 3688, 3689, 3690, 3730, 3861,
                               3919, 3923};
 
 // The window's session asks this host: the lobby's messages, and the room's events to the window.
@@ -121,6 +121,7 @@ protected:
         for (int32_t number : kTexts)
             texts.push_back({number, "text " + std::to_string(number)});
         texts.push_back({718, "%1's game"});
+        texts.push_back({3692, "%1 of %2 players"});
         WriteLanguageFile(folder, texts);
         UnloadLanguage();
         LoadLanguage();
@@ -354,7 +355,7 @@ TEST_F(MultiplayerWindowTest, AClientIsRefusedTheHostOnlyButtons)
     EXPECT_EQ(Shown(719), 1) << "a client cannot start";
 }
 
-TEST_F(MultiplayerWindowTest, TheHostsSeatsAreCountedAgainWhenAPlayerLeaves)
+TEST_F(MultiplayerWindowTest, TheHostsSeatsAndPlayersLineAreCountedAgainWhenPlayersComeAndLeave)
 {
     folder.Write("maps/Plains.gmp", MapFile(4, 4, 3));
     OpenDirect();
@@ -368,6 +369,9 @@ TEST_F(MultiplayerWindowTest, TheHostsSeatsAreCountedAgainWhenAPlayerLeaves)
     window->CountSeats();
     EXPECT_EQ(gptGameSetup->GetHumanPlayers(), 1) << ::testing::PrintToString(dialog.texts);
     EXPECT_EQ(gptGameSetup->GetComputerOpponents(), 3);
+    const std::string line = window->GetPlayerCountText();
+    ASSERT_EQ(line.substr(0, 5), "1 of ") << line;
+    const std::string most = line.substr(1);
 
     // Two joiners take the computers' seats.
     std::vector<SessionPeer*> joiners;
@@ -392,10 +396,13 @@ TEST_F(MultiplayerWindowTest, TheHostsSeatsAreCountedAgainWhenAPlayerLeaves)
     }
     ASSERT_TRUE(RunUntil([&] { return gptGameSetup->GetHumanPlayers() == 3; }));
     EXPECT_EQ(gptGameSetup->GetComputerOpponents(), 1);
+    EXPECT_TRUE(RunUntil([&] { return window->GetPlayerCountText() == "3" + most; }))
+        << "the map's players line counts the joiners: " << window->GetPlayerCountText();
 
     mesh.Drop(*joiners[1], true);
     ASSERT_TRUE(RunUntil([&] { return gptGameSetup->GetHumanPlayers() == 2; }));
     EXPECT_EQ(gptGameSetup->GetComputerOpponents(), 2) << "the freed seat goes to a computer";
+    EXPECT_TRUE(RunUntil([&] { return window->GetPlayerCountText() == "2" + most; })) << window->GetPlayerCountText();
 }
 
 static int32_t IgnoreMapCheck(MultiplayerSession&, const ReceivedMessage&, const NetPlayerInfo&, void* context)

@@ -40,12 +40,13 @@ void RecordingGameHost::SetGameWindowMode(int32_t mode, int32_t)
         gameWindowMode = mode;
 }
 
-int32_t RecordingGameHost::SendGameWindowControl(int32_t code, int32_t id, int32_t, int32_t, intptr_t)
+int32_t RecordingGameHost::SendGameWindowControl(int32_t code, int32_t id, int32_t value, int32_t, intptr_t)
 {
     if (!hasGameWindow)
         return 0;
     lastControlCode = code;
     lastControlId = id;
+    lastControlValue = value;
     return 1;
 }
 

@@ -131,6 +131,7 @@ public:
     bool gameViewShown = false;
     int32_t lastControlCode = 0;
     int32_t lastControlId = 0;
+    int32_t lastControlValue = 0;
     int32_t statusRefreshes = 0;
     int32_t dateRefreshes = 0;
     // The time of day the landscape sounds read.

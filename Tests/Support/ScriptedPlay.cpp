@@ -94,6 +94,14 @@ MessageDialog* DialogShowing(int32_t text)
     return nullptr;
 }
 
+Window* OpenWindowOfLayout(const char* layout)
+{
+    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
+        if (std::strcmp(window->GetLayoutName(), layout) == 0)
+            return window;
+    return nullptr;
+}
+
 std::string OpenDialogs()
 {
     std::string texts;

@@ -47,6 +47,8 @@ void ClickAt(int32_t px, int32_t py);
 bool ClickControlOf(Window* window, int32_t id);
 // The open message dialog that shows the language text, or null.
 MessageDialog* DialogShowing(int32_t text);
+// The open window of that layout, the topmost first, or null.
+Window* OpenWindowOfLayout(const char* layout);
 // The texts of the open message dialogs, for a failure's note.
 std::string OpenDialogs();
 // The failure noted and the script ended.

@@ -9,6 +9,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/WindowManager.h"
+#include "Engine/UI/ControlCommands.h"
 #include "Network/MultiplayerSession.h"
 #include "World/GameOptions.h"
 #include "World/GameSession.h"
@@ -66,6 +67,7 @@ TEST_P(GameSpeedClampTest, SpeedsAreKeptInTheirRange)
     EXPECT_EQ(session.SetGameSpeed(c.requested, 1, 0), 1);
     EXPECT_EQ(session.GetSpeed(), c.speed);
     EXPECT_EQ(host.lastControlId, 2060 + c.speed);
+    EXPECT_EQ(host.lastControlValue, 1) << "the speed's box is marked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clamps, GameSpeedClampTest,
@@ -129,6 +131,28 @@ TEST_F(GameSpeedTest, InMultiplayerOnlyTheHostChangesTheSpeedThroughItsMessage)
     EXPECT_EQ(session.SetGameSpeed(5, 1, 1), 1);
     ASSERT_TRUE(mesh.TickUntil([&] { return host.log.Count(kMessageGameSpeed) == 2; }));
     EXPECT_EQ(host.log.Payloads(kMessageGameSpeed)[1], std::string("\x05\x01", 2)) << "the speed 4 was never sent";
+    gptMultiplayerSession = nullptr;
+}
+
+TEST_F(GameSpeedTest, APerformedSpeedAlreadyInForceEndsTheRequestSoTheHostCanChangeItAgain)
+{
+    SessionMesh mesh;
+    SessionPeer& peer = mesh.Host(1, "Hana", [](SessionPeer& p) {
+        p.host.registerHandlers = [&p](MultiplayerSession& s) { p.log.Listen(s, kMessageGameSpeed); };
+    });
+    gptMultiplayerSession = peer.session;
+    session.multiplayerStarted = 1;
+    EXPECT_EQ(session.SetGameSpeed(3, 1, 0), 1);
+    ASSERT_TRUE(mesh.TickUntil([&] { return peer.log.Count(kMessageGameSpeed) == 1; }));
+    // The speed came into force by another way before the request's perform.
+    session.block.speed = 3;
+    host.lastControlId = 0;
+    EXPECT_EQ(session.SetGameSpeed(3, 0, 0), 1);
+    EXPECT_EQ(host.lastControlCode, kCheckBoxSetChecked);
+    EXPECT_EQ(host.lastControlId, kControlSpeedButtons + 3) << "the box of the speed in force is set";
+    EXPECT_EQ(host.lastControlValue, 1) << "and marked, not cleared";
+    EXPECT_EQ(session.SetGameSpeed(5, 1, 0), 1);
+    EXPECT_TRUE(mesh.TickUntil([&] { return peer.log.Count(kMessageGameSpeed) == 2; })) << "the next change is sent";
     gptMultiplayerSession = nullptr;
 }
 
