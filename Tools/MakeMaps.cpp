@@ -105,6 +105,17 @@ const SampleMap kMaps[] = {
     {"Twin Rivers.gmp", "SampleHills", 0.25f, 1840, 1860, 1910, 0, 2, 120, 1400.0f, kSeats,
      "Two rivers through a wide valley: room for several players and their lines.",
      {}, {}},
+    // The campaign's maps: the fallback every campaign slot without a map of its own opens, the
+    // first scenario's map and the second's under a numbered name, as the campaign screen finds them.
+    {"s Spain.gmp", "SampleHills", 0.5f, 1848, 1850, 1890, 1, 2, 150, 1350.0f, 1,
+     "The plateau between the coasts: join the towns of the interior to the sea.",
+     {{"Valdemora", 120, 120, 110.0f}, {"Puerto Alto", 80, 160, 90.0f}}, {}},
+    {"c Go West!.gmp", "SampleHills", 0.35f, 1830, 1835, 1870, 1, 2, 250, 1400.0f, 1,
+     "Carry the line west from the river towns before the rivals reach the plains.",
+     {{"Fort Bend", 90, 60, 110.0f}, {"Prairie Rest", 70, 90, 80.0f}}, {}},
+    {"c Germantown_01.gmp", "GreyRidges", 0.6f, 1850, 1855, 1890, 1, 2, 180, 1200.0f, 1,
+     "Link the mill towns in the ridges and carry their goods to the valley.",
+     {{"Neustein", 100, 100, 100.0f}, {"Kettbach", 150, 140, 80.0f}}, {}},
 };
 
 

@@ -50,11 +50,14 @@ void RefreshCompanyList()
 
 void RefreshStockBuyWindow() {}
 
+bool StockWindowHasChosenCompany()
+{
+    return false;
+}
+
 void RefreshStationList() {}
 
 void RefreshTrainList(int32_t) {}
-
-void CloseTutorialWindow() {}
 
 bool TrackLayPanelIsDragging()
 {

@@ -28,9 +28,10 @@ void CloseTrainBuy();
 
 void RefreshCompanyList();
 void RefreshStockBuyWindow();
+// The stock window has a company chosen.
+bool StockWindowHasChosenCompany();
 void RefreshStationList();
 void RefreshTrainList(int32_t leaveOutTrainId);
-void CloseTutorialWindow();
 
 // Take back the provisional track and station ghosts around a lock-step week, and put them back.
 void SuspendToolPreviews();
