@@ -379,6 +379,37 @@ std::vector<uint32_t> CampaignPicture()
     return pixels;
 }
 
+// The tutorial's pictures, 512 x 384: 45 cells of 64 x 64, each a bright arrow in a ring that
+// points toward what its step is about, turned a little further with each picture.
+std::vector<uint32_t> TutorialPicturesPicture()
+{
+    constexpr int32_t kWidth = 512, kHeight = 384, kCell = 64, kColumns = 8, kCount = 45;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0u);
+    for (int32_t n = 0; n < kCount; ++n) {
+        const float angle = float(n) * 0.785398f + 0.3f;
+        const float dx = std::cos(angle), dy = std::sin(angle);
+        for (int32_t y = 0; y < kCell; ++y)
+            for (int32_t x = 0; x < kCell; ++x) {
+                const float u = (float(x) + 0.5f) / kCell - 0.5f, v = (float(y) + 0.5f) / kCell - 0.5f;
+                const float d = std::sqrt(u * u + v * v) * 2.0f;
+                // Along and across the arrow's direction.
+                const float along = u * dx + v * dy, across = -u * dy + v * dx;
+                const bool shaft = along > -0.3f && along < 0.1f && std::fabs(across) < 0.06f;
+                const bool head = along >= 0.1f && along < 0.32f && std::fabs(across) < (0.32f - along) * 0.9f;
+                uint32_t colour = 0u;
+                if (d > 0.86f && d < 0.98f)
+                    colour = Argb(1.0f, 0.1f, 0.1f, 0.1f);
+                else if (shaft || head)
+                    colour = Argb(1.0f, 1.0f, 0.85f, 0.2f);
+                else if (d <= 0.86f)
+                    colour = Argb(0.35f, 0.0f, 0.0f, 0.0f);
+                const int32_t px = (n % kColumns) * kCell + x, py = (n / kColumns) * kCell + y;
+                pixels[size_t(py * kWidth + px)] = colour;
+            }
+    }
+    return pixels;
+}
+
 bool WriteSceneTextures()
 {
     const auto earth = Picture(64, 64, [](float u, float v) {
@@ -631,7 +662,9 @@ int main(int argc, char** argv)
               WriteTga("Data\\2D\\EditorDetailListbox_A.tga", EditorDetailListboxPicture(), 256, 64) &&
               WriteTga("Data\\2D\\Portraits_A.tga", PortraitsPicture(), 512, 512) &&
               WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) &&
-              WriteTga("Data\\2D\\Campaign_A.tga", CampaignPicture(), 256, 64) && WriteSceneTextures() &&
+              WriteTga("Data\\2D\\Campaign_A.tga", CampaignPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\TutorialPictures_A.tga", TutorialPicturesPicture(), 512, 384) &&
+              WriteSceneTextures() &&
               WriteIconTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
