@@ -263,7 +263,8 @@ int32_t CampaignWindow::HandleEvent(UIEvent& event)
             return kEventConsumed;
         }
         return kEventPassOn;
-    case kEventControlPressed:
+    // A button's press reaches the window when it is let go.
+    case kEventControlClicked:
         mLastActivityMs = now;
         // Room 5 is final: once a scenario is starting, a press (at once a second press of a
         // double click) only enters it.

@@ -197,7 +197,7 @@ void TutorialWindow::DrawPanel(int32_t, int32_t, float x, float y, float width, 
     if (!font)
         return;
     font->DrawText(gState.text.c_str(), x + 0.009375f, y + 0.0125f, width - kTextInset, kTextHeight,
-                   0xFFFFFFAFu, 0, 0, 0, 1.0f);
+                   0xFFFFFFAFu, kAlignLeft, kAlignTop, 0, 1.0f);
     const float top = y + height - 0.0541667f;
     const float linkWidth = width - 0.015625f;
     const uint32_t colour = 0xff4fd54fu, hover = 0xff7fff7fu;

@@ -116,7 +116,7 @@ protected:
     }
     static void Press(Window& window, int32_t id)
     {
-        UIEvent event = UIEvent::Make(kEventControlPressed, id, 0, 0, 0);
+        UIEvent event = UIEvent::Make(kEventControlClicked, id, 0, 0, 0);
         window.DispatchEvent(event);
     }
     // The screen of the switch events posted so far, -1 without any.

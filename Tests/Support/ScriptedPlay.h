@@ -16,6 +16,9 @@ struct ScriptState {
     int32_t step = 0;
     int32_t frames = 0;
     bool demoStartSeen = false;
+    // The first of the caller's own steps: 4 after the first sample scenario is started, 2 right
+    // after "Play" is clicked on the first setup page.
+    int32_t ownStepsFrom = 4;
     std::string folder;
     FILE* log = nullptr;
 };
@@ -40,8 +43,8 @@ bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, i
 // A key pressed and let go with no modifiers.
 void TapKey(int32_t key);
 
-// Counts the frame and runs steps 0 to 3 (below); true when the caller's own steps, from 4 on, are
-// due. The first call of a frame observer.
+// Counts the frame and runs steps 0 to 3 (below) up to the caller's first own step; true when the
+// caller's own steps are due. The first call of a frame observer.
 bool ScriptFrame();
 
 // Steps 0 to 3: the intro skipped with a key (shot "intro"), the demo start window closed with a
