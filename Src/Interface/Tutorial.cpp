@@ -30,7 +30,9 @@ int32_t gbTutorialRunning = 0;
 namespace {
 
 constexpr int32_t kTextFont = 3;
-constexpr int32_t kWindowLayer = 21;
+// Above the modal windows (layer 20) and the game window's panels (layer 30 in our layouts), so that
+// the panel's links stay in reach while the windows its steps open are up.
+constexpr int32_t kWindowLayer = 31;
 constexpr int32_t kRefusalText = 3587;
 constexpr float kRefusalX = 0.48f;
 constexpr int32_t kPanelId = 51101, kNextId = 51102, kPictureId = 51103, kLeaveId = 51104, kSecondMapId = 51105;

@@ -93,7 +93,7 @@ bool TutorialGame::ModalRunning()
 
 bool TutorialGame::TrackNear(float x, float y, float radius)
 {
-    return gpdTrackDB && gpdTrackDB->FindPieceNear(x, y, 0, radius, 0, 0, 0) != 0;
+    return gpdTrackDB && gpdTrackDB->FindPieceNear(x, y, 0, radius, 0, 0, 0) > 0;
 }
 
 int32_t TutorialGame::StationBuildings()

@@ -8,6 +8,8 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/Tutorial.h"
 #include "Interface/TutorialSteps.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrackPiece.h"
 #include "Support/RecordingGameHost.h"
 #include "Support/SessionFixture.h"
 #include "World/GameSetup.h"
@@ -365,6 +367,17 @@ TEST_F(TutorialTest, TheFlashQueries)
     EXPECT_FALSE(TutorialFlashes(350));
     EXPECT_TRUE(TutorialAtStep(860));
     EXPECT_FALSE(TutorialAtStep(410));
+}
+
+TEST(TutorialGameTest, TrackCountsNearAPointOnlyWhenAPieceIsLaidThere)
+{
+    SessionFixture session;
+    ASSERT_NE(gpdTrackDB, nullptr);
+    TutorialGame game;
+    EXPECT_FALSE(game.TrackNear(10.0f, 10.0f, 2.9f)) << "no track at all";
+    ASSERT_GT(gpdTrackDB->AddPiece(10.5f, 10.5f, 0.0f, kTrackLaid, 0, kTrackStyleSingle, 1), 0);
+    EXPECT_TRUE(game.TrackNear(10.0f, 10.0f, 2.9f));
+    EXPECT_FALSE(game.TrackNear(20.0f, 20.0f, 2.9f)) << "too far from the piece";
 }
 
 TEST(TutorialPanelTest, ALongTextWidensThePanelUpToBelowThreeQuarters)
