@@ -12,7 +12,6 @@
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/ImageBag.h"
 #include "Engine/UI/ImageControl.h"
-#include "Engine/UI/LayoutRecords.h"
 #include "Engine/UI/MessageDialog.h"
 #include "Engine/UI/TextLink.h"
 #include "Engine/UI/TutorialSlot.h"
@@ -111,18 +110,7 @@ private:
 
 void AddImage(Window& window, int32_t id, const char* bag, float x, float y, float width, float height)
 {
-    ImageTemplate image;
-    ControlRecord& r = image.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlImage;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
-    r.style = kImageStyle;
-    image.base.imageBagName = bag;
-    if (auto* control = CreateObject<ImageControl>(image))
-        window.AddControl(control);
+    AddImageControl(window, id, bag, 0, x, y, width, height, kImageStyle);
 }
 
 float MeasureInFont(const char* text, float width, void* context)

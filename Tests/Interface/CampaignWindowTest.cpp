@@ -14,6 +14,7 @@
 #include "Interface/FrontEndScreens.h"
 #include "Interface/ScreenWindows.h"
 #include "Platform/Os/Os.h"
+#include "Support/PostedScreen.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSetup.h"
@@ -118,17 +119,6 @@ protected:
     {
         UIEvent event = UIEvent::Make(kEventControlClicked, id, 0, 0, 0);
         window.DispatchEvent(event);
-    }
-    // The screen of the switch events posted so far, -1 without any.
-    static int32_t PostedScreen()
-    {
-        int32_t screen = -1;
-        while (gptInputManager->Count() > 0) {
-            const UIEvent event = gptInputManager->PopEvent();
-            if (event.code == kEventSwitchScreen)
-                screen = int32_t(event.value);
-        }
-        return screen;
     }
     static int32_t Frame(const Window& window, int32_t id)
     {
@@ -296,7 +286,7 @@ TEST_F(CampaignWindowTest, PressingAnotherScenarioMakesItTheCurrentOneAndNoneIsL
         EXPECT_FALSE(window->IsStarting());
     }
     EXPECT_EQ(Caption(*window), "Go West! (lost) again");
-    EXPECT_EQ(PostedScreen(), -1);
+    EXPECT_EQ(TakePostedScreen(), -1);
     DestroyObject(window);
 }
 
@@ -325,7 +315,7 @@ TEST_F(CampaignWindowTest, TheCurrentScenarioStartsAtItsMoviesEndOrAtOnceOnASeco
         EXPECT_EQ(window->GetRoom(), CampaignWindow::kStartedRoom);
         EXPECT_STREQ(LastCampaignClip(), "002 Germantown_a");
         EXPECT_EQ(gptWindowManager->GetKeyboardCaptures(), 1);
-        EXPECT_EQ(PostedScreen(), -1) << "the movie plays first";
+        EXPECT_EQ(TakePostedScreen(), -1) << "the movie plays first";
         if (c.secondPressMs >= 0) {
             Later(uint32_t(c.secondPressMs));
             Press(*window, CampaignWindow::kFirstScenario + 1);
@@ -336,7 +326,7 @@ TEST_F(CampaignWindowTest, TheCurrentScenarioStartsAtItsMoviesEndOrAtOnceOnASeco
             Later(4000);
             CampaignWindow::OnMovieEnd();
         }
-        EXPECT_EQ(PostedScreen(), 1);
+        EXPECT_EQ(TakePostedScreen(), 1);
         EXPECT_EQ(setup.GetGameKind(), 6);
         EXPECT_EQ(FileName(), "c Germantown_12.gmp");
         char title[51];
@@ -354,9 +344,9 @@ TEST_F(CampaignWindowTest, AMissingScenarioMovieStartsTheFallbackMapAtOnce)
     Open(true);
     setup.SetCampaignPosition(3);
     CampaignWindow* window = CreateObject<CampaignWindow>();
-    PostedScreen();
+    TakePostedScreen();
     Press(*window, CampaignWindow::kFirstScenario + 3);
-    EXPECT_EQ(PostedScreen(), 1);
+    EXPECT_EQ(TakePostedScreen(), 1);
     EXPECT_EQ(FileName(), kCampaignFallbackMap);
     DestroyObject(window);
 }
@@ -381,11 +371,11 @@ TEST_F(CampaignWindowTest, RoomButtonsMoveBetweenTheRoomsAndTheExitsAndEscapeLea
         for (int32_t slot = 0; slot < kCampaignScenarioCount; ++slot)
             EXPECT_EQ(Shown(*window, CampaignWindow::kFirstScenario + slot), CampaignRoomOf(slot) == s.room);
     }
-    EXPECT_EQ(PostedScreen(), -1);
+    EXPECT_EQ(TakePostedScreen(), -1);
     Press(*window, CampaignWindow::kFirstExit + 2);
-    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(TakePostedScreen(), 2);
     EXPECT_EQ(Dispatch(*window, kEventKeyDown, 27), 0);
-    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(TakePostedScreen(), 2);
     EXPECT_EQ(Dispatch(*window, kEventKeyDown, 'Q'), 1) << "other keys pass on";
     DestroyObject(window);
 }
