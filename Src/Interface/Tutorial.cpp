@@ -46,6 +46,7 @@ constexpr float kTrackRadius = 2.9f;
 constexpr float kFarCamera = 10000.0f;
 constexpr int32_t kFlashPeriodMs = 350;
 constexpr int32_t kSecondTutorialStep = 510;
+constexpr int32_t kRivalLogo = 23;
 
 class TutorialWindow;
 
@@ -242,6 +243,20 @@ void StoreCompanyForSecondMap()
         GetGameHost().StoreTutorialCompany(name.c_str(), logo);
 }
 
+// The second map's company takes the name and logo the first one stored; a rival with that logo
+// gets logo 23.
+void CarryStoredCompany()
+{
+    char name[51];
+    int32_t logo = 0;
+    GetGameHost().GetTutorialCompany(name, logo);
+    if (std::strlen(name) <= 1 || !gpGame->HasCompany())
+        return;
+    gpGame->SetCompanyNameAndLogo(name, logo);
+    if (gpGame->SecondCompanyLogo() == logo)
+        gpGame->SetSecondCompanyLogo(kRivalLogo);
+}
+
 int32_t TutorialWindow::HandleEvent(UIEvent& event)
 {
     const TutorialStep* row = CurrentRow();
@@ -267,7 +282,9 @@ int32_t TutorialWindow::HandleEvent(UIEvent& event)
     case kSecondMapId:
         gState.loading = 1;
         ClearStep();
-        gpGame->LoadSecondMap();
+        // The company founded in the first map goes on in the second.
+        if (gpGame->LoadSecondMap())
+            CarryStoredCompany();
         gState.loading = 0;
         AdvanceTutorial();
         return kEventConsumed;
@@ -369,14 +386,7 @@ void StartTutorial()
     gpfnTutorialRunning = &RunningSlot;
     if (gptGameSetup && gptGameSetup->GetGameKind() == 7) {
         gState.row = FindTutorialRow(kSecondTutorialStep);
-        char name[51];
-        int32_t logo = 0;
-        GetGameHost().GetTutorialCompany(name, logo);
-        if (std::strlen(name) > 1 && gpGame->HasCompany()) {
-            gpGame->SetCompanyNameAndLogo(name, logo);
-            if (gpGame->SecondCompanyLogo() == logo)
-                gpGame->SetSecondCompanyLogo(23);
-        }
+        CarryStoredCompany();
     }
     gpGame->SetTutorialWeather(true);
     gpWindow = CreateObject<TutorialWindow>();

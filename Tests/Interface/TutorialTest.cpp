@@ -329,9 +329,13 @@ TEST_F(TutorialTest, StepFiveTenLoadsTheSecondMapAndTheSecondTutorialKeepsTheCom
     Idle();
     EXPECT_EQ(host.stores, 1) << "stored only when it differs";
     AdvanceTo(510);
+    game.name = "Second Map Railway";
+    game.logo = 2;
     Click(51105);
     EXPECT_EQ(game.secondMapLoads, 1);
     EXPECT_EQ(GetTutorialStep(), 520);
+    EXPECT_EQ(game.name, "Quill Lines") << "the second map's company is the first one's";
+    EXPECT_EQ(game.logo, 7);
     EndTutorial();
 
     // The second tutorial from the setup screen: the stored company, and the rival's logo moved.
