@@ -296,11 +296,14 @@ TEST_F(CampaignWindowTest, TheCurrentScenarioStartsAtItsMoviesEndOrAtOnceOnASeco
         const char* what;
         int32_t secondPressMs; // -1: none, the movie ends
         int32_t key;           // a key in place of the second press (0 none)
+        int32_t pressed;       // the control pressed the second time
     };
     const Case cases[] = {
-        {"one press: the movie's end", -1, 0},
-        {"a second press within 500 ms", 300, 0},
-        {"a key while starting", -1, 'A'},
+        {"one press: the movie's end", -1, 0, 0},
+        {"a second press within 500 ms", 300, 0, CampaignWindow::kFirstScenario + 1},
+        {"a key while starting", -1, 'A', 0},
+        // Room 5 is final: a later press, even of a room button, only enters the game.
+        {"a room button pressed later while starting", 2000, 0, CampaignWindow::kFirstRoomButton},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,7 +321,8 @@ TEST_F(CampaignWindowTest, TheCurrentScenarioStartsAtItsMoviesEndOrAtOnceOnASeco
         EXPECT_EQ(TakePostedScreen(), -1) << "the movie plays first";
         if (c.secondPressMs >= 0) {
             Later(uint32_t(c.secondPressMs));
-            Press(*window, CampaignWindow::kFirstScenario + 1);
+            Press(*window, c.pressed);
+            EXPECT_EQ(window->GetRoom(), CampaignWindow::kStartedRoom);
         } else if (c.key) {
             Later(2000);
             Dispatch(*window, kEventKeyDown, c.key);
