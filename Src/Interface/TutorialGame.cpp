@@ -8,7 +8,8 @@
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
 #include "Interface/GameWindow.h"
-#include "Interface/InGameWindows.h"
+#include "Interface/LedgerWindow.h"
+#include "Interface/StockBuyWindow.h"
 #include "Rail/TrackDB.h"
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
@@ -83,7 +84,7 @@ bool TutorialGame::IsLedgerOpen()
 
 bool TutorialGame::StockWindowHasCompany()
 {
-    return StockWindowHasChosenCompany();
+    return StockBuyWindow::GetOpen() && StockBuyWindow::GetSelectedIndex() >= 0;
 }
 
 bool TutorialGame::ModalRunning()

@@ -26,16 +26,17 @@ bool Exists(const std::string& path)
     return std::filesystem::is_regular_file(kGame + "/" + path);
 }
 
-// The windows whose layouts come with their own windows: the steps that lead through them wait
-// for controls of these ranges (README: what the tutorial asks of windows still to come).
+// The controls no sample layout holds: the links the stock window makes as it draws its rows, and
+// the windows whose layouts come with the windows themselves (README: what the tutorial asks of
+// windows still to come).
 struct WindowStillToCome {
     int32_t first, last;
     const char* window;
 };
 constexpr WindowStillToCome kWindowsStillToCome[] = {
-    {11000, 11099, "train purchase"}, {15000, 15999, "stock window"},    {16000, 16199, "ledger"},
-    {26000, 26099, "train detail"},   {27000, 27199, "station placing"}, {32000, 32099, "stop cargo"},
-    {37000, 37999, "overview panel"}, {39000, 39099, "track laying"},
+    {11000, 11099, "train purchase"}, {15100, 15999, "stock window links"}, {26000, 26099, "train detail"},
+    {27000, 27199, "station placing"}, {32000, 32099, "stop cargo"},        {37000, 37999, "overview panel"},
+    {39000, 39099, "track laying"},
 };
 
 const char* WindowStillToComeOf(int32_t id)
