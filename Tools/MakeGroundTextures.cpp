@@ -6,7 +6,7 @@
 // "Data\GrayscaleMaps\" a sample height map, "SampleHills.tga" (16-bit heights, a lake marked in
 // red), and its colour image "C_SampleHills.tga", for maps made from a picture; and a grey one,
 // "GreyRidges.tga" (the level × 32 is the height), without a colour image, so the map paints its
-// own.
+// own, and the tutorials' long valley "TutorialValley.tga" of the same kind.
 //
 //     make_ground_textures <game folder>
 
@@ -29,6 +29,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kGroundSide = 128;
 constexpr int32_t kWaterSide = 64;
 constexpr int32_t kHeightMapSide = 257;
+constexpr int32_t kTutorialValleyWidth = 129, kTutorialValleyHeight = 449;
 
 using Picture = std::vector<uint32_t>;
 
@@ -187,6 +188,22 @@ Picture GroundPalette()
     return p;
 }
 
+// The tutorials' valley, 129 x 449: low grey hills either side of a broad flat floor along the
+// rows 360 to 420, where the tutorial's track runs from column 28 to column 75.
+Picture TutorialValleyHeightMap()
+{
+    Picture p(size_t(kTutorialValleyWidth) * kTutorialValleyHeight);
+    for (int32_t y = 0; y < kTutorialValleyHeight; ++y) {
+        for (int32_t x = 0; x < kTutorialValleyWidth; ++x) {
+            const double n = SampleNoise(x / 24.0, y / 24.0, 64, 31);
+            const double floor = std::clamp(std::fabs(y - 390.0) / 40.0, 0.0, 1.0);
+            const uint32_t level = uint32_t(2.0 + std::clamp(n, 0.0, 1.0) * 60.0 * floor);
+            p[size_t(y) * kTutorialValleyWidth + size_t(x)] = 0xFF000000u | level << 16 | level << 8 | level;
+        }
+    }
+    return p;
+}
+
 bool Write(const std::string& name, const Picture& p, int32_t side, int32_t height = 0)
 {
     if (WriteTgaFile(name.c_str(), p.data(), side, height ? height : side))
@@ -232,6 +249,9 @@ int main(int argc, char** argv)
     ok = Write("Data\\GrayscaleMaps\\SampleHills.tga", heights, kHeightMapSide) && ok;
     ok = Write("Data\\GrayscaleMaps\\C_SampleHills.tga", ColorImage(heights), kHeightMapSide) && ok;
     ok = Write("Data\\GrayscaleMaps\\GreyRidges.tga", GreyHeightMap(), kHeightMapSide) && ok;
+    ok = Write("Data\\GrayscaleMaps\\TutorialValley.tga", TutorialValleyHeightMap(), kTutorialValleyWidth,
+               kTutorialValleyHeight) &&
+         ok;
     ok = Write("Data\\2D\\GroundTerrain.tga", GroundPalette(), kPaletteWidth, kPaletteHeight) && ok;
     return ok ? 0 : 1;
 }

@@ -41,12 +41,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The host of a map editor: saves go to "maps" with the editor's extension.
+// The host of a map editor: saves go to the map's folder ("maps" or the tutorials' folder) with
+// the editor's extension.
 class EditorHost : public GameHost {
 public:
-    const char* GetFileFolder() override { return "maps"; }
+    const char* GetFileFolder() override { return folder; }
     bool IsEditorMode() override { return true; }
+    const char* folder = "maps";
 };
+EditorHost* gpHost = nullptr;
 
 constexpr int32_t kSeats = 4;
 
@@ -80,6 +83,7 @@ struct SampleMap {
     const char* description;
     std::vector<SampleCity> cities;
     std::vector<SampleBuilding> buildings;
+    const char* folder = "maps";
 };
 
 const SampleMap kMaps[] = {
@@ -105,6 +109,29 @@ const SampleMap kMaps[] = {
     {"Twin Rivers.gmp", "SampleHills", 0.25f, 1840, 1860, 1910, 0, 2, 120, 1400.0f, kSeats,
      "Two rivers through a wide valley: room for several players and their lines.",
      {}, {}},
+    // The campaign's maps: the fallback every campaign slot without a map of its own opens, the
+    // first scenario's map and the second's under a numbered name, as the campaign screen finds them.
+    {"s Spain.gmp", "SampleHills", 0.5f, 1848, 1850, 1890, 1, 2, 150, 1350.0f, 1,
+     "The plateau between the coasts: join the towns of the interior to the sea.",
+     {{"Valdemora", 120, 120, 110.0f}, {"Puerto Alto", 80, 160, 90.0f}}, {}},
+    {"c Go West!.gmp", "SampleHills", 0.35f, 1830, 1835, 1870, 1, 2, 250, 1400.0f, 1,
+     "Carry the line west from the river towns before the rivals reach the plains.",
+     {{"Fort Bend", 90, 60, 110.0f}, {"Prairie Rest", 70, 90, 80.0f}}, {}},
+    // The tutorials' valley: the towns at the first arrows and at the end of the line the steps
+    // have the player lay (cells 28 to 75 along rows 388 to 405), with a farm and a mine beside it.
+    {"Tutorial_1.gmp", "TutorialValley", 0.5f, 1840, 1845, 1900, 0, 1, 60, 1400.0f, 1,
+     "The tutorial: found a company, lay track and run a train.",
+     {{"Ashbury", 24, 382, 90.0f}, {"Fernhill", 80, 410, 80.0f}},
+     {{"GrainFarm", 45, 380}, {"CoalMine", 60, 414}},
+     "data\\tutorial"},
+    {"Tutorial_2.gmp", "TutorialValley", 0.6f, 1860, 1865, 1920, 1, 1, 80, 1400.0f, 1,
+     "The tutorial's second part: the company's money, its stock and the land's cargo.",
+     {{"Ashbury", 24, 382, 120.0f}, {"Fernhill", 80, 410, 100.0f}, {"Dunmore", 60, 300, 90.0f}},
+     {{"GrainFarm", 45, 380}, {"CoalMine", 60, 414}, {"LumberMill", 90, 330}},
+     "data\\tutorial"},
+    {"c Germantown_01.gmp", "GreyRidges", 0.6f, 1850, 1855, 1890, 1, 2, 180, 1200.0f, 1,
+     "Link the mill towns in the ridges and carry their goods to the valley.",
+     {{"Neustein", 100, 100, 100.0f}, {"Kettbach", 150, 140, 80.0f}}, {}},
 };
 
 
@@ -267,6 +294,7 @@ bool IsCurrent(const fs::path& map, const fs::path& program)
 
 bool MakeMap(const SampleMap& map)
 {
+    gpHost->folder = map.folder;
     GameSession* session = CreateObject<GameSession>();
     gptGameSession = session;
     session->Create(0, 1);
@@ -330,13 +358,14 @@ int main(int argc, char** argv)
     }
     bool current = true;
     for (const SampleMap& map : kMaps)
-        current = current && IsCurrent(fs::path("maps") / map.fileName, program);
+        current = current && IsCurrent(fs::path(map.folder == std::string("maps") ? "maps" : "data/tutorial") / map.fileName, program);
     if (current)
         return 0;
 
     LoadLanguage();
     SetSyncRandomSeed(7);
     EditorHost host;
+    gpHost = &host;
     SetGameHost(&host);
     World* world = CreateObject<World>();
     world->Settings().singleSavedGameFile = 1;

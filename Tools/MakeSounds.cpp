@@ -358,6 +358,29 @@ int main(int argc, char** argv)
             const std::string mp3 = Mp3(voice, voice);
             ok = !mp3.empty() && WriteFile(game / "data" / "voice" / (name + ".mp3"), mp3) && ok;
         }
+    // The campaign narrator: the introduction, each scenario's start (_a) and answer to a won
+    // scenario (_b), the answers to a lost one, the room hints and the idle chatter.
+    std::vector<std::string> campaignClips = {"001 An_Introduction", "050 RoomtoRight", "050 RoomtoLeft",
+                                              "035 TouchAgain_a", "035 TouchAgain_b", "075 Startled_a",
+                                              "075 Startled_b", "080 Sneeze_c"};
+    static const char* const kNarrationBases[] = {
+        "Go_West", "Germantown", "CentralPacific", "Texas_Tea", "War_Effort", "StateofGermany",
+        "FlyingScotsman", "CrossingAlps", "ThirdRepublic", "OrientExpress", "ArgentinaOpens",
+        "VarnelUnfinished", "JapanTrembles", "GreenlandGrowing", "Dutchlantis", "California"};
+    for (int slot = 0; slot < 16; ++slot)
+        for (const char* ending : {"_a", "_b"}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%03d %s%s", slot + 1, kNarrationBases[slot], ending);
+            campaignClips.push_back(name);
+        }
+    for (const char* prefix : {"045 Lose_", "065 Truisim_", "040 NO_Touch_", "025 Select_", "030 GetGoing_"})
+        for (char letter = 'a'; letter <= 'd'; ++letter)
+            campaignClips.push_back(std::string(prefix) + letter);
+    for (const std::string& name : campaignClips) {
+        const Samples voice = VoiceClip(name);
+        const std::string mp3 = Mp3(voice, voice);
+        ok = !mp3.empty() && WriteFile(game / "data" / "voice" / (name + ".mp3"), mp3) && ok;
+    }
     // The voice jokes of the multiplayer chat.
     for (const char* name : {"070 Snore_a", "070 Snore_b", "080 Sneeze_a", "080 Sneeze_b", "030 Getgoing_a",
                              "030 Getgoing_b", "030 Getgoing_c"}) {

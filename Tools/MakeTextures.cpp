@@ -344,6 +344,102 @@ uint32_t Spot(float u, float v, float r, float g, float b)
     return Argb(1.0f - d, r, g, b);
 }
 
+// The campaign screen's pictures, 256 x 64: the scenario markers (none, hovered, current, current
+// hovered), the progress badges (none, lost, bronze, silver, gold), the scenario plaque up and down,
+// the room arrows right and left, the highlight glow, the exit door and the fan.
+std::vector<uint32_t> CampaignPicture()
+{
+    constexpr int32_t kWidth = 256, kHeight = 64;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0u);
+    auto cell = [&](int32_t left, int32_t top, int32_t width, int32_t height, auto shade) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                pixels[size_t((top + y) * kWidth + left + x)] =
+                    shade((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+    };
+    auto ring = [](float r, float g, float b, float alpha) {
+        return [=](float u, float v) {
+            const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;
+            return d > 0.7f && d < 0.95f ? Argb(alpha, r, g, b) : 0u;
+        };
+    };
+    auto disc = [](float r, float g, float b) {
+        return [=](float u, float v) {
+            const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2.0f;
+            return d < 0.9f ? Argb(1.0f, r * (1.1f - 0.4f * d), g * (1.1f - 0.4f * d), b * (1.1f - 0.4f * d)) : 0u;
+        };
+    };
+    cell(0, 0, 32, 32, ring(1.0f, 1.0f, 1.0f, 0.25f));
+    cell(32, 0, 32, 32, ring(1.0f, 1.0f, 1.0f, 0.9f));
+    cell(64, 0, 32, 32, disc(0.9f, 0.75f, 0.2f));
+    cell(96, 0, 32, 32, [&](float u, float v) {
+        const uint32_t outer = ring(1.0f, 1.0f, 0.6f, 1.0f)(u, v);
+        return outer ? outer : disc(1.0f, 0.9f, 0.35f)(u, v);
+    });
+    cell(160, 0, 32, 32, disc(0.8f, 0.15f, 0.1f));
+    cell(192, 0, 32, 32, disc(0.72f, 0.45f, 0.2f));
+    cell(224, 0, 32, 32, disc(0.78f, 0.8f, 0.85f));
+    cell(0, 32, 32, 32, disc(1.0f, 0.82f, 0.1f));
+    auto plaque = [](float light) {
+        return [=](float u, float v) {
+            const bool edge = u < 0.04f || u > 0.96f || v < 0.12f || v > 0.88f;
+            return edge ? Argb(1.0f, 0.2f, 0.12f, 0.05f) : Argb(0.9f, 0.45f * light, 0.3f * light, 0.15f * light);
+        };
+    };
+    cell(32, 32, 64, 16, plaque(1.0f));
+    cell(32, 48, 64, 16, plaque(1.5f));
+    cell(96, 32, 32, 32, [](float u, float v) {
+        return std::fabs(v - 0.5f) < 0.45f * (1.0f - u) ? Argb(1.0f, 0.95f, 0.9f, 0.7f) : 0u;
+    });
+    cell(128, 32, 32, 32, [](float u, float v) {
+        return std::fabs(v - 0.5f) < 0.45f * u ? Argb(1.0f, 0.95f, 0.9f, 0.7f) : 0u;
+    });
+    cell(160, 32, 32, 32, [](float u, float v) { return Spot(u, v, 1.0f, 0.95f, 0.6f); });
+    cell(192, 32, 32, 32, [](float u, float v) {
+        const bool frame = u < 0.15f || u > 0.85f || v < 0.1f;
+        return frame ? Argb(1.0f, 0.3f, 0.2f, 0.1f) : Argb(1.0f, 0.55f, 0.35f, 0.18f);
+    });
+    cell(224, 32, 32, 32, [](float u, float v) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
+        const float angle = std::atan2(dy, dx);
+        const bool blade = d < 0.9f && std::fmod(angle + 6.2831853f, 2.0943951f) < 0.6f;
+        return blade || d < 0.15f ? Argb(1.0f, 0.6f, 0.62f, 0.65f) : 0u;
+    });
+    return pixels;
+}
+
+// The tutorial's pictures, 512 x 384: 45 cells of 64 x 64, each a bright arrow in a ring that
+// points toward what its step is about, turned a little further with each picture.
+std::vector<uint32_t> TutorialPicturesPicture()
+{
+    constexpr int32_t kWidth = 512, kHeight = 384, kCell = 64, kColumns = 8, kCount = 45;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0u);
+    for (int32_t n = 0; n < kCount; ++n) {
+        const float angle = float(n) * 0.785398f + 0.3f;
+        const float dx = std::cos(angle), dy = std::sin(angle);
+        for (int32_t y = 0; y < kCell; ++y)
+            for (int32_t x = 0; x < kCell; ++x) {
+                const float u = (float(x) + 0.5f) / kCell - 0.5f, v = (float(y) + 0.5f) / kCell - 0.5f;
+                const float d = std::sqrt(u * u + v * v) * 2.0f;
+                // Along and across the arrow's direction.
+                const float along = u * dx + v * dy, across = -u * dy + v * dx;
+                const bool shaft = along > -0.3f && along < 0.1f && std::fabs(across) < 0.06f;
+                const bool head = along >= 0.1f && along < 0.32f && std::fabs(across) < (0.32f - along) * 0.9f;
+                uint32_t colour = 0u;
+                if (d > 0.86f && d < 0.98f)
+                    colour = Argb(1.0f, 0.1f, 0.1f, 0.1f);
+                else if (shaft || head)
+                    colour = Argb(1.0f, 1.0f, 0.85f, 0.2f);
+                else if (d <= 0.86f)
+                    colour = Argb(0.35f, 0.0f, 0.0f, 0.0f);
+                const int32_t px = (n % kColumns) * kCell + x, py = (n / kColumns) * kCell + y;
+                pixels[size_t(py * kWidth + px)] = colour;
+            }
+    }
+    return pixels;
+}
+
 bool WriteSceneTextures()
 {
     const auto earth = Picture(64, 64, [](float u, float v) {
@@ -776,8 +872,10 @@ int main(int argc, char** argv)
               WriteTga("Data\\2D\\EditorDetailListbox_A.tga", EditorDetailListboxPicture(), 256, 64) &&
               WriteTga("Data\\2D\\Setup_Vert_Scrollbar_A.tga", ListScrollBarPicture(), 128, 32) &&
               WriteTga("Data\\2D\\Portraits_A.tga", PortraitsPicture(), 512, 512) &&
-              WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures() &&
-              WriteIconTextures() && WriteLedgerTextures();
+              WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) &&
+              WriteTga("Data\\2D\\Campaign_A.tga", CampaignPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\TutorialPictures_A.tga", TutorialPicturesPicture(), 512, 384) &&
+              WriteSceneTextures() && WriteIconTextures() && WriteLedgerTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;

@@ -24,7 +24,16 @@
 #include "Interface/MessageListWindow.h"
 #include "Interface/NoticeWindows.h"
 #include "Interface/SettingsWindow.h"
+#include "Interface/Tutorial.h"
 #include "Interface/WinLoseWindow.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kTutorialNameOffset = 610;
+
+} // namespace
 
 int32_t AppGameHost::ReadGameOption(int32_t offset)
 {
@@ -322,7 +331,7 @@ bool AppGameHost::IsTutorialRunning()
 
 void AppGameHost::CloseTutorialWindow()
 {
-    ::CloseTutorialWindow();
+    ::EndTutorial();
 }
 
 bool AppGameHost::IsMapEditorOpen()
@@ -399,4 +408,33 @@ void AppGameHost::StoreLastLoadPicture(int32_t picture)
         return;
     gptApplication->settings.lastLoadPicture = uint8_t(picture);
     gptApplication->SaveSettings(0);
+}
+
+// The tutorial's company lives in the game settings' bytes 610..659 (name) and 661 (logo).
+void AppGameHost::GetTutorialCompany(char (&name)[51], int32_t& logo)
+{
+    name[0] = 0;
+    logo = 0;
+    if (!gptApplication)
+        return;
+    const auto* bytes = reinterpret_cast<const char*>(&gptApplication->settings);
+    std::memcpy(name, bytes + kTutorialNameOffset, 50);
+    name[50] = 0;
+    logo = gptApplication->settings.tutorialSlot;
+}
+
+void AppGameHost::StoreTutorialCompany(const char* name, int32_t logo)
+{
+    if (!gptApplication)
+        return;
+    auto* bytes = reinterpret_cast<char*>(&gptApplication->settings);
+    std::memset(bytes + kTutorialNameOffset, 0, 50);
+    std::memcpy(bytes + kTutorialNameOffset, name, strnlen(name, 50));
+    gptApplication->settings.tutorialSlot = logo;
+    gptApplication->SaveSettings(0);
+}
+
+void AppGameHost::StartTutorial()
+{
+    ::StartTutorial();
 }

@@ -63,6 +63,9 @@ public:
     void ResetMusicInGameCounter() override;
     int32_t GetLastLoadPicture() override;
     void StoreLastLoadPicture(int32_t picture) override;
+    void GetTutorialCompany(char (&name)[51], int32_t& logo) override;
+    void StoreTutorialCompany(const char* name, int32_t logo) override;
+    void StartTutorial() override;
     bool IsMapEditorOpen() override;
     bool GetEditorBrush(float& x, float& z, float& radius) override;
     bool TakeRiverStartCell(int32_t& x, int32_t& y) override;

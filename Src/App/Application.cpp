@@ -78,6 +78,13 @@ void StartFrontEndMusicSlot()
         gptApplication->StartFrontEndMusic();
 }
 
+// The campaign screen holds the music back while it is open.
+void SetFrontEndMusicPlayingSlot(int32_t on)
+{
+    if (gptApplication && gptApplication->musicPlayer)
+        gptApplication->musicPlayer->startPlaying = on ? 1 : 0;
+}
+
 void EnterModalSlot()
 {
     if (gptApplication)
@@ -157,6 +164,7 @@ void Application::StartUp()
     gpfnShowDevMenu = ShowDevMenuSlot;
     gpfnHideDevMenu = HideDevMenuSlot;
     gpfnStartFrontEndMusic = StartFrontEndMusicSlot;
+    gpfnSetFrontEndMusicPlaying = SetFrontEndMusicPlayingSlot;
     gpfnEnterModal = EnterModalSlot;
     gpfnLeaveModal = LeaveModalSlot;
     gpfnMovieCampaignFinished = CampaignFinishedSlot;
@@ -246,6 +254,7 @@ void Application::ShutDown()
     gpfnShowDevMenu = nullptr;
     gpfnHideDevMenu = nullptr;
     gpfnStartFrontEndMusic = nullptr;
+    gpfnSetFrontEndMusicPlaying = nullptr;
     gpfnEnterModal = nullptr;
     gpfnLeaveModal = nullptr;
     gpfnMovieCampaignFinished = nullptr;

@@ -196,6 +196,9 @@ int32_t CompanyListWindow::HandleEvent(UIEvent& event)
     if (event.code == kEventControlPressed && (id == kListA || id == kListB)) {
         const int32_t value = event.value2;
         if (value == kNewCompanyRow) {
+            // The tutorial's step that asks for this row goes on to founding the company.
+            if (TutorialAtStep(60))
+                AdvanceTutorial();
             OfferNewCompany();
             return kEventConsumed;
         }

@@ -448,7 +448,8 @@ void GameWindow::ToggleMode(int32_t mode)
 
 bool GameWindow::RefusedByTutorial(int32_t id)
 {
-    if (!IsTutorialActive() || id == GetTutorialAllowedId())
+    // The step a press of the allowed control has just advanced still lets that press through.
+    if (!IsTutorialActive() || id == GetTutorialAllowedId() || id == GetTutorialPreviousFlashId())
         return false;
     SetMode(mMode, -1);
     SetSpeedBox(CurrentSpeed());

@@ -82,13 +82,17 @@ void DrawTableCallback(int32_t, int32_t, float x, float y, float width, float he
         gpHighScoresWindow->DrawTable(x, y, width, height);
 }
 
-// The scenario's title as the setup names it: its file name without folder and extension.
+// The scenario's title as the setup names it; a setup without one (a map started from a file the
+// setup did not list) names it by its file name without folder and extension.
 void SetupTitle(char (&title)[51])
 {
     if (!gptGameSetup) {
         std::snprintf(title, sizeof title, "%s", kNoSetupTitle);
         return;
     }
+    gptGameSetup->CopyTitle(title);
+    if (title[0])
+        return;
     char file[51];
     gptGameSetup->CopyFileName(file);
     const char* base = file;

@@ -47,8 +47,6 @@ void RefreshStationList() {}
 
 void RefreshTrainList(int32_t) {}
 
-void CloseTutorialWindow() {}
-
 bool TrackLayPanelIsDragging()
 {
     const TrackLayWindow* panel = TrackLayWindow::GetOpen();

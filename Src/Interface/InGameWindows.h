@@ -27,7 +27,6 @@ void RefreshCompanyList();
 void RefreshStockBuyWindow();
 void RefreshStationList();
 void RefreshTrainList(int32_t leaveOutTrainId);
-void CloseTutorialWindow();
 
 // Take back the provisional track and station ghosts around a lock-step week, and put them back.
 void SuspendToolPreviews();

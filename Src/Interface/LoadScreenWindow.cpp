@@ -8,6 +8,7 @@
 #include "Engine/Shell/MainWindowProc.h"
 #include "Engine/UI/Control.h"
 #include "Engine/UI/ControlCommands.h"
+#include "Interface/CampaignNarration.h"
 #include "World/GameHost.h"
 
 #include <cstdio>
@@ -51,6 +52,8 @@ LoadScreenWindow::~LoadScreenWindow()
         gptLoadScreenWindow = nullptr;
         gbLoadingScreenOpen = 0;
     }
+    // A campaign scenario's introduction plays on through the loading and ends with it.
+    FreeCampaignNarration();
 }
 
 bool IsLoadScreenOpen()

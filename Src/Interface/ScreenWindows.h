@@ -189,10 +189,93 @@ private:
     Narration mNarration;
 };
 
+// The campaign screen (screen 7): four rooms in which the sixteen scenarios hang as buttons, the
+// movie control for the rooms' loops and transitions and the narrator. It runs at 640 x 480.
 class CampaignWindow : public Window {
 public:
+    static constexpr int32_t kMovieControl = 50001;
+    static constexpr int32_t kFirstScenario = 50002;
+    static constexpr int32_t kFirstRoomButton = 50018;
+    static constexpr int32_t kLastRoomButton = 50023;
+    static constexpr int32_t kFirstRoomGroup = 50024;
+    static constexpr int32_t kFirstRoomHighlight = 50028;
+    static constexpr int32_t kFirstMarker = 50034;
+    static constexpr int32_t kFirstProgress = 50050;
+    static constexpr int32_t kCaption = 50066;
+    static constexpr int32_t kFirstExit = 50067;
+    static constexpr int32_t kLastExit = 50070;
+    static constexpr int32_t kFan = 50075;
+    // Room 5: a scenario has been started, the next refresh enters it.
+    static constexpr int32_t kStartedRoom = 5;
+    // A second press or a key this soon after the start enters the game at once.
+    static constexpr int32_t kQuickStartMs = 500;
+
     CampaignWindow();
+    ~CampaignWindow() override;
+    int32_t HandleEvent(UIEvent& event) override;
+
+    // Shows the room, its markers and progress; with the narrate flag its loop and the narrator's
+    // answer to the visit. In room 5 it enters the slot's scenario instead.
+    void Refresh();
+    // The flag asks the next refresh to play the room's loop and narrate; the movie's end (or at
+    // once, for the opening) runs it.
+    void SetNarrate(bool on) { mNarrate = on ? 1 : 0; }
+
+    int32_t GetRoom() const { return mRoom; }
+    bool IsStarting() const { return mStarting != 0; }
+    bool HasIntroduction() const { return mIntroduction != 0; }
+    int32_t GetChatterStep() const { return mChatterStep; }
+    int32_t GetReactionStep() const { return mReactionStep; }
+    bool IsFanOn() const { return mFanSample != 0 || mFanHovered != 0; }
+
+    // The hover callbacks of the scenario buttons, the room buttons, the exits and the fan.
+    static void OnScenarioHover(int32_t id, int32_t already, int32_t entering, float, float, int32_t, int32_t);
+    static void OnRoomHover(int32_t id, int32_t already, int32_t entering, float, float, int32_t, int32_t);
+    static void OnExitHover(int32_t id, int32_t already, int32_t entering, float, float, int32_t, int32_t);
+    static void OnFanHover(int32_t id, int32_t already, int32_t entering, float, float, int32_t, int32_t);
+    static void OnMovieEnd();
+    // The one campaign screen while it is open, else null.
+    static CampaignWindow* GetOpen() { return openWindow; }
+
     // Set while a campaign scenario that this screen started is being entered (the screen switch
     // then keeps the music playing).
     static int32_t startedFlag;
+
+private:
+    static CampaignWindow* openWindow;
+    int32_t Press(int32_t id);
+    void PressScenario(int32_t slot);
+    void PressRoom(int32_t id);
+    void EnterScenario();
+    void PlayMovie(int32_t number);
+    void SetCaption(const char* text);
+    // Text 2979 (current) or 2980 (other) of a slot, filled with its progress text and title.
+    std::string ScenarioText(int32_t slot, int32_t text) const;
+    void NarrateVisit();
+    void HintRoom(int32_t now);
+    int32_t IdleNarrator(int32_t now);
+    void PlayNextChatter();
+    void FanOn();
+    void FanOff();
+
+    int32_t mRoom = 0;
+    int32_t mNarrate = 0;
+    int32_t mIntroduction = 0;
+    int32_t mStarting = 0;
+    int32_t mClipPlaying = 0;
+    int32_t mPrefersSnoring = 0;
+    int32_t mChatterClip = 0;
+    int32_t mLastHintMs = 0;
+    int32_t mHinted = 0;
+    int32_t mStartMs = 0;
+    int32_t mChatterStep = 0;
+    int32_t mReactionStep = 0;
+    int32_t mLastActivityMs = 0;
+    int32_t mSnoreToggle = 0;
+    int32_t mSlotAtOpening = 0;
+    int32_t mRefreshing = 0;
+    int32_t mFanSample = 0;
+    int32_t mFanHovered = 0;
+    int32_t mFanStartMs = 0;
+    int32_t mFanCount = 0;
 };

@@ -388,6 +388,7 @@ void SetupWindow::SelectMap(const char* fileName, const char* displayName, bool 
     }
     if (gptGameSetup) {
         gptGameSetup->SetFileName(mFileName.c_str());
+        gptGameSetup->SetTitle(mTitle.c_str());
         gptGameSetup->SetHumanPlayers(mHumanCount);
     }
     if (ReadListedGameHeader(mListKind, mFileName.c_str(), mHeader, mThumbnail) && mHeader.valid) {
@@ -587,6 +588,7 @@ void SetupWindow::Start(int32_t control)
         setup.SetGameKind(scenario ? 5 : 3);
         setup.SetSandbox(control == 3713);
         setup.SetFileName(mFileName.c_str());
+        setup.SetTitle(mTitle.c_str());
         setup.SetStartYear(mStartYear);
         setup.SetDifficulty(mDifficulty);
         setup.SetHumanPlayers(mHumanCount);

@@ -29,19 +29,8 @@ constexpr int32_t kRatingShowMs = 4500;
 // An image control of the rating bag: its frame at x, y, sized to the frame unless a size is given.
 void AddRatingImage(Window& window, int32_t id, int32_t frame, float x, float y, float width, float height)
 {
-    ImageTemplate image;
-    ControlRecord& r = image.base.record;
-    r.id = uint16_t(id);
-    r.type = kControlImage;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
-    r.style = kStyleNoInput | kStyleNoHover | (width > 0.0f ? kStyleStretchFrame : 0u);
-    image.base.imageBagName = "ESRB.imb";
-    image.fields.frame = int16_t(frame);
-    if (auto* control = CreateObject<ImageControl>(image))
-        window.AddControl(control);
+    AddImageControl(window, id, "ESRB.imb", frame, x, y, width, height,
+                    kStyleNoInput | kStyleNoHover | (width > 0.0f ? kStyleStretchFrame : 0u));
 }
 
 // Every window's movies close (command 165 to each window, from the top down).

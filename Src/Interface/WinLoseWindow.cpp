@@ -157,6 +157,9 @@ int32_t WinLoseWindow::HandleEvent(UIEvent& event)
             ApplyVolumes(factor * mEffectsVolume, factor * mMusicVolume);
         }
         if (giPendingMovie != kNoMovie) {
+            // The campaign screen answers the scenario just finished when it opens next.
+            if (InCampaign())
+                giCampaignLastLeft = gptGameSetup->GetCampaignPosition() + 1;
             SendControl(kMoviePlay, kMovieControl, giPendingMovie, 0, 0);
             giPendingMovie = kNoMovie;
         }

@@ -171,6 +171,16 @@ public:
     // and storing a new one there (the settings file is written).
     virtual int32_t GetLastLoadPicture() { return 0; }
     virtual void StoreLastLoadPicture(int32_t) {}
+    // The company name (50 characters) and logo the first tutorial stored in the game settings
+    // for the second, and storing them there (the settings file is written).
+    virtual void GetTutorialCompany(char (&name)[51], int32_t& logo)
+    {
+        name[0] = 0;
+        logo = 0;
+    }
+    virtual void StoreTutorialCompany(const char*, int32_t) {}
+    // A tutorial map has been read: the tutorial starts.
+    virtual void StartTutorial() {}
 };
 
 // The installed host, or one that does nothing.

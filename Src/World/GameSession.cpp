@@ -279,6 +279,9 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
     if (gptGameMap)
         AmbientSound::Start();
     ready = 1;
+    const int32_t kind = gptGameSetup ? gptGameSetup->GetGameKind() : 0;
+    if ((kind == 1 || kind == 7) && !mStartFileRefused)
+        GetGameHost().StartTutorial();
     RunLoadingPump();
 }
 

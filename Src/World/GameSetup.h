@@ -55,6 +55,18 @@ struct GameSetup {
         std::memset(bytes + 17, 0, 50);
         std::memcpy(bytes + 17, name, strnlen(name, 50));
     }
+    // Sets the display name of the chosen file (the scenario's title), cut to 50 characters.
+    void SetTitle(const char* title)
+    {
+        std::memset(bytes + 68, 0, 50);
+        std::memcpy(bytes + 68, title, strnlen(title, 50));
+    }
+    // The title (at most 50 characters), zero-terminated into `title`.
+    void CopyTitle(char (&title)[51]) const
+    {
+        std::memcpy(title, bytes + 68, 50);
+        title[50] = 0;
+    }
     void SetCampaign(int32_t on) { bytes[197] = uint8_t(on ? 1 : 0); }
     // The best outcome reached at each campaign position 0..15.
     uint8_t* CampaignResults() { return bytes + 198; }

@@ -18,6 +18,7 @@
 #include "Platform/Os/Os.h"
 #include "Support/EngineContent.h"
 #include "Support/LanguageFixture.h"
+#include "Support/PostedScreen.h"
 #include "Support/RecordingDialog.h"
 #include "Support/RecordingGameHost.h"
 #include "Support/TempFolder.h"
@@ -71,17 +72,6 @@ protected:
         UIEvent event = UIEvent::Make(code, 0, value, 0, 0);
         return window.DispatchEvent(event);
     }
-    // The screen of the switch events posted so far, -1 without any.
-    int32_t PostedScreen()
-    {
-        int32_t screen = -1;
-        while (gptInputManager->Count() > 0) {
-            const UIEvent event = gptInputManager->PopEvent();
-            if (event.code == kEventSwitchScreen)
-                screen = int32_t(event.value);
-        }
-        return screen;
-    }
 
     TempFolder folder;
     RecordingDialog dialog;
@@ -112,12 +102,12 @@ TEST_F(FrontEndScreensTest, CreditsScrollUpAndReturnToTheSetupScreenAfterTheLogo
     // the screen returns once that is 0.0625 above the top, 19,583 ms into the scroll.
     At(2000 - 20000 + 19500);
     Dispatch(*credits, kEventIdle);
-    EXPECT_EQ(PostedScreen(), -1) << "the logo is still on the screen";
+    EXPECT_EQ(TakePostedScreen(), -1) << "the logo is still on the screen";
     At(2000 - 20000 + 19700);
     Dispatch(*credits, kEventIdle);
-    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(TakePostedScreen(), 2);
     Dispatch(*credits, kEventIdle);
-    EXPECT_EQ(PostedScreen(), -1) << "the switch is asked for once";
+    EXPECT_EQ(TakePostedScreen(), -1) << "the switch is asked for once";
     DestroyObject(credits);
     EXPECT_EQ(gptWindowManager->GetKeyboardCaptures(), 0);
 }
@@ -129,7 +119,7 @@ TEST_F(FrontEndScreensTest, AKeyEndsTheCreditsAndAMissingFileIsReported)
     EXPECT_EQ(dialog.shownCount, 1);
     EXPECT_EQ(dialog.lastKind, kDialogOk);
     EXPECT_EQ(Dispatch(*credits, kEventKeyDown, 'A'), 0);
-    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(TakePostedScreen(), 2);
     EXPECT_EQ(Dispatch(*credits, kEventPointerMoved), 1) << "other events pass on";
     DestroyObject(credits);
 }
@@ -140,19 +130,19 @@ TEST_F(FrontEndScreensTest, TheIntroPlaysThePendingMovieAndHandsOverOnce)
     VideoWindow* video = CreateObject<VideoWindow>();
     EXPECT_EQ(Dispatch(*video, kEventIdle), 1);
     EXPECT_EQ(giPendingMovie, kNoMovie) << "taken";
-    EXPECT_EQ(PostedScreen(), 2) << "no movie control takes the movie: nothing to watch";
+    EXPECT_EQ(TakePostedScreen(), 2) << "no movie control takes the movie: nothing to watch";
     EXPECT_EQ(gMusicStarts, 1);
     EXPECT_EQ(Dispatch(*video, kEventKeyDown, 27), 0);
-    EXPECT_EQ(PostedScreen(), -1) << "the end is carried out once";
+    EXPECT_EQ(TakePostedScreen(), -1) << "the end is carried out once";
     EXPECT_EQ(gMusicStarts, 1);
     DestroyObject(video);
 
     // Without a pending movie the screen waits for a key.
     video = CreateObject<VideoWindow>();
     Dispatch(*video, kEventIdle);
-    EXPECT_EQ(PostedScreen(), -1);
+    EXPECT_EQ(TakePostedScreen(), -1);
     EXPECT_EQ(Dispatch(*video, kEventControlClicked, 1), 0);
-    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(TakePostedScreen(), 2);
     EXPECT_EQ(gMusicStarts, 2);
     DestroyObject(video);
     giPendingMovie = kIntroMovie;
@@ -191,7 +181,7 @@ TEST_F(FrontEndScreensTest, AfterTheClosingMovieOfACampaignItsResultIsRecordedNo
     VideoWindow* video = CreateObject<VideoWindow>();
     giPendingMovie = kNoMovie;
     EXPECT_EQ(Dispatch(*video, kEventKeyDown, 27), 0);
-    EXPECT_EQ(PostedScreen(), 2);
+    EXPECT_EQ(TakePostedScreen(), 2);
     EXPECT_EQ(gptWindowManager->WindowCount(), 0) << "the table is not shown";
     EXPECT_EQ(dialog.shownCount, 1) << "the name is asked for";
     const SHighScoreEntry& best = HighScores::Table().lists[kCampaignList][0];
@@ -388,12 +378,12 @@ TEST_F(DemoWindowsTest, TheIntroShowsTheRatingPictureFirstAndSkipsOnlyAfterIt)
     At(4500);
     Dispatch(*video, kEventIdle);
     EXPECT_EQ(giPendingMovie, kIntroMovie) << "the movie waits for the picture";
-    EXPECT_EQ(PostedScreen(), -1);
+    EXPECT_EQ(TakePostedScreen(), -1);
     At(4501);
     Dispatch(*video, kEventIdle);
     EXPECT_FALSE(Visible(*video, VideoWindow::kRatingBackdrop));
     EXPECT_FALSE(Visible(*video, VideoWindow::kRatingPicture));
-    EXPECT_EQ(PostedScreen(), 2) << "the skip asked for is carried out";
+    EXPECT_EQ(TakePostedScreen(), 2) << "the skip asked for is carried out";
     DestroyObject(video);
 
     video = CreateObject<VideoWindow>();

@@ -317,6 +317,34 @@ TEST_F(HighScoresTest, ShowRecordsTheGameAndShowsTheTable)
     }
 }
 
+TEST_F(HighScoresTest, AWonScenarioIsNamedByTheSetupsTitle)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* title;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the title the setup chose", "maps\\s Coast.gmp", "The Coast Line", "The Coast Line"},
+        {"a title longer than the entry keeps its first 30 characters", "a.gmp",
+         "A Very Long Scenario Title Beyond Thirty", "A Very Long Scenario Title Bey"},
+        {"no title: the file's base name", "maps\\s Coast.gmp", "", "s Coast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("");
+        setup.SetCampaign(0);
+        setup.SetFileName(c.file);
+        setup.SetTitle(c.title);
+        Dialog().Reset();
+        Dialog().inputAnswer = "Ada Q.";
+        gptInputManager->PostEvent(kEventControlClicked, 0, HighScoresWindow::kCloseButton, 0, 0);
+        HighScores::Show(1, 1, 0);
+        EXPECT_STREQ(HighScores::Table().lists[kScenarioList][0].second, c.named);
+    }
+}
+
 TEST_F(HighScoresTest, WithoutAPlayerOrASetupTheResultHasItsStandInTexts)
 {
     gptGameSetup = nullptr;

@@ -239,3 +239,35 @@ TEST_F(WinLoseWindowTest, TheAfterScenarioSaveTakesThePrefixOfTheLanguage)
 }
 
 } // namespace
+
+TEST_F(WinLoseWindowTest, TheMovieOfACampaignScenarioMarksItsSlotAsLastLeft)
+{
+    struct Case {
+        const char* what;
+        bool campaign;
+        int32_t slot;
+        int32_t marker; // after the first idle tick
+    };
+    const Case cases[] = {
+        {"a campaign scenario", true, 6, 7},
+        {"the first slot", true, 0, 1},
+        {"a game outside the campaign", false, 6, 0},
+    };
+    GameSetup setup;
+    gptGameSetup = &setup;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup.Reset();
+        setup.SetCampaign(c.campaign);
+        setup.SetCampaignPosition(c.slot);
+        giCampaignLastLeft = 0;
+        WinLoseWindow* window = CreateObject<WinLoseWindow>(1);
+        EXPECT_EQ(giCampaignLastLeft, 0) << "set when the movie is handed on";
+        UIEvent idle = UIEvent::Make(kEventIdle, 0, 0, 0, 0);
+        window->DispatchEvent(idle);
+        EXPECT_EQ(giCampaignLastLeft, c.marker);
+        DestroyObject(window);
+    }
+    giCampaignLastLeft = 0;
+    gptGameSetup = nullptr;
+}

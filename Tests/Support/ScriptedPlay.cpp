@@ -180,7 +180,7 @@ bool ScriptFrame()
     ++gScript.frames;
     if (!gptApplication)
         return false;
-    if (gScript.step < 4) {
+    if (gScript.step < gScript.ownStepsFrom) {
         DriveToFirstScenario();
         return false;
     }

@@ -18,6 +18,9 @@ struct ScriptState {
     int32_t step = 0;
     int32_t frames = 0;
     bool demoStartSeen = false;
+    // The first of the caller's own steps: 4 after the first sample scenario is started, 2 right
+    // after "Play" is clicked on the first setup page.
+    int32_t ownStepsFrom = 4;
     std::string folder;
     FILE* log = nullptr;
 };
@@ -56,8 +59,8 @@ void FailScript(const char* what);
 // The value a note "<what> [value]" of the log holds, empty without one.
 std::string NotedValue(const std::string& log, const std::string& what);
 
-// Counts the frame and runs steps 0 to 3 (below); true when the caller's own steps, from 4 on, are
-// due. The first call of a frame observer.
+// Counts the frame and runs steps 0 to 3 (below) up to the caller's first own step; true when the
+// caller's own steps are due. The first call of a frame observer.
 bool ScriptFrame();
 
 // Steps 0 to 3: the intro skipped with a key (shot "intro"), the demo start window closed with a

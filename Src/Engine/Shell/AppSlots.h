@@ -12,6 +12,7 @@ extern int32_t (*gpfnAppEventFilter)(UIEvent& event); // the application's event
 extern void (*gpfnShowDevMenu)();
 extern void (*gpfnHideDevMenu)();
 extern void (*gpfnStartFrontEndMusic)();            // the music player starts and fades in
+extern void (*gpfnSetFrontEndMusicPlaying)(int32_t on); // the music player may (1) or may not (0) start tracks
 // Counts a modal window of the interface (the message dialog, the win and lose screen): at the
 // first level a running single-player game pauses, and its speed comes back when the last level
 // is left.

@@ -9,6 +9,7 @@
 #include "Engine/Core/TextHelpers.h"
 #include "Engine/Shell/UiSounds.h"
 #include "Engine/UI/ImageBag.h"
+#include "Engine/UI/TutorialSlot.h"
 #include "Engine/UI/Window.h"
 #include "Engine/UI/WindowManager.h"
 
@@ -70,6 +71,14 @@ Control::~Control()
     }
     mFont = nullptr;
     mImageBag = nullptr;
+}
+
+void Control::Claim(UIEvent& event)
+{
+    event.control = this;
+    event.id = record.id;
+    if (event.code == kEventControlPressed)
+        NotifyTutorialControlUsed(record.id);
 }
 
 void Control::InitFromRecord(const ControlRecord& source)

@@ -114,7 +114,8 @@ public:
 protected:
     void PlaySound(uint8_t number) const;
     bool Addressed(const UIEvent& event) const { return event.id == record.id; }
-    void Claim(UIEvent& event) { event.control = this; event.id = record.id; }
+    // The event comes from this control; a press tells the tutorial the control was used.
+    void Claim(UIEvent& event);
 
     char* mHelpText = nullptr;
     char* mImageBagName = nullptr;

@@ -236,3 +236,23 @@ void ImageControl::Draw()
             DrawFrame(kRed, 0, windowX + mClip[0], windowY + mClip[1], mClip[2] - mClip[0], mClip[3] - mClip[1], 1.0f, 0);
     }
 }
+
+ImageControl* AddImageControl(Window& window, int32_t id, const char* bag, int32_t frame, float x, float y,
+                              float width, float height, uint32_t style)
+{
+    ImageTemplate image;
+    ControlRecord& r = image.base.record;
+    r.id = uint16_t(id);
+    r.type = kControlImage;
+    r.x = x;
+    r.y = y;
+    r.width = width;
+    r.height = height;
+    r.style = style;
+    image.base.imageBagName = bag;
+    image.fields.frame = int16_t(frame);
+    ImageControl* control = CreateObject<ImageControl>(image);
+    if (control)
+        window.AddControl(control);
+    return control;
+}

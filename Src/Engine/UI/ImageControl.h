@@ -5,6 +5,8 @@
 
 #include "Engine/UI/Control.h"
 
+class Window;
+
 class Texture;
 
 // Style bits of the image control.
@@ -61,3 +63,8 @@ private:
     uint8_t mAlpha = 255;
     ImageDrawCallback mDrawCallback = nullptr;
 };
+
+// Adds an image control made by code to the window: the frame of the bag (null: none) in the
+// rectangle (0 x 0: the frame's own size), with the style. The control, or null without memory.
+ImageControl* AddImageControl(Window& window, int32_t id, const char* bag, int32_t frame, float x, float y,
+                              float width, float height, uint32_t style);

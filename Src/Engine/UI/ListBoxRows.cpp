@@ -8,6 +8,7 @@
 #include "Engine/Render/Font.h"
 #include "Engine/Shell/KeyCodes.h"
 #include "Engine/UI/ImageBag.h"
+#include "Engine/UI/TutorialSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,7 @@ int32_t ListBox::HandleRelease(UIEvent& event)
         event.id = record.id;
         event.value = mSelected;
         event.value2 = value;
+        NotifyTutorialControlUsed(record.id);
         event.control = this;
         if (hit || quick) {
             event.flags = kActivateFlags;
@@ -91,6 +93,7 @@ int32_t ListBox::HandleKey(UIEvent& event)
         event.id = record.id;
         event.value = mSelected;
         event.value2 = GetItemData(mSelected);
+        NotifyTutorialControlUsed(record.id);
         event.control = this;
         event.flags = kActivateFlags;
         return kEventPassOn;

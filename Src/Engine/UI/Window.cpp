@@ -9,6 +9,7 @@
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/TutorialSlot.h"
 #include "Engine/UI/WindowManager.h"
 
 #include <algorithm>
@@ -187,7 +188,8 @@ int32_t Window::DispatchEvent(UIEvent& event)
         const float dx = event.pointerX - header.x, dy = event.pointerY - header.y;
         if (!(dx > 0 && dx < header.width && dy > 0 && dy < header.height))
             return kEventPassOn;
-        if (header.movable && IsDragHandle(event.control)) {
+        // Windows stay where the tutorial's pictures and arrows expect them while it runs.
+        if (header.movable && !TutorialRunning() && IsDragHandle(event.control)) {
             Drag(event);
             return kEventConsumed;
         }

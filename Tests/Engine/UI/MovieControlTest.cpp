@@ -24,6 +24,8 @@ namespace {
 
 constexpr int32_t kMovieId = 70;
 constexpr int32_t kIntro = 1, kLose = 2, kWin = 3, kTexas = 14, kLoopA = 28;
+// A row of the table the sample folder has no movie for ("dummy1").
+constexpr int32_t kNoSampleMovie = 5;
 
 int32_t gEnds = 0;
 void NoteEnd()
@@ -191,7 +193,7 @@ TEST_F(MovieControlTest, MissingDamagedAndOversizedMoviesCallTheEndAtOnceAndTheD
         int32_t number;
         const char* logged; // null: nothing logged
     };
-    const Case cases[] = {{12, nullptr}, {0, nullptr}, {-3, nullptr}, {99, nullptr},
+    const Case cases[] = {{kNoSampleMovie, nullptr}, {0, nullptr}, {-3, nullptr}, {99, nullptr},
                           {kLose, "lose.BIK cannot be played"}, {kTexas, "Texas.BIK cannot be played"}};
     MovieControl& control = Make();
     for (const Case& c : cases) {
@@ -203,7 +205,7 @@ TEST_F(MovieControlTest, MissingDamagedAndOversizedMoviesCallTheEndAtOnceAndTheD
             EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.number;
         }
     }
-    EXPECT_EQ(log.Text().find("New_Germany"), std::string::npos) << "a missing movie is not logged";
+    EXPECT_EQ(log.Text().find("dummy1"), std::string::npos) << "a missing movie is not logged";
     // The program goes on: the next movie plays.
     Play(kWin);
     EXPECT_NE(control.GetMovie(), 0);
