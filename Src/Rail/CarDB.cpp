@@ -30,14 +30,6 @@ constexpr float kPi = 3.14159265f;
 constexpr int32_t kTrainDetailMode = 2;
 constexpr int32_t kSelectRailCar = 1;
 
-bool SameIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(uint8_t(*a)) != std::tolower(uint8_t(*b)))
-            return false;
-    return *a == *b;
-}
-
 const char* Number(char* out, int32_t size, int32_t style, double value)
 {
     return FormatNumberDefault(out, size, style, value, 0);
@@ -81,16 +73,8 @@ bool RailCar::Init(int32_t newId, int32_t engineTypeId, int32_t cargo, float cel
 bool RailCar::ResolveEngineType()
 {
     modelName[kModelNameBytes - 1] = 0;
-    if (!gptEngineTypeDB)
-        return false;
-    for (int32_t n = 0; n < gptEngineTypeDB->Count(); ++n) {
-        const EngineType* type = gptEngineTypeDB->GetTypeAt(n);
-        if (type && SameIgnoringCase(type->modelName, modelName)) {
-            engineType = gptEngineTypeDB->IdAt(n, 0);
-            return true;
-        }
-    }
-    return false;
+    engineType = gptEngineTypeDB ? gptEngineTypeDB->FindIdByModelName(modelName) : 0;
+    return engineType != 0;
 }
 
 void RailCar::AttachLoadModel()

@@ -90,12 +90,10 @@ float TruckHeading(const TrackSpot& spot)
     const TrackPiece* joined = JoinedAt(*piece, nearEnd);
     if (!joined)
         return own;
-    const int32_t joinedEnd = joined->JoinedEndOf(*piece);
-    const bool joinedAtEnd0 = joinedEnd == 0 || (joinedEnd == 2 && joined->IsBranchAtEnd0());
-    // Travelling into the joined piece when the nearer end is ahead, out of it when behind.
-    const bool ahead = nearEnd == spot.direction;
-    const bool forwardOnJoined = ahead ? joinedAtEnd0 : !joinedAtEnd0;
-    const float other = Unwrap(joined->GetHeading(forwardOnJoined), own);
+    // The joined piece's heading along the same way of travel: of its two, the one nearer our own.
+    const float forward = Unwrap(joined->GetHeading(true), own);
+    const float backward = Unwrap(joined->GetHeading(false), own);
+    const float other = std::fabs(forward - own) <= std::fabs(backward - own) ? forward : backward;
     const float s = nearEnd == 0 ? spot.offset : TrackGeometry::kPieceSide - spot.offset;
     const float weight = s * kPerHalfSide * 0.5f + 0.5f;
     return weight * own + (1.0f - weight) * other;
@@ -272,9 +270,16 @@ void RailCar::PlaceFromBogies(int32_t reportPieces)
     else if (own->style == kTrackStyleTransition)
         shift = kSideShift * (TrackGeometry::kPieceSide - offset) * kPerSide;
     if (shift != 0.0f) {
-        const float angle = 3.0f * kPi - (heading + 1.5f * kPi);
-        px -= std::cos(angle) * shift;
-        py += std::sin(angle) * shift;
+        // Sideways to the way of travel, onto the track of the car's direction.
+        float x0, y0, x1, y1;
+        own->GetEnd0Centre(x0, y0);
+        own->GetEnd1Centre(x1, y1);
+        const float sign = direction == 1 ? 1.0f : -1.0f;
+        const float length = std::hypot(x1 - x0, y1 - y0);
+        if (length > 0.0f) {
+            px += (y1 - y0) / length * sign * shift;
+            py -= (x1 - x0) / length * sign * shift;
+        }
     }
     const float height = HeightAt(*own, offset) + kRideHeight;
 

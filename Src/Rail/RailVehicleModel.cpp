@@ -175,10 +175,9 @@ bool RailVehicleModel::Build(const char* modelName, const char* skinName, float 
 
     char base[kNameSize];
     FormatText(base, kNameSize, "%1_", model);
-    if (firstTime) {
-        FormatText(file, kNameSize, "%1Body.3dv", base);
+    FormatText(file, kNameSize, "%1Body.3dv", base);
+    if (firstTime && PackHas(file))
         Create(model, file, texture, -1.0f, -1.0f, 1);
-    }
     mParts.assign(size_t(1), Part{});
     mParts[0].object = this;
 

@@ -78,7 +78,9 @@ int32_t TrainDB::Save(int32_t slot)
         return -1;
     for (const Train* train : trains) {
         const STrainStop* stops = train->schedule.GetStops();
-        const int32_t bytes = stops ? train->schedule.stopCount * int32_t(sizeof(STrainStop)) : 0;
+        // The stops held, whatever the count says.
+        const int32_t held = std::min(+train->schedule.stopCount, ScheduleStore::Count(train->schedule.stopsWord));
+        const int32_t bytes = stops && held > 0 ? held * int32_t(sizeof(STrainStop)) : 0;
         if (WriteStreamTag(slot, kTagTrainStart) != 4 || (bytes && WriteStream(slot, stops, bytes) != bytes) ||
             WriteStreamTag(slot, kTagTrainEnd) != 4)
             return -1;
@@ -86,12 +88,24 @@ int32_t TrainDB::Save(int32_t slot)
     return WriteStreamTag(slot, kTagEnd) == 4 ? int32_t(trains.size()) : -1;
 }
 
+void TrainDB::DropRecords()
+{
+    const bool keep = mKeepCars;
+    mKeepCars = true;
+    flexarray::ClearAll();
+    pendingChanges.clear();
+    mKeepCars = keep;
+}
+
 int32_t TrainDB::Load(int32_t slot)
 {
-    ClearAll();
+    // The cars were read before the trains: they stay, also through the collection's own clearing.
+    DropRecords();
     ExactStreamReads in{slot};
     bool ok = in.Tag();
+    mKeepCars = true;
     const int32_t form = ok ? flexarray::Load(slot, 0) : -1;
+    mKeepCars = false;
     ok = ok && form >= 0 && in.Tag();
     in.total += std::max(form, 0);
     // The stop words read are addresses of another run: none is ours.
@@ -124,11 +138,7 @@ int32_t TrainDB::Load(int32_t slot)
     if (!ok) {
         LogLine("Trains: damaged block refused");
         // The records go without their cars: a damaged train may name cars that are not its own.
-        for (int32_t id = 1; id < Capacity(); ++id)
-            if (Train* train = GetTrain(id))
-                train->schedule.FreeStops();
-        pendingChanges.clear();
-        flexarray::ClearAll();
+        DropRecords();
         return -1;
     }
     for (int32_t id = 1; id < Capacity(); ++id)

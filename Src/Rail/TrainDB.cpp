@@ -229,6 +229,18 @@ void TrainDB::RemoveTrain(int32_t id)
     flexarray::RemoveRecord(id);
 }
 
+void TrainDB::RemoveRecord(int32_t id)
+{
+    if (!mKeepCars) {
+        RemoveTrain(id);
+        return;
+    }
+    if (Train* train = GetTrain(id))
+        train->schedule.FreeStops();
+    pendingChanges.erase(id);
+    flexarray::RemoveRecord(id);
+}
+
 void TrainDB::ClearAll()
 {
     for (int32_t id = Capacity() - 1; id >= 1; --id)

@@ -218,7 +218,9 @@ public:
     int32_t AddTrain(int32_t company);
     // Takes the train out of the game and removes its record.
     void RemoveTrain(int32_t id);
-    void RemoveRecord(int32_t id) override { RemoveTrain(id); }
+    // The record's removal by the collection itself: the train's, with its cars, unless only the
+    // records are being dropped.
+    void RemoveRecord(int32_t id) override;
     void ClearAll() override;
     // Advances every train by the game minutes.
     void UpdateAll(float minutes);
@@ -242,7 +244,11 @@ public:
     std::map<int32_t, PendingStopChange> pendingChanges;
 
 private:
+    // Every record and its stop array, the cars left alone.
+    void DropRecords();
     void TintTrainCars(int32_t trainId, int32_t r, int32_t g, int32_t b);
+
+    bool mKeepCars = false; // the collection's own load clears the records alone
 };
 
 extern TrainDB* gpdTrainDB;

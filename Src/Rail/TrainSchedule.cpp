@@ -113,6 +113,11 @@ STrainStop* ScheduleStore::Get(uint32_t handle)
     return gStore[handle - 1].data();
 }
 
+int32_t ScheduleStore::Count(uint32_t handle)
+{
+    return handle == 0 || handle > gStore.size() ? 0 : int32_t(gStore[handle - 1].size());
+}
+
 // ---- Stops.
 
 void STrainStop::TakeCargoSettings(const STrainStop& from)
@@ -169,7 +174,7 @@ STrainStop* TrainSchedule::GetStops() const
 STrainStop* TrainSchedule::GetStop(int32_t n) const
 {
     STrainStop* stops = GetStops();
-    return stops && n >= 0 && n < stopCount ? stops + n : nullptr;
+    return stops && n >= 0 && n < stopCount && n < ScheduleStore::Count(stopsWord) ? stops + n : nullptr;
 }
 
 STrainStop* TrainSchedule::GetCurrentStop() const
@@ -208,7 +213,8 @@ void TrainSchedule::InsertStop(int32_t n, const STrainStop& stop)
         n = 0;
     std::vector<STrainStop> stops;
     if (const STrainStop* old = GetStops())
-        stops.assign(old, old + stopCount);
+        stops.assign(old, old + std::min(+stopCount, ScheduleStore::Count(stopsWord)));
+    n = std::min(n, int32_t(stops.size()));
     stops.insert(stops.begin() + n, added);
     const bool hadStops = stopCount > 0;
     SetStops(stops.data(), int32_t(stops.size()));
@@ -237,7 +243,9 @@ void TrainSchedule::RemoveStop(int32_t n)
         if (currentStop < 0 && stopCount > 1)
             currentStop = 0;
     }
-    std::vector<STrainStop> stops(GetStops(), GetStops() + stopCount);
+    std::vector<STrainStop> stops(GetStops(), GetStops() + std::min(+stopCount, ScheduleStore::Count(stopsWord)));
+    if (n >= int32_t(stops.size()))
+        return;
     stops.erase(stops.begin() + n);
     SetStops(stops.data(), int32_t(stops.size()));
     if (stopCount == 0)
@@ -446,14 +454,14 @@ void Train::SeedTravelTimes()
 void Train::SetPendingStopChange(const PendingStopChange& change)
 {
     if (gpdTrainDB)
-        gpdTrainDB->pendingChanges[id] = change;
+        gpdTrainDB->pendingChanges[+id] = change;
 }
 
 void Train::ApplyPendingStopChange()
 {
     if (!gpdTrainDB)
         return;
-    const auto found = gpdTrainDB->pendingChanges.find(id);
+    const auto found = gpdTrainDB->pendingChanges.find(+id);
     if (found == gpdTrainDB->pendingChanges.end())
         return;
     const PendingStopChange change = found->second;

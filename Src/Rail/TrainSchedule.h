@@ -101,4 +101,6 @@ namespace ScheduleStore {
 uint32_t Allocate(const STrainStop* stops, int32_t count);
 void Free(uint32_t handle);
 STrainStop* Get(uint32_t handle);
+// The number of stops the array holds (0 for none).
+int32_t Count(uint32_t handle);
 } // namespace ScheduleStore
