@@ -6,6 +6,7 @@
 #include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrainDB.h"
+#include "Support/RailTypes.h"
 #include "Support/SessionFixture.h"
 
 #include "Stopwatch.h"
@@ -34,11 +35,7 @@ struct CarGame {
             if (n > 0)
                 gpdTrackDB->ConnectPieces(row[size_t(n) - 1], row[size_t(n)], true, true);
         }
-        EngineType type{};
-        std::snprintf(type.modelName, sizeof type.modelName, "%s", "Wagon");
-        type.kind = kEngineKindCargoCar;
-        type.length = 0.45f;
-        wagon = gptEngineTypeDB->AddRecord(&type, 0, 0, 0);
+        wagon = AddBareEngineType("Wagon", kEngineKindCargoCar, 0.45f);
     }
 
     // A car on piece n of the row, with truck points 15 units either side of its centre.
@@ -97,20 +94,8 @@ void FramePlacementOf500TrainsOf8Cars(benchmark::State& state)
     for (int32_t t = 0; t < 500; ++t) {
         const int32_t id = gpdTrainDB->AddTrain(0);
         Train& train = *gpdTrainDB->GetTrain(id);
-        int32_t previous = -1;
-        for (int32_t c = 0; c < 8; ++c) {
-            const int32_t car = game.Car(10 + (t * 3 + c) % (kPieces - 20), 0.05f + 0.03f * float(c));
-            RailCar& record = *gpdCarDB->GetCar(car);
-            record.train = id;
-            record.previousCar = previous;
-            if (previous == -1)
-                train.headCar = car;
-            else
-                gpdCarDB->GetCar(previous)->nextCar = car;
-            train.tailCar = car;
-            ++train.carCount;
-            previous = car;
-        }
+        for (int32_t c = 0; c < 8; ++c)
+            train.AppendCar(*gpdCarDB->GetCar(game.Car(10 + (t * 3 + c) % (kPieces - 20), 0.05f + 0.03f * float(c))));
     }
     double seconds = 0.0;
     int64_t frames = 0;

@@ -6,40 +6,19 @@
 #include "Rail/TrainDB.h"
 
 #include "Support/BlockStreams.h"
+#include "Support/RailTypes.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-int32_t AddType(const char* model, int32_t kind, float length)
-{
-    EngineType type{};
-    std::snprintf(type.modelName, sizeof type.modelName, "%s", model);
-    type.kind = kind;
-    type.length = length;
-    type.emptyWeight = 10.0f;
-    return gptEngineTypeDB->AddRecord(&type, 0, 0, 0);
-}
-
 // The train's cars, made and chained; the train's record gets its head, tail and count.
 void MakeCars(Train& train)
 {
     const RailFuzzTypes& types = EnsureRailFuzzTypes();
-    int32_t previous = -1;
-    for (int32_t type : {types.engine, types.tender, types.wagon, types.wagon}) {
-        const int32_t id = gpdCarDB->AddCar(type, 0, 5.0f + float(train.carCount), 5.0f, 1);
-        RailCar& car = *gpdCarDB->GetCar(id);
-        car.train = train.id;
-        car.previousCar = previous;
-        if (previous == -1)
-            train.headCar = id;
-        else
-            gpdCarDB->GetCar(previous)->nextCar = id;
-        train.tailCar = id;
-        ++train.carCount;
-        previous = id;
-    }
+    for (int32_t type : {types.engine, types.tender, types.wagon, types.wagon})
+        train.AppendCar(*gpdCarDB->GetCar(gpdCarDB->AddCar(type, 0, 5.0f + float(train.carCount), 5.0f, 1)));
 }
 
 } // namespace
@@ -49,9 +28,9 @@ const RailFuzzTypes& EnsureRailFuzzTypes()
     static RailFuzzTypes types;
     if (!gptEngineTypeDB) {
         gptEngineTypeDB = CreateObject<EngineTypeDB>();
-        types.engine = AddType("Engine", kEngineKindLocomotive, 0.5f);
-        types.tender = AddType("Tender", kEngineKindTender, 0.4f);
-        types.wagon = AddType("Wagon", kEngineKindCargoCar, 0.45f);
+        types.engine = AddBareEngineType("Engine", kEngineKindLocomotive, 0.5f);
+        types.tender = AddBareEngineType("Tender", kEngineKindTender, 0.4f);
+        types.wagon = AddBareEngineType("Wagon", kEngineKindCargoCar, 0.45f);
     }
     return types;
 }

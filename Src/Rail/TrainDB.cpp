@@ -109,6 +109,20 @@ float Train::GetLength() const
     return length;
 }
 
+void Train::AppendCar(RailCar& car)
+{
+    car.train = id;
+    car.nextCar = -1;
+    RailCar* tail = headCar == -1 || !gpdCarDB ? nullptr : gpdCarDB->GetCar(tailCar);
+    car.previousCar = tail ? tail->id : -1;
+    if (tail)
+        tail->nextCar = car.id;
+    else
+        headCar = car.id;
+    tailCar = car.id;
+    ++carCount;
+}
+
 void Train::GetHeadCarEndPoint(float& x, float& y) const
 {
     if (const RailCar* car = GetHeadCar()) {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <map>
 
-class Company;
-class LocomotiveType;
+struct Company;
+struct LocomotiveType;
 struct EconomyZone;
 struct RailCar;
 
@@ -131,6 +131,8 @@ struct Train {
     int32_t CountCars() const;
     RailCar* GetNthCar(int32_t n) const;
     float GetLength() const;
+    // Links the car behind the tail (as the head when the train has none) and counts it.
+    void AppendCar(RailCar& car);
     void GetHeadCarEndPoint(float& x, float& y) const;
     int32_t GetHeadCellCode() const;
     int32_t GetTailCellCode() const;

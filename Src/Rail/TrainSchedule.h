@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class Station;
+struct Station;
 struct Train;
 
 #pragma pack(push, 1)

@@ -12,22 +12,8 @@ namespace {
 
 class RailCarTest : public TrainWorld {
 protected:
-    std::vector<uint8_t> SaveCars()
-    {
-        const int32_t slot = OpenStream("data\\cars.bin", kStreamWriteMemory, 1 << 16, 0);
-        EXPECT_GE(gpdCarDB->Save(slot), 0);
-        const FileSlot& s = gFileSlots[slot];
-        std::vector<uint8_t> bytes(s.buffer, s.buffer + s.dataLength);
-        ReleaseMemoryFile(slot);
-        return bytes;
-    }
-    int32_t LoadCars(const std::vector<uint8_t>& bytes)
-    {
-        const int32_t slot = OpenMemoryStream("cars.bin", bytes.data(), int32_t(bytes.size()));
-        const int32_t result = gpdCarDB->Load(slot);
-        CloseStream(slot);
-        return result;
-    }
+    std::vector<uint8_t> SaveCars() { return SaveBlock(*gpdCarDB); }
+    int32_t LoadCars(const std::vector<uint8_t>& bytes) { return LoadBlock(*gpdCarDB, bytes); }
     float ModelX(int32_t car)
     {
         float x, y, z;

@@ -11,22 +11,8 @@ namespace {
 
 class TrainTest : public TrainWorld {
 protected:
-    std::vector<uint8_t> SaveTrains()
-    {
-        const int32_t slot = OpenStream("data\\trains.bin", kStreamWriteMemory, 1 << 16, 0);
-        EXPECT_GE(gpdTrainDB->Save(slot), 0);
-        const FileSlot& s = gFileSlots[slot];
-        std::vector<uint8_t> bytes(s.buffer, s.buffer + s.dataLength);
-        ReleaseMemoryFile(slot);
-        return bytes;
-    }
-    int32_t LoadTrains(const std::vector<uint8_t>& bytes)
-    {
-        const int32_t slot = OpenMemoryStream("trains.bin", bytes.data(), int32_t(bytes.size()));
-        const int32_t result = gpdTrainDB->Load(slot);
-        CloseStream(slot);
-        return result;
-    }
+    std::vector<uint8_t> SaveTrains() { return SaveBlock(*gpdTrainDB); }
+    int32_t LoadTrains(const std::vector<uint8_t>& bytes) { return LoadBlock(*gpdTrainDB, bytes); }
     // A schedule of waypoints on the pieces, current stop `current`.
     TrainSchedule& Stops(Train& train, const std::vector<int32_t>& pieces, int32_t current)
     {

@@ -4,6 +4,7 @@
 // trains of cars on the track and stops.
 
 #include "Economy/EngineTypeDB.h"
+#include "Engine/Core/FileStream.h"
 #include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackPiece.h"
@@ -11,6 +12,7 @@
 #include "World/GameSession.h"
 
 #include "Support/GameWorldFixture.h"
+#include "Support/RailTypes.h"
 #include "Writers/ModelFileWriter.h"
 #include "Writers/SampleTrackModels.h"
 
@@ -70,20 +72,30 @@ protected:
 
     TrainWorld()
     {
-        engine = AddType("Engine", kEngineKindLocomotive, 0.5f);
-        tender = AddType("Tender", kEngineKindTender, 0.4f);
-        wagon = AddType("Wagon", kEngineKindCargoCar, 0.45f);
-        flat = AddType("Flat", kEngineKindCargoCar, 0.45f);
+        engine = AddBareEngineType("Engine", kEngineKindLocomotive, 0.5f);
+        tender = AddBareEngineType("Tender", kEngineKindTender, 0.4f);
+        wagon = AddBareEngineType("Wagon", kEngineKindCargoCar, 0.45f);
+        flat = AddBareEngineType("Flat", kEngineKindCargoCar, 0.45f);
     }
 
-    int32_t AddType(const char* model, int32_t kind, float length)
+    // A collection's saved block, and the collection's load result over bytes.
+    template <class Collection>
+    static std::vector<uint8_t> SaveBlock(Collection& collection)
     {
-        EngineType type{};
-        std::snprintf(type.modelName, sizeof type.modelName, "%s", model);
-        type.kind = kind;
-        type.length = length;
-        type.emptyWeight = 10.0f;
-        return gptEngineTypeDB->AddRecord(&type, 0, 0, 0);
+        const int32_t slot = OpenStream("data\\block.bin", kStreamWriteMemory, 1 << 16, 0);
+        EXPECT_GE(collection.Save(slot), 0);
+        const FileSlot& s = gFileSlots[slot];
+        std::vector<uint8_t> bytes(s.buffer, s.buffer + s.dataLength);
+        ReleaseMemoryFile(slot);
+        return bytes;
+    }
+    template <class Collection>
+    static int32_t LoadBlock(Collection& collection, const std::vector<uint8_t>& bytes)
+    {
+        const int32_t slot = OpenMemoryStream("block.bin", bytes.data(), int32_t(bytes.size()));
+        const int32_t result = collection.Load(slot);
+        CloseStream(slot);
+        return result;
     }
 
     TrackPiece& P(int32_t id) { return *gpdTrackDB->GetPiece(id); }
@@ -108,19 +120,10 @@ protected:
     {
         const int32_t id = gpdTrainDB->AddTrain(company);
         Train& train = T(id);
-        int32_t previous = -1;
         for (int32_t type : types) {
             const int32_t car = gpdCarDB->AddCar(type, 0, 5.0f, 5.0f, 1);
             EXPECT_NE(car, 0);
-            Car(car).train = id;
-            Car(car).previousCar = previous;
-            if (previous == -1)
-                train.headCar = car;
-            else
-                Car(previous).nextCar = car;
-            train.tailCar = car;
-            ++train.carCount;
-            previous = car;
+            train.AppendCar(Car(car));
         }
         RailCar& head = Car(train.headCar);
         head.direction = 1;

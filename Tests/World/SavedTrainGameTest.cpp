@@ -98,20 +98,11 @@ protected:
 
         const int32_t id = gpdTrainDB->AddTrain(company);
         Train& train = *gpdTrainDB->GetTrain(id);
-        int32_t previous = -1;
         for (const char* model : {"Engine", "Tender", "Wagon", "Wagon"}) {
             const int32_t car = gpdCarDB->AddCar(Type(model), 0, 10.0f, 8.0f, 1);
             EXPECT_NE(car, 0) << model;
-            RailCar& record = *gpdCarDB->GetCar(car);
-            record.train = id;
-            record.previousCar = previous;
-            if (previous == -1)
-                train.headCar = car;
-            else
-                gpdCarDB->GetCar(previous)->nextCar = car;
-            train.tailCar = car;
-            ++train.carCount;
-            previous = car;
+            if (RailCar* record = gpdCarDB->GetCar(car))
+                train.AppendCar(*record);
         }
         RailCar& head = *train.GetHeadCar();
         head.direction = 1;
