@@ -62,8 +62,10 @@ SeedSet CarBlockSeeds()
     const size_t name = unknown.find("Tender");
     if (name != std::string::npos)
         std::memcpy(&unknown[name], "Ghost!", 6);
+    const std::string empty = Empty<CarDB>();
+    ReleaseRailFuzzTypes();
     return {
-        {"empty", Empty<CarDB>()},
+        {"empty", empty},
         {"locomotive-tender-two-cars", train},
         {"old-model-blocks", OldModelForm(train)},
         {"damaged-cycle", cycle},
@@ -86,8 +88,10 @@ SeedSet TrainBlockSeeds()
     std::string unclosed = trains;
     if (name != std::string::npos)
         unclosed[name + 30] = 'T';
+    const std::string empty = Empty<TrainDB>();
+    ReleaseRailFuzzTypes();
     return {
-        {"empty", Empty<TrainDB>()},
+        {"empty", empty},
         {"thirty-character-name-eight-stops", trains},
         {"damaged-stop-count", count},
         {"damaged-name", unclosed},

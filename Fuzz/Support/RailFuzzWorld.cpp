@@ -35,6 +35,12 @@ const RailFuzzTypes& EnsureRailFuzzTypes()
     return types;
 }
 
+void ReleaseRailFuzzTypes()
+{
+    DestroyObject(gptEngineTypeDB);
+    gptEngineTypeDB = nullptr;
+}
+
 std::string RailFuzzCarBlock()
 {
     EnsureRailFuzzTypes();

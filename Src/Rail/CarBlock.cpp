@@ -88,6 +88,7 @@ int32_t CarDB::Load(int32_t slot)
         object->Bind(&car->model, true);
         car->id = id;
         car->modelName[RailCar::kModelNameBytes - 1] = 0;
+        car->direction = car->direction == 1 ? 1 : 0;
         const int32_t read = object->Load(slot);
         ok = read >= 0;
         in.total += std::max(read, 0);

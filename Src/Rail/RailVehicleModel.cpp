@@ -128,11 +128,11 @@ void RailVehicleModel::ReadPoints(const char* modelName)
     std::vector<ModelPoint> points = ReadPointFile(file);
     RailVehicleFields& f = *mFields;
     f.frontLengthPoint = points.empty() ? 0.0f : points[0].z;
-    f.backLengthPoint = points.size() < 2 ? 0.0f : std::fabs(float(int32_t(points[1].z)));
+    f.backLengthPoint = points.size() < 2 ? 0.0f : std::fabs(std::trunc(points[1].z));
     FormatText(file, kNameSize, "%1_TrackPoint.3dv", modelName);
     points = ReadPointFile(file);
     f.frontTrackPoint = points.empty() ? 0.0f : points[0].z;
-    f.backTrackPoint = points.size() < 2 ? 0.0f : std::fabs(float(int32_t(points[1].z)));
+    f.backTrackPoint = points.size() < 2 ? 0.0f : std::fabs(std::trunc(points[1].z));
 }
 
 bool RailVehicleModel::Build(const char* modelName, const char* skinName, float x, float y, bool firstTime)

@@ -116,7 +116,10 @@ int32_t RailVehicleModel::Load(int32_t slot)
         float v[kTransformFloats];
         if (!in.Value(v[0]))
             return -1;
-        if (int32_t(v[0]) != kTagEnd) {
+        // The closing tag in place of the body: a first value that cuts to 25003 (any other value,
+        // however large, is a position).
+        const bool closed = v[0] >= float(kTagEnd) && v[0] < float(kTagEnd + 1);
+        if (!closed) {
             if (!in.Read(v + 1, sizeof(float) * (kTransformFloats - 1)))
                 return -1;
             int32_t word = 0;

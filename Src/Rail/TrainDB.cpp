@@ -7,6 +7,7 @@
 #include "Economy/LocomotiveTypeDB.h"
 #include "Economy/StationDB.h"
 #include "Engine/Core/Language.h"
+#include "Engine/Scene/Ground.h"
 #include "Rail/CarDB.h"
 #include "World/GameCamera.h"
 #include "World/GameSession.h"
@@ -149,7 +150,7 @@ EconomyZone* Train::GetHeadCarZone() const
     const RailCar* car = GetHeadCar();
     if (!car || !gptGameMap)
         return nullptr;
-    return gptGameMap->GetEconomyZone(int32_t(std::floor(car->x / 4.0f)), int32_t(std::floor(car->y / 4.0f)));
+    return gptGameMap->GetEconomyZone(Ground::TruncateToInt(car->x / 4.0f), Ground::TruncateToInt(car->y / 4.0f));
 }
 
 float Train::GetYearRevenue(int32_t n) const

@@ -4,6 +4,8 @@
 #include "Rail/RailVehicleModel.h"
 #include "World/GameSession.h"
 
+#include "TrainWorld.h"
+
 #include "Support/DebugLogCapture.h"
 #include "Support/GameWorldFixture.h"
 #include "Writers/ModelFileWriter.h"
@@ -18,10 +20,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-FilePoint At(float x, float height, float depth)
-{
-    return {x, depth, height};
-}
+using trainworld::At;
+using trainworld::Points;
 
 // A small triangle whose group origin is at (x, height, depth); `size` sets its radius.
 std::string Part(float x, float height, float depth, float size = 10.0f)
@@ -32,17 +32,6 @@ std::string Part(float x, float height, float depth, float size = 10.0f)
     FileGroup group;
     group.origin = At(x, height, depth);
     group.meshes = {mesh};
-    return WriteModelFile(3, {group});
-}
-
-// A point model: the points in the order given, depth being the third coordinate.
-std::string Points(std::initializer_list<float> depths)
-{
-    FilePointSet set;
-    for (float depth : depths)
-        set.points.push_back(At(0, 0, depth));
-    FileGroup group;
-    group.pointSets = {set};
     return WriteModelFile(3, {group});
 }
 
@@ -286,6 +275,7 @@ TEST_F(RailVehicleModelTest, OlderModelBlocksReadTheBodyAndStopAtTheirClosingTag
         {"body and tag", {50, 1, 60, 0, 0.5f, 0}, {RailVehicleModel::kTagEnd}, true, 50},
         {"extra words", {70, 1, 60, 0, 0.5f, 0}, {7, 8, RailVehicleModel::kTagEnd}, true, 70},
         {"tag first", {float(RailVehicleModel::kTagEnd)}, {}, true, -1},
+        {"a first value beyond every whole number", {1e30f, 1, 60, 0, 0.5f, 0}, {RailVehicleModel::kTagEnd}, true, 1e30f},
         {"no closing tag", {50, 1, 60, 0, 0.5f, 0}, {7, 8, 9}, false, 0},
         {"cut in the floats", {50, 1}, {}, false, 0},
     };
