@@ -84,7 +84,7 @@ int32_t CarDB::Load(int32_t slot)
             ok = false;
             break;
         }
-        mObjects[id] = object;
+        Keep(id, object);
         object->Bind(&car->model, true);
         car->id = id;
         car->modelName[RailCar::kModelNameBytes - 1] = 0;

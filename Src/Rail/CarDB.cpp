@@ -280,8 +280,7 @@ RailCar* CarDB::GetCar(int32_t id) const
 
 RailCarObject* CarDB::GetObject(int32_t id) const
 {
-    const auto found = mObjects.find(id);
-    return found == mObjects.end() ? nullptr : found->second;
+    return id > 0 && size_t(id) < mObjects.size() ? mObjects[size_t(id)] : nullptr;
 }
 
 int32_t CarDB::AddCar(int32_t engineTypeId, int32_t cargo, float x, float y, int32_t direction)
@@ -297,7 +296,7 @@ int32_t CarDB::AddCar(int32_t engineTypeId, int32_t cargo, float x, float y, int
         flexarray::RemoveRecord(id);
         return 0;
     }
-    mObjects[id] = object;
+    Keep(id, object);
     object->Bind(&car->model);
     car->id = id;
     if (!car->Init(id, engineTypeId, cargo, x, y, direction)) {
@@ -311,18 +310,24 @@ void CarDB::RemoveCar(int32_t id)
 {
     if (RailCar* car = GetCar(id))
         car->OnRemove();
-    const auto found = mObjects.find(id);
-    if (found != mObjects.end()) {
-        DestroyObject(found->second);
-        mObjects.erase(found);
+    if (RailCarObject* object = GetObject(id)) {
+        mObjects[size_t(id)] = nullptr;
+        DestroyObject(object);
     }
     if (IsUsed(id))
         flexarray::RemoveRecord(id);
 }
 
+void CarDB::Keep(int32_t id, RailCarObject* object)
+{
+    if (size_t(id) >= mObjects.size())
+        mObjects.resize(size_t(id) + 1, nullptr);
+    mObjects[size_t(id)] = object;
+}
+
 void CarDB::DestroyObjects()
 {
-    for (auto& [id, object] : mObjects)
+    for (RailCarObject*& object : mObjects)
         DestroyObject(object);
     mObjects.clear();
 }

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 struct EngineType;
 struct Train;
@@ -142,10 +142,11 @@ public:
     const char* GetMissingType() const { return mMissingType[0] ? mMissingType : nullptr; }
 
 private:
+    void Keep(int32_t id, RailCarObject* object);
     void DestroyObjects();
     bool ChainsAreWhole() const;
 
-    std::map<int32_t, RailCarObject*> mObjects;
+    std::vector<RailCarObject*> mObjects; // by id, null where none
     char mMissingType[RailCar::kModelNameBytes + 1] = {};
 };
 

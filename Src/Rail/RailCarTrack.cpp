@@ -78,25 +78,33 @@ const TrackPiece* JoinedAt(const TrackPiece& piece, int32_t end)
     return nullptr;
 }
 
+// The heading along a piece toward end 1, or toward end 0 (half a turn further, not wrapped).
+float HeadingAlong(const TrackPiece& piece, bool towardEnd1, const TrackPiece* known, float knownHeading)
+{
+    const float forward = &piece == known ? knownHeading : piece.GetHeading(true);
+    return towardEnd1 ? forward : forward + kPi;
+}
+
 // The truck's heading: its piece's heading along its direction, blended toward the piece joined
-// at the nearer end (half and half at the joint, its own alone at the middle).
-float TruckHeading(const TrackSpot& spot)
+// at the nearer end (half and half at the joint, its own alone at the middle). `known` is a piece
+// whose heading toward end 1 is already at hand.
+float TruckHeading(const TrackSpot& spot, const TrackPiece* known, float knownHeading)
 {
     const TrackPiece* piece = Piece(spot.piece);
     if (!piece)
         return 0.0f;
-    const float own = piece->GetHeading(spot.direction == 1);
+    const float own = HeadingAlong(*piece, spot.direction == 1, known, knownHeading);
     const int32_t nearEnd = spot.offset < TrackGeometry::kHalfSide ? 0 : 1;
     const TrackPiece* joined = JoinedAt(*piece, nearEnd);
     if (!joined)
         return own;
     // The joined piece's heading along the same way of travel: of its two, the one nearer our own.
-    const float forward = Unwrap(joined->GetHeading(true), own);
-    const float backward = Unwrap(joined->GetHeading(false), own);
-    const float other = std::fabs(forward - own) <= std::fabs(backward - own) ? forward : backward;
+    const float forward = Unwrap(HeadingAlong(*joined, true, known, knownHeading), own);
+    const float other = Unwrap(forward + kPi, own);
+    const float blend = std::fabs(forward - own) <= std::fabs(other - own) ? forward : other;
     const float s = nearEnd == 0 ? spot.offset : TrackGeometry::kPieceSide - spot.offset;
     const float weight = s * kPerHalfSide * 0.5f + 0.5f;
-    return weight * own + (1.0f - weight) * other;
+    return weight * own + (1.0f - weight) * blend;
 }
 
 } // namespace
@@ -263,7 +271,8 @@ void RailCar::PlaceFromBogies(int32_t reportPieces)
         px = rear.x + (front.x - rear.x) * t;
         py = rear.y + (front.y - rear.y) * t;
     }
-    const float heading = own->GetHeading(direction == 1);
+    const float forwardHeading = own->GetHeading(true);
+    const float heading = direction == 1 ? forwardHeading : own->GetHeading(false);
     float shift = 0.0f;
     if (own->style == kTrackStyleDouble)
         shift = kSideShift;
@@ -284,8 +293,8 @@ void RailCar::PlaceFromBogies(int32_t reportPieces)
     const float height = HeightAt(*own, offset) + kRideHeight;
 
     if (haveFront && haveRear) {
-        const float frontHeading = TruckHeading(front);
-        const float rearHeading = Unwrap(TruckHeading(rear), frontHeading);
+        const float frontHeading = TruckHeading(front, own, forwardHeading);
+        const float rearHeading = Unwrap(TruckHeading(rear, own, forwardHeading), frontHeading);
         const float gap = std::fabs(frontHeading - rearHeading);
         const float yaw = gap > 2.8916f && gap < 3.3916f ? frontHeading : (frontHeading + rearHeading) * 0.5f;
         float pitch = 0.0f;
