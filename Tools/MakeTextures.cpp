@@ -546,6 +546,58 @@ uint32_t ChooseMapIcon(int32_t n, float u, float v)
                                                                         : Argb(1, 0.2f, 0.25f, 0.3f);
 }
 
+// A cargo icon: a crate of the colour on a clear ground, with its slats.
+auto CargoIcon(float r, float g, float b)
+{
+    return [r, g, b](int32_t, float u, float v) -> uint32_t {
+        if (std::fabs(u - 0.5f) > 0.4f || std::fabs(v - 0.5f) > 0.34f)
+            return 0;
+        const bool slat = std::fmod(v + 0.16f, 0.22f) < 0.04f || std::fabs(u - 0.5f) > 0.36f;
+        return slat ? Argb(1, r * 0.55f, g * 0.55f, b * 0.55f) : Argb(1, r, g, b);
+    };
+}
+
+// The newspaper's filler pictures, 64 x 128 each: grey engravings of lines and a framed scene.
+std::vector<uint32_t> NewspaperPictures()
+{
+    std::vector<uint32_t> pixels(256 * 256, 0);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const int32_t n = (y / 128) * 4 + x / 64;
+            const float u = float(x % 64) / 64.0f, v = float(y % 128) / 128.0f;
+            const bool frame = u < 0.05f || u > 0.95f || v < 0.03f || v > 0.97f;
+            const bool scene = v > 0.1f && v < 0.5f && std::sin((u * 3.0f + v * float(n + 2)) * 6.0f) > 0.3f;
+            const bool text = v > 0.56f && std::fmod(v, 0.05f) < 0.02f && u > 0.1f && u < 0.9f - 0.05f * float(n % 3);
+            const float shade = frame || scene ? 0.2f : text ? 0.45f : 0.92f;
+            pixels[size_t(y * 256 + x)] = Argb(1, shade, shade, shade * 0.95f);
+        }
+    return pixels;
+}
+
+// The add-ons near a station by kind: a coloured block with a darker door.
+uint32_t AddOnIcon(int32_t n, float u, float v)
+{
+    if (n >= 5 || std::fabs(u - 0.5f) > 0.38f || v < 0.25f || v > 0.85f)
+        return 0;
+    constexpr float kShades[5][3] = {{0.8f, 0.5f, 0.3f}, {0.4f, 0.7f, 0.4f}, {0.5f, 0.5f, 0.85f},
+                                     {0.3f, 0.3f, 0.3f}, {0.6f, 0.75f, 0.9f}};
+    const bool door = std::fabs(u - 0.5f) < 0.08f && v > 0.6f;
+    const float k = door ? 0.4f : 1.0f;
+    return Argb(1, kShades[n][0] * k, kShades[n][1] * k, kShades[n][2] * k);
+}
+
+// The station icons: six building kinds by three sizes, the larger ones wider.
+uint32_t StationIcon(int32_t n, float u, float v)
+{
+    const int32_t size = 2 - n / 6; // frames 0..5 large, 6..11 medium, 12..17 small
+    const float half = 0.2f + 0.1f * float(size);
+    if (n >= 18 || std::fabs(u - 0.5f) > half || v < 0.3f || v > 0.85f)
+        return 0;
+    const float hue = float(n % 6) / 6.0f;
+    const bool roof = v < 0.45f;
+    return roof ? Argb(1, 0.55f, 0.2f, 0.15f) : Argb(1, 0.6f + 0.3f * hue, 0.6f, 0.8f - 0.3f * hue);
+}
+
 bool WriteIconTextures()
 {
     auto one = [](auto shade) { return Picture(32, 32, shade); };
@@ -556,7 +608,15 @@ bool WriteIconTextures()
            WriteTga("Data\\2D\\TrainDetail_A.tga", Atlas(256, 16, RouteIcon), 256, 256) &&
            WriteTga("Data\\2D\\CompanyDetail_A.tga", Atlas(256, 32, CompanyDetailIcon), 256, 256) &&
            WriteTga("Data\\2D\\StartCompany_A.tga", Atlas(64, 16, StartCompanyIcon), 64, 64) &&
-           WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64);
+           WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64) &&
+           WriteTga("Data\\2D\\StationIcons_A.tga", Atlas(256, 32, StationIcon), 256, 256) &&
+           WriteTga("Data\\2D\\NewspaperText_A.tga", NewspaperPictures(), 256, 256) &&
+           WriteTga("Data\\2D\\StationDetail_A.tga", Atlas(128, 32, AddOnIcon), 128, 128) &&
+           WriteTga("Data\\2D\\AnyCargo_A.tga", Atlas(32, 32, CargoIcon(0.8f, 0.8f, 0.8f)), 32, 32) &&
+           WriteTga("Data\\2D\\Default_A.tga", Atlas(32, 32, CargoIcon(0.75f, 0.6f, 0.35f)), 32, 32) &&
+           WriteTga("Data\\2D\\passengers_A.tga", Atlas(32, 32, CargoIcon(0.3f, 0.55f, 0.9f)), 32, 32) &&
+           WriteTga("Data\\2D\\mail_A.tga", Atlas(32, 32, CargoIcon(0.9f, 0.85f, 0.4f)), 32, 32) &&
+           WriteTga("Data\\2D\\troops_A.tga", Atlas(32, 32, CargoIcon(0.4f, 0.5f, 0.3f)), 32, 32);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Editor/PaintTerrainWindow.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/BuildingDetailWindow.h"
 #include "Interface/CompanyDetailWindow.h"
 #include "Interface/DeveloperHotkeys.h"
 #include "Interface/FileMenu.h"
@@ -224,6 +225,10 @@ void AppGameHost::RefreshList(InGameList list, int32_t argument)
         CompanyDetailWindow::Refresh();
         if (argument == 1)
             CompanyDetailWindow::ForgetMapTerritory();
+        break;
+    case InGameList::kBuildingDetail:
+        if (BuildingDetailWindow* panel = BuildingDetailWindow::GetOpen())
+            panel->Refresh();
         break;
     }
 }

@@ -446,6 +446,7 @@ int32_t OnBuildingDeal(MultiplayerSession&, const ReceivedMessage& message, cons
     case PerformOf(kMessageSellBuilding): company->SellBuilding(record.buildingId, float(record.amount)); break;
     default: company->AcquireBuilding(record.buildingId, float(record.amount)); break;
     }
+    GetGameHost().RefreshList(InGameList::kBuildingDetail, 0);
     return 1;
 }
 

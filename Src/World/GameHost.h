@@ -31,6 +31,7 @@ enum class InGameList : int32_t {
     kStations,
     kTrains,
     kCompanyDetail, // the company detail panel; with argument 1 its map forgets its territory
+    kBuildingDetail, // the building detail panel
 };
 
 // What the save and load dialog answered.
