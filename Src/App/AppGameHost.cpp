@@ -20,6 +20,7 @@
 #include "Interface/HighScores.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
+#include "Interface/StockBuyWindow.h"
 #include "Interface/MessageListWindow.h"
 #include "Interface/NoticeWindows.h"
 #include "Interface/SettingsWindow.h"
@@ -168,7 +169,7 @@ void AppGameHost::CloseWindow(InGameWindow window)
         CloseNewspaper();
         break;
     case InGameWindow::kLedger:
-        CloseLedger();
+        RequestLedgerClose();
         break;
     case InGameWindow::kSettings:
         CloseSettingsWindow();
@@ -201,6 +202,14 @@ void AppGameHost::OpenLedger(int32_t page)
 void AppGameHost::ShowTrainBuy(int32_t trainId)
 {
     ::ShowTrainBuy(trainId);
+}
+
+void AppGameHost::ApplyShareTrade(int32_t playerId, int32_t companyId, bool buying)
+{
+    if (buying)
+        ApplyBuySharesMessage(playerId, companyId);
+    else
+        ApplySellSharesMessage(playerId, companyId);
 }
 
 void AppGameHost::RefreshList(InGameList list, int32_t argument)

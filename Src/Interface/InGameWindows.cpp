@@ -20,15 +20,6 @@ void CloseNewspaper()
     NewspaperWindow::RequestClose();
 }
 
-void LedgerWindow::Open(int32_t) {}
-
-bool IsLedgerOpen()
-{
-    return false;
-}
-
-void CloseLedger() {}
-
 bool IsCargoWindowOpen()
 {
     return false;
@@ -49,8 +40,6 @@ void RefreshCompanyList()
 {
     CompanyListWindow::Refresh();
 }
-
-void RefreshStockBuyWindow() {}
 
 void RefreshStationList() {}
 

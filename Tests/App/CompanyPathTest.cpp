@@ -45,30 +45,30 @@ void DriveFrame()
             ScriptNote("founded " + std::string(gptGameSession->GetCurrentCompany()->name));
             NoteCash("cash before");
             ScriptShot("panel");
-            if (!Click(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kFirstTab + 1))
-                return Fail("no finance tab");
+            if (!ClickControlOf(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kFirstTab + 1))
+                return FailScript("no finance tab");
             NextStep();
         } else if (d.frames > 300) {
-            Fail("no panel");
+            FailScript("no panel");
         }
         break;
     case 8:
         if (d.frames == 20) {
             ScriptNote("pane " + std::to_string(CompanyDetailWindow::GetPane()));
             ScriptShot("finance");
-            if (!Click(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kIssueBond))
-                return Fail("no bond button");
+            if (!ClickControlOf(CompanyDetailWindow::GetOpen(), CompanyDetailWindow::kIssueBond))
+                return FailScript("no bond button");
             NextStep();
         }
         break;
     case 9: // the bond's question with its amount
         if (MessageDialog* dialog = DialogShowing(kBondQuestionText); dialog && d.frames >= 10) {
             ScriptShot("bond question");
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
             NextStep();
         } else if (d.frames > 300) {
             ScriptNote("dialogs:" + OpenDialogs());
-            Fail("no bond question");
+            FailScript("no bond question");
         }
         break;
     case 10:
@@ -95,8 +95,8 @@ TEST(CompanyPathTest, AFoundedCompanysCashDisplayRisesWithABond)
                                 "no panel", "no finance tab", "no bond button", "no bond question"})
         ASSERT_EQ(log.find(failure), std::string::npos) << log;
     ASSERT_NE(log.find("founded "), std::string::npos) << log;
-    const std::string before = Noted(log, "cash before");
-    const std::string after = Noted(log, "cash after");
+    const std::string before = NotedValue(log, "cash before");
+    const std::string after = NotedValue(log, "cash after");
     EXPECT_FALSE(before.empty()) << log;
     EXPECT_NE(before, "none") << log;
     EXPECT_NE(before, after) << "the bond's money shows in the cash display\n" << log;
