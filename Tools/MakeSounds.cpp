@@ -6,6 +6,7 @@
 //
 //     make_sounds <game folder>
 
+#include "Economy/LocomotiveType.h"
 #include "Engine/Shell/UiSounds.h"
 
 #include <lame/lame.h>
@@ -323,6 +324,11 @@ int main(int argc, char** argv)
         "tnk_german88.wav", "tnk_turret.wav", "tnk_mantlet.wav",
     };
     for (const char* name : kWorldSounds)
+        ok = WriteFile(game / "data" / "sound" / ("kvx_" + std::string(name)), Wav(AmbientSound(name))) && ok;
+    // The locomotives' chugs and whistles and the trains' fire, breakdown and crash sounds.
+    for (const char* name : kLocomotiveSounds)
+        ok = WriteFile(game / "data" / "sound" / ("kvx_" + std::string(name)), Wav(AmbientSound(name))) && ok;
+    for (const char* name : {"Train_Burning.wav", "Train_Breakdown_loop.wav", "Train_Crash.wav", "Train_Breakdown.wav"})
         ok = WriteFile(game / "data" / "sound" / ("kvx_" + std::string(name)), Wav(AmbientSound(name))) && ok;
     for (const std::string& name : interfaceSounds)
         ok = WriteFile(game / "data" / "sound" / ("kvx_" + name), Wav(InterfaceSound(name))) && ok;

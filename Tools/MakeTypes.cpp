@@ -357,6 +357,69 @@ std::string Picture(int width, int height, uint32_t rgb)
     return bytes;
 }
 
+// A box `size` across standing at (x, depth, height), its group origin there: a part of a vehicle.
+std::string PlacedBox(float x, float depth, float height, float size)
+{
+    const float h = size / 2;
+    FileMesh mesh;
+    mesh.points = {{x - h, depth - h, height}, {x + h, depth - h, height}, {x + h, depth + h, height},
+                   {x - h, depth + h, height}, {x, depth, height + size}};
+    mesh.triangles = {FileTriangle{{0, 1, 4}}, FileTriangle{{1, 2, 4}}, FileTriangle{{2, 3, 4}},
+                      FileTriangle{{3, 0, 4}}, FileTriangle{{0, 2, 1}}, FileTriangle{{0, 3, 2}}};
+    FileGroup group;
+    group.origin = {x, depth, height};
+    group.meshes = {mesh};
+    return WriteModelFile(3, {group});
+}
+
+// The two track points of a vehicle: the front truck's, then the back one's, along its depth.
+std::string TrackPointModel(float frontUnits, float backUnits)
+{
+    FilePointSet points;
+    points.points = {{0, frontUnits, 0}, {0, -backUnits, 0}};
+    FileGroup group;
+    group.pointSets = {points};
+    return WriteModelFile(3, {group});
+}
+
+// The family of model files of a rail vehicle: its body, track points and textures; trucks with
+// their bogies; for a steam locomotive drive wheels with coupling bars, connecting rods and
+// pistons; for a cargo car the icon of its load and the load's model.
+void AddVehicleFamily(std::map<std::string, std::string>& files, const std::string& model, int32_t kind,
+                      const std::string& family, float length)
+{
+    const std::string base = "Data/3D/" + model;
+    const float depth = length * kCellUnits;
+    const float truck = depth * 0.32f;
+    files[base + "_Body.3dv"] = BoxModel(20, depth * 0.9f, kind == 2 ? 30 : 22);
+    files[base + "_TrackPoint.3dv"] = TrackPointModel(truck, truck);
+    const uint32_t colour = kind == 2 ? (family == "electric" ? 0x3C6E50 : 0x3A3A40) : kind == 3 ? 0x4A4038 : 0x8A5A3A;
+    files[base + "_C.tga"] = Picture(8, 8, colour);
+    files[base + "_A.tga"] = Picture(8, 8, colour);
+    for (int32_t n = 1; n <= 2; ++n) {
+        const float at = n == 1 ? truck : -truck;
+        const std::string part = base + "_Truck" + std::to_string(n);
+        files[part + ".3dv"] = PlacedBox(0, at, 2, 8);
+        files[part + "Bogie1.3dv"] = PlacedBox(0, at + 4, 3, 10);
+        files[part + "Bogie2.3dv"] = PlacedBox(0, at - 4, 3, 10);
+    }
+    if (kind == 2 && family == "steam") {
+        for (int32_t n = 1; n <= 2; ++n) {
+            const float at = depth * (n == 1 ? 0.12f : -0.08f);
+            const std::string number = std::to_string(n);
+            files[base + "_Drivewheel" + number + ".3dv"] = PlacedBox(10, at, 8, 16);
+            files[base + "_Couplingbar" + number + ".3dv"] = PlacedBox(11, at + 3, 9, 3);
+            files[base + "_Connectingrod" + number + ".3dv"] = PlacedBox(12, at + 3, 9, 3);
+            files[base + "_Piston" + number + ".3dv"] = PlacedBox(12, at + depth * 0.3f, 10, 4);
+        }
+    }
+    if (kind == 1) {
+        files[base + "_CargoIcon1.3dv"] = PlacedBox(0, 0, 23, 12);
+        files[base + "_CargoModel02.3dv"] = PlacedBox(0, 0, 22, 16);
+    }
+}
+
+
 bool WriteWhole(const fs::path& path, const std::string& bytes)
 {
     std::error_code error;
@@ -489,6 +552,7 @@ int main(int argc, char** argv)
                 lengths[def.modelName] = length;
                 add(section, "Data/3D/" + def.modelName + "_LengthPoint.3dv", LengthModel(length));
                 add(section, "Data/3D/" + def.modelName + ".3dv", BoxModel(20, length * kCellUnits, 30));
+                AddVehicleFamily(files, def.modelName, def.kind, Text(section, "family", ""), length);
             }
             if (!fs::exists(description.parent_path() / "2D" / def.imageBagName))
                 Error(section, "the image bag " + def.imageBagName + " is not in the sources' 2D folder");
@@ -588,6 +652,9 @@ int main(int argc, char** argv)
     // The pictures of the image bags: the first level of each bag's texture.
     files["Data/2D/2DDefaultBuilding_A.tga"] = Picture(64, 64, 0xB08850);
     files["Data/2D/2DRailVehicles_A.tga"] = Picture(256, 64, 0x5070A0);
+    // The atlases of the cargo cars' load icons and load models.
+    files["Data/3D/CargoIcons_A.tga"] = Picture(64, 64, 0xC0A060);
+    files["Data/3D/CargoModels_A.tga"] = Picture(64, 64, 0x806040);
 
     // Type files of earlier descriptions go; everything else in the game folder stays.
     for (const char* folder : {"Data/CargoTypes", "Data/BuildingTypes", "Data/EngineTypes"}) {

@@ -4,7 +4,8 @@
 
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 add_executable(make_sounds "${CMAKE_SOURCE_DIR}/Tools/MakeSounds.cpp"
-                           "${CMAKE_SOURCE_DIR}/Src/Engine/Shell/UiSoundTable.cpp")
+                           "${CMAKE_SOURCE_DIR}/Src/Engine/Shell/UiSoundTable.cpp"
+                           "${CMAKE_SOURCE_DIR}/Src/Economy/LocomotiveSoundTable.cpp")
 target_include_directories(make_sounds PRIVATE "${CMAKE_SOURCE_DIR}/Src")
 target_link_libraries(make_sounds PRIVATE ${MP3LAME_LIBRARY})
 

@@ -61,6 +61,8 @@ const Target kTargets[] = {
     {"LabelBlock", LabelBlockSeeds},
     {"CityBlock", CityBlockSeeds},
     {"StationBlock", StationBlockSeeds},
+    {"CarBlock", CarBlockSeeds},
+    {"TrainBlock", TrainBlockSeeds},
     {"MicroLoadBlock", MicroLoadBlockSeeds},
     {"TrackBlock", TrackBlockSeeds},
     {"TrackLineBlock", TrackLineBlockSeeds},

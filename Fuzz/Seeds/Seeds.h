@@ -79,3 +79,5 @@ std::string WrittenThroughStream(const std::function<void(int32_t slot)>& write)
 // The bytes with an int32 replaced at `offset`, or with the first `length` bytes only.
 std::string WithInt(std::string bytes, size_t offset, int32_t value);
 std::string Truncated(const std::string& bytes, size_t length);
+SeedSet CarBlockSeeds();
+SeedSet TrainBlockSeeds();

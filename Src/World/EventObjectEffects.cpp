@@ -45,6 +45,15 @@ std::vector<int32_t> TrainIdsFromLast()
     return ids;
 }
 
+// Without a territory every train; else one whose head car (or, with `orTail`, tail car) stands in it.
+bool TrainInTerritory(const Train& train, const Territory* territory, bool orTail)
+{
+    if (!territory)
+        return true;
+    const int32_t id = int32_t(territory->id);
+    return train.GetHeadCellCode() == id || (orTail && train.GetTailCellCode() == id);
+}
+
 bool BuildingKindMatches(const Building& building, int32_t row, int32_t both, int32_t stations)
 {
     return row == both || (row == stations) == building.IsStationBuilding();
@@ -102,9 +111,9 @@ void ApplyTransferEffect(Company* company, Territory* territory, int32_t row)
                 building.ownerCompany = company->id;
         });
     }
-    if ((row == 23 || row == 9) && !territory) {
+    if (row == 23 || row == 9) {
         for (int32_t id : TrainIdsFromLast()) {
-            if (Train* train = gpdTrainDB->GetTrain(id))
+            if (Train* train = gpdTrainDB->GetTrain(id); train && TrainInTerritory(*train, territory, true))
                 train->ownerCompany = company->id;
         }
     }
@@ -133,10 +142,10 @@ void ApplyDemolishEffect(Company* company, Territory* territory, int32_t row)
                 gpdBuildingDB->RemoveBuilding(id);
         }
     }
-    if ((row == 19 || row == 17) && !territory) {
+    if (row == 19 || row == 17) {
         for (int32_t id : TrainIdsFromLast()) {
             const Train* train = gpdTrainDB->GetTrain(id);
-            if (train && (!company || train->ownerCompany == company->id))
+            if (train && TrainInTerritory(*train, territory, true) && (!company || train->ownerCompany == company->id))
                 gpdTrainDB->RemoveTrain(id);
         }
     }
@@ -147,11 +156,9 @@ void ApplyDemolishEffect(Company* company, Territory* territory, int32_t row)
 
 void RemoveTrainsEffect(Territory* territory, Company* company, Player* player)
 {
-    if (territory)
-        return;
     for (int32_t id : TrainIdsFromLast()) {
         const Train* train = gpdTrainDB->GetTrain(id);
-        if (!train || (company && train->ownerCompany != company->id) ||
+        if (!train || !TrainInTerritory(*train, territory, false) || (company && train->ownerCompany != company->id) ||
             (player && train->ownerCompany != player->chairedCompany))
             continue;
         gpdTrainDB->RemoveTrain(id);

@@ -11,6 +11,7 @@
 #include "Economy/StationDB.h"
 #include "Engine/Core/DebugLog.h"
 #include "Engine/Core/FileStream.h"
+#include "Engine/Core/Language.h"
 #include "Engine/Core/LoadingPump.h"
 #include "Engine/Core/Memory.h"
 #include "Rail/CarDB.h"
@@ -25,7 +26,6 @@
 #include "World/LabelDB.h"
 #include "World/ParticleObjectDB.h"
 #include "World/SavedGameFile.h"
-#include "World/SavedGameStandIns.h"
 #include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
 
@@ -302,10 +302,24 @@ bool LoadBuildings(int32_t slot, Ctx& c)
 }
 bool SaveStations(int32_t slot, Ctx&) { return gpdStationDB && gpdStationDB->Save(slot) >= 0; }
 bool LoadStations(int32_t slot, Ctx&) { return gpdStationDB && gpdStationDB->Load(slot) >= 0; }
-bool SaveCars(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdCarDB); }
-bool LoadCars(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdCarDB); }
-bool SaveTrains(int32_t slot, Ctx&) { return SaveStandInCollection(slot, gpdTrainDB); }
-bool LoadTrains(int32_t slot, Ctx&) { return LoadStandInCollection(slot, gpdTrainDB); }
+bool SaveCars(int32_t slot, Ctx&) { return gpdCarDB && gpdCarDB->Save(slot) >= 0; }
+bool LoadCars(int32_t slot, Ctx& c)
+{
+    if (!gpdCarDB)
+        return false;
+    if (gpdCarDB->Load(slot) >= 0)
+        return true;
+    // A car whose model no engine type has: the game cannot be read with these types.
+    if (const char* model = gpdCarDB->GetMissingType()) {
+        char text[256];
+        FormatText(text, int32_t(sizeof text), GetText(193), model);
+        LogLine(text);
+        c.refusal = 193;
+    }
+    return false;
+}
+bool SaveTrains(int32_t slot, Ctx&) { return gpdTrainDB && gpdTrainDB->Save(slot) >= 0; }
+bool LoadTrains(int32_t slot, Ctx&) { return gpdTrainDB && gpdTrainDB->Load(slot) >= 0; }
 bool SaveTrack(int32_t slot, Ctx&) { return gpdTrackDB && gpdTrackDB->Save(slot) >= 0; }
 bool LoadTrack(int32_t slot, Ctx& c)
 {

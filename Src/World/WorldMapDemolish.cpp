@@ -33,6 +33,7 @@ constexpr uint32_t kTreeClearPauseMs = 800;
 constexpr float kStationBuildingCost = 5000.0f;
 constexpr float kTrackPieceCost = 500.0f;
 constexpr float kStationReach = 6.0f;
+constexpr float kCarReach = 3.0f;
 constexpr int32_t kRivalSample = 12;
 constexpr float kRivalReach = 40.0f;
 
@@ -233,7 +234,13 @@ int32_t WorldMap::DemolishArea(float x, float y, float radius, int32_t companyId
                 result = 0;
                 DemolishRefusal(422, text, capacity);
             }
-            // Rail cars know no piece or place yet, so none stands on a piece (text 423).
+            for (int32_t carId : IdsFromLast(gpdCarDB)) {
+                const RailCar* car = gpdCarDB->GetCar(carId);
+                if (car && GetDistance2D(cx, cy, car->x, car->y) < kCarReach && car->IsNearPiece(id)) {
+                    result = 0;
+                    DemolishRefusal(423, text, capacity);
+                }
+            }
             for (int32_t stationId : IdsFromLast(gpdStationDB)) {
                 if (int32_t(stationId) == stationA || int32_t(stationId) == stationB)
                     continue;

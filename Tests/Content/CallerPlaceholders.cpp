@@ -31,6 +31,8 @@ const std::map<int32_t, std::string>& PlaceholdersFilledByCallers()
         {2813, "1234"}, {2898, "12"}, {2900, "1"},
         // The cities' texts.
         {206, "1"},
+        // The rail cars' and trains' texts.
+        {193, "1"}, {195, "123"}, {196, "123"}, {275, "12"}, {432, "12"}, {433, "1"},
         // The multiplayer session's notices and voice jokes.
         {2929, "1"}, {2934, "1"}, {2936, "1"}, {2937, "1"}, {2938, "1"}, {2939, "1"},
         // The map editor's detail window.

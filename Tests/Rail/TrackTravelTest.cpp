@@ -40,8 +40,8 @@ protected:
     {
         RailCar car;
         std::memset(&car, 0, sizeof car);
-        std::memcpy(car.bytes + RailCar::kPieceOffset, &piece, 4);
-        std::memcpy(car.bytes + RailCar::kTrainOffset, &train, 4);
+        car.piece = piece;
+        car.train = train;
         return gpdCarDB->AddRecord(&car, CarDB::kRecordSize, 0, 0);
     }
 };

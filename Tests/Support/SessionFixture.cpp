@@ -188,7 +188,8 @@ int32_t SessionFixture::AddTrain(int32_t ownerCompany)
 {
     const int32_t id = gpdTrainDB->AddRecord(nullptr, 0, 0, 0);
     Train* train = gpdTrainDB->GetTrain(id);
-    std::memset(train, 0, sizeof *train);
+    std::memset(static_cast<void*>(train), 0, sizeof *train);
+    train->id = id;
     train->headCar = -1;
     train->ownerCompany = ownerCompany;
     return id;

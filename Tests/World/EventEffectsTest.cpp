@@ -9,6 +9,7 @@
 #include "Economy/Player.h"
 #include "Economy/PlayerDB.h"
 #include "Engine/Core/GameDate.h"
+#include "Rail/CarDB.h"
 #include "Rail/TrackDB.h"
 #include "Rail/TrackLineDB.h"
 #include "Rail/TrainDB.h"
@@ -278,6 +279,48 @@ TEST_F(EventEffectsTest, TransfersAndRemovalsOfBuildingsAndTrainsEverywhere)
     EXPECT_NE(gpdTrainDB->GetTrain(kept), nullptr);
     Apply(0, Effect(19, kEffectSwitch, 1), nullptr, &loser);
     EXPECT_EQ(gpdTrainDB->GetTrain(kept), nullptr);
+}
+
+// With a territory the train effects take the trains whose head car (rows 23, 19: or tail car)
+// stands in it.
+TEST_F(EventEffectsTest, TrainEffectsInATerritoryTakeTheTrainsStandingThere)
+{
+    Territory& territory = AddTerritory();
+    PaintTerritoryBlock(territory);
+    Company& taker = AddCompany(1);
+    Company& loser = AddCompany(0);
+    // A train of two car records: its head at (hx, hy), its tail at (tx, ty).
+    auto train = [&](float hx, float hy, float tx, float ty) {
+        const int32_t id = fixture.AddTrain(loser.id);
+        RailCar car;
+        std::memset(&car, 0, sizeof car);
+        car.train = id;
+        car.previousCar = car.nextCar = -1;
+        car.x = hx;
+        car.y = hy;
+        const int32_t head = gpdCarDB->AddRecord(&car, CarDB::kRecordSize, 0, 0);
+        car.x = tx;
+        car.y = ty;
+        const int32_t tail = gpdCarDB->AddRecord(&car, CarDB::kRecordSize, 0, 0);
+        Train& t = *gpdTrainDB->GetTrain(id);
+        t.headCar = head;
+        t.tailCar = tail;
+        return id;
+    };
+    const int32_t inside = train(5.5f, 5.5f, 5.2f, 5.5f);
+    const int32_t tailInside = train(9.5f, 5.5f, 6.5f, 5.5f);
+    const int32_t outside = train(12.5f, 12.5f, 12.0f, 12.5f);
+    Apply(0, Effect(23, kEffectSwitch, 1), &territory, &taker);
+    EXPECT_EQ(+gpdTrainDB->GetTrain(inside)->ownerCompany, +taker.id);
+    EXPECT_EQ(+gpdTrainDB->GetTrain(tailInside)->ownerCompany, +taker.id);
+    EXPECT_EQ(+gpdTrainDB->GetTrain(outside)->ownerCompany, +loser.id);
+    // Row 15 asks for the head car only.
+    Apply(0, Effect(15, kEffectSwitch, 1), &territory, nullptr);
+    EXPECT_EQ(gpdTrainDB->GetTrain(inside), nullptr);
+    EXPECT_NE(gpdTrainDB->GetTrain(tailInside), nullptr);
+    Apply(0, Effect(19, kEffectSwitch, 1), &territory, &taker);
+    EXPECT_EQ(gpdTrainDB->GetTrain(tailInside), nullptr);
+    EXPECT_NE(gpdTrainDB->GetTrain(outside), nullptr);
 }
 
 // Row 10 in a territory: the committed pieces there become the company's, and so do their lines;
