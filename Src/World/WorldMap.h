@@ -13,6 +13,7 @@
 #include "World/EconomyZone.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ExactStreamReads;
 struct GridLabel;
@@ -396,6 +397,8 @@ private:
     uint8_t mDefaultOverlay = 0;
     RegrowthRect mRegrowth = {};
     int32_t mZoneReassignmentPending = 1;
+    // The zones of the stations, in zone order, gathered anew at each quarter-day step.
+    std::vector<int32_t> mStationZones;
     float mDemolishCost = 0.0f;
     // When a demolition last removed a building, plus the pause before trees are cleared again.
     uint32_t mTreeClearAfterMs = 0;
