@@ -19,6 +19,8 @@
 //   image keys:   frame n | panel kind [colour] | bevel n | hotkeys k1 [k2 k3 k4]
 //   edit keys:    editable n | keeptext n | maxlength n | filename n
 //   list keys:    rows n | selectionbox n | rowarea x y width rowheight [rowgap]
+//                 (a list gets the standard scroll bar at its right edge, shown while its items
+//                 do not fit, unless its style has 0x8000)
 //   check keys:   boxframes unchecked checked | box x y | label x y width height | radio group |
 //                 checkedcolour AARRGGBB
 //   slider keys:  count n | pagestep n | horizontal n | thumbframe n | trackframe n |
@@ -363,8 +365,39 @@ struct Compiler {
         Fail("unknown key '" + key + "' for a control of type " + std::to_string(type));
     }
 
+    // A list that describes no scroll bar of its own gets the standard one: the arrows of
+    // "Setup_Vert_Scrollbar.imb" at the top and bottom of its right edge with the thumb between
+    // them, shown only while the items do not fit. Drop-downs and lists without a bar keep none.
+    static void GiveStandardScrollBar(LayoutControl& c)
+    {
+        if (c.record.type != kControlListBox || (c.record.style & kStyleNoScrollBar))
+            return;
+        SListBoxFields& f = c.As<SListBoxFields>();
+        if (f.dropDown || f.barArrow1X != 0.0f || f.barArrow2Y != 0.0f || f.barTrackEndY != 0.0f)
+            return;
+        if (c.imageBagName.empty())
+            c.imageBagName = "Setup_Vert_Scrollbar.imb";
+        // The bag's frames at its 1024 x 768 design size: 16 x 16 arrows, a 12 x 24 thumb.
+        constexpr float kArrowW = 16.0f / 1024.0f, kArrowH = 16.0f / 768.0f, kThumbW = 12.0f / 1024.0f;
+        const float x = c.record.width - kArrowW;
+        f.barArrow1X = f.barArrow2X = f.barTrackFrameX = x;
+        f.barArrow1Y = 0.0f;
+        f.barArrow2Y = c.record.height - kArrowH;
+        f.barTrackFrameY = kArrowH;
+        f.barTrackStartY = kArrowH;
+        f.barTrackEndY = c.record.height - kArrowH;
+        f.barThumbX = (kArrowW - kThumbW) / 2.0f;
+        f.barNoTrackFrame = 1;
+        f.barOnlyWhenNeeded = 1;
+        f.arrowFrames[0] = 0, f.arrowFrames[1] = 1, f.arrowFrames[2] = 2, f.arrowFrames[3] = 3;
+        f.thumbFrame = 4;
+        f.trackFrame = 5;
+    }
+
     void Write(const std::string& gameFolder)
     {
+        for (LayoutControl& c : layout.controls)
+            GiveStandardScrollBar(c);
         const std::vector<uint8_t> bytes = layout.Bytes();
         // The game's reader must take what was written.
         gRefusal.clear();

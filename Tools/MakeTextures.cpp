@@ -168,6 +168,36 @@ std::vector<uint32_t> EditorToolsPicture()
 
 uint32_t Argb(float a, float r, float g, float b);
 
+// The lists' vertical scroll bar, 128 x 32 pixels, as "Setup_Vert_Scrollbar.imb" cuts it: an up
+// and a down arrow, each up and pressed (16 x 16 at x 0, 16, 32, 48), the thumb (12 x 24 at x 64),
+// the short and long tracks (16 x 32 at x 80 and 112) and a second thumb (x 96).
+std::vector<uint32_t> ListScrollBarPicture()
+{
+    constexpr int32_t kWidth = 128, kHeight = 32;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
+    const auto fill = [&](int32_t left, int32_t width, int32_t height, uint32_t inside, uint32_t rim) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                pixels[size_t(y * kWidth + left + x)] = edge ? rim : inside;
+            }
+    };
+    for (int32_t n = 0; n < 4; ++n) {
+        const bool pressed = n % 2 == 1, up = n < 2;
+        fill(n * 16, 16, 16, pressed ? 0xF0A07828u : 0xE0304A66u, 0xFF9AB4D0u);
+        for (int32_t row = 0; row < 6; ++row) {
+            const int32_t y = up ? 5 + row : 10 - row;
+            for (int32_t x = 7 - row; x <= 8 + row; ++x)
+                pixels[size_t(y * kWidth + n * 16 + x)] = 0xFFE8F0F8u;
+        }
+    }
+    fill(64, 12, 24, 0xFFD8C890u, 0xFFFFF0C0u);
+    fill(96, 12, 24, 0xFFD8C890u, 0xFFFFF0C0u);
+    fill(80, 16, 32, 0xA0182838u, 0xFF506880u);
+    fill(112, 16, 32, 0xA0182838u, 0xFF506880u);
+    return pixels;
+}
+
 // The editor detail window's slider pieces, 256 x 64 pixels, as "EditorDetailListbox.imb" cuts
 // them (frames 20 to 25): a left and a right arrow, each up and pressed (20 x 26 at x 0, 20, 40,
 // 60), the thumb (14 x 26 at x 80) and the track (173 x 26 at (0, 32)).
@@ -553,8 +583,7 @@ int main(int argc, char** argv)
         const char* name;
         uint32_t rgb;
     } kSessionBags[] = {{"CargoCarOverlay", 0xE0C040}, {"CityStars", 0xFFE080}, {"TrainIcons", 0x60A0E0},
-                        {"SolidColors", 0x80C080}, {"TrainBuyExtra", 0xD0D0D0},
-                        {"Setup_Vert_Scrollbar", 0x8090A0}};
+                        {"SolidColors", 0x80C080}, {"TrainBuyExtra", 0xD0D0D0}};
     for (const auto& bag : kSessionBags)
         written = written && WriteTga((std::string("Data\\2D\\") + bag.name + "_A.tga").c_str(), FourFrames(bag.rgb), 128, 32);
     written = written && WriteTga("Data\\2D\\CompanyLogo_A.tga", CompanyLogos(), 192, 192);
@@ -564,6 +593,7 @@ int main(int argc, char** argv)
               WriteTga("Data\\2D\\Setup_New_Game_Buttons_A.tga", SetupMarksPicture(), 64, 16) &&
               WriteTga("Data\\2D\\EditorTools_A.tga", EditorToolsPicture(), 256, 64) &&
               WriteTga("Data\\2D\\EditorDetailListbox_A.tga", EditorDetailListboxPicture(), 256, 64) &&
+              WriteTga("Data\\2D\\Setup_Vert_Scrollbar_A.tga", ListScrollBarPicture(), 128, 32) &&
               WriteTga("Data\\2D\\Portraits_A.tga", PortraitsPicture(), 512, 512) &&
               WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures() &&
               WriteIconTextures();

@@ -130,6 +130,10 @@ int32_t Application::Frame()
 
     RunInputPhase();
 
+    // A frame run from inside a modal loop is a nested step: the pointer and the wheel belong to
+    // the dialog, so the camera takes neither.
+    gbCameraInputSuppressed = gptWindowManager && gptWindowManager->GetModalDepth() > 0 ? 1 : 0;
+
     int32_t result = 1;
     if (gptGameSession)
         result = gptGameSession->FrameStep();

@@ -4,11 +4,14 @@
 #include "Engine/Core/Memory.h"
 #include "Engine/Core/TickClock.h"
 #include "Engine/Render/Scene.h"
+#include "Engine/Shell/AppSlots.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/Shell/World.h"
+#include "Engine/UI/UiFixture.h"
 #include "Engine/UI/WindowManager.h"
 #include "Platform/Os/Os.h"
 #include "Support/RecordingDialog.h"
+#include "World/GameCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,29 @@ TEST_F(FrameTest, WithoutJoinOrHostTheLobbyIsNeverPosted)
     app.Frame();
     app.Frame();
     EXPECT_EQ(app.currentScreen, 2);
+}
+
+TEST_F(FrameTest, TheCameraTakesNoPointerOrWheelWhileAModalLoopRuns)
+{
+    static Application* running;
+    static int32_t suppressedInside;
+    running = &app;
+    suppressedInside = -1;
+    gpfnAppFrame = [] {
+        running->Frame();
+        suppressedInside = gbCameraInputSuppressed;
+        return 1;
+    };
+    RecordingWindow dialog;
+    dialog.closeOn = 70;
+    gptInputManager->PostEvent(kEventIdle, 0, 0, 0, 0);
+    gptInputManager->PostEvent(70, 0, 0, 0, 0);
+    gptWindowManager->RunModal(&dialog, 1, 0, 20, 0);
+    gptWindowManager->RemoveWindow(&dialog);
+    gpfnAppFrame = nullptr;
+    EXPECT_EQ(suppressedInside, 1) << "a frame inside the dialog's loop";
+    app.Frame();
+    EXPECT_EQ(gbCameraInputSuppressed, 0) << "the main loop's own frame";
 }
 
 } // namespace

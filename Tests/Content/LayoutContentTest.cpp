@@ -6,6 +6,8 @@
 #include "Engine/UI/Control.h"
 #include "Engine/UI/EditField.h"
 #include "Engine/UI/ImageBag.h"
+#include "Engine/UI/ListBox.h"
+#include "Engine/UI/Slider.h"
 #include "Engine/UI/Window.h"
 #include "Engine/Render/ImageFrame.h"
 #include "Support/FileBytes.h"
@@ -125,4 +127,49 @@ TEST(LayoutContentTest, TheGameBarsControlsLieApartAndTellWhatTheyDo)
         ASSERT_NE(button, nullptr) << id;
         EXPECT_NE(+button->GetFields().toggle, 0) << id << " is a plain button: its press never reaches the window";
     }
+}
+
+// A list with more items than rows must be steppable: every list of the compiled layouts but the
+// drop-downs and those styled without a bar has a scroll bar whose arrows, as its bag draws them,
+// lie inside the list's rectangle, with a thumb between them.
+TEST(LayoutContentTest, EveryListHasAScrollBarInsideItsRectangle)
+{
+    int32_t lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kPictures)) {
+        if (entry.path().extension() != ".win")
+            continue;
+        const std::string file = entry.path().filename().string();
+        const std::string bytes = ReadFileBytes(entry.path().string());
+        Window window;
+        ASSERT_TRUE(window.ReadLayout(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), 0, 0,
+                                      file.c_str()))
+            << file;
+        for (Control* control = window.GetBottomControl(); control; control = control->above) {
+            auto* list = dynamic_cast<ListBox*>(control);
+            if (!list || list->fields.dropDown || (list->record.style & kStyleNoScrollBar))
+                continue;
+            ++lists;
+            const std::string where = file + " list " + std::to_string(list->GetId());
+            const Slider* bar = list->GetScrollBar();
+            ASSERT_NE(bar, nullptr) << where;
+            const char* bagName = list->GetImageBagName();
+            ASSERT_NE(bagName, nullptr) << where;
+            const std::string text = ReadFileBytes(kPictures + bagName);
+            ImageBag read;
+            read.ReadText(text.data(), int32_t(text.size()), bagName);
+            const SListBoxFields& f = list->fields;
+            const ImageFrame* arrow = read.GetFrame(f.arrowFrames[2]);
+            ASSERT_NE(arrow, nullptr) << where;
+            ASSERT_NE(read.GetFrame(f.thumbFrame), nullptr) << where;
+            const float arrowWidth = arrow->GetWidth(), arrowHeight = arrow->GetHeight();
+            EXPECT_GT(arrowWidth, 0.0f) << where;
+            EXPECT_GT(f.barArrow2Y, f.barArrow1Y) << where;
+            EXPECT_LE(f.barArrow1X + arrowWidth, list->record.width + 1e-5f) << where;
+            EXPECT_LE(f.barArrow2Y + arrowHeight, list->record.height + 1e-5f) << where;
+            EXPECT_GT(f.barTrackEndY, f.barTrackStartY) << where;
+            EXPECT_EQ(f.barOnlyWhenNeeded, 1) << where << ": a list whose items fit shows no bar";
+        }
+        window.RemoveAllControls();
+    }
+    EXPECT_GT(lists, 10);
 }
