@@ -106,9 +106,10 @@ void TrackDB::RebuildArea(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
                         score += far->line != piece->line ? 5 : 0;
                     }
                 }
-                auto found = best.find(piece->line);
+                const auto line = piece->line; // a packed field: copied, not bound
+                auto found = best.find(line);
                 if (found == best.end() || score < found->second.first)
-                    best[piece->line] = {score, id};
+                    best[line] = {score, id};
             }
         }
     }

@@ -69,8 +69,8 @@ protected:
         }
         gpdTrackLineDB->BuildLineFrom(run[0]);
         // Two houses, served by the stations made after them.
-        source = Place("House1", 5.5f, 5.5f);
-        destination = Place("House1", 25.5f, 13.5f);
+        source = Place("House1", 4.5f, 8.5f);
+        destination = Place("House1", 25.5f, 8.5f);
         here = &MakeStation(5.5f, 10.0f);
         there = &MakeStation(25.5f, 10.0f);
     }
