@@ -546,6 +546,58 @@ uint32_t ChooseMapIcon(int32_t n, float u, float v)
                                                                         : Argb(1, 0.2f, 0.25f, 0.3f);
 }
 
+// A cargo icon: a crate of the colour on a clear ground, with its slats.
+auto CargoIcon(float r, float g, float b)
+{
+    return [r, g, b](int32_t, float u, float v) -> uint32_t {
+        if (std::fabs(u - 0.5f) > 0.4f || std::fabs(v - 0.5f) > 0.34f)
+            return 0;
+        const bool slat = std::fmod(v + 0.16f, 0.22f) < 0.04f || std::fabs(u - 0.5f) > 0.36f;
+        return slat ? Argb(1, r * 0.55f, g * 0.55f, b * 0.55f) : Argb(1, r, g, b);
+    };
+}
+
+// The newspaper's filler pictures, 64 x 128 each: grey engravings of lines and a framed scene.
+std::vector<uint32_t> NewspaperPictures()
+{
+    std::vector<uint32_t> pixels(256 * 256, 0);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const int32_t n = (y / 128) * 4 + x / 64;
+            const float u = float(x % 64) / 64.0f, v = float(y % 128) / 128.0f;
+            const bool frame = u < 0.05f || u > 0.95f || v < 0.03f || v > 0.97f;
+            const bool scene = v > 0.1f && v < 0.5f && std::sin((u * 3.0f + v * float(n + 2)) * 6.0f) > 0.3f;
+            const bool text = v > 0.56f && std::fmod(v, 0.05f) < 0.02f && u > 0.1f && u < 0.9f - 0.05f * float(n % 3);
+            const float shade = frame || scene ? 0.2f : text ? 0.45f : 0.92f;
+            pixels[size_t(y * 256 + x)] = Argb(1, shade, shade, shade * 0.95f);
+        }
+    return pixels;
+}
+
+// The add-ons near a station by kind: a coloured block with a darker door.
+uint32_t AddOnIcon(int32_t n, float u, float v)
+{
+    if (n >= 5 || std::fabs(u - 0.5f) > 0.38f || v < 0.25f || v > 0.85f)
+        return 0;
+    constexpr float kShades[5][3] = {{0.8f, 0.5f, 0.3f}, {0.4f, 0.7f, 0.4f}, {0.5f, 0.5f, 0.85f},
+                                     {0.3f, 0.3f, 0.3f}, {0.6f, 0.75f, 0.9f}};
+    const bool door = std::fabs(u - 0.5f) < 0.08f && v > 0.6f;
+    const float k = door ? 0.4f : 1.0f;
+    return Argb(1, kShades[n][0] * k, kShades[n][1] * k, kShades[n][2] * k);
+}
+
+// The station icons: six building kinds by three sizes, the larger ones wider.
+uint32_t StationIcon(int32_t n, float u, float v)
+{
+    const int32_t size = 2 - n / 6; // frames 0..5 large, 6..11 medium, 12..17 small
+    const float half = 0.2f + 0.1f * float(size);
+    if (n >= 18 || std::fabs(u - 0.5f) > half || v < 0.3f || v > 0.85f)
+        return 0;
+    const float hue = float(n % 6) / 6.0f;
+    const bool roof = v < 0.45f;
+    return roof ? Argb(1, 0.55f, 0.2f, 0.15f) : Argb(1, 0.6f + 0.3f * hue, 0.6f, 0.8f - 0.3f * hue);
+}
+
 bool WriteIconTextures()
 {
     auto one = [](auto shade) { return Picture(32, 32, shade); };
@@ -556,7 +608,136 @@ bool WriteIconTextures()
            WriteTga("Data\\2D\\TrainDetail_A.tga", Atlas(256, 16, RouteIcon), 256, 256) &&
            WriteTga("Data\\2D\\CompanyDetail_A.tga", Atlas(256, 32, CompanyDetailIcon), 256, 256) &&
            WriteTga("Data\\2D\\StartCompany_A.tga", Atlas(64, 16, StartCompanyIcon), 64, 64) &&
-           WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64);
+           WriteTga("Data\\2D\\Setup_Choose_Map_Buttons_A.tga", Atlas(64, 16, ChooseMapIcon), 64, 64) &&
+           WriteTga("Data\\2D\\StationIcons_A.tga", Atlas(256, 32, StationIcon), 256, 256) &&
+           WriteTga("Data\\2D\\NewspaperText_A.tga", NewspaperPictures(), 256, 256) &&
+           WriteTga("Data\\2D\\StationDetail_A.tga", Atlas(128, 32, AddOnIcon), 128, 128) &&
+           WriteTga("Data\\2D\\AnyCargo_A.tga", Atlas(32, 32, CargoIcon(0.8f, 0.8f, 0.8f)), 32, 32) &&
+           WriteTga("Data\\2D\\Default_A.tga", Atlas(32, 32, CargoIcon(0.75f, 0.6f, 0.35f)), 32, 32) &&
+           WriteTga("Data\\2D\\passengers_A.tga", Atlas(32, 32, CargoIcon(0.3f, 0.55f, 0.9f)), 32, 32) &&
+           WriteTga("Data\\2D\\mail_A.tga", Atlas(32, 32, CargoIcon(0.9f, 0.85f, 0.4f)), 32, 32) &&
+           WriteTga("Data\\2D\\troops_A.tga", Atlas(32, 32, CargoIcon(0.4f, 0.5f, 0.3f)), 32, 32);
+}
+
+// The stock panel's and the ledger's pictures. "GameWindow_A.tga": a blank cell and the gold ring
+// behind the shown player's portrait (frame 76 of its bag). "Ledger_Extra_A.tga", 32-pixel cells:
+// the four tabs up (0..3) and pressed (4..7), back, forward, up and close (8..11), the two
+// ornaments (12, 13) and the previous and next arrows (14, 15); the tabs are 64 x 80 pixels. "Ledger_Front_A.tga" and
+// "Ledger_Inside_A.tga": the two halves of the open book (frames 0 and 1, 197 x 357 pixels each),
+// the cover with the digits 0..9 below (24 x 32 each). "default_A.tga": a plain crate for cargo
+// without a picture of its own.
+uint32_t LedgerExtraIcon(int32_t n, float u, float v)
+{
+    const float tabHues[4][3] = {{0.55f, 0.2f, 0.15f}, {0.2f, 0.4f, 0.2f}, {0.2f, 0.3f, 0.55f}, {0.55f, 0.45f, 0.15f}};
+    if (n < 8) {
+        const float* c = tabHues[n % 4];
+        const float shade = n < 4 ? 1.0f : 0.7f;
+        const bool edge = u < 0.08f || v < 0.08f || v > 0.92f;
+        return edge ? Argb(1, 0.15f, 0.1f, 0.05f) : Argb(1, c[0] * shade, c[1] * shade, c[2] * shade);
+    }
+    const float x = u - 0.5f, y = v - 0.5f;
+    const bool disc = Ring(u, v) < 0.9f;
+    auto arrow = [&](float dx, float dy) {
+        const float along = x * dx + y * dy, across = std::fabs(x * dy - y * dx);
+        return along > -0.3f && along < 0.3f && across < (0.3f - along) * 0.8f;
+    };
+    bool mark = false;
+    switch (n) {
+    case 8:
+    case 14: mark = arrow(-1, 0); break;
+    case 9:
+    case 15: mark = arrow(1, 0); break;
+    case 10: mark = arrow(0, -1); break;
+    case 11: mark = std::fabs(std::fabs(x) - std::fabs(y)) < 0.07f && std::fabs(x) < 0.28f; break;
+    case 12:
+    case 13: {
+        const float curl = std::fabs(Ring(u, v) - 0.6f);
+        return curl < 0.08f || (std::fabs(y) < 0.04f && std::fabs(x) < 0.45f) ? Argb(1, 0.35f, 0.25f, 0.1f) : 0;
+    }
+    default: return 0;
+    }
+    if (!disc)
+        return 0;
+    return mark ? Argb(1, 0.95f, 0.9f, 0.7f) : Argb(1, 0.4f, 0.28f, 0.15f);
+}
+
+// A seven-segment digit in a 24 x 32 cell.
+bool DigitSegment(int32_t digit, float u, float v)
+{
+    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const uint8_t on = kSegments[digit % 10];
+    const float t = 0.12f;
+    const bool left = u > 0.15f && u < 0.15f + t * 1.4f, right = u > 0.85f - t * 1.4f && u < 0.85f;
+    const bool wide = u > 0.15f && u < 0.85f;
+    const bool top = v > 0.08f && v < 0.08f + t, middle = std::fabs(v - 0.5f) < t * 0.5f, bottom = v > 0.92f - t && v < 0.92f;
+    const bool upper = v > 0.08f && v < 0.5f, lower = v > 0.5f && v < 0.92f;
+    return ((on & 0x01) && top && wide) || ((on & 0x02) && right && upper) || ((on & 0x04) && right && lower) ||
+           ((on & 0x08) && bottom && wide) || ((on & 0x10) && left && lower) || ((on & 0x20) && left && upper) ||
+           ((on & 0x40) && middle && wide);
+}
+
+// The tabs in 64 x 80 cells (two rows of four from the top), the 32-pixel icons 8..15 below them.
+std::vector<uint32_t> LedgerExtraPicture()
+{
+    constexpr int32_t kSide = 256, kTabWidth = 64, kTabHeight = 80, kIconTop = 2 * kTabHeight, kIcon = 32;
+    std::vector<uint32_t> pixels(size_t(kSide * kSide), 0);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            uint32_t& pixel = pixels[size_t(y * kSide + x)];
+            if (y < kIconTop)
+                pixel = LedgerExtraIcon((y / kTabHeight) * 4 + x / kTabWidth, (float(x % kTabWidth) + 0.5f) / kTabWidth,
+                                        (float(y % kTabHeight) + 0.5f) / kTabHeight);
+            else if (y < kIconTop + kIcon)
+                pixel = LedgerExtraIcon(8 + x / kIcon, (float(x % kIcon) + 0.5f) / kIcon,
+                                        (float(y - kIconTop) + 0.5f) / kIcon);
+        }
+    return pixels;
+}
+
+std::vector<uint32_t> LedgerBookPicture(bool cover)
+{
+    constexpr int32_t kSide = 512, kPageWidth = 197, kPageHeight = 357;
+    std::vector<uint32_t> pixels(size_t(kSide * kSide), 0);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            uint32_t& pixel = pixels[size_t(y * kSide + x)];
+            if (y < kPageHeight && x < 2 * kPageWidth) {
+                const float u = float(x % kPageWidth) / kPageWidth, v = float(y) / kPageHeight;
+                const bool rim = u < 0.03f || u > 0.97f || v < 0.015f || v > 0.985f;
+                if (cover) {
+                    const bool gilt = std::fabs(u - 0.08f) < 0.006f || std::fabs(u - 0.92f) < 0.006f ||
+                                      std::fabs(v - 0.05f) < 0.003f || std::fabs(v - 0.95f) < 0.003f;
+                    pixel = rim ? Argb(1, 0.1f, 0.08f, 0.05f) : gilt ? Argb(1, 0.85f, 0.7f, 0.3f)
+                                                                    : Argb(1, 0.12f, 0.28f + 0.04f * std::sin(v * 30.0f), 0.16f);
+                } else {
+                    const float fold = x < kPageWidth ? 1.0f - u : u; // darker toward the spine
+                    const float light = 0.93f - 0.12f * std::exp(-fold * 12.0f);
+                    pixel = rim ? Argb(1, 0.3f, 0.2f, 0.1f) : Argb(1, light, light * 0.95f, light * 0.82f);
+                }
+            } else if (y >= 360 && y < 392 && x < 240) {
+                pixel = DigitSegment(x / 24, float(x % 24) / 24.0f, float(y - 360) / 32.0f) ? Argb(1, 0.9f, 0.75f, 0.3f) : 0;
+            }
+        }
+    return pixels;
+}
+
+bool WriteLedgerTextures()
+{
+    const auto ring = Picture(64, 32, [](float u, float v) {
+        if (u < 0.5f)
+            return 0u;
+        const float d = Ring(u * 2.0f - 1.0f, v);
+        return d > 0.8f && d < 0.98f ? Argb(1, 1, 0.85f, 0.25f) : 0u;
+    });
+    const auto crate = Picture(32, 32, [](float u, float v) {
+        const bool edge = u < 0.12f || u > 0.88f || v < 0.12f || v > 0.88f || std::fabs(u - v) < 0.06f;
+        return edge ? Argb(1, 0.45f, 0.3f, 0.15f) : Argb(1, 0.7f, 0.55f, 0.3f);
+    });
+    return WriteTga("Data\\2D\\GameWindow_A.tga", ring, 64, 32) &&
+           WriteTga("Data\\2D\\Ledger_Extra_A.tga", LedgerExtraPicture(), 256, 256) &&
+           WriteTga("Data\\2D\\Ledger_Front_A.tga", LedgerBookPicture(true), 512, 512) &&
+           WriteTga("Data\\2D\\Ledger_Inside_A.tga", LedgerBookPicture(false), 512, 512) &&
+           WriteTga("Data\\2D\\default_A.tga", crate, 32, 32);
 }
 
 } // namespace
@@ -596,7 +777,7 @@ int main(int argc, char** argv)
               WriteTga("Data\\2D\\Setup_Vert_Scrollbar_A.tga", ListScrollBarPicture(), 128, 32) &&
               WriteTga("Data\\2D\\Portraits_A.tga", PortraitsPicture(), 512, 512) &&
               WriteTga("Data\\2D\\DefaultDialog_A.tga", DialogPicture(), 1024, 128) && WriteSceneTextures() &&
-              WriteIconTextures();
+              WriteIconTextures() && WriteLedgerTextures();
     if (!written) {
         std::fprintf(stderr, "make_textures: cannot write the textures into %s\n", argv[1]);
         return 1;

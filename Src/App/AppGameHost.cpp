@@ -9,6 +9,7 @@
 #include "Editor/PaintTerrainWindow.h"
 #include "Engine/Shell/InputManager.h"
 #include "Engine/UI/WindowManager.h"
+#include "Interface/BuildingDetailWindow.h"
 #include "Interface/CompanyDetailWindow.h"
 #include "Interface/DeveloperHotkeys.h"
 #include "Interface/FileMenu.h"
@@ -19,6 +20,7 @@
 #include "Interface/HighScores.h"
 #include "Interface/Hotkeys.h"
 #include "Interface/InGameWindows.h"
+#include "Interface/StockBuyWindow.h"
 #include "Interface/MessageListWindow.h"
 #include "Interface/NoticeWindows.h"
 #include "Interface/SettingsWindow.h"
@@ -167,7 +169,7 @@ void AppGameHost::CloseWindow(InGameWindow window)
         CloseNewspaper();
         break;
     case InGameWindow::kLedger:
-        CloseLedger();
+        RequestLedgerClose();
         break;
     case InGameWindow::kSettings:
         CloseSettingsWindow();
@@ -202,6 +204,14 @@ void AppGameHost::ShowTrainBuy(int32_t trainId)
     ::ShowTrainBuy(trainId);
 }
 
+void AppGameHost::ApplyShareTrade(int32_t playerId, int32_t companyId, bool buying)
+{
+    if (buying)
+        ApplyBuySharesMessage(playerId, companyId);
+    else
+        ApplySellSharesMessage(playerId, companyId);
+}
+
 void AppGameHost::RefreshList(InGameList list, int32_t argument)
 {
     switch (list) {
@@ -224,6 +234,10 @@ void AppGameHost::RefreshList(InGameList list, int32_t argument)
         CompanyDetailWindow::Refresh();
         if (argument == 1)
             CompanyDetailWindow::ForgetMapTerritory();
+        break;
+    case InGameList::kBuildingDetail:
+        if (BuildingDetailWindow* panel = BuildingDetailWindow::GetOpen())
+            panel->Refresh();
         break;
     }
 }

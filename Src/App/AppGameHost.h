@@ -36,6 +36,7 @@ public:
     void OpenLedger(int32_t page) override;
     void ShowTrainBuy(int32_t trainId) override;
     void RefreshList(InGameList list, int32_t leaveOutTrainId) override;
+    void ApplyShareTrade(int32_t playerId, int32_t companyId, bool buying) override;
 
     void SuspendToolPreviews() override;
     void ResumeToolPreviews() override;

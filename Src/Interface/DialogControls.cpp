@@ -14,7 +14,21 @@ constexpr int32_t kSliderThumbFrame = 4;
 constexpr float kSliderThumbHeight = 24.0f / 768.0f;
 constexpr uint32_t kSliderTrackColour = 0xFF102030u;
 
-ControlRecord Placed(int32_t id, int32_t type, float x, float y, float width, float height)
+// A slider's track: a bevelled strip under it.
+void AddSliderTrack(MessageDialog* dialog, float x, float y, float width, float height)
+{
+    ImageTemplate track;
+    track.base.record = PlacedRecord(0, kControlImage, x, y, width, height);
+    track.base.record.style = kStyleNoInput | kStyleNoHover;
+    track.fields.panelKind = 6;
+    track.fields.panelColour = kSliderTrackColour;
+    if (auto* control = CreateObject<ImageControl>(track))
+        dialog->AddControl(control);
+}
+
+} // namespace
+
+ControlRecord PlacedRecord(int32_t id, int32_t type, float x, float y, float width, float height)
 {
     ControlRecord r{};
     r.id = uint16_t(id);
@@ -26,26 +40,12 @@ ControlRecord Placed(int32_t id, int32_t type, float x, float y, float width, fl
     return r;
 }
 
-// A slider's track: a bevelled strip under it.
-void AddSliderTrack(MessageDialog* dialog, float x, float y, float width, float height)
-{
-    ImageTemplate track;
-    track.base.record = Placed(0, kControlImage, x, y, width, height);
-    track.base.record.style = kStyleNoInput | kStyleNoHover;
-    track.fields.panelKind = 6;
-    track.fields.panelColour = kSliderTrackColour;
-    if (auto* control = CreateObject<ImageControl>(track))
-        dialog->AddControl(control);
-}
-
-} // namespace
-
 void AddDialogLabel(MessageDialog* dialog, int32_t id, const char* text, float x, float y, float width, float height)
 {
     if (!dialog)
         return;
     EditTemplate label;
-    label.base.record = Placed(id, kControlEditField, x, y, width, height);
+    label.base.record = PlacedRecord(id, kControlEditField, x, y, width, height);
     label.text = text;
     if (auto* control = CreateObject<EditField>(label))
         dialog->AddControl(control);
@@ -66,7 +66,7 @@ Slider* AddDialogSlider(MessageDialog* dialog, int32_t id, const char* bag, int3
     AddSliderTrack(dialog, x + kDialogSliderArrowWidth, y, trackEnd - kDialogSliderArrowWidth,
                    kDialogSliderArrowHeight);
     SliderTemplate slider;
-    slider.base.record = Placed(id, kControlSlider, x, y, 0.0f, 0.0f);
+    slider.base.record = PlacedRecord(id, kControlSlider, x, y, 0.0f, 0.0f);
     slider.base.record.layer = 1;
     slider.base.record.style = kStyleHitAnywhere;
     slider.base.imageBagName = bag;
@@ -94,7 +94,7 @@ void AddDialogButton(MessageDialog* dialog, int32_t id, const char* bag, int32_t
     if (!dialog)
         return;
     ButtonTemplate button;
-    button.base.record = Placed(id, kControlButton, x, y, width, height);
+    button.base.record = PlacedRecord(id, kControlButton, x, y, width, height);
     button.base.imageBagName = bag;
     button.fields.upFrame = int16_t(up);
     button.fields.downFrame = int16_t(down);
@@ -108,7 +108,7 @@ void AddDialogImage(MessageDialog* dialog, int32_t id, const char* bag, int32_t 
     if (!dialog)
         return;
     ImageTemplate image;
-    image.base.record = Placed(id, kControlImage, x, y, width, height);
+    image.base.record = PlacedRecord(id, kControlImage, x, y, width, height);
     image.base.record.style = kStyleNoHover;
     image.base.imageBagName = bag;
     image.fields.frame = int16_t(frame);
@@ -122,7 +122,7 @@ void AddDialogEditField(MessageDialog* dialog, int32_t id, const char* text, int
     if (!dialog)
         return;
     EditTemplate field;
-    field.base.record = Placed(id, kControlEditField, x, y, width, height);
+    field.base.record = PlacedRecord(id, kControlEditField, x, y, width, height);
     field.fields.editable = 1;
     field.fields.maxLength = maxLength;
     field.text = text;

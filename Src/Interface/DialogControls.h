@@ -2,6 +2,8 @@
 // Controls that dialog builders add to the message dialog below its text: a line of text, a
 // horizontal slider on its bevelled track, a button with an image bag's frames, and an image.
 
+#include "Engine/UI/LayoutRecords.h"
+
 #include <cstdint>
 
 class MessageDialog;
@@ -11,6 +13,9 @@ class Slider;
 // 16 square), the thumb (frame 4, 24 tall).
 constexpr float kDialogSliderArrowWidth = 16.0f / 1024.0f;
 constexpr float kDialogSliderArrowHeight = 16.0f / 768.0f;
+
+// The record of a control of that id and type at the place (relative to its window), all else 0.
+ControlRecord PlacedRecord(int32_t id, int32_t type, float x, float y, float width, float height);
 
 // A line of text (an edit field that is not edited) with that id (0: none).
 void AddDialogLabel(MessageDialog* dialog, int32_t id, const char* text, float x, float y, float width, float height);

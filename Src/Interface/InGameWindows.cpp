@@ -1,31 +1,24 @@
-// Stand-in: the in-game windows come with the player interface (the company list refreshes). These open nothing and no window
-// counts as open; the newspaper only marks the item read, so that it is not offered again.
+// Stand-in: the in-game windows come with the player interface (the company list refreshes, the
+// newspaper opens). The others open nothing and no other window counts as open.
 #include "Interface/InGameWindows.h"
 
 #include "Interface/CompanyListWindow.h"
-#include "World/MessageHistory.h"
+#include "Interface/Newspaper.h"
 
 void ShowNewspaper(NewsItem* item)
 {
-    if (gptMessageHistory && item)
-        item->read = 1;
+    NewspaperWindow::Open(item);
 }
 
 bool IsNewspaperOpen()
 {
-    return false;
+    return NewspaperWindow::IsOpen();
 }
 
-void CloseNewspaper() {}
-
-void LedgerWindow::Open(int32_t) {}
-
-bool IsLedgerOpen()
+void CloseNewspaper()
 {
-    return false;
+    NewspaperWindow::RequestClose();
 }
-
-void CloseLedger() {}
 
 bool IsCargoWindowOpen()
 {
@@ -47,8 +40,6 @@ void RefreshCompanyList()
 {
     CompanyListWindow::Refresh();
 }
-
-void RefreshStockBuyWindow() {}
 
 void RefreshStationList() {}
 

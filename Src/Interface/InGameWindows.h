@@ -2,6 +2,9 @@
 // The in-game windows that the game state opens, closes and refreshes: newspaper, ledger, cargo,
 // train purchase, the lists of the game window's panels and the tool panels.
 
+// The ledger is LedgerWindow.h (LedgerWindow::Open, IsLedgerOpen, RequestLedgerClose).
+#include "Interface/LedgerWindow.h"
+
 #include <cstdint>
 
 struct NewsItem;
@@ -11,12 +14,6 @@ void ShowNewspaper(NewsItem* item);
 bool IsNewspaperOpen();
 void CloseNewspaper();
 
-namespace LedgerWindow {
-// Opens the company ledger modally on the page and returns when it is closed.
-void Open(int32_t page);
-}
-bool IsLedgerOpen();
-void CloseLedger();
 
 bool IsCargoWindowOpen();
 void CloseCargoWindow();

@@ -1,4 +1,5 @@
 #include "Interface/MessageListWindow.h"
+#include "Interface/StockBuyWindow.h"
 
 #include "Economy/BuildingDB.h"
 #include "Economy/CityDB.h"
@@ -252,6 +253,8 @@ bool MessageListWindow::ActOn(const TickerMessage& message)
         PlayUiSound(kPressSound, 0.5f);
         if (gptGameWindow)
             gptGameWindow->SetMode(kModeStockBuy, -1);
+        SetStockBuyPlayer(gpdPlayerDB->GetPlayerIndex(player->id));
+        StockBuyWindow::SelectCompany(gpdCompanyDB ? gpdCompanyDB->GetCompanyIndex(message.extra) : -1);
         return true;
     }
     default:

@@ -310,9 +310,7 @@ int32_t OnBuyShares(MultiplayerSession&, const ReceivedMessage& message, const N
     Company* company;
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
-    const int32_t lot = player->GetTradeLotSize(company->id, 1);
-    const int32_t margin = player->CanBuyShares(company->id, 0, lot) ? 0 : 1;
-    player->BuyShares(company->id, lot, margin, 0);
+    GetGameHost().ApplyShareTrade(player->id, company->id, true);
     return 1;
 }
 
@@ -323,7 +321,7 @@ int32_t OnSellShares(MultiplayerSession&, const ReceivedMessage& message, const 
     Company* company;
     if (Refused(message) || !TakePlayerCommand(message, record, player, company))
         return 1;
-    player->SellShares(company->id, player->GetTradeLotSize(company->id, 0));
+    GetGameHost().ApplyShareTrade(player->id, company->id, false);
     return 1;
 }
 
@@ -446,6 +444,7 @@ int32_t OnBuildingDeal(MultiplayerSession&, const ReceivedMessage& message, cons
     case PerformOf(kMessageSellBuilding): company->SellBuilding(record.buildingId, float(record.amount)); break;
     default: company->AcquireBuilding(record.buildingId, float(record.amount)); break;
     }
+    GetGameHost().RefreshList(InGameList::kBuildingDetail, 0);
     return 1;
 }
 

@@ -1,5 +1,9 @@
 #include "World/GameHost.h"
 
+#include "Economy/Player.h"
+#include "Economy/PlayerDB.h"
+#include "World/ShareTrades.h"
+
 namespace {
 GameHost gSilentHost;
 GameHost* gpInstalledHost = nullptr;
@@ -13,4 +17,10 @@ GameHost& GetGameHost()
 void SetGameHost(GameHost* host)
 {
     gpInstalledHost = host;
+}
+
+void GameHost::ApplyShareTrade(int32_t playerId, int32_t companyId, bool buying)
+{
+    if (Player* player = gpdPlayerDB ? gpdPlayerDB->GetPlayer(playerId) : nullptr)
+        PerformShareTrade(*player, companyId, buying);
 }

@@ -31,6 +31,7 @@ enum class InGameList : int32_t {
     kStations,
     kTrains,
     kCompanyDetail, // the company detail panel; with argument 1 its map forgets its territory
+    kBuildingDetail, // the building detail panel
 };
 
 // What the save and load dialog answered.
@@ -106,6 +107,8 @@ public:
     virtual void ShowTrainBuy(int32_t) {}
     // Redraws a list; for the train list, leaving out the train (-1: none).
     virtual void RefreshList(InGameList, int32_t) {}
+    // The stamped reply to a share trade request: the trade, with the stock panel's response.
+    virtual void ApplyShareTrade(int32_t playerId, int32_t companyId, bool buying);
 
     // Takes the provisional track and station ghosts back around a lock-step week, and puts them back.
     virtual void SuspendToolPreviews() {}

@@ -41,6 +41,7 @@ constexpr int32_t kSandboxWeatherValue = 463;
 constexpr int32_t kSandboxAllLocomotives = 471;
 constexpr int32_t kSandboxNoGrowth = 475;
 constexpr int32_t kAllCargo = 495;
+constexpr int32_t kCityOfferPopups = 519; // a city's bonus offer shows its pop-up
 constexpr int32_t kEconomyDialog = 523;
 constexpr int32_t kBarControlGroup = 531; // the game window's control group 2041 is shown
 constexpr int32_t kSteppedWheelZoom = 539;

@@ -13,6 +13,7 @@
 #include "Interface/CompanyDetailWindow.h"
 #include "Interface/GameWindow.h"
 #include "Support/EngineContent.h"
+#include "Support/GamePanelHarness.h"
 #include "Support/SessionFixture.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSession.h"
@@ -27,12 +28,6 @@
 namespace {
 
 using W = CompanyDetailWindow;
-
-void WriteLayout(const TempFolder& folder, const char* name, const WindowLayoutFile& layout)
-{
-    const std::vector<uint8_t> bytes = layout.Bytes();
-    folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
-}
 
 // "CompanyDetail.win": the tabs twice (the marked copy above), the panes' controls in their groups.
 WindowLayoutFile DetailLayout()
@@ -68,11 +63,11 @@ SessionOptions WithLayouts()
     options.texts = {{958, "Chairman: %1"}, {959, "No chairman."}};
     options.content = [](const TempFolder& folder) {
         WriteEngineContent(folder);
-        WriteLayout(folder, "CompanyDetail.win", DetailLayout());
+        WriteLayoutFile(folder, "CompanyDetail.win", DetailLayout());
         WindowLayoutFile game;
         game.header.width = game.header.height = 1.0f;
         game.Add(kControlImage, GameWindow::kViewId, 0.0f, 0.0f, 1.0f, 0.9f);
-        WriteLayout(folder, "Game.win", game);
+        WriteLayoutFile(folder, "Game.win", game);
     };
     return options;
 }
@@ -82,46 +77,32 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<SessionFixture>(WithLayouts());
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        panels = std::make_unique<GamePanelHarness>();
+        gameWindow = &panels->Game();
         local = session->CreatePlayer(1, 1000000.0);
         other = session->CreatePlayer(1, 1000000.0);
         session->Session().SetCurrentPlayer(local);
         own = session->FoundCompany(local, 1000000, "Own Lines");
         rival = session->FoundCompany(other, 1000000, "Rival Lines");
         session->Session().SetCurrentCompanyId(own);
-        gameWindow = CreateObject<GameWindow>();
-        gptWindowManager->AddWindow(gameWindow, 1);
         W::SetPane(0);
     }
     void TearDown() override
     {
-        gptWindowManager->RemoveWindow(gameWindow);
-        DestroyObject(gameWindow);
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        panels.reset();
         session.reset();
     }
-    W* Panel() { return dynamic_cast<W*>(gameWindow->GetPanel()); }
+    W* Panel() { return dynamic_cast<W*>(panels->Panel()); }
     bool Shown(int32_t id)
     {
         const Control* control = Panel() ? Panel()->FindControl(id) : nullptr;
-        return control && (control->GetState() & kStateVisible) && (control->GetGroupMask() & 1);
+        return panels->Shown(id) && (control->GetGroupMask() & 1);
     }
-    void Press(int32_t id)
-    {
-        UIEvent press = UIEvent::Make(kEventControlPressed, id, 0, 0, 0);
-        Panel()->HandleEvent(press);
-    }
-    void Click(int32_t id)
-    {
-        UIEvent click = UIEvent::Make(kEventControlClicked, id, 0, 0, 0);
-        Panel()->HandleEvent(click);
-    }
+    void Press(int32_t id) { panels->Press(id); }
+    void Click(int32_t id) { panels->Click(id); }
 
     std::unique_ptr<SessionFixture> session;
+    std::unique_ptr<GamePanelHarness> panels;
     GameWindow* gameWindow = nullptr;
     int32_t local = 0, other = 0, own = 0, rival = 0;
 };

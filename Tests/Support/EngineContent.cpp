@@ -111,3 +111,9 @@ void WriteEngineContent(const TempFolder& folder)
     const std::vector<uint8_t> layout = setup.Bytes();
     folder.Write("data/2D/Setup.win", std::string(layout.begin(), layout.end()));
 }
+
+void WriteLayoutFile(const TempFolder& folder, const char* name, const WindowLayoutFile& layout)
+{
+    const std::vector<uint8_t> bytes = layout.Bytes();
+    folder.Write(std::string("data/2D/") + name, std::string(bytes.begin(), bytes.end()));
+}

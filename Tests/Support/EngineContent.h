@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct WindowLayoutFile;
+
 class TempFolder;
 
 // Every character from 32 on is 8 pixels wide and 16 high on a 1024 x 768 target screen; the
@@ -36,3 +38,5 @@ void WriteSkyModels(const TempFolder& folder, const std::string& directory = "da
 // The scene's named textures and models, the bags of the World's start-up fonts, "MouseCursor.imb" and the bags a game
 // session takes.
 void WriteEngineContent(const TempFolder& folder);
+// The layout as the game folder's "data/2D/<name>".
+void WriteLayoutFile(const TempFolder& folder, const char* name, const WindowLayoutFile& layout);

@@ -2,7 +2,10 @@
 
 #include "App/Application.h"
 #include "Engine/Render/ImageFiles.h"
+#include "Engine/Core/Language.h"
 #include "Engine/UI/Control.h"
+#include "Engine/UI/MessageDialog.h"
+#include "Engine/UI/WindowManager.h"
 #include "Interface/DemoWindows.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Window/Window.h"
@@ -11,6 +14,7 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
 #include <vector>
 
 ScriptState gScript;
@@ -64,6 +68,49 @@ bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, i
     px = int32_t((control->ScreenX() + control->record.width * fx) * float(GfxFrameWidth()));
     py = int32_t((control->ScreenY() + control->record.height * fy) * float(GfxFrameHeight()));
     return true;
+}
+
+bool ClickControlOf(Window* window, int32_t id)
+{
+    int32_t px = 0, py = 0;
+    if (!window || !ControlPoint(window, id, 0.5f, 0.5f, px, py))
+        return false;
+    PlatformQueuePointerMotion(px, py, 0, 0);
+    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
+    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
+    return true;
+}
+
+MessageDialog* DialogShowing(int32_t text)
+{
+    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
+        if (auto* dialog = dynamic_cast<MessageDialog*>(window); dialog && std::strcmp(dialog->GetText(), GetText(text)) == 0)
+            return dialog;
+    return nullptr;
+}
+
+std::string OpenDialogs()
+{
+    std::string texts;
+    for (Window* window = gptWindowManager ? gptWindowManager->GetTopWindow() : nullptr; window; window = window->below)
+        if (auto* dialog = dynamic_cast<MessageDialog*>(window))
+            texts += std::string(" <") + dialog->GetText() + ">";
+    return texts;
+}
+
+void FailScript(const char* what)
+{
+    ScriptNote(what);
+    FinishScript();
+}
+
+std::string NotedValue(const std::string& log, const std::string& what)
+{
+    const size_t at = log.find(what + " [");
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + what.size() + 2;
+    return log.substr(start, log.find(']', start) - start);
 }
 
 void TapKey(int32_t key)

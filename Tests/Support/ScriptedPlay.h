@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+class MessageDialog;
+
 class Window;
 
 // The script's state in the child: its step, the frames spent in that step, and its folder.
@@ -39,6 +41,16 @@ bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py);
 bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, int32_t& py);
 // A key pressed and let go with no modifiers.
 void TapKey(int32_t key);
+// A left click at the middle of a visible control of the window; false when there is none.
+bool ClickControlOf(Window* window, int32_t id);
+// The open message dialog that shows the language text, or null.
+MessageDialog* DialogShowing(int32_t text);
+// The texts of the open message dialogs, for a failure's note.
+std::string OpenDialogs();
+// The failure noted and the script ended.
+void FailScript(const char* what);
+// The value a note "<what> [value]" of the log holds, empty without one.
+std::string NotedValue(const std::string& log, const std::string& what);
 
 // Counts the frame and runs steps 0 to 3 (below); true when the caller's own steps, from 4 on, are
 // due. The first call of a frame observer.

@@ -1,0 +1,3 @@
+#include "Interface/OverviewCargo.h"
+
+void ShowCargoInOverview(int32_t) {}

@@ -1,0 +1,11 @@
+#include "World/BuildingRules.h"
+
+bool IsBuildingPurchaseForbidden()
+{
+    return false;
+}
+
+bool IsBuildingNumberEditingOn()
+{
+    return false;
+}
