@@ -14,11 +14,11 @@
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
+#include "GameYearClock.h"
 #include "HillyTerrain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,8 +27,6 @@ namespace {
 constexpr int32_t kMapSize = 769;
 constexpr int32_t kCitiesPerRow = 6;
 constexpr int32_t kStations = 200;
-constexpr int32_t kFrameMs = 16;
-constexpr int32_t kMinutesPerYear = 336 * 1440;
 
 struct CityGame {
     SessionFixture fixture{BuildingWorldOptions()};
@@ -81,17 +79,10 @@ struct CityGame {
 void GameYearWithCitiesAndStations(benchmark::State& state)
 {
     CityGame game;
-    GameSession& session = game.fixture.Session();
-    const float factor = kGameSpeedFactors[kMaxGameSpeed];
-    const int32_t minutesPerFrame = int32_t(factor * float(kFrameMs) * 2.0f);
-    const double realSeconds = double(kMinutesPerYear) / (double(factor) * 2.0) / 1000.0;
+    const double realSeconds = RealSecondsOfGameYear(kMaxGameSpeed);
     double computed = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t minutes = 0; minutes < kMinutesPerYear; minutes += minutesPerFrame)
-            session.AdvanceTime(minutesPerFrame, 0);
-        computed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    for (auto _ : state)
+        computed += RunGameYearOfFrames(game.fixture.Session());
     state.counters["cities"] = double(gpdCityDB->Count());
     state.counters["stations"] = double(gpdStationDB->Count());
     state.counters["buildings"] = double(gpdBuildingDB->Count());

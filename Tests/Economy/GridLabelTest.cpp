@@ -60,14 +60,8 @@ class GridLabelTest : public BuildingTestWorld {
 protected:
     GridLabelTest()
     {
-        // A straight run of joined track along y = 10, whose pieces become the platforms.
-        std::vector<int32_t> run;
-        for (float x = 5.0f; x < 26.5f; x += 0.362f) {
-            run.push_back(gpdTrackDB->AddPiece(x, 10.0f, 0.0f, kTrackCommitted, 0, kTrackStyleSingle, 1));
-            if (run.size() > 1)
-                gpdTrackDB->ConnectPieces(run[run.size() - 2], run.back(), true, true);
-        }
-        gpdTrackLineDB->BuildLineFrom(run[0]);
+        // Track along y = 10, whose pieces become the platforms.
+        LayStraightRun(5.0f, 26.5f, 10.0f);
         // Two houses, served by the stations made after them.
         source = Place("House1", 4.5f, 8.5f);
         destination = Place("House1", 25.5f, 8.5f);
