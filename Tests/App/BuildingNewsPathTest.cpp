@@ -91,20 +91,20 @@ void DriveFrame()
         if (gptGameSession->GetCurrentCompany() && d.frames >= 20) {
             gBuilding = FindIndustry();
             if (!gBuilding)
-                return Fail("no industry to buy");
+                return FailScript("no industry to buy");
             gptGameWindow->SetMode(0, -1);
             const Building* building = gpdBuildingDB->GetBuilding(gBuilding);
             gptGameCamera->MoveToCell(building->GetTileX(), building->GetTileY());
             NextStep();
         } else if (d.frames > 300) {
-            Fail("no company");
+            FailScript("no company");
         }
         break;
     case 8: { // the pointer rests on the industry a moment before the click
         int32_t px = 0, py = 0;
         if (d.frames == 30 || d.frames == 40) {
             if (!BuildingPixel(px, py))
-                return Fail("the industry is not on the screen");
+                return FailScript("the industry is not on the screen");
             PlatformQueuePointerMotion(px, py, 0, 0);
         }
         if (d.frames == 45) {
@@ -116,7 +116,7 @@ void DriveFrame()
             NextStep();
         } else if (d.frames > 200) {
             ScriptNote("mode " + std::to_string(gptGameWindow->GetMode()));
-            Fail("no building panel");
+            FailScript("no building panel");
         }
         break;
     }
@@ -124,18 +124,18 @@ void DriveFrame()
         if (d.frames == 20) {
             ScriptShot("building panel");
             NoteCash("cash before");
-            if (!Click(BuildingDetailWindow::GetOpen(), BuildingDetailWindow::kBuy))
-                return Fail("no buy button");
+            if (!ClickControlOf(BuildingDetailWindow::GetOpen(), BuildingDetailWindow::kBuy))
+                return FailScript("no buy button");
             NextStep();
         }
         break;
     case 10:
         if (MessageDialog* dialog = DialogStartingLike(kBuyQuestionText); dialog && d.frames >= 10) {
             ScriptShot("buy question");
-            Click(dialog, kDialogButtonFirst);
+            ClickControlOf(dialog, kDialogButtonFirst);
             NextStep();
         } else if (d.frames > 300) {
-            Fail("no buy question");
+            FailScript("no buy question");
         }
         break;
     case 11:
@@ -152,11 +152,11 @@ void DriveFrame()
     case 12:
         if (NewspaperWindow::IsOpen() && d.frames >= 10) {
             ScriptShot("newspaper");
-            if (!Click(NewspaperWindow::GetOpen(), NewspaperWindow::kClose))
-                return Fail("no close button");
+            if (!ClickControlOf(NewspaperWindow::GetOpen(), NewspaperWindow::kClose))
+                return FailScript("no close button");
             NextStep();
         } else if (d.frames > 600) {
-            Fail("no newspaper");
+            FailScript("no newspaper");
         }
         break;
     case 13:
@@ -184,8 +184,8 @@ TEST(BuildingNewsPathTest, ABoughtIndustryMovesTheCashAndTheNewspaperClosesBackT
         ASSERT_EQ(log.find(failure), std::string::npos) << log;
     EXPECT_NE(log.find("bought"), std::string::npos) << log;
     EXPECT_EQ(log.find("not bought"), std::string::npos) << log;
-    const std::string before = Noted(log, "cash before");
-    const std::string after = Noted(log, "cash after");
+    const std::string before = NotedValue(log, "cash before");
+    const std::string after = NotedValue(log, "cash after");
     EXPECT_FALSE(before.empty()) << log;
     EXPECT_NE(before, after) << "the price shows in the cash display\n" << log;
     EXPECT_NE(log.find("back in the game"), std::string::npos) << log;

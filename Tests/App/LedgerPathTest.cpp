@@ -16,6 +16,7 @@
 #include "Interface/StockBuyWindow.h"
 #include "Platform/Window/Window.h"
 #include "Support/ProgramDriver.h"
+#include "Support/ScriptedDialogs.h"
 #include "Support/ScriptedPlay.h"
 #include "Support/TempFolder.h"
 #include "Support/TgaPicture.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr int32_t kAskToStartText = 3021;
-constexpr int32_t kStartDialogText = 574;
 constexpr int32_t kMarginQuestionText = 658;
 
 int32_t OwnHolding()
@@ -53,26 +52,9 @@ void DriveFrame()
     if (!ScriptFrame())
         return;
     const ScriptState& d = gScript;
+    if (d.step <= 6)
+        return DriveCompanyFounding();
     switch (d.step) {
-    case 4: // the game; no company yet
-        if (gptApplication->currentScreen == kScriptScreenGame && gptGameSession && gptGameSession->IsReady() &&
-            d.frames >= 40) {
-            if (!ClickControlOf(gptGameWindow, GameWindow::kOwnCompanyButton))
-                return FailScript("no own-company button");
-            NextStep();
-        }
-        break;
-    case 5: // the question whether to start one, then the start-company dialog
-    case 6:
-        if (MessageDialog* dialog = DialogShowing(d.step == 5 ? kAskToStartText : kStartDialogText);
-            dialog && d.frames >= 5) {
-            ClickControlOf(dialog, kDialogButtonFirst);
-            NextStep();
-        } else if (d.frames > 300) {
-            ScriptNote("dialogs:" + OpenDialogs());
-            FailScript("no company founded");
-        }
-        break;
     case 7: // the company's panel: on to the stock market
         if (CompanyDetailWindow::GetOpen() && gptGameSession->GetCurrentCompany() && d.frames >= 20) {
             if (!ClickControlOf(gptGameWindow, GameWindow::kStockButton))

@@ -20,8 +20,9 @@ TEST(CityOfferPopupTest, TheSettingDecidesWhetherTheOfferIsShown)
         game.SetOption(GameOption::kCityOfferPopups, shown);
         ShowCityOfferPopup(city);
         EXPECT_EQ(game.Dialog().shownCount, shown);
-        if (shown)
+        if (shown) {
             EXPECT_EQ(game.Dialog().lastKind, 10);
+        }
         EXPECT_EQ(GetOfferedCity(), 0) << "the city is forgotten when the box closes";
     }
 }

@@ -70,14 +70,19 @@ bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, i
     return true;
 }
 
+void ClickAt(int32_t px, int32_t py)
+{
+    PlatformQueuePointerMotion(px, py, 0, 0);
+    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
+    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
+}
+
 bool ClickControlOf(Window* window, int32_t id)
 {
     int32_t px = 0, py = 0;
     if (!window || !ControlPoint(window, id, 0.5f, 0.5f, px, py))
         return false;
-    PlatformQueuePointerMotion(px, py, 0, 0);
-    PlatformQueueButton(true, kPlatformButtonLeft, px, py);
-    PlatformQueueButton(false, kPlatformButtonLeft, px, py);
+    ClickAt(px, py);
     return true;
 }
 

@@ -41,6 +41,8 @@ bool ControlPoint(int32_t id, float fx, float fy, int32_t& px, int32_t& py);
 bool ControlPoint(Window* window, int32_t id, float fx, float fy, int32_t& px, int32_t& py);
 // A key pressed and let go with no modifiers.
 void TapKey(int32_t key);
+// A left click at the frame pixel.
+void ClickAt(int32_t px, int32_t py);
 // A left click at the middle of a visible control of the window; false when there is none.
 bool ClickControlOf(Window* window, int32_t id);
 // The open message dialog that shows the language text, or null.
