@@ -262,6 +262,16 @@ bool AppGameHost::IsStationPlacing()
     return StationPlaceWindowIsPlacing();
 }
 
+void AppGameHost::EndTrackRequestWait()
+{
+    ::EndTrackRequestWait();
+}
+
+void AppGameHost::EndPlaceRequestWait()
+{
+    ::EndPlaceRequestWait();
+}
+
 void AppGameHost::ShowTrainNameNotice(int32_t trainId, int32_t extra)
 {
     ::ShowTrainNameNotice(trainId, extra);

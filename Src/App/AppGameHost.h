@@ -41,6 +41,8 @@ public:
     void SuspendToolPreviews() override;
     void ResumeToolPreviews() override;
     bool IsTrackLayDragging() override;
+    void EndTrackRequestWait() override;
+    void EndPlaceRequestWait() override;
     bool IsStationPlacing() override;
 
     void ShowTrainNameNotice(int32_t trainId, int32_t extra) override;

@@ -68,6 +68,8 @@ public:
 
     // The type of that name (ignoring case); a name that does not exist ends the program (text 189).
     int32_t FindIdByName(const char* name);
+    // The same, 0 when no type has that name.
+    int32_t FindTypeIdByName(const char* name);
     // The type named style + kind ("Tudor" + "StationMed"), 0 when none.
     int32_t FindStationType(int32_t style, int32_t kind);
     // The types of a class (ignoring case) in a region (-1: any region), and the n-th of them
@@ -166,7 +168,6 @@ public:
     int32_t nextFarmPattern = -1;    // -1: choose
 
 private:
-    int32_t FindTypeIdByName(const char* name);
     // The steps of the placement check and of the footprint's creation.
     bool CheckAreaAndFarm(const BuildingType& type, int32_t& text);
     bool CheckHeights(bool force, bool farm, int32_t& text);

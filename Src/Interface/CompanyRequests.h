@@ -17,6 +17,14 @@ inline bool IsMultiplayerGame()
     return gptGameSession && gptGameSession->IsMultiplayer() && gptMultiplayerSession;
 }
 
+// The transport's id of this machine's player (0 without a session); requests name their sender by it.
+inline uint32_t LocalNetId()
+{
+    return gptMultiplayerSession && gptMultiplayerSession->GetTransport()
+               ? gptMultiplayerSession->GetTransport()->GetLocalPlayerId()
+               : 0;
+}
+
 // Sends the record to the host as request `id` and shows the busy cursor.
 template <typename Record>
 void SendCompanyRequest(int32_t id, const Record& record)

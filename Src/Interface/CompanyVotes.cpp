@@ -84,12 +84,6 @@ bool AllTakePart(const uint8_t* takesPart)
     return true;
 }
 
-uint32_t LocalNetId()
-{
-    return gptMultiplayerSession && gptMultiplayerSession->GetTransport()
-               ? gptMultiplayerSession->GetTransport()->GetLocalPlayerId()
-               : 0;
-}
 
 void ShowOk(const std::string& text)
 {

@@ -1,8 +1,8 @@
 // The panels of the game window's modes. The company list and detail, the stock market, the
-// station and building details, the bulldoze panel and the editor's height, tree, terrain painting
-// and area tools are their own windows; stand-in: the other panels come with their own windows.
-// Each is a window showing its layout as read (an empty window when the game folder has no such
-// layout), with no behaviour of its own.
+// station and building details, the placing, overview, track-laying and bulldoze panels and the
+// editor's height, tree, terrain painting and area tools are their own windows; stand-in: the
+// other panels come with their own windows. Each is a window showing its layout as read (an empty
+// window when the game folder has no such layout), with no behaviour of its own.
 #include "Interface/GamePanels.h"
 
 #include "Editor/ChangeHeightWindow.h"
@@ -17,17 +17,27 @@
 #include "Interface/CompanyDetailWindow.h"
 #include "Interface/CompanyListWindow.h"
 #include "Interface/GameWindow.h"
+#include "Interface/OverviewWindow.h"
 #include "Interface/StartCompanyDialog.h"
 #include "Interface/StationDetailWindow.h"
+#include "Interface/StationPlaceWindow.h"
 #include "Interface/StockBuyWindow.h"
+#include "Interface/TrackLayWindow.h"
 
-Window* CreateModePanel(int32_t mode, int32_t)
+Window* CreateModePanel(int32_t mode, int32_t argument)
 {
     if (mode >= ChangeHeightWindow::kFirstMode && mode <= ChangeHeightWindow::kLastMode)
         return CreateObject<ChangeHeightWindow>(mode);
     switch (mode) {
     case CompanyListWindow::kMode: return CreateObject<CompanyListWindow>();
     case CompanyDetailWindow::kMode: return CreateObject<CompanyDetailWindow>();
+    case OverviewWindow::kMode:
+        // An argument names the page the overview opens on.
+        if (argument != -1)
+            OverviewWindow::RememberPage(argument);
+        return CreateObject<OverviewWindow>();
+    case StationPlaceWindow::kMode: return CreateObject<StationPlaceWindow>();
+    case TrackLayWindow::kMode: return CreateObject<TrackLayWindow>();
     case StationDetailWindow::kMode: return CreateObject<StationDetailWindow>();
     case BuildingDetailWindow::kMode: return CreateObject<BuildingDetailWindow>();
     case StockBuyWindow::kMode: return CreateObject<StockBuyWindow>();

@@ -4,6 +4,8 @@
 
 #include "Interface/CompanyListWindow.h"
 #include "Interface/Newspaper.h"
+#include "Interface/StationPlaceWindow.h"
+#include "Interface/TrackLayWindow.h"
 
 void ShowNewspaper(NewsItem* item)
 {
@@ -49,14 +51,39 @@ void CloseTutorialWindow() {}
 
 bool TrackLayPanelIsDragging()
 {
-    return false;
+    const TrackLayWindow* panel = TrackLayWindow::GetOpen();
+    return panel && panel->IsDragging();
 }
 
 bool StationPlaceWindowIsPlacing()
 {
-    return false;
+    return StationPlaceWindow::GetOpen() != nullptr;
 }
 
-void SuspendToolPreviews() {}
+void SuspendToolPreviews()
+{
+    if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->SuspendPreview();
+    if (StationPlaceWindow* panel = StationPlaceWindow::GetOpen())
+        panel->SuspendPreview();
+}
 
-void ResumeToolPreviews() {}
+void ResumeToolPreviews()
+{
+    if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->ResumePreview();
+    if (StationPlaceWindow* panel = StationPlaceWindow::GetOpen())
+        panel->ResumePreview();
+}
+
+void EndTrackRequestWait()
+{
+    if (TrackLayWindow* panel = TrackLayWindow::GetOpen())
+        panel->EndAwaitingReply();
+}
+
+void EndPlaceRequestWait()
+{
+    if (StationPlaceWindow* panel = StationPlaceWindow::GetOpen())
+        panel->SetAwaitingReply(0);
+}

@@ -37,3 +37,6 @@ void ResumeToolPreviews();
 bool TrackLayPanelIsDragging();
 // The station-placing window is placing a station.
 bool StationPlaceWindowIsPlacing();
+// The host answered (or refused) this machine's track or placing request: the tool is usable again.
+void EndTrackRequestWait();
+void EndPlaceRequestWait();

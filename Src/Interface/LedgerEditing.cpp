@@ -103,13 +103,6 @@ int32_t EditHook(MessageDialog* dialog, UIEvent& event)
     return kEventConsumed;
 }
 
-uint32_t LocalNetId()
-{
-    return gptMultiplayerSession && gptMultiplayerSession->GetTransport()
-               ? gptMultiplayerSession->GetTransport()->GetLocalPlayerId()
-               : 0;
-}
-
 
 bool OtherCompanyHasName(int32_t companyId, const char* name)
 {

@@ -20,7 +20,7 @@
 #include "Interface/BuildingFocus.h"
 #include "Interface/CompanyRequests.h"
 #include "Interface/GameWindow.h"
-#include "Interface/OverviewCargo.h"
+#include "Interface/OverviewWindow.h"
 #include "Interface/StationDetailDrawing.h"
 #include "Interface/Tutorial.h"
 #include "World/CargoFlowSelection.h"
@@ -40,7 +40,6 @@ constexpr float kPanelX = 0.0f, kPanelY = 0.0f;
 constexpr int32_t kShownBits = 3;
 constexpr int32_t kLatchBit = 0x20;
 constexpr int32_t kCargoOverlay = 3;
-constexpr int32_t kOverviewMode = 9;
 constexpr int32_t kBuildingMode = 10;
 constexpr float kDragDistance = 0.009375f;
 constexpr int32_t kYesNoKind = 3;
@@ -230,9 +229,7 @@ void StationDetailWindow::HoverCargo(int32_t cargo, int32_t entered, const UIEve
 void StationDetailWindow::PressCargo(int32_t cargo, uint32_t flags)
 {
     if (flags & kFlagCtrl) {
-        if (gptGameWindow)
-            gptGameWindow->SetMode(kOverviewMode, -1);
-        ShowCargoInOverview(cargo);
+        OverviewWindow::ShowCargoPage(cargo);
         return;
     }
     if (gLocked)

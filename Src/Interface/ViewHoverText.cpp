@@ -14,6 +14,8 @@
 #include "Engine/Core/NameTranslation.h"
 #include "Engine/Core/NumberFormat.h"
 #include "Interface/GameWindow.h"
+#include "Interface/StationPlaceWindow.h"
+#include "Interface/TrackLayWindow.h"
 #include "World/EconomyZone.h"
 #include "World/TerritoryDB.h"
 #include "World/TreeTypes.h"
@@ -89,10 +91,7 @@ std::string CargoOverlayText(WorldMap& map, int32_t cx, int32_t cy)
 // The track-laying or the placing panel is open: their tools say what the point means.
 bool ToolPanelShown()
 {
-    if (!gptGameWindow || !gptGameWindow->GetPanel())
-        return false;
-    const int32_t mode = gptGameWindow->GetMode();
-    return mode == 12 || mode == 6;
+    return TrackLayWindow::GetOpen() || StationPlaceWindow::GetOpen();
 }
 
 bool Inside(const WorldMap& map, float x, float y)

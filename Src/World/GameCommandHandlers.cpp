@@ -174,16 +174,14 @@ bool CheckPlayerRename(const ReceivedMessage& message, int32_t&)
 
 bool CheckCompanyRename(const ReceivedMessage& message, int32_t&)
 {
-    SRenameRequest request;
-    CopyPayload(message.payload, message.length, request);
-    return !CompanyOwnsName(request.name);
+    SRenameRequest request{};
+    return CopyPayload(message.payload, message.length, request) && !CompanyOwnsName(request.name);
 }
 
 bool CheckCompanyLogo(const ReceivedMessage& message, int32_t&)
 {
-    SPictureRequest request;
-    CopyPayload(message.payload, message.length, request);
-    return !CompanyOwnsLogo(request.value);
+    SPictureRequest request{};
+    return CopyPayload(message.payload, message.length, request) && !CompanyOwnsLogo(request.value);
 }
 
 // The track request's area must be free of other companies' pending builds; it is reserved then.

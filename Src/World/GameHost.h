@@ -117,6 +117,10 @@ public:
     virtual bool IsTrackLayDragging() { return false; }
     // The station-placing window is placing a station.
     virtual bool IsStationPlacing() { return false; }
+    // The host answered this machine's track request (message 21) or placing request (message
+    // 19), or refused it: the tool that waits for it is usable again.
+    virtual void EndTrackRequestWait() {}
+    virtual void EndPlaceRequestWait() {}
 
     // The notice boxes: the train's naming box, the notice dialog of a record (the flag lets the
     // settings skip it), the question boxes of a city and of a building.

@@ -22,6 +22,13 @@ constexpr int32_t kEdgeScrollSpeed = 164;  // the top overlay's edge areas: 0 of
 // One byte per message kind 0..18 from here: 1 when the ticker shows that kind.
 constexpr int32_t kTickerKinds = 284;
 constexpr int32_t kNoEconomyChanges = 256;
+// The track tool's options: the bridge type (3 wood, 1 stone, 0 steel), the bridge and cutting
+// levels 0..3 and whether runs may pass over other track.
+constexpr int32_t kBridgeType = 200;
+constexpr int32_t kBridgeLevel = 204;
+constexpr int32_t kCuttingLevel = 208;
+constexpr int32_t kAllowOverpasses = 212;
+constexpr int32_t kHideHousesInEditor = 503; // the placing list leaves out houses and stations
 constexpr int32_t kPriceSetup = 264; // 0 none, 1 quick, 2 full
 constexpr int32_t kInstantEquilibrium = 248; // every city grows to its demand in one month
 constexpr int32_t kAutoStartCompanies = 220; // the starting companies are founded with the game

@@ -15,6 +15,7 @@
 #include "Rail/TrackPiece.h"
 #include "Support/EngineContent.h"
 #include "Support/SessionFixture.h"
+#include "Support/TestWindows.h"
 #include "Support/WindowLayoutWriter.h"
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
@@ -75,9 +76,7 @@ protected:
         setup.Reset();
         gptGameSetup = &setup;
         session = std::make_unique<SessionFixture>(WithBulldozeLayout());
-        gptInputManager = CreateObject<InputManager>();
-        gptWindowManager = CreateObject<WindowManager>();
-        gptMouseCursor = CreateObject<MouseCursor>();
+        CreateUiGlobals();
         scene = std::make_unique<Scene>(); // beside the session's World
         gScene = scene.get();
         gptWorld->SetScene(gScene); // the scene the game draws and picks in
@@ -93,25 +92,12 @@ protected:
         gptWorld->SetScene(nullptr);
         gScene = nullptr;
         scene.reset();
-        DestroyObject(gptMouseCursor);
-        DestroyObject(gptWindowManager);
-        DestroyObject(gptInputManager);
+        DestroyUiGlobals();
         session.reset();
         gptGameSetup = nullptr;
     }
-    void Open()
-    {
-        panel = CreateObject<BulldozeWindow>();
-        gptWindowManager->AddWindow(panel, 1);
-    }
-    void Close()
-    {
-        if (!panel)
-            return;
-        gptWindowManager->RemoveWindow(panel);
-        DestroyObject(panel);
-        panel = nullptr;
-    }
+    void Open() { panel = ShowTestWindow<BulldozeWindow>(); }
+    void Close() { CloseTestWindow(panel); }
     // A company of the local player with cash, and its track piece at a cell.
     int32_t OwnCompany()
     {

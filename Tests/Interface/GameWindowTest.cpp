@@ -606,7 +606,7 @@ TEST_F(GameWindowTest, TheTerritoryUnderThePointerIsNotNamedWhileTheTrackOrPlaci
         int32_t mode;
         const char* text;
     };
-    for (const Case& c : {Case{0, "Westmark"}, Case{12, ""}, Case{6, ""}, Case{13, "Westmark"}, Case{9, "Westmark"}}) {
+    for (const Case& c : {Case{0, "Westmark"}, Case{12, ""}, Case{6, ""}, Case{13, "Westmark"}, Case{7, "Westmark"}}) {
         window->SetMode(c.mode, -1);
         EXPECT_EQ(ComposeViewHoverText(map, 3.5f, 7.5f), c.text) << c.mode;
     }

@@ -10,6 +10,7 @@
 #include "Engine/UI/WindowManager.h"
 #include "Interface/CargoFlowGraph.h"
 #include "Interface/GameWindow.h"
+#include "Interface/OverviewWindow.h"
 #include "Interface/StationDetailWindow.h"
 #include "Support/EngineContent.h"
 #include "Support/GamePanelHarness.h"
@@ -274,3 +275,17 @@ TEST_F(StationDetailWindowTest, AVanishedStationClosesThePanelAndItsFlow)
 }
 
 } // namespace
+
+TEST_F(StationDetailWindowTest, CtrlAndAPressOnACargoOpenTheOverviewOnThatCargo)
+{
+    const int32_t station = session->AddStation(0, 0, 1, 1900);
+    gameWindow->SetMode(W::kMode, station);
+    ASSERT_NE(Panel(), nullptr);
+    Panel()->PressCargo(5, kFlagCtrl);
+    EXPECT_EQ(gameWindow->GetMode(), OverviewWindow::kMode);
+    const OverviewWindow* overview = OverviewWindow::GetOpen();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetPage(), OverviewWindow::kCargoPage);
+    EXPECT_EQ(overview->GetSelection(), 5);
+    EXPECT_EQ(W::GetLockedCargo(), 0) << "the Ctrl press locks nothing";
+}

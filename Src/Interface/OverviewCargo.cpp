@@ -1,3 +1,0 @@
-#include "Interface/OverviewCargo.h"
-
-void ShowCargoInOverview(int32_t) {}
