@@ -11,9 +11,10 @@
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
+#include "GameYearClock.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int32_t kMapSize = 769;
 constexpr int32_t kCargoTypes = 30;
-constexpr int32_t kFrameMs = 16;
-constexpr int32_t kMinutesPerYear = 336 * 1440;
 
 // A session on a 769 x 769 map of hills and a sea, with 30 cargo types in use, each made in some
 // zones and asked for in others, and the zones linked over the ground.
@@ -84,21 +83,15 @@ struct BigGame {
 void WorldMapYear(benchmark::State& state)
 {
     BigGame game;
-    const float factor = kGameSpeedFactors[kMaxGameSpeed];
-    const int32_t minutesPerFrame = int32_t(factor * float(kFrameMs) * 2.0f);
-    const double realSeconds = double(kMinutesPerYear) / (double(factor) * 2.0) / 1000.0;
+    const double realSeconds = RealSecondsOfGameYear(kMaxGameSpeed);
     double computed = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t minutes = 0; minutes < kMinutesPerYear; minutes += minutesPerFrame)
-            game.session->AdvanceTime(minutesPerFrame, 0);
-        computed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    for (auto _ : state)
+        computed += RunGameYearOfFrames(*game.session);
     benchmark::DoNotOptimize(gptGameMap->GetEconomyChecksum(1));
     state.counters["real_seconds"] = realSeconds;
     state.counters["ratio_to_real_time"] = computed / double(state.iterations()) / realSeconds;
     // The top speed without the extra-fast speeds, for comparison.
-    const double normalTop = double(kMinutesPerYear) / (double(kGameSpeedFactors[kMaxNormalGameSpeed]) * 2.0) / 1000.0;
+    const double normalTop = RealSecondsOfGameYear(kMaxNormalGameSpeed);
     state.counters["ratio_at_speed_5"] = computed / double(state.iterations()) / normalTop;
     state.counters["zones"] = double(gptGameMap->GetZonesX() * gptGameMap->GetZonesY());
 }

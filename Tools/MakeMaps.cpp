@@ -23,6 +23,7 @@
 #include "World/GameSession.h"
 #include "World/GameSetup.h"
 #include "World/OpponentTable.h"
+#include "World/TerritoryDB.h"
 #include "World/WorldMap.h"
 
 #include <algorithm>
@@ -68,6 +69,15 @@ struct SampleCity {
     float size;
 };
 
+// A territory over the cells x0 <= x < x1, y0 <= y < y1; the first of a map covers every cell the
+// later ones leave. A restricted territory is bought by a company before it builds there.
+struct SampleTerritory {
+    const char* name;
+    int32_t x0, y0, x1, y1;
+    int32_t restricted;
+    int32_t price;
+};
+
 struct SampleMap {
     const char* fileName;
     const char* picture; // in "Data\GrayscaleMaps\", without its extension
@@ -84,6 +94,7 @@ struct SampleMap {
     std::vector<SampleCity> cities;
     std::vector<SampleBuilding> buildings;
     const char* folder = "maps";
+    std::vector<SampleTerritory> territories = {};
 };
 
 const SampleMap kMaps[] = {
@@ -101,7 +112,14 @@ const SampleMap kMaps[] = {
       {"CoalMine", 78, 62},
       {"LumberMill", 106, 66},
       {"IronMine", 72, 70},
-      {"LoggingCamp", 112, 74}}},
+      {"LoggingCamp", 112, 74}},
+     "maps",
+     // The valley of the towns is open to every company; the moors to the north and the hills
+     // to the west and east are for sale.
+     {{"Ashford Vale", 0, 0, 256, 256, 0, 0},
+      {"Northmoor", 0, 150, 256, 256, 1, 250000},
+      {"Westmarch", 0, 0, 50, 150, 1, 150000},
+      {"Eastwold", 150, 0, 256, 150, 1, 200000}}},
     {"Grey Ridges.gmp", "GreyRidges", 0.7f, 1860, 1880, 1920, 0, 2, 200, 1200.0f, kSeats,
      "Long ridges and narrow valleys: every mile of track must be won from the mountains.",
      {{"Ridgeway", 100, 100, 110.0f}, {"Stonefield", 150, 140, 90.0f}, {"Kettle Gap", 60, 170, 70.0f}},
@@ -282,6 +300,24 @@ bool PlaceSampleCity(const SampleCity& wanted)
     return false;
 }
 
+// The map's territories: their records, every land cell's territory, the counts and borders.
+void MakeTerritories(WorldMap& map, const std::vector<SampleTerritory>& territories)
+{
+    for (const SampleTerritory& wanted : territories) {
+        Territory* territory = gpdTerritoryDB->GetTerritory(gpdTerritoryDB->AddTerritory(wanted.name));
+        if (!territory)
+            continue;
+        territory->restricted = wanted.restricted;
+        territory->priceFactor = wanted.price;
+        const int32_t id = territory->id;
+        for (int32_t y = std::max(wanted.y0, 0); y < std::min(wanted.y1, map.GetCellsY()); ++y)
+            for (int32_t x = std::max(wanted.x0, 0); x < std::min(wanted.x1, map.GetCellsX()); ++x)
+                map.SetTerritoryIdAt(x, y, id);
+    }
+    gpdTerritoryDB->RecountCells();
+    gpdTerritoryDB->DrawBorders();
+}
+
 bool IsCurrent(const fs::path& map, const fs::path& program)
 {
     std::error_code error;
@@ -327,6 +363,8 @@ bool MakeMap(const SampleMap& map)
             ok = false;
         }
     }
+    if (ok)
+        MakeTerritories(*gptGameMap, map.territories);
     if (ok)
         PlaceCamera(*gptGameMap, map);
     if (ok) {

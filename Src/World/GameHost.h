@@ -142,6 +142,8 @@ public:
 
     // The tutorial runs; closing its window.
     virtual bool IsTutorialRunning() { return false; }
+    // The text number of the tutorial step shown (0 none); the map's zone bars blink on some.
+    virtual int32_t GetTutorialStep() { return 0; }
     virtual void CloseTutorialWindow() {}
     // The map and scenario editor is open.
     virtual bool IsMapEditorOpen() { return false; }

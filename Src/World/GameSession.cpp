@@ -287,9 +287,15 @@ void GameSession::Create(int32_t loadStartFile, int32_t newMap)
 
 void GameSession::Destroy()
 {
+    TearDown(true);
+}
+
+void GameSession::TearDown(bool runningGame)
+{
     ready = 0;
     ++block.teardownDepth;
-    GetGameHost().ReleasePlacedObjects();
+    if (runningGame)
+        GetGameHost().ReleasePlacedObjects();
     DestroyObject(buildingAvailability);
     DestroyObject(locomotiveAvailability);
 
@@ -313,7 +319,7 @@ void GameSession::Destroy()
     FreeAllNotices();
     FreeNotice(mLastNotice);
     multiplayerStarted = 0;
-    if (GetGameHost().IsTutorialRunning())
+    if (runningGame && GetGameHost().IsTutorialRunning())
         GetGameHost().CloseTutorialWindow();
     --block.teardownDepth;
 }
@@ -648,6 +654,11 @@ void GameSession::Trace(GameTick tick)
 ImageBag* GameSession::GetCompanyLogoBag() const
 {
     return imageBags[kBagCompanyLogo];
+}
+
+ImageBag* GameSession::GetCargoIconBag() const
+{
+    return imageBags[kBagCargoCarOverlay];
 }
 
 bool IsMapEditorActive()

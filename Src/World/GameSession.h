@@ -21,6 +21,7 @@ class flexarray;
 struct Company;
 struct EditorMapImage;
 struct GameSetup;
+struct ParkedGame;
 struct Player;
 
 // A message queued until the interface is free.
@@ -138,6 +139,8 @@ public:
     Font* GetSmallFont() const { return fonts[3]; }
     // The session's "CompanyLogo.imb", or null.
     ImageBag* GetCompanyLogoBag() const;
+    // The cargo icons the map's zone bars stack.
+    ImageBag* GetCargoIconBag() const;
     // Event 1000 opens a panel of the game window; every other event passes (1).
     int32_t HandleEvent(UIEvent& event);
     int32_t AssignNetworkPlayerName(int32_t playerIndex, int32_t networkIndex);
@@ -233,10 +236,10 @@ public:
     // Writes the file "<folder>\<name>" whole under a temporary name, renamed over the old file
     // once complete; 1 when written, 0 when a write failed (the old file is then kept).
     int32_t WriteGame(const char* name, int32_t pack);
-    // Reads "<folder>\<name>". The file is checked whole first: a file that cannot be read, or
-    // whose header, offsets or packed body are damaged, is refused with a message and the running
-    // game kept (0). A block found damaged after the teardown ends at the setup screen with a
-    // message (0). 1 when the game was read.
+    // Reads "<folder>\<name>". The file is checked whole first, then its blocks are read into a
+    // fresh game while the running one is set aside. A file that cannot be read, or whose header,
+    // offsets, packed body or any block is damaged, is refused with a message and the running
+    // game kept as it was (0). 1 when the game was read and has replaced the running one.
     int32_t ReadGame(const char* name, int32_t showLoading);
     // Editor maps (".smp"): the file "<folder>\<name>" written whole under a temporary name (1, or
     // 0 when the write failed and the old file was kept), and read into a new game. A map that
@@ -328,6 +331,15 @@ private:
     void FreeNotice(PendingNotice*& notice);
     void FreeAllNotices();
     void ReleaseResources();
+    // The running game set aside while a saved game is read (ParkedGame.h): parked, put back over
+    // the fresh game a refused file left, or let go once the file is read whole.
+    void ParkRunningGame(ParkedGame& parked);
+    void RestoreParkedGame(ParkedGame& parked);
+    void ReleaseParkedGame(ParkedGame& parked);
+    void SwapGameObjects(ParkedGame& parked);
+    // Destroy's work; a game that never ran (a refused read's) leaves the host's placed objects
+    // and the tutorial window alone.
+    void TearDown(bool runningGame);
 
     // The save being written: its stream and its start, for the progress lines.
     int32_t mSaveSlot = -1;

@@ -190,8 +190,8 @@ void GameSession::YearTick()
     ForEachRecord<Train>(gpdTrainDB, [](Train& train) { train.RollYear(); });
     ForEachRecord<Building>(gpdBuildingDB, [](Building& building) { building.RollYear(); });
     ForEachRecord<Station>(gpdStationDB, [](Station& station) { station.RollYear(); });
+    // The cities rolled their year with their size change above (CityDB::YearTick).
     ForEachRecord<Territory>(gpdTerritoryDB, [](Territory& territory) { territory.YearTick(); });
-    ForEachRecord<City>(gpdCityDB, [](City& city) { city.YearTick(); });
     FireTrigger(kTriggerYearStart);
 
     if (gpdCargoTypeDB)

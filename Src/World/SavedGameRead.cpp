@@ -1,7 +1,7 @@
 // Loading a saved game. The file is read and checked whole (header, offsets, a packed body
-// unpacked into memory) before the running game is torn down; only a file that passes replaces
-// it. The blocks are then read from memory; the colour picture of a single-file save is put
-// beside the save for the terrain to find and removed afterwards.
+// unpacked into memory), then its blocks are read from memory into a fresh game while the running
+// one is set aside; only a file read whole replaces it. The colour picture of a single-file save
+// is put beside the save for the terrain to find and removed afterwards.
 #include "World/GameSession.h"
 
 #include "Economy/BuildingClassDB.h"
@@ -19,6 +19,7 @@
 #include "World/GameCamera.h"
 #include "World/GameHost.h"
 #include "World/GameSetup.h"
+#include "World/ParkedGame.h"
 #include "World/SavedGameBlocks.h"
 #include "World/SavedGameFile.h"
 #include "World/WorldMap.h"
@@ -26,6 +27,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -94,11 +96,13 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
     bytes.clear();
     bytes.shrink_to_fit();
 
-    // The file is whole: the running game gives way.
+    // The file is whole: its blocks are read into a fresh game while the running one is set
+    // aside, and it is let go only once every block has been read.
     if (showLoading)
         giLoadProgressCounter = 0;
     GetGameHost().SetGameWindowMode(0, 0);
-    Destroy();
+    auto parked = std::make_unique<ParkedGame>();
+    ParkRunningGame(*parked);
     RunLoadingPump();
     Create(0, 0);
     RunLoadingPump();
@@ -138,13 +142,13 @@ int32_t GameSession::ReadGame(const char* name, int32_t showLoading)
     }
 
     if (!ok) {
-        // Too late to keep the old game: an empty one stands in until the setup screen runs.
-        Destroy();
-        Create(0, 1);
+        // The running game comes back as it was.
+        RestoreParkedGame(*parked);
         TellGameFileRefused("Saved game", name, why, context.refusal);
-        GetGameHost().SwitchScreen(2);
         return 0;
     }
+    ReleaseParkedGame(*parked);
+    parked.reset();
 
     // The classes and the cargos they make take the availability the game was saved with.
     if (gptBuildingClassDB)

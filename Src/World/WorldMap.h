@@ -13,8 +13,10 @@
 #include "World/EconomyZone.h"
 
 #include <cstdint>
+#include <vector>
 
 struct ExactStreamReads;
+struct GridLabel;
 struct Territory;
 
 #pragma pack(push, 1)
@@ -57,7 +59,7 @@ public:
     int32_t GetTreeInstance(int32_t cellX, int32_t cellY, int32_t n, int32_t treeType, float* x, float* z,
                             ModelInstance** model, uint8_t* flag) override;
     void Resize(int32_t sizeX, int32_t sizeY) override;
-    void GetOverlayText(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) override;
+    void GetOverlayText(float x, float y, float depth, int32_t cellX, int32_t cellY) override;
 
     // ---- State and lifecycle.
     void ResetFields();
@@ -292,6 +294,13 @@ public:
     void GetOverlayScale(float& minimum, float& range) const { minimum = mOverlayScaleMin; range = mOverlayScaleRange; }
     // The colour of texel (j, i) in the current mode, as DrawOverlay writes it.
     uint32_t GetOverlayTexelColour(int32_t j, int32_t i, const void* argument);
+    // The label of the cell information grid at the grid point (WorldMapGridLabels.cpp); false
+    // where the grid kind shows none.
+    bool MakeGridLabel(int32_t cellX, int32_t cellY, GridLabel& label);
+    // Above the screen point of the zone of the cell: the zone's supply of the overlay cargo as a
+    // stack of cargo icons, with bars for its demand and its buildings' output (with no overlay
+    // cargo the total supply, without bars).
+    void DrawZoneBars(int32_t cellX, int32_t cellY, float x, float y);
     // The game camera's view changed: the map notes whether the camera is far (eye above 12,000).
     void UpdateCameraFarFlag();
     int32_t IsCameraFar() const { return mCameraFar; }
@@ -388,6 +397,8 @@ private:
     uint8_t mDefaultOverlay = 0;
     RegrowthRect mRegrowth = {};
     int32_t mZoneReassignmentPending = 1;
+    // The zones of the stations, in zone order, gathered anew at each quarter-day step.
+    std::vector<int32_t> mStationZones;
     float mDemolishCost = 0.0f;
     // When a demolition last removed a building, plus the pause before trees are cleared again.
     uint32_t mTreeClearAfterMs = 0;

@@ -592,8 +592,6 @@ void WorldMap::ClearGridDisplay()
     ClearOverlayGrid();
 }
 
-void WorldMap::GetOverlayText(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-
 char WorldMap::GetBrushGridMark(int32_t x, int32_t y) const
 {
     float bx = 0.0f, by = 0.0f, r = 0.0f;

@@ -11,6 +11,8 @@
 #include "Engine/Core/Random.h"
 #include "Engine/UI/ControlCommands.h"
 #include "Engine/UI/WindowManager.h"
+#include "Economy/StationDB.h"
+#include "World/ForEachRecord.h"
 #include "World/GameSession.h"
 #include "World/GameSessionBlock.h"
 
@@ -80,7 +82,17 @@ void WorldMap::QuarterDayStep()
         if (schedule[i & (kScheduleSize - 1)] == day)
             mZones[i].Update();
     }
-    for (int32_t i = 0; i < zones; ++i)
+    // Only a zone with a train station caps its prices: the stations' zones, in zone order as a
+    // walk over every zone would take them.
+    mStationZones.clear();
+    ForEachRecord<Station>(gpdStationDB, [this, zones](Station& station) {
+        const int32_t zx = station.GetZoneX(), zy = station.GetZoneY();
+        if (zx >= 0 && zy >= 0 && zx < mZonesX && zy < mZonesY && zy * mZonesX + zx < zones)
+            mStationZones.push_back(zy * mZonesX + zx);
+    });
+    std::sort(mStationZones.begin(), mStationZones.end());
+    mStationZones.erase(std::unique(mStationZones.begin(), mStationZones.end()), mStationZones.end());
+    for (const int32_t i : mStationZones)
         mZones[i].ApplySourcePriceCaps();
 }
 

@@ -10,6 +10,8 @@
 #include "Economy/BuildingTypeDB.h"
 #include "Economy/CargoTypeDB.h"
 #include "Economy/Company.h"
+#include "Rail/TrackDB.h"
+#include "Rail/TrackLineDB.h"
 #include "World/GameSession.h"
 #include "World/WorldMap.h"
 
@@ -54,6 +56,18 @@ protected:
         if (!Check(type, x, y))
             return 0;
         return gpdBuildingDB->CreateBuilding(TypeId(type), x, y, 0.0f, owner, 1);
+    }
+    // A straight run of joined committed track along y, from x0 to x1 in pieces of 0.362 cells,
+    // made one line (platforms for the stations built on it).
+    static void LayStraightRun(float x0, float x1, float y)
+    {
+        std::vector<int32_t> run;
+        for (float x = x0; x < x1; x += 0.362f) {
+            run.push_back(gpdTrackDB->AddPiece(x, y, 0.0f, kTrackCommitted, 0, kTrackStyleSingle, 1));
+            if (run.size() > 1)
+                gpdTrackDB->ConnectPieces(run[run.size() - 2], run.back(), true, true);
+        }
+        gpdTrackLineDB->BuildLineFrom(run[0]);
     }
     // Every vertex height of the map, row by row.
     std::vector<float> Heights()

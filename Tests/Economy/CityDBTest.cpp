@@ -6,6 +6,7 @@
 #include "Economy/CityDB.h"
 #include "Economy/CityMarker.h"
 #include "Engine/Core/FileStream.h"
+#include "World/GameSession.h"
 #include "World/GameSessionBlock.h"
 #include "World/GameSetup.h"
 #include "World/SavedGameWriter.h"
@@ -425,6 +426,45 @@ TEST_F(CityDBTest, BonusesAreOfferedByYearAndSizeToCitiesWithoutOne)
         }
         gpdCityDB->RemoveRecord(id);
     }
+}
+
+// Over a headless year of the running clock, a town with industries whose goods no train carries
+// shrinks beside one that ships by rail; a town without industries keeps its size.
+TEST_F(CityDBTest, OverAHeadlessYearAnUnservedTownShrinksAndOneWithoutIndustriesDoesNot)
+{
+    const int32_t served = gpdCityDB->CreateCity(6.0f, 6.0f, "Served", 0);
+    const int32_t idle = gpdCityDB->CreateCity(26.0f, 26.0f, "Idle", 0);
+    const int32_t bare = gpdCityDB->CreateCity(6.0f, 26.0f, "Bare", 0);
+    gpdCityDB->AssignZonesToCities();
+    for (const int32_t city : {served, idle}) {
+        ASSERT_NE(Place("Mine2", C(city).GetTileX() + 2.0f, C(city).GetTileY() + 2.0f), 0);
+        ASSERT_NE(Place("Mine2", C(city).GetTileX() - 2.0f, C(city).GetTileY() - 2.0f), 0);
+    }
+    for (const int32_t city : {served, idle, bare}) {
+        C(city).size = C(city).baseSize = 100.0f;
+        // Growth would add buildings on its own: keep the towns' lists to houses.
+        gpdCityDB->BuildingList(city).clear();
+        C(city).SetBuildingWeight("House", 1.0f);
+    }
+    fixture.SetDate(1860, 1, 1);
+    // What the served town's trains carry this year.
+    C(served).yearFigures[City::kShipped] = 10.0f;
+    C(served).yearFigures[City::kShippedRevenue] = 50000.0f;
+
+    GameSession& session = fixture.Session();
+    for (int32_t day = 0; day < 400 && session.GetDate().year == 1860; ++day)
+        session.AdvanceTime(1440, 0);
+    ASSERT_EQ(int(session.GetDate().year), 1861) << "the year ended";
+
+    EXPECT_LT(float{C(idle).size}, 100.0f);
+    EXPECT_LT(float{C(idle).growthRate}, 0.0f);
+    EXPECT_LT(float{C(idle).serviceDiff}, 0.0f) << "below the group's average";
+    EXPECT_GE(float{C(served).size}, 100.0f);
+    EXPECT_EQ(float{C(bare).size}, 100.0f) << "no industries: never shrinks";
+    // The year rolled once, after the size change: last year's figures are the year's.
+    EXPECT_EQ(float{C(served).lastYearFigures[City::kShipped]}, 10.0f);
+    EXPECT_EQ(float{C(served).lifetimeFigures[City::kShipped]}, 10.0f);
+    EXPECT_EQ(float{C(served).yearFigures[City::kShipped]}, 0.0f);
 }
 
 } // namespace

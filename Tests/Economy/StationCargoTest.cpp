@@ -16,14 +16,8 @@ class StationCargoTest : public BuildingTestWorld {
 protected:
     StationCargoTest()
     {
-        // A straight run of joined track along y = 10, whose pieces become the two platforms.
-        std::vector<int32_t> run;
-        for (float x = 5.0f; x < 26.5f; x += 0.362f) {
-            run.push_back(gpdTrackDB->AddPiece(x, 10.0f, 0.0f, kTrackCommitted, 0, kTrackStyleSingle, 1));
-            if (run.size() > 1)
-                gpdTrackDB->ConnectPieces(run[run.size() - 2], run.back(), true, true);
-        }
-        gpdTrackLineDB->BuildLineFrom(run[0]);
+        // Track along y = 10, whose pieces become the platforms.
+        LayStraightRun(5.0f, 26.5f, 10.0f);
         source = Place("House1", 5.5f, 5.5f);
         destination = Place("House1", 25.5f, 13.5f);
         here = &MakeStation(5.5f, 10.0f);

@@ -261,6 +261,12 @@ TEST_F(EconomyZoneTest, CargoFromACheapZoneCapsThePriceAtATrainStation)
     arrivals.cargoSource[kCoal] = 999;
     here.ApplySourcePriceCaps();
     EXPECT_EQ(here.price[kCoal], 1000) << "the source station is gone";
+
+    // The map's quarter-day step caps the prices of its stations' zones.
+    arrivals.cargoSource[kCoal] = from;
+    source.price[kCoal] = 300;
+    gptGameMap->QuarterDayStep();
+    EXPECT_LE(+here.price[kCoal], 300);
 }
 
 TEST_F(EconomyZoneTest, WithoutATrainStationNothingIsCapped)

@@ -1,6 +1,5 @@
 // Saved games: the quick save and its load, the layout of the file, the autosave, and the files
-// that are refused, before the running game is touched or, for damage inside a block, with the
-// setup screen after it.
+// that are refused, damaged anywhere, with the running game kept as it was.
 #include "Support/SessionFixture.h"
 
 #include "Economy/CityDB.h"
@@ -92,15 +91,40 @@ protected:
         int32_t result = -1;
         return session.LoadGameFile(nullptr, 1, &result);
     }
-    // The quick save with an int32 written at `at` is refused with its message, back at the setup
-    // screen.
+    // The quick save with an int32 written at `at` is refused with its message while the running
+    // game (changed since that save) stays as it was and goes on.
     void ExpectDamagedQuickSaveRefused(std::string bytes, size_t at, int32_t value)
     {
         std::memcpy(bytes.data() + at, &value, 4);
-        WriteQuickSave(bytes);
+        ExpectRefusedAndTheGameKept(bytes);
+    }
+    void ExpectRefusedAndTheGameKept(const std::string& damaged)
+    {
+        WriteQuickSave(damaged);
+        fixture.FoundCompany(0, 2000000, "Rival Lines");
+        ASSERT_EQ(session.SaveGameFile("Before.gms", 0), 1);
+        const std::string before = fixture.Folder().Read("saved games/Before.gms");
+        WorldMap* map = gptGameMap;
+        CompanyDB* companies = gpdCompanyDB;
+        const int32_t companyCount = gpdCompanyDB->Count();
+
         EXPECT_EQ(QuickLoad(), 0);
         EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
-        EXPECT_EQ(fixture.Host().lastScreen, 2);
+        EXPECT_EQ(fixture.Host().lastScreen, -1);
+        EXPECT_EQ(gptGameMap, map);
+        EXPECT_EQ(gpdCompanyDB, companies);
+        EXPECT_EQ(gpdCompanyDB->Count(), companyCount);
+        EXPECT_EQ(session.GetSpeed(), 3);
+        ASSERT_EQ(session.SaveGameFile("After.gms", 0), 1);
+        EXPECT_EQ(FirstDifference(fixture.Folder().Read("saved games/After.gms"), before), -1);
+
+        // The game still runs: its clock goes on, and it saves and loads again.
+        const int32_t minutes = session.block.minutes;
+        fixture.RunFrames(100, 3000);
+        EXPECT_GT(+session.block.minutes, minutes);
+        ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
+        ASSERT_EQ(QuickLoad(), 1);
+        EXPECT_EQ(gpdCompanyDB->Count(), companyCount);
     }
 
     SessionFixture fixture{{{310, "A new scenario"}, {385, "Load the quick save?"}, {386, "No quick save"},
@@ -390,24 +414,23 @@ TEST_P(SavedGameRefusalTest, ADamagedFileIsRefusedWithAMessageAndTheGameGoesOn)
 INSTANTIATE_TEST_SUITE_P(Damages, SavedGameRefusalTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-TEST_F(SavedGameTest, DamageInsideABlockEndsAtTheSetupScreenWithAMessage)
+TEST_F(SavedGameTest, DamageInsideABlockIsRefusedAndTheRunningGameKept)
 {
     UseSettings({1, 0});
     ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
-    std::string bytes = QuickSave();
-    // The body ends inside the game session block: the file's offsets still agree.
-    const SGameHeader h = HeaderOf(bytes);
-    const std::string tail = bytes.substr(size_t(h.thumbnailOffset));
-    bytes.resize(kSavedGameBodyOffset + 1000);
-    PutHeaderInt(bytes, 24, int32_t(bytes.size()));
-    PutHeaderInt(bytes, 28, int32_t(bytes.size()) + (h.pictureOffset - h.thumbnailOffset));
-    WriteQuickSave(bytes + tail);
-
-    EXPECT_EQ(QuickLoad(), 0);
-    EXPECT_STREQ(fixture.Dialog().lastText, "File error opening 'Quicksave.gms'");
-    EXPECT_EQ(fixture.Host().lastScreen, 2);
-    ASSERT_NE(gptGameMap, nullptr);
-    EXPECT_EQ(gpdCompanyDB->Count(), 0);
+    const std::string whole = QuickSave();
+    const SGameHeader h = HeaderOf(whole);
+    const std::string tail = whole.substr(size_t(h.thumbnailOffset));
+    // Bodies cut short at several blocks (the session block, the world map, later databases), the
+    // file's offsets still agreeing.
+    for (const int32_t body : {1000, 30000, h.thumbnailOffset - kSavedGameBodyOffset - 600}) {
+        SCOPED_TRACE(body);
+        ASSERT_GT(body, 0);
+        std::string bytes = whole.substr(0, size_t(kSavedGameBodyOffset + body));
+        PutHeaderInt(bytes, 24, int32_t(bytes.size()));
+        PutHeaderInt(bytes, 28, int32_t(bytes.size()) + (h.pictureOffset - h.thumbnailOffset));
+        ExpectRefusedAndTheGameKept(bytes + tail);
+    }
 }
 
 // Track laid by runs and committed, with a junction, a doubled stretch and an undone build,
@@ -475,7 +498,8 @@ TEST_F(SavedGameTest, TheTrackComesBackAndADamagedTrackBlockIsRefused)
     const size_t image = at - offsetof(TrackSectionRecord, corners);
     ExpectDamagedQuickSaveRefused(bytes, image + offsetof(TrackPiece, end0), 77);
     ASSERT_NE(gpdTrackDB, nullptr);
-    EXPECT_EQ(gpdTrackDB->Count(), 0);
+    EXPECT_EQ(gpdTrackDB->Count(), 2);
+    EXPECT_EQ(+gpdTrackDB->GetPiece(a)->end1, b);
 }
 
 // The track lines come back from a saved game; a line block whose line names a missing end piece
@@ -510,7 +534,8 @@ TEST_F(SavedGameTest, TheTrackLinesComeBackAndADamagedLineBlockIsRefused)
     ASSERT_NE(at, std::string::npos);
     ExpectDamagedQuickSaveRefused(bytes, at + offsetof(TrackLine, endA), 77);
     ASSERT_NE(gpdTrackLineDB, nullptr);
-    EXPECT_EQ(gpdTrackLineDB->Count(), 0);
+    EXPECT_EQ(gpdTrackLineDB->Count(), 1);
+    EXPECT_EQ(std::memcmp(gpdTrackLineDB->GetLine(lineId), &line, sizeof line), 0);
 }
 
 TEST_F(SavedGameTest, TheHeaderReaderTakesOnlyTheCurrentVersion)

@@ -526,6 +526,10 @@ public:
     void HideMarker();   // not below 0
     void SetMarkerSize(float size);
     void DrawBrushMarker(OrbitCamera* camera, Ground* ground);
+    // The cell information grid (SceneCellInfo.cpp): every grid point of the ground's overlay grid
+    // in the view and within its radius of the camera's eye cell (no limit from 1,000) is
+    // projected at its height and, when on screen, handed to the ground's GetOverlayText.
+    void DrawCellInfo(Ground* ground);
 
 private:
     // The 2D commands of one list from an entry up to the next layer break (or the list's end):

@@ -218,6 +218,7 @@ void Scene::RenderFrame(OrbitCamera* camera, Ground* ground)
         DrawParticles(camera);
         DrawWeather(ground);
         DrawLightGlows(camera);
+        DrawCellInfo(ground);
         DrawBrushMarker(camera, ground);
         DrawLensFlare();
     }

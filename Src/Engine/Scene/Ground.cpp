@@ -50,7 +50,7 @@ int32_t Ground::GetTreeInstance(int32_t cellX, int32_t cellY, int32_t n, int32_t
     return 1;
 }
 
-void Ground::GetOverlayText(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void Ground::GetOverlayText(float, float, float, int32_t, int32_t) {}
 
 void Ground::Reset()
 {

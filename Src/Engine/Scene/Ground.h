@@ -75,8 +75,9 @@ public:
     // Reallocates the arrays for a new size (nothing when the size is the current one). Derived
     // data and chunk tables are not rebuilt.
     virtual void Resize(int32_t sizeX, int32_t sizeY);
-    // The world map draws its overlay information here; the base does nothing.
-    virtual void GetOverlayText(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    // One point of the cell information grid, on screen at (x, y) (fractions) and depth, for the
+    // map cell; the world map draws its overlay information here; the base does nothing.
+    virtual void GetOverlayText(float x, float y, float depth, int32_t cellX, int32_t cellY);
 
     // A complete flat terrain of sizeX × sizeY cells at height 0, with its textures and sounds.
     void Create(int32_t sizeX, int32_t sizeY, const char* colorMapName);
