@@ -46,7 +46,6 @@ constexpr int32_t kShownBits = 3;
 constexpr int32_t kLatchBit = 0x20;
 constexpr int32_t kQuestionKind = 2;
 constexpr int32_t kInputKind = 9;
-constexpr int32_t kBusyCursor = 6;
 constexpr int32_t kImprovementModifier = 60;
 constexpr int32_t kLargeFont = 18;
 constexpr int32_t kMaxEditorNumber = 255;
