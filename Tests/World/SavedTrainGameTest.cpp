@@ -150,7 +150,7 @@ TEST_F(SavedTrainGameTest, AStandingTrainSavesLoadsAndSavesAgainByteForByte)
     EXPECT_EQ(QuickSave(), first);
 }
 
-TEST_F(SavedTrainGameTest, AGameWithADamagedTrainOrAnUnknownCarModelIsRefused)
+TEST_F(SavedTrainGameTest, AGameWithADamagedTrainOrAnUnknownCarModelIsRefusedAndTheRunningGameKept)
 {
     LayGame();
     ASSERT_EQ(session.SaveGameFile(nullptr, 1), 1);
@@ -173,7 +173,7 @@ TEST_F(SavedTrainGameTest, AGameWithADamagedTrainOrAnUnknownCarModelIsRefused)
         fixture.Folder().Write("saved games/Quicksave.gms", bytes);
         EXPECT_EQ(QuickLoad(), 0) << c.what;
         EXPECT_STREQ(fixture.Dialog().lastText, c.message) << c.what;
-        EXPECT_EQ(gpdTrainDB->Count(), 0) << c.what;
+        EXPECT_EQ(gpdTrainDB->Count(), 1) << c.what << ": the running game is kept";
     }
 }
 
