@@ -46,7 +46,7 @@ struct Column {
     float width;
 };
 
-struct ListSpec {
+struct ListPage {
     int32_t page;
     int32_t headerBase; // header id = base + sort column
     int32_t firstSortColumn;
@@ -54,9 +54,9 @@ struct ListSpec {
     std::vector<Column> columns;
 };
 
-const ListSpec* SpecOf(int32_t page)
+const ListPage* ListPageOf(int32_t page)
 {
-    static const ListSpec kSpecs[] = {
+    static const ListPage kListPages[] = {
         {2, 16340, 0, 0.22f, {{1235, 1239, 0.085f}, {1236, 1240, 0.085f}, {1237, 1241, 0.11f}, {1238, 1242, 0.085f}}},
         {7, 16349, 1, 0.225f, {{1237, 1241, 0.085f}, {1246, 1248, 0.085f}, {1101, 1249, 0.085f}, {1247, 1250, 0.1f}}},
         {10, 16360, 0, 0.0f,
@@ -71,9 +71,9 @@ const ListSpec* SpecOf(int32_t page)
          {{1252, 1273, 0.18f}, {1269, 1274, 0.05f}, {2793, 2794, 0.09f}, {1236, 1275, 0.06f}, {1271, 1276, 0.1f},
           {1272, 1277, 0.1f}}},
     };
-    for (const ListSpec& spec : kSpecs)
-        if (spec.page == page)
-            return &spec;
+    for (const ListPage& entry : kListPages)
+        if (entry.page == page)
+            return &entry;
     return nullptr;
 }
 
@@ -296,11 +296,11 @@ std::vector<LedgerListRecord> CollectLedgerRecords(int32_t page, int32_t company
 
 bool LedgerHeaderColumn(int32_t page, int32_t linkId, int32_t& column)
 {
-    const ListSpec* spec = SpecOf(page);
-    if (!spec)
+    const ListPage* list = ListPageOf(page);
+    if (!list)
         return false;
-    const int32_t sortColumn = linkId - spec->headerBase;
-    if (sortColumn < spec->firstSortColumn || sortColumn >= spec->firstSortColumn + int32_t(spec->columns.size()))
+    const int32_t sortColumn = linkId - list->headerBase;
+    if (sortColumn < list->firstSortColumn || sortColumn >= list->firstSortColumn + int32_t(list->columns.size()))
         return false;
     column = sortColumn;
     return true;
@@ -309,9 +309,9 @@ bool LedgerHeaderColumn(int32_t page, int32_t linkId, int32_t& column)
 void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
 {
     const int32_t page = ledger.GetPage();
-    const ListSpec* spec = SpecOf(page);
+    const ListPage* list = ListPageOf(page);
     Font* font = ledger.GetFont();
-    if (!spec || !font)
+    if (!list || !font)
         return;
     const bool needsCompany = page == 10 || page == 12 || page == 15;
     std::vector<LedgerListRecord> records = CollectLedgerRecords(page, ledger.GetShownCompany(), ledger.GetSortColumn());
@@ -336,10 +336,10 @@ void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
     }
     const int32_t shownYear = ledger.GetShownYear();
     // Headers, right-aligned at the bottom of their column.
-    float columnX = x + spec->start;
+    float columnX = x + list->start;
     std::vector<float> starts;
-    for (size_t c = 0; c < spec->columns.size(); ++c) {
-        const Column& column = spec->columns[c];
+    for (size_t c = 0; c < list->columns.size(); ++c) {
+        const Column& column = list->columns[c];
         starts.push_back(columnX);
         std::string header = GetText(column.header);
         if (page == 10 && (c == 6 || c == 7))
@@ -347,7 +347,7 @@ void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
         const float headerX = page == 7 && c == 3 ? columnX + 0.007f : columnX;
         DrawLinkText(&ledger, font, header.c_str(), headerX, y + 0.01f, column.width, kFirstRowOffset - 0.015f,
                      kAlignRight, kAlignBottom, kTextNoShadow, GetText(column.help),
-                     spec->headerBase + spec->firstSortColumn + int32_t(c), kBlack, kHover);
+                     list->headerBase + list->firstSortColumn + int32_t(c), kBlack, kHover);
         columnX += column.width;
     }
     const int32_t first = ledger.GetSubPage() * kLedgerRowsPerSubPage;
@@ -365,7 +365,7 @@ void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
                 DrawRect(0x18000000u, 0, x, top, width, kRowStep, 0);
             if (const Company* company = CompanyOf(id))
                 DrawBagFrame(ledger.GetLogoBag(), company->logo, x + 0.005f, top, 0.4f);
-            DrawLinkText(&ledger, font, name.c_str(), x + 0.05f, top, spec->start - 0.05f, kRowStep, kAlignLeft,
+            DrawLinkText(&ledger, font, name.c_str(), x + 0.05f, top, list->start - 0.05f, kRowStep, kAlignLeft,
                          kAlignCentre, kTextNoShadow, CompanyText(1202, name).c_str(), 16500 + id, kBlack, kHover);
         } else if (page == 7) {
             if (id == LocalPlayerId())
@@ -373,13 +373,13 @@ void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
             if (const Player* player = gpdPlayerDB ? gpdPlayerDB->GetPlayer(id) : nullptr)
                 DrawBagFrame(ledger.GetPortraitBag(), player->creationValue, x + (i % 2 ? 0.003f : -0.017f) + 0.02f,
                                 top, 0.62f);
-            font->DrawText(name.c_str(), x + 0.06f, top, spec->start - 0.06f, kRowStep, hovered ? kHover : kBlack,
+            font->DrawText(name.c_str(), x + 0.06f, top, list->start - 0.06f, kRowStep, hovered ? kHover : kBlack,
                            kAlignLeft, kAlignCentre, kTextNoShadow, 1.0f);
         } else if (page == 14) {
             DrawBagFrame(ledger.GetCargoBag(id), 0, x, top, 1.0f);
         }
-        for (size_t c = 0; c < spec->columns.size(); ++c) {
-            const int32_t column = spec->firstSortColumn + int32_t(c);
+        for (size_t c = 0; c < list->columns.size(); ++c) {
+            const int32_t column = list->firstSortColumn + int32_t(c);
             std::string text = CellText(page, id, column, shownYear);
             if (page == 10 && column == 0)
                 text = name;
@@ -387,7 +387,7 @@ void DrawLedgerList(LedgerWindow& ledger, float x, float y, float width)
                 text = CellText(page, id, 0, shownYear);
             const int32_t align = (page == 12 || page == 15) && column == 0 ? kAlignLeft : kAlignRight;
             const float cellX = starts[c] + (page == 14 && column == 0 ? 0.03f : 0.0f);
-            const float cellWidth = spec->columns[c].width - (page == 14 && column == 0 ? 0.03f : 0.0f);
+            const float cellWidth = list->columns[c].width - (page == 14 && column == 0 ? 0.03f : 0.0f);
             if (page == 2) {
                 constexpr int32_t kCellHelps[4] = {1243, 1243, 1244, 1245};
                 constexpr int32_t kCellLinks[4] = {16700, 16750, 16800, 16850};

@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstring>
 #include <string>
@@ -176,8 +175,7 @@ TEST(BuildingNewsPathTest, ABoughtIndustryMovesTheCashAndTheNewspaperClosesBackT
     CopyGameFolder(copy);
     const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
     const std::string& log = run.log;
-    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
-    ASSERT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+    ASSERT_TRUE(RanToItsEnd(run));
     for (const char* failure : {"no own-company button", "no question", "no start dialog", "no company",
                                 "no industry to buy", "the industry is not on the screen", "no building panel",
                                 "no buy button", "no buy question", "no newspaper", "no close button"})

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -89,8 +88,7 @@ TEST(CompanyPathTest, AFoundedCompanysCashDisplayRisesWithABond)
     CopyGameFolder(copy);
     const ScriptedRun run = RunScripted(copy.Path(), DriveFrame);
     const std::string& log = run.log;
-    EXPECT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << log;
-    ASSERT_NE(log.find("done"), std::string::npos) << "the path stopped after:\n" << log;
+    ASSERT_TRUE(RanToItsEnd(run));
     for (const char* failure : {"a company at the start", "no own-company button", "no question", "no start dialog",
                                 "no panel", "no finance tab", "no bond button", "no bond question"})
         ASSERT_EQ(log.find(failure), std::string::npos) << log;
